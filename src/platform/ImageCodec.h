@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/Bitmap.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DecodeLimits {
+    int maxWidth = 8192;
+    int maxHeight = 8192;
+    int64_t maxPixels = 16'000'000; // a picture larger than this is refused before decoding
+};
+
+// PNG and JPEG in, JPEG out.
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+    virtual ui::BitmapPtr decode(std::span<const uint8_t> bytes, DecodeLimits limits = {}) = 0;
+    virtual ui::BitmapPtr load(const std::string& path) = 0;
+    virtual std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap, int quality) = 0;
+    virtual bool savePng(const ui::Bitmap& bitmap, const std::string& path) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// A persistent key-value store of numbers and texts. Writes are held in memory until
+// flush(), which makes them durable in one step.
+class KeyValueStore {
+public:
+    using Value = std::variant<double, std::string>;
+    virtual ~KeyValueStore() = default;
+
+    virtual bool has(const std::string& key) const = 0;
+    virtual std::optional<Value> get(const std::string& key) const = 0;
+    virtual void set(const std::string& key, Value value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    virtual void clear() = 0;
+    virtual std::vector<std::string> keys() const = 0;
+    // Commits every change since the last flush; false when the storage refused it (the
+    // changes then stay in memory and the next flush tries again).
+    virtual bool flush() = 0;
+
+    std::optional<double> getNumber(const std::string& key) const {
+        auto v = get(key);
+        if (v && std::holds_alternative<double>(*v)) return std::get<double>(*v);
+        return std::nullopt;
+    }
+    std::optional<std::string> getText(const std::string& key) const {
+        auto v = get(key);
+        if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+        return std::nullopt;
+    }
+};
+
+} // namespace platform

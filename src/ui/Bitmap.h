@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+// CPU pixels, 8-bit RGBA with straight (not premultiplied) alpha, rows top to bottom.
+// A pixel as a uint32_t is 0xAARRGGBB. Every bitmap has a process-unique id and a version
+// that grows on each change, so a renderer can cache one texture per bitmap and know when
+// it is stale.
+class Bitmap {
+public:
+    enum class Kind { Transparent, Opaque };
+
+    Bitmap(int width, int height, Kind kind = Kind::Transparent, uint32_t fill = 0x00000000);
+    Bitmap(const Bitmap& other);
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap(Bitmap&&) noexcept = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool opaque() const { return kind_ == Kind::Opaque; }
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+
+    uint32_t getPixel32(int x, int y) const;
+    void setPixel32(int x, int y, uint32_t argb);
+
+    // Exact copy of a rectangle of src (alpha included, no blending) to (dx, dy); the part
+    // that falls outside either bitmap is clipped away.
+    void copyPixels(const Bitmap& src, const IRect& from, int dx, int dy);
+    void fillRect(const IRect& r, uint32_t argb);
+
+    // Raw access for codecs and renderers: width*height*4 bytes in R, G, B, A order.
+    const uint8_t* data() const { return pixels_.data(); }
+    uint8_t* mutableData() {
+        ++version_;
+        return pixels_.data();
+    }
+    void touch() { ++version_; }
+
+private:
+    int width_;
+    int height_;
+    Kind kind_;
+    uint64_t id_;
+    uint64_t version_ = 1;
+    std::vector<uint8_t> pixels_;
+};
+
+using BitmapPtr = std::shared_ptr<Bitmap>;
+
+} // namespace ui
