@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/Renderer.h"
+#include "ui/TextEngine.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class Key {
+    Other,
+    Back, // the phone's Back key; Escape on a desktop
+    Home,
+    Menu,
+    Search,
+    Backspace,
+    Delete,
+    Enter,
+    Left,
+    Right,
+    Up,
+    Down,
+};
+
+// One input event, already in the game's logical coordinates (the window may be any size;
+// the picture is scaled and letterboxed into it).
+struct InputEvent {
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        TextInput,  // text typed by the on-screen or hardware keyboard, UTF-8 in `text`
+        Deactivate, // the app left the foreground (or the desktop window lost focus)
+        Activate,   // the app came back (or the window regained focus)
+        Quit,
+    };
+    Type type = Type::Quit;
+    float x = 0;
+    float y = 0;
+    Key key = Key::Other;
+    std::string text;
+};
+
+struct WindowOptions {
+    int logicalWidth = 800;
+    int logicalHeight = 480;
+    bool headless = false; // dummy video and audio drivers, software renderer, no window
+    std::string title = "Mimblet";
+};
+
+// The window with its renderer and fonts. The game draws at its fixed logical size.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual ui::Renderer& renderer() = 0;
+    virtual ui::TextEngine& text() = 0;
+    // Starts a frame: clears to the application background (black).
+    virtual void beginFrame() = 0;
+    virtual void present() = 0;
+    // Next event without waiting; false when there is none.
+    virtual bool pollEvent(InputEvent& event) = 0;
+    // Waits up to timeoutMs for an event; false on timeout. The idle loop rests here.
+    virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
+    // What the screen shows now, at logical size.
+    virtual ui::BitmapPtr readScreen() = 0;
+    virtual void startTextInput() = 0;
+    virtual void stopTextInput() = 0;
+};
+
+} // namespace platform
