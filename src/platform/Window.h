@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Key.h"
 #include "ui/Renderer.h"
 #include "ui/TextEngine.h"
 
@@ -8,20 +9,7 @@
 
 namespace platform {
 
-enum class Key {
-    Other,
-    Back, // the phone's Back key; Escape on a desktop
-    Home,
-    Menu,
-    Search,
-    Backspace,
-    Delete,
-    Enter,
-    Left,
-    Right,
-    Up,
-    Down,
-};
+using Key = ui::Key;
 
 // One input event, already in the game's logical coordinates (the window may be any size;
 // the picture is scaled and letterboxed into it).

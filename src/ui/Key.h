@@ -1,0 +1,21 @@
+#pragma once
+
+namespace ui {
+
+// The keys the game reacts to. The platform maps its own key codes onto these.
+enum class Key {
+    Other,
+    Back, // the phone's Back key; Escape on a desktop
+    Home,
+    Menu,
+    Search,
+    Backspace,
+    Delete,
+    Enter,
+    Left,
+    Right,
+    Up,
+    Down,
+};
+
+} // namespace ui
