@@ -10,6 +10,12 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+struct Size {
+    float w = 0;
+    float h = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
 struct Rect {
     float x = 0;
     float y = 0;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/Bitmap.h"
+#include "ui/Renderer.h"
+
+#include <vector>
+
+namespace ui {
+
+// A Renderer on the CPU that draws into a Bitmap: nearest or bilinear sampling, "over"
+// alpha blending, the colour transform and colour matrix of each draw, clipping. The
+// toolkit's tests read its pixels back, and it is the reference the screen renderer is
+// compared against.
+class BitmapRenderer : public Renderer {
+public:
+    explicit BitmapRenderer(BitmapPtr target);
+
+    const BitmapPtr& target() const { return target_; }
+
+    void drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& dst,
+                    const DrawStyle& style) override;
+    void fillRect(const Rect& dst, uint32_t argb, float alpha = 1) override;
+    void pushClip(const Rect& clip) override;
+    void popClip() override;
+    BitmapPtr renderToBitmap(int width, int height, Bitmap::Kind kind,
+                             const std::function<void(Renderer&)>& draw) override;
+
+private:
+    Rect clip() const;
+
+    BitmapPtr target_;
+    std::vector<Rect> clips_;
+};
+
+} // namespace ui

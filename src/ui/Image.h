@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/Bitmap.h"
+#include "ui/View.h"
+
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// Shows a bitmap, or a sub-rectangle of one. Without an explicit size the image has the
+// natural size of what it shows; with one, the picture is stretched to it (scaleMode
+// Stretch) or drawn at its natural size from the corner (NoScale).
+class Image : public View {
+public:
+    enum class ScaleMode { Stretch, NoScale };
+
+    explicit Image(std::string id = {});
+    Image(std::string id, BitmapPtr bitmap, std::string sourceName = {});
+
+    const BitmapPtr& bitmap() const { return bitmap_; }
+    void setBitmap(BitmapPtr bitmap, std::string sourceName = {});
+    // Shows only this rectangle of the bitmap.
+    void setSourceRect(std::optional<IRect> r);
+    const std::optional<IRect>& sourceRect() const { return sourceRect_; }
+    // The region or picture name shown, for the driver's state.
+    const std::string& sourceName() const { return sourceName_; }
+    void setSourceName(std::string name) { sourceName_ = std::move(name); }
+
+    bool smoothing() const { return smooth_; }
+    void setSmoothing(bool s);
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void setScaleMode(ScaleMode m);
+
+    std::optional<std::string> describeSource() const override;
+
+protected:
+    Size measure() const override;
+    void drawContent(Renderer& renderer, const DrawContext& context) override;
+
+private:
+    BitmapPtr bitmap_;
+    std::optional<IRect> sourceRect_;
+    std::string sourceName_;
+    bool smooth_ = false;
+    ScaleMode scaleMode_ = ScaleMode::Stretch;
+};
+
+} // namespace ui
