@@ -760,6 +760,685 @@ Piece categoryPanel() {
     }};
 }
 
+// --- scene backgrounds -----------------------------------------------------------------------
+//
+// The scenes are 1000 x 600 (5:3, the phone's shape; a tablet shows them scaled). The cat
+// stands in the middle left, so the left two thirds stay calm and the eye-catchers sit at the
+// right and at the edges; the floor or ground, where the shoes rest, fills the lower third.
+
+constexpr int kSceneW = 1000;
+constexpr int kSceneH = 600;
+constexpr double kSceneLine = 3.0;
+// Scenery outlines are the same dark brown, but softer, so the cat in front keeps the
+// strongest contour.
+const Rgb kSceneOutline = kOutline.withAlpha(0.45);
+
+void scenery(cairo_t* cr, const PathFn& path, const Rgb& fill, double shade = 8, double line = kSceneLine) {
+    paintShape(cr, path, fill, shade, 0);
+    if (line > 0) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        path(cr);
+        outlinePreserve(cr, line, kSceneOutline);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    }
+}
+
+void vertical(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, y0, kSceneW, y1 - y0);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(g);
+}
+
+// A ground that starts at y with a gentle wave and runs to the bottom.
+void ground(cairo_t* cr, double y, double wave, const Rgb& fill, double line = kSceneLine) {
+    scenery(cr, [=](cairo_t* c) {
+        cairo_move_to(c, -10, y);
+        cairo_curve_to(c, 250, y - wave, 600, y + wave, 1010, y - wave * 0.5);
+        cairo_line_to(c, 1010, 610);
+        cairo_line_to(c, -10, 610);
+        cairo_close_path(c);
+    }, fill, 0, line);
+}
+
+void cloud(cairo_t* cr, double x, double y, double s, const Rgb& fill = style::kWhite) {
+    blobs(cr, [=](cairo_t* c) {
+        circlePath(c, x, y, 26 * s);
+        circlePath(c, x + 30 * s, y - 14 * s, 30 * s);
+        circlePath(c, x + 62 * s, y, 24 * s);
+        roundedRectPath(c, x - 10 * s, y - 4 * s, 86 * s, 26 * s, 13 * s);
+    }, fill, 2.5, kSceneOutline);
+}
+
+void hills(cairo_t* cr, double y, double amp, double period, double phase, const Rgb& fill) {
+    scenery(cr, [=](cairo_t* c) {
+        cairo_move_to(c, -10, 610);
+        for (double x = -10; x <= 1010; x += 10)
+            cairo_line_to(c, x, y - amp * (0.5 + 0.5 * std::sin((x + phase) * 2 * M_PI / period)));
+        cairo_line_to(c, 1010, 610);
+        cairo_close_path(c);
+    }, fill, 0, 2.5);
+}
+
+void sun(cairo_t* cr, double x, double y, double r) {
+    cairo_save(cr);
+    circlePath(cr, x, y, r * 1.5);
+    cairo_set_source_rgba(cr, 1, 0.95, 0.6, 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    scenery(cr, [=](cairo_t* c) { circlePath(c, x, y, r); }, style::kYellow, r * 0.12);
+}
+
+// A round-crowned tree; the crown is a union of puffs.
+void roundTree(cairo_t* cr, double x, double baseY, double s, const Rgb& leaves) {
+    scenery(cr, [=](cairo_t* c) {
+        cairo_move_to(c, x - 12 * s, baseY);
+        cairo_curve_to(c, x - 8 * s, baseY - 60 * s, x - 10 * s, baseY - 100 * s, x - 8 * s, baseY - 130 * s);
+        cairo_line_to(c, x + 8 * s, baseY - 130 * s);
+        cairo_curve_to(c, x + 10 * s, baseY - 100 * s, x + 8 * s, baseY - 60 * s, x + 12 * s, baseY);
+        cairo_close_path(c);
+    }, style::kBrown, 4 * s);
+    blobs(cr, [=](cairo_t* c) {
+        circlePath(c, x, baseY - 190 * s, 55 * s);
+        circlePath(c, x - 48 * s, baseY - 150 * s, 45 * s);
+        circlePath(c, x + 48 * s, baseY - 150 * s, 47 * s);
+        circlePath(c, x, baseY - 135 * s, 45 * s);
+    }, leaves, kSceneLine, kSceneOutline);
+    for (auto [dx, dy] : {std::pair{-20.0, -205.0}, std::pair{-55.0, -165.0}})
+        glint(cr, x + dx * s, baseY + dy * s, 9 * s, 0.25);
+}
+
+// A pine with snow (or without) on its layers.
+void pine(cairo_t* cr, double x, double baseY, double s, const Rgb& needles, bool snowy) {
+    scenery(cr, [=](cairo_t* c) { cairo_rectangle(c, x - 9 * s, baseY - 30 * s, 18 * s, 32 * s); }, style::kBrown, 3);
+    for (int i = 0; i < 3; ++i) {
+        double top = baseY - 190 * s + i * 45 * s, w = (46 + i * 18) * s;
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, top);
+            cairo_line_to(c, x + w, top + 85 * s);
+            cairo_curve_to(c, x + w * 0.4, top + 95 * s, x - w * 0.4, top + 95 * s, x - w, top + 85 * s);
+            cairo_close_path(c);
+        }, needles, 6 * s);
+        if (snowy)
+            scenery(cr, [=](cairo_t* c) {
+                cairo_move_to(c, x, top + 1);
+                cairo_line_to(c, x + w * 0.4, top + 34 * s);
+                cairo_curve_to(c, x + w * 0.2, top + 42 * s, x, top + 30 * s, x - w * 0.15, top + 40 * s);
+                cairo_curve_to(c, x - w * 0.3, top + 44 * s, x - w * 0.4, top + 34 * s, x - w * 0.42, top + 34 * s);
+                cairo_close_path(c);
+            }, style::kWhite, 0, 2);
+    }
+}
+
+void flower(cairo_t* cr, double x, double y, double s, const Rgb& petals) {
+    strokeLine(cr, [=](cairo_t* c) {
+        cairo_move_to(c, x, y);
+        cairo_line_to(c, x, y + 30 * s);
+    }, 4 * s, style::kGreen.darker(0.3));
+    blobs(cr, [=](cairo_t* c) {
+        for (int i = 0; i < 5; ++i) {
+            double a = i * 2 * M_PI / 5 - M_PI / 2;
+            circlePath(c, x + 9 * s * std::cos(a), y + 9 * s * std::sin(a), 7 * s);
+        }
+    }, petals, 2, kSceneOutline);
+    scenery(cr, [=](cairo_t* c) { circlePath(c, x, y, 5 * s); }, style::kYellow, 0, 2);
+}
+
+Piece scene(int index, std::function<void(cairo_t*)> draw) {
+    return {"background" + std::to_string(index), kSceneW, kSceneH, std::move(draw)};
+}
+
+void cosyRoom(cairo_t* cr) {
+    const Rgb wall = Rgb::hex(0xF4D9BC);
+    setColor(cr, wall);
+    cairo_paint(cr);
+    // Soft wallpaper stripes and a row of small hearts.
+    for (int x = 0; x < kSceneW; x += 60) {
+        cairo_rectangle(cr, x, 0, 24, 400);
+        setColor(cr, wall.lighter(0.3));
+        cairo_fill(cr);
+    }
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 330, 1020, 80); }, Rgb::hex(0xD9A77E), 0);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 322, 1020, 14); }, Rgb::hex(0xB9825A), 0);
+    // Window with curtains on the right.
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 650, 60, 250, 220, 10); }, Rgb::hex(0xFFFFFF), 0);
+    cairo_save(cr);
+    roundedRectPath(cr, 664, 74, 222, 192, 6);
+    cairo_clip(cr);
+    vertical(cr, 74, 266, Rgb::hex(0x8FCDF0), Rgb::hex(0xD8F0FB));
+    cloud(cr, 700, 150, 0.8);
+    hills(cr, 250, 30, 300, 40, style::kGreen.lighter(0.3));
+    cairo_restore(cr);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 775, 74);
+        cairo_line_to(c, 775, 266);
+        cairo_move_to(c, 664, 170);
+        cairo_line_to(c, 886, 170);
+    }, 8, style::kWhite);
+    for (double sgn : {-1.0, 1.0}) {
+        double x = sgn < 0 ? 640 : 910;
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x - 30, 40);
+            cairo_line_to(c, x + 30, 40);
+            cairo_curve_to(c, x + 10 + sgn * 20, 150, x + 30, 250, x + 34, 310);
+            cairo_line_to(c, x - 34, 310);
+            cairo_curve_to(c, x - 30, 250, x - 10 + sgn * 20, 150, x - 30, 40);
+            cairo_close_path(c);
+        }, Rgb::hex(0xE98F8F), 8);
+    }
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 590, 30, 380, 16, 8); }, style::kBrown, 0);
+    // A framed picture of a fish on the left wall, kept small.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 50, 90, 120, 96); }, Rgb::hex(0xC98A4B), 4);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 64, 104, 92, 68); }, Rgb::hex(0xBFE3F2), 0, 2);
+    scenery(cr, [](cairo_t* c) {
+        ellipsePath(c, 106, 138, 22, 13);
+        cairo_move_to(c, 126, 138);
+        cairo_line_to(c, 142, 126);
+        cairo_line_to(c, 142, 150);
+        cairo_close_path(c);
+    }, style::kOrange, 0, 2);
+    // Wooden floor with planks.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 410, 1020, 200); }, Rgb::hex(0xC48A5A), 0);
+    for (int i = 0; i < 5; ++i) {
+        double y = 410 + 40 * i + 4 * i * i;
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, 0, y);
+            cairo_line_to(c, 1000, y);
+        }, 2, kSceneOutline.withAlpha(0.25));
+    }
+    // A round rug where the cat stands.
+    scenery(cr, [](cairo_t* c) { ellipsePath(c, 360, 505, 290, 58); }, Rgb::hex(0xB8657A), 6);
+    scenery(cr, [](cairo_t* c) { ellipsePath(c, 360, 505, 240, 42); }, Rgb::hex(0xD78A98), 0, 2);
+    // A potted plant in the right corner.
+    blobs(cr, [](cairo_t* c) {
+        for (int i = 0; i < 7; ++i) {
+            double a = M_PI + i * M_PI / 6;
+            ellipsePath(c, 880 + 60 * std::cos(a), 380 + 70 * std::sin(a), 22, 30);
+        }
+    }, style::kGreen.darker(0.1), 2.5, kSceneOutline);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 830, 380);
+        cairo_line_to(c, 930, 380);
+        cairo_line_to(c, 915, 470);
+        cairo_line_to(c, 845, 470);
+        cairo_close_path(c);
+    }, style::kOrange.darker(0.1), 8);
+}
+
+void garden(cairo_t* cr) {
+    vertical(cr, 0, 420, Rgb::hex(0x7EC6EE), Rgb::hex(0xD6EFFA));
+    sun(cr, 860, 90, 48);
+    cloud(cr, 120, 90, 1.0);
+    cloud(cr, 560, 60, 0.8);
+    hills(cr, 330, 60, 520, 100, Rgb::hex(0xA8D98A));
+    // A white picket fence.
+    for (int x = -20; x < 1020; x += 46)
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, 420);
+            cairo_line_to(c, x, 318);
+            cairo_line_to(c, x + 16, 300);
+            cairo_line_to(c, x + 32, 318);
+            cairo_line_to(c, x + 32, 420);
+            cairo_close_path(c);
+        }, Rgb::hex(0xFFFBF2), 4, 2.5);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 340, 1020, 14); }, Rgb::hex(0xF1E8D8), 0, 2.5);
+    roundTree(cr, 880, 430, 1.1, Rgb::hex(0x5DB15A));
+    ground(cr, 410, 14, Rgb::hex(0x7CC766));
+    for (int i = 0; i < 6; ++i)
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, 0, 450 + i * 28);
+            cairo_line_to(c, 1000, 450 + i * 28);
+        }, 10, Rgb::hex(0x8AD174).withAlpha(0.5));
+    Scatter sc(11);
+    const Rgb colours[] = {style::kPink, style::kWhite, style::kYellow, style::kPurple.lighter(0.3)};
+    for (int i = 0; i < 7; ++i)
+        flower(cr, 700 + i * 45 + sc.next(-8, 8), 470 + sc.next(-15, 40), 1.0, colours[i % 4]);
+    for (int i = 0; i < 3; ++i)
+        flower(cr, 30 + i * 40, 520 + sc.next(-10, 20), 0.9, colours[(i + 1) % 4]);
+}
+
+void beach(cairo_t* cr) {
+    vertical(cr, 0, 320, Rgb::hex(0x6FC3F0), Rgb::hex(0xCDEFFB));
+    sun(cr, 820, 100, 56);
+    cloud(cr, 200, 80, 0.9);
+    // The sea, with soft wave lines.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 300, 1020, 140); }, Rgb::hex(0x3FA9D8), 0);
+    for (int row = 0; row < 3; ++row)
+        strokeLine(cr, [=](cairo_t* c) {
+            double y = 322 + row * 30;
+            cairo_move_to(c, 0, y);
+            for (double x = 0; x <= 1000; x += 40)
+                cairo_curve_to(c, x + 10, y - 6, x + 30, y - 6, x + 40, y);
+        }, 3, Rgb::hex(0xBFEAF7).withAlpha(0.7));
+    // A sailing boat far out.
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 610, 300);
+        cairo_line_to(c, 680, 300);
+        cairo_line_to(c, 668, 314);
+        cairo_line_to(c, 622, 314);
+        cairo_close_path(c);
+    }, style::kRed, 0, 2);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 645, 296);
+        cairo_line_to(c, 645, 240);
+        cairo_line_to(c, 676, 294);
+        cairo_close_path(c);
+    }, style::kWhite, 0, 2);
+    ground(cr, 420, 18, Rgb::hex(0xF3DCA6));
+    // Foam where the sea meets the sand.
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, -10, 414);
+        cairo_curve_to(c, 250, 396, 600, 432, 1010, 405);
+    }, 8, style::kWhite.withAlpha(0.8));
+    // A striped umbrella and a starfish on the right.
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 820, 500);
+        cairo_line_to(c, 850, 250);
+    }, 8, kSceneOutline);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 720, 290);
+        cairo_curve_to(c, 740, 200, 900, 190, 980, 260);
+        cairo_curve_to(c, 900, 250, 800, 260, 720, 290);
+        cairo_close_path(c);
+    }, style::kRed, 6);
+    cairo_save(cr);
+    cairo_move_to(cr, 720, 290);
+    cairo_curve_to(cr, 740, 200, 900, 190, 980, 260);
+    cairo_curve_to(cr, 900, 250, 800, 260, 720, 290);
+    cairo_clip(cr);
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, 760 + i * 70, 180);
+        cairo_line_to(cr, 795 + i * 70, 180);
+        cairo_line_to(cr, 790 + i * 70, 300);
+        cairo_line_to(cr, 760 + i * 70, 300);
+        cairo_close_path(cr);
+        setColor(cr, style::kWhite);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    scenery(cr, [](cairo_t* c) { starPath(c, 900, 520, 30, 14); }, style::kOrange, 4);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 60, 540);
+        cairo_curve_to(c, 60, 500, 120, 500, 120, 540);
+        cairo_close_path(c);
+    }, style::kPink.lighter(0.3), 3, 2.5);
+}
+
+void snow(cairo_t* cr) {
+    vertical(cr, 0, 420, Rgb::hex(0xA9CFEA), Rgb::hex(0xE8F3FA));
+    // Distant mountains with snowy tops.
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, -10, 380);
+        cairo_line_to(c, 150, 200);
+        cairo_line_to(c, 300, 330);
+        cairo_line_to(c, 480, 160);
+        cairo_line_to(c, 700, 360);
+        cairo_line_to(c, 850, 230);
+        cairo_line_to(c, 1010, 350);
+        cairo_line_to(c, 1010, 420);
+        cairo_line_to(c, -10, 420);
+        cairo_close_path(c);
+    }, Rgb::hex(0x9DB4D6), 0, 2.5);
+    for (auto [x, y] : {std::pair{150.0, 200.0}, std::pair{480.0, 160.0}, std::pair{850.0, 230.0}})
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, y);
+            cairo_line_to(c, x + 50, y + 46);
+            cairo_line_to(c, x + 22, y + 36);
+            cairo_line_to(c, x, y + 50);
+            cairo_line_to(c, x - 24, y + 36);
+            cairo_line_to(c, x - 48, y + 46);
+            cairo_close_path(c);
+        }, style::kWhite, 0, 2);
+    pine(cr, 760, 440, 1.0, Rgb::hex(0x3F8F6B), true);
+    pine(cr, 900, 450, 1.25, Rgb::hex(0x357F5E), true);
+    pine(cr, 40, 440, 0.9, Rgb::hex(0x3F8F6B), true);
+    ground(cr, 415, 16, Rgb::hex(0xF7FBFF));
+    // A little snowman at the right edge.
+    scenery(cr, [](cairo_t* c) { circlePath(c, 640, 500, 42); }, style::kWhite, 6);
+    scenery(cr, [](cairo_t* c) { circlePath(c, 640, 432, 30); }, style::kWhite, 5);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 640, 434);
+        cairo_line_to(c, 670, 440);
+        cairo_line_to(c, 640, 442);
+        cairo_close_path(c);
+    }, style::kOrange, 0, 2);
+    for (double dx : {-10.0, 10.0})
+        scenery(cr, [=](cairo_t* c) { circlePath(c, 640 + dx, 424, 3.5); }, kOutline, 0, 0);
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 610, 452, 60, 12, 6); }, style::kRed, 0, 2);
+    Scatter sc(3);
+    for (int i = 0; i < 70; ++i) {
+        double x = sc.next(0, 1000), y = sc.next(0, 600), r = sc.next(2, 5);
+        circlePath(cr, x, y, r);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_fill(cr);
+}
+
+void space(cairo_t* cr) {
+    vertical(cr, 0, 600, Rgb::hex(0x1C1F4A), Rgb::hex(0x3B3275));
+    Scatter sc(7);
+    for (int i = 0; i < 90; ++i) {
+        double x = sc.next(0, 1000), y = sc.next(0, 430), r = sc.next(1, 2.6);
+        circlePath(cr, x, y, r);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 0.9, 0.85);
+    cairo_fill(cr);
+    for (int i = 0; i < 8; ++i)
+        scenery(cr, [&, x = sc.next(20, 980), y = sc.next(20, 380)](cairo_t* c) { starPath(c, x, y, 9, 4); },
+                style::kYellow, 0, 2);
+    // A ringed planet and a small moon at the top right.
+    cairo_save(cr);
+    cairo_translate(cr, 820, 150);
+    cairo_rotate(cr, -0.3);
+    scenery(cr, [](cairo_t* c) { circlePath(c, 0, 0, 70); }, Rgb::hex(0xF2A65A), 12);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, -66, -16);
+        cairo_curve_to(c, -20, -4, 20, -4, 66, -16);
+        cairo_move_to(c, -60, 26);
+        cairo_curve_to(c, -20, 38, 20, 38, 60, 26);
+    }, 8, Rgb::hex(0xE0884A));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    scenery(cr, [](cairo_t* c) {
+        ellipsePath(c, 0, 0, 120, 26);
+        ellipsePath(c, 0, 0, 86, 16);
+    }, Rgb::hex(0xC7B8F0), 0, 2.5);
+    cairo_restore(cr);
+    // Put the front of the planet back over its ring.
+    cairo_save(cr);
+    cairo_translate(cr, 820, 150);
+    cairo_rotate(cr, -0.3);
+    cairo_rectangle(cr, -90, 0, 180, 90);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    scenery(cr, [](cairo_t* c) {
+        ellipsePath(c, 0, 0, 120, 26);
+        ellipsePath(c, 0, 0, 86, 16);
+    }, Rgb::hex(0xC7B8F0), 0, 2.5);
+    cairo_restore(cr);
+    scenery(cr, [](cairo_t* c) { circlePath(c, 120, 90, 30); }, Rgb::hex(0xDDE3F0), 5);
+    // Moon ground with craters.
+    ground(cr, 430, 24, Rgb::hex(0xA9A3C4));
+    for (auto [x, y, rx] : {std::tuple{120.0, 520.0, 60.0}, std::tuple{640.0, 480.0, 44.0},
+                            std::tuple{860.0, 550.0, 70.0}, std::tuple{420.0, 570.0, 36.0}})
+        scenery(cr, [=](cairo_t* c) { ellipsePath(c, x, y, rx, rx * 0.28); }, Rgb::hex(0x8E87AD), 0, 2.5);
+}
+
+void cityNight(cairo_t* cr) {
+    vertical(cr, 0, 440, Rgb::hex(0x202A5C), Rgb::hex(0x5B4B8A));
+    Scatter sc(5);
+    for (int i = 0; i < 40; ++i) {
+        circlePath(cr, sc.next(0, 1000), sc.next(0, 220), sc.next(1, 2.2));
+    }
+    cairo_set_source_rgba(cr, 1, 1, 0.9, 0.8);
+    cairo_fill(cr);
+    // A crescent moon.
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    scenery(cr, [](cairo_t* c) {
+        circlePath(c, 160, 90, 42);
+        circlePath(c, 180, 76, 36);
+    }, Rgb::hex(0xFFF1B0), 0, 2.5);
+    cairo_restore(cr);
+    // Two rows of buildings: the far row dark, the near one with lit windows.
+    const double far[][3] = {{-10, 150, 260}, {130, 110, 200}, {230, 140, 290}, {360, 100, 230},
+                             {450, 130, 180}, {570, 120, 260}, {680, 150, 210}, {820, 120, 280}, {930, 90, 230}};
+    for (auto& b : far)
+        scenery(cr, [&](cairo_t* c) { cairo_rectangle(c, b[0], b[2], b[1], 440 - b[2]); }, Rgb::hex(0x3A3F78), 0, 2);
+    const double nearRow[][3] = {{-10, 120, 300}, {620, 120, 250}, {750, 110, 320}, {870, 140, 270}};
+    for (auto& b : nearRow) {
+        scenery(cr, [&](cairo_t* c) { cairo_rectangle(c, b[0], b[2], b[1], 440 - b[2]); }, Rgb::hex(0x4B4F90), 6, 2.5);
+        for (double y = b[2] + 20; y < 420; y += 36)
+            for (double x = b[0] + 16; x < b[0] + b[1] - 20; x += 30) {
+                bool lit = sc.next(0, 1) < 0.6;
+                cairo_rectangle(cr, x, y, 16, 20);
+                setColor(cr, lit ? Rgb::hex(0xFFD97A) : Rgb::hex(0x343870));
+                cairo_fill(cr);
+            }
+    }
+    // Pavement and kerb.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 430, 1020, 190); }, Rgb::hex(0x7E7A99), 0);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 430, 1020, 16); }, Rgb::hex(0x9D99B5), 0, 2.5);
+    for (int x = 60; x < 1000; x += 160)
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, 446);
+            cairo_line_to(c, x - 40, 600);
+        }, 2, kSceneOutline.withAlpha(0.25));
+    // A street lamp with a warm glow.
+    cairo_save(cr);
+    circlePath(cr, 700, 232, 70);
+    cairo_set_source_rgba(cr, 1, 0.9, 0.5, 0.25);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 693, 240, 14, 210); }, Rgb::hex(0x2E325E), 0);
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 680, 210, 40, 34, 10); }, Rgb::hex(0xFFE38A), 0);
+}
+
+void forest(cairo_t* cr) {
+    vertical(cr, 0, 420, Rgb::hex(0xBFE6C8), Rgb::hex(0xE7F5DF));
+    // Far trunks, pale.
+    for (int i = 0; i < 9; ++i) {
+        double x = 40 + i * 115;
+        scenery(cr, [=](cairo_t* c) { cairo_rectangle(c, x, 0, 26, 420); }, Rgb::hex(0xA8C7A6), 0, 2);
+    }
+    blobs(cr, [](cairo_t* c) {
+        for (int i = 0; i < 12; ++i)
+            circlePath(c, i * 95, 30 + (i % 2) * 30, 90);
+    }, Rgb::hex(0x7DBE78), kSceneLine, kSceneOutline);
+    hills(cr, 390, 40, 400, 0, Rgb::hex(0x8FCB7C));
+    // Near trunks at the edges.
+    for (double x : {-20.0, 880.0})
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, -10);
+            cairo_line_to(c, x + 90, -10);
+            cairo_curve_to(c, x + 80, 200, x + 90, 380, x + 120, 470);
+            cairo_line_to(c, x - 30, 470);
+            cairo_curve_to(c, x, 380, x + 10, 200, x, -10);
+            cairo_close_path(c);
+        }, Rgb::hex(0x8E6248), 14);
+    blobs(cr, [](cairo_t* c) {
+        for (int i = 0; i < 6; ++i) {
+            circlePath(c, 820 + i * 40, 20 + (i % 2) * 40, 70);
+            circlePath(c, -60 + i * 30, 10 + (i % 2) * 30, 60);
+        }
+    }, Rgb::hex(0x4E9E52), kSceneLine, kSceneOutline);
+    ground(cr, 425, 14, Rgb::hex(0x9DBE6A));
+    // Mushrooms and ferns at the right.
+    for (auto [x, y, s] : {std::tuple{760.0, 470.0, 1.0}, std::tuple{810.0, 500.0, 0.7}, std::tuple{60.0, 540.0, 0.8}}) {
+        scenery(cr, [=](cairo_t* c) { roundedRectPath(c, x - 10 * s, y - 30 * s, 20 * s, 40 * s, 6 * s); },
+                style::kCream, 3);
+        scenery(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x - 34 * s, y - 26 * s);
+            cairo_curve_to(c, x - 30 * s, y - 70 * s, x + 30 * s, y - 70 * s, x + 34 * s, y - 26 * s);
+            cairo_close_path(c);
+        }, style::kRed, 5);
+        for (double dx : {-14.0, 10.0})
+            glint(cr, x + dx * s, y - 44 * s, 5 * s, 0.9);
+    }
+    for (int i = 0; i < 4; ++i)
+        strokeLine(cr, [=](cairo_t* c) {
+            double x = 880 + i * 26;
+            cairo_move_to(c, x, 560);
+            cairo_curve_to(c, x - 10, 520, x - 30, 500, x - 50, 494 + i * 4);
+        }, 7, Rgb::hex(0x4E9E52));
+}
+
+void kitchen(cairo_t* cr) {
+    const Rgb tile = Rgb::hex(0xD8EFE6);
+    setColor(cr, tile);
+    cairo_paint(cr);
+    for (int x = 0; x <= kSceneW; x += 50)
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, 0);
+            cairo_line_to(c, x, 420);
+        }, 2, Rgb::hex(0xB9DCCF));
+    for (int y = 0; y <= 420; y += 50)
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, 0, y);
+            cairo_line_to(c, 1000, y);
+        }, 2, Rgb::hex(0xB9DCCF));
+    // A shelf with jars at the top left.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 30, 150, 240, 14); }, style::kBrown, 0);
+    const Rgb jars[] = {style::kOrange, style::kPink, style::kYellow};
+    for (int i = 0; i < 3; ++i)
+        scenery(cr, [=](cairo_t* c) { roundedRectPath(c, 50 + i * 75, 92, 50, 58, 10); }, jars[i].lighter(0.2), 5);
+    // Counter, cupboards and a kettle on the right.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 640, 270, 370, 200); }, Rgb::hex(0x9CC7E8), 8);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 625, 255, 390, 22); }, Rgb::hex(0xF1E6D6), 0);
+    for (double x : {660.0, 830.0}) {
+        scenery(cr, [=](cairo_t* c) { roundedRectPath(c, x, 300, 150, 150, 8); }, Rgb::hex(0xB4D6F0), 0, 2.5);
+        scenery(cr, [=](cairo_t* c) { roundedRectPath(c, x + 60, 320, 30, 10, 5); }, style::kSilver, 0, 2);
+    }
+    // The kettle: spout, handle, body and lid.
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 726, 236);
+        cairo_line_to(c, 690, 206);
+        cairo_line_to(c, 700, 200);
+        cairo_line_to(c, 736, 222);
+        cairo_close_path(c);
+    }, style::kRed, 0, 2.5);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, 758, 206, 24, M_PI * 1.05, M_PI * 1.95);
+    }, 6, kSceneOutline);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 720, 255);
+        cairo_curve_to(c, 716, 190, 800, 190, 796, 255);
+        cairo_close_path(c);
+    }, style::kRed, 6);
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 748, 200, 20, 10, 5); }, style::kRed.darker(0.2), 0, 2);
+    // A wall clock.
+    scenery(cr, [](cairo_t* c) { circlePath(c, 520, 100, 46); }, style::kWhite, 6);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 520, 100);
+        cairo_line_to(c, 520, 70);
+        cairo_move_to(c, 520, 100);
+        cairo_line_to(c, 540, 110);
+    }, 4, kSceneOutline);
+    // Chequered floor.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, -10, 420, 1020, 190); }, Rgb::hex(0xF3E9DA), 0);
+    for (int row = 0; row < 4; ++row) {
+        double y0 = 420 + row * 46, h = 46;
+        for (int col = (row % 2); col < 20; col += 2) {
+            cairo_rectangle(cr, col * 60 - 30, y0, 60, h);
+        }
+    }
+    setColor(cr, Rgb::hex(0xE0C9A8));
+    cairo_fill(cr);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 0, 420);
+        cairo_line_to(c, 1000, 420);
+    }, 3, kSceneOutline);
+}
+
+void playground(cairo_t* cr) {
+    vertical(cr, 0, 420, Rgb::hex(0x89CFF2), Rgb::hex(0xE0F4FB));
+    cloud(cr, 80, 80, 0.9);
+    cloud(cr, 470, 110, 0.7);
+    roundTree(cr, 80, 420, 0.9, Rgb::hex(0x6CBF62));
+    hills(cr, 400, 30, 600, 200, Rgb::hex(0xA6DA8C));
+    // A slide on the right.
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 880, 220, 14, 250); }, style::kBlue, 0);
+    scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 940, 220, 14, 250); }, style::kBlue, 0);
+    for (int i = 0; i < 6; ++i)
+        scenery(cr, [=](cairo_t* c) { cairo_rectangle(c, 886, 250 + i * 36, 62, 8); }, style::kBlue.lighter(0.3), 0, 2);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 880, 220);
+        cairo_curve_to(c, 820, 240, 800, 440, 700, 470);
+        cairo_line_to(c, 700, 494);
+        cairo_curve_to(c, 820, 470, 850, 270, 894, 246);
+        cairo_close_path(c);
+    }, style::kRed, 6);
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 868, 206, 100, 18, 8); }, style::kYellow, 0);
+    // A swing frame behind the slide.
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 560, 440);
+        cairo_line_to(c, 600, 230);
+        cairo_line_to(c, 640, 440);
+        cairo_move_to(c, 600, 230);
+        cairo_line_to(c, 760, 230);
+        cairo_move_to(c, 720, 440);
+        cairo_line_to(c, 760, 230);
+        cairo_line_to(c, 800, 440);
+    }, 9, style::kOrange.darker(0.1));
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 660, 232);
+        cairo_line_to(c, 660, 370);
+        cairo_move_to(c, 700, 232);
+        cairo_line_to(c, 700, 370);
+    }, 3, kSceneOutline);
+    scenery(cr, [](cairo_t* c) { roundedRectPath(c, 648, 366, 64, 12, 5); }, style::kYellow, 0, 2);
+    ground(cr, 430, 12, Rgb::hex(0x86CB6C));
+    // A path of sand where the cat stands.
+    scenery(cr, [](cairo_t* c) { ellipsePath(c, 360, 520, 330, 60); }, Rgb::hex(0xEED8A4), 6, 2.5);
+    scenery(cr, [](cairo_t* c) { circlePath(c, 130, 560, 22); }, style::kRed.lighter(0.1), 5);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 110, 556);
+        cairo_curve_to(c, 124, 548, 136, 548, 150, 556);
+    }, 3, style::kWhite);
+}
+
+void underwater(cairo_t* cr) {
+    vertical(cr, 0, 600, Rgb::hex(0x4FB6D9), Rgb::hex(0x1F6FA8));
+    // Light rays from the surface.
+    cairo_save(cr);
+    for (int i = 0; i < 5; ++i) {
+        double x = 120 + i * 200;
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x + 60, 0);
+        cairo_line_to(cr, x - 40, 600);
+        cairo_line_to(cr, x - 140, 600);
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    ground(cr, 440, 20, Rgb::hex(0xE9D29A));
+    // Seaweed at both edges.
+    for (auto [x, h, col] : {std::tuple{40.0, 300.0, 0x3FA36B}, std::tuple{90.0, 220.0, 0x57B66F},
+                             std::tuple{860.0, 330.0, 0x3FA36B}, std::tuple{930.0, 250.0, 0x57B66F}})
+        tube(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x, 560);
+            cairo_curve_to(c, x - 40, 560 - h * 0.33, x + 40, 560 - h * 0.66, x, 560 - h);
+        }, 20, 2.5, Rgb::hex(col));
+    // Two fish on the right.
+    for (auto [x, y, s, col] : {std::tuple{740.0, 160.0, 1.0, 0xF59A3A}, std::tuple{640.0, 260.0, 0.7, 0xFFD447}}) {
+        scenery(cr, [=](cairo_t* c) {
+            ellipsePath(c, x, y, 44 * s, 26 * s);
+            cairo_move_to(c, x + 36 * s, y);
+            cairo_line_to(c, x + 70 * s, y - 22 * s);
+            cairo_line_to(c, x + 70 * s, y + 22 * s);
+            cairo_close_path(c);
+        }, Rgb::hex(col), 5 * s);
+        scenery(cr, [=](cairo_t* c) { circlePath(c, x - 24 * s, y - 5 * s, 5 * s); }, kOutline, 0, 0);
+    }
+    scenery(cr, [](cairo_t* c) { starPath(c, 800, 520, 32, 14); }, style::kPink, 4);
+    scenery(cr, [](cairo_t* c) {
+        cairo_move_to(c, 560, 530);
+        cairo_curve_to(c, 560, 480, 630, 480, 630, 530);
+        cairo_close_path(c);
+    }, style::kPurple.lighter(0.3), 3, 2.5);
+    Scatter sc(9);
+    for (int i = 0; i < 22; ++i) {
+        double x = i < 11 ? sc.next(600, 980) : sc.next(20, 160), y = sc.next(20, 420), r = sc.next(4, 12);
+        cairo_save(cr);
+        circlePath(cr, x, y, r);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
 } // namespace
 
 std::vector<Piece> navigationPieces() {
@@ -821,7 +1500,11 @@ std::vector<Piece> navigationPieces() {
     return out;
 }
 
-std::vector<Piece> backgrounds() { return {}; }
+std::vector<Piece> backgrounds() {
+    return {scene(0, cosyRoom), scene(1, garden),   scene(2, beach),   scene(3, snow),
+            scene(4, space),    scene(5, cityNight), scene(6, forest), scene(7, kitchen),
+            scene(8, playground), scene(9, underwater)};
+}
 
 std::vector<Piece> singlePictures() { return {}; }
 
