@@ -1,0 +1,91 @@
+#include "platform/BackgroundWork.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+BackgroundWork::BackgroundWork() : worker_([this] { workerLoop(); }) {}
+
+BackgroundWork::~BackgroundWork() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wakeWorker_.notify_all();
+    worker_.join();
+}
+
+void BackgroundWork::enqueue(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    wakeWorker_.notify_one();
+}
+
+void BackgroundWork::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wakeWorker_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        Completion completion;
+        try {
+            completion = task();
+        } catch (...) {
+            // A job that throws delivers nothing; the worker goes on with the next one.
+        }
+        lock.lock();
+        --running_;
+        if (!completion) continue;
+        done_.push_back(std::move(completion));
+        resultReady_.notify_all();
+        if (onResultReady_) {
+            // Called without the lock: the hook may well ask pending().
+            auto notify = onResultReady_;
+            lock.unlock();
+            notify();
+            lock.lock();
+        }
+    }
+}
+
+size_t BackgroundWork::poll() {
+    std::deque<Completion> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(done_);
+    }
+    // Completions run without the lock so they may start new jobs.
+    for (auto& completion : ready) completion();
+    return ready.size();
+}
+
+size_t BackgroundWork::pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size() + running_ + done_.size();
+}
+
+bool BackgroundWork::waitForResult(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return resultReady_.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                                 [this] { return !done_.empty(); });
+}
+
+void BackgroundWork::setOnResultReady(std::function<void()> notify) {
+    std::lock_guard lock(mutex_);
+    onResultReady_ = std::move(notify);
+}
+
+void BackgroundWork::decodeAsync(ImageCodec& codec, std::vector<uint8_t> bytes,
+                                 std::function<void(ui::BitmapPtr)> done, DecodeLimits limits) {
+    run([&codec, bytes = std::move(bytes), limits] { return codec.decode(bytes, limits); },
+        std::move(done));
+}
+
+} // namespace platform

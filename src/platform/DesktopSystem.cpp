@@ -1,0 +1,138 @@
+#include "platform/DesktopSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a program with its arguments, without a shell, and reaps it on a thread of its own
+// so it never lingers as a zombie. onFailure runs (on that thread) when the program could
+// not be started or ended with an error. Returns false when it could not be started.
+bool spawn(std::vector<std::string> args, std::function<void()> onFailure = {}) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        if (onFailure) onFailure();
+        return false;
+    }
+    std::thread([pid, onFailure = std::move(onFailure)] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        if (failed && onFailure) onFailure();
+    }).detach();
+    return true;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string environmentLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+
+std::string desktopDataDir() {
+    char* pref = SDL_GetPrefPath("", "Mimblet");
+    if (pref == nullptr) return "./";
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+} // namespace
+
+std::string DesktopSystem::languageOf(const std::string& locale) {
+    if (locale.size() < 2 || !std::isalpha(static_cast<unsigned char>(locale[0])) ||
+        !std::isalpha(static_cast<unsigned char>(locale[1]))) {
+        return "en";
+    }
+    // "C.UTF-8" and "POSIX" name no language.
+    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) return "en";
+    std::string code = locale.substr(0, 2);
+    for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return code;
+}
+
+DesktopSystem::DesktopSystem(SystemOptions options)
+    : language_(languageOf(options.language.empty() ? environmentLanguage() : options.language)),
+      appId_(std::move(options.appId)),
+      startTime_(options.startTime),
+      startedAt_(std::chrono::steady_clock::now()) {
+    if (options.dataDir.empty()) {
+        dataDir_ = withSlash(desktopDataDir());
+    } else {
+        std::error_code ec;
+        fs::create_directories(options.dataDir, ec);
+        dataDir_ = withSlash(std::move(options.dataDir));
+    }
+}
+
+void DesktopSystem::openUrl(const std::string& url) {
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return;
+    spawn({"xdg-open", url});
+}
+
+void DesktopSystem::shareFile(const std::string& path, const std::string& title) {
+    // An absolute path cannot be mistaken for an option of the program it is handed to.
+    std::error_code ec;
+    const fs::path file = fs::absolute(path, ec);
+    if (ec) return;
+    const std::string folder = file.parent_path().string();
+    spawn({"xdg-email", "--attach", file.string(), "--subject", title},
+          [folder] { spawn({"xdg-open", folder}); });
+}
+
+std::chrono::sys_seconds DesktopSystem::localNow() const {
+    if (startTime_) {
+        const auto elapsed = std::chrono::steady_clock::now() - startedAt_;
+        return *startTime_ + std::chrono::floor<std::chrono::seconds>(elapsed);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // The local fields read back as if they were UTC: the game only wants the fields.
+    return std::chrono::sys_seconds(std::chrono::seconds(timegm(&local)));
+}
+
+std::vector<std::string> RecordingSystem::takeOpened() { return std::exchange(opened_, {}); }
+
+std::vector<RecordingSystem::SharedFile> RecordingSystem::takeShared() {
+    return std::exchange(shared_, {});
+}
+
+} // namespace platform

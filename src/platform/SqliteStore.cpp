@@ -1,0 +1,265 @@
+#include "platform/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+
+enum ValueType : int { NumberType = 0, TextType = 1 };
+
+// A file that is not a database, or one whose pages do not hold together, is kept aside;
+// any other failure (no folder, no space, no permission) is the storage's and leaves the file
+// alone.
+bool isUnreadable(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+size_t textSize(const KeyValueStore::Value& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return text ? text->size() : 0;
+}
+
+} // namespace
+
+SqliteStore::OpenResult SqliteStore::classify(int rc) {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return OpenResult::Ok;
+    return isUnreadable(rc) ? OpenResult::Unreadable : OpenResult::Unavailable;
+}
+
+SqliteStore::SqliteStore(const std::string& dir, const std::string& name,
+                         SqliteStoreOptions options)
+    : options_(options) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    path_ = (fs::path(dir) / (name + ".sqlite")).string();
+
+    if (openDatabase() == OpenResult::Unreadable) {
+        moveAside();
+        openDatabase();
+    }
+}
+
+SqliteStore::~SqliteStore() { closeDatabase(); }
+
+SqliteStore::OpenResult SqliteStore::openDatabase() {
+    const OpenResult result = tryOpen();
+    if (result != OpenResult::Ok) {
+        closeDatabase();
+        index_.clear();
+    }
+    return result;
+}
+
+SqliteStore::OpenResult SqliteStore::tryOpen() {
+    closeDatabase();
+    index_.clear();
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        return OpenResult::Unavailable;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // The pragmas are the first statements that read the file, so a file that is not a
+    // database fails here.
+    const char* setup = "PRAGMA journal_mode=WAL;"
+                        "PRAGMA synchronous=NORMAL;"
+                        "CREATE TABLE IF NOT EXISTS kv ("
+                        " key TEXT PRIMARY KEY NOT NULL,"
+                        " type INTEGER NOT NULL,"
+                        " size INTEGER NOT NULL,"
+                        " value)";
+    if (int rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        return classify(rc);
+    }
+
+    if (options_.maxBytes > 0) {
+        sqlite3_stmt* pageSize = nullptr;
+        int64_t bytesPerPage = 4096;
+        if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+            sqlite3_step(pageSize) == SQLITE_ROW) {
+            bytesPerPage = sqlite3_column_int64(pageSize, 0);
+        }
+        sqlite3_finalize(pageSize);
+        const int64_t pages = std::max<int64_t>(1, options_.maxBytes / bytesPerPage);
+        const std::string limit = "PRAGMA max_page_count=" + std::to_string(pages);
+        sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
+    }
+
+    // The value is the last column so that listing the keys never reads a photo's pages.
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&upsert_, "INSERT INTO kv (key, type, size, value) VALUES (?1, ?2, ?3, ?4)"
+                   " ON CONFLICT (key) DO UPDATE SET"
+                   " type = excluded.type, size = excluded.size, value = excluded.value"},
+        {&erase_, "DELETE FROM kv WHERE key = ?1"},
+        {&eraseAll_, "DELETE FROM kv"},
+        {&select_, "SELECT type, value FROM kv WHERE key = ?1"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        // A table of the same name with other columns is not ours to write into.
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
+            SQLITE_OK) {
+            return OpenResult::Unreadable;
+        }
+    }
+    return loadIndex();
+}
+
+SqliteStore::OpenResult SqliteStore::loadIndex() {
+    sqlite3_stmt* list = nullptr;
+    const char* sql = "SELECT key, type, CASE WHEN type = 0 OR size <= ?1 THEN value END FROM kv";
+    if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) != SQLITE_OK) {
+        return OpenResult::Unreadable;
+    }
+    sqlite3_bind_int64(list, 1, static_cast<sqlite3_int64>(options_.cacheTextBytes));
+    int rc;
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(list, 0)));
+        Entry entry;
+        entry.text = sqlite3_column_int(list, 1) == TextType;
+        if (!entry.text) {
+            entry.cached = sqlite3_column_double(list, 2);
+        } else if (sqlite3_column_type(list, 2) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(list, 2));
+            entry.cached =
+                std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(list, 2)));
+        }
+        index_.emplace(std::move(key), std::move(entry));
+    }
+    sqlite3_finalize(list);
+    return classify(rc);
+}
+
+void SqliteStore::closeDatabase() {
+    for (sqlite3_stmt** stmt : {&upsert_, &erase_, &eraseAll_, &select_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_ != nullptr) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void SqliteStore::moveAside() {
+    // The player's photos may still be recoverable from a damaged file, so it is renamed, with
+    // its log beside it, to the first free name; never removed.
+    std::error_code ec;
+    std::string aside = path_ + ".unreadable";
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".unreadable-" + std::to_string(n);
+    fs::rename(path_, aside, ec);
+    if (ec) return;
+    movedAside_ = aside;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, aside + suffix, ignored);
+    }
+}
+
+bool SqliteStore::has(const std::string& key) const { return index_.contains(key); }
+
+std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) const {
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    if (it->second.cached) return it->second.cached;
+    if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+    return readFromFile(key);
+}
+
+std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string& key) const {
+    if (select_ == nullptr) return std::nullopt;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<Value> value;
+    if (sqlite3_step(select_) == SQLITE_ROW) {
+        if (sqlite3_column_int(select_, 0) == TextType) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+            value = std::string(text ? text : "",
+                                static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+        } else {
+            value = sqlite3_column_double(select_, 1);
+        }
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return value;
+}
+
+void SqliteStore::set(const std::string& key, Value value) {
+    Entry entry;
+    entry.text = std::holds_alternative<std::string>(value);
+    if (!entry.text || textSize(value) <= options_.cacheTextBytes) entry.cached = value;
+    index_[key] = std::move(entry);
+    pending_[key] = std::move(value);
+}
+
+void SqliteStore::remove(const std::string& key) {
+    index_.erase(key);
+    pending_[key] = std::nullopt;
+}
+
+void SqliteStore::clear() {
+    index_.clear();
+    pending_.clear();
+    pendingClear_ = true;
+}
+
+std::vector<std::string> SqliteStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(index_.size());
+    for (const auto& [key, entry] : index_) out.push_back(key);
+    return out;
+}
+
+bool SqliteStore::flush() {
+    if (db_ == nullptr) return false;
+    if (pending_.empty() && !pendingClear_) return true;
+    if (!writePending()) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    pending_.clear();
+    pendingClear_ = false;
+    return true;
+}
+
+bool SqliteStore::writePending() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    auto run = [](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    };
+    if (pendingClear_ && !run(eraseAll_)) return false;
+    for (const auto& [key, value] : pending_) {
+        const int keyBytes = static_cast<int>(key.size());
+        if (!value) {
+            sqlite3_bind_text(erase_, 1, key.data(), keyBytes, SQLITE_STATIC);
+            if (!run(erase_)) return false;
+            continue;
+        }
+        sqlite3_bind_text(upsert_, 1, key.data(), keyBytes, SQLITE_STATIC);
+        if (const auto* text = std::get_if<std::string>(&*value)) {
+            sqlite3_bind_int(upsert_, 2, TextType);
+            sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(text->size()));
+            sqlite3_bind_text64(upsert_, 4, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+        } else {
+            sqlite3_bind_int(upsert_, 2, NumberType);
+            sqlite3_bind_int64(upsert_, 3, 0);
+            sqlite3_bind_double(upsert_, 4, std::get<double>(*value));
+        }
+        if (!run(upsert_)) return false;
+    }
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace platform

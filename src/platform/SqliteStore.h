@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/KeyValueStore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+struct SqliteStoreOptions {
+    // The most the file may grow to; a flush that would pass it is refused like a full disk.
+    // Zero leaves the size to the storage.
+    int64_t maxBytes = 0;
+    // Texts up to this size are kept in memory after opening; longer ones (the photos) are
+    // read from the file when asked for, so a store of a thousand photos does not cost a
+    // hundred megabytes of memory.
+    size_t cacheTextBytes = 4096;
+};
+
+// The local store on SQLite, in WAL mode with synchronous NORMAL: a commit appends only what
+// changed to the log, so storing one photo in a store of hundreds of them stays cheap.
+// Changes are collected in memory and written in one transaction by flush(); a refused flush
+// keeps them for the next one. A file that is not a readable database is renamed aside
+// (never deleted) and a fresh store takes its place.
+class SqliteStore : public KeyValueStore {
+public:
+    // Opens (or creates) the store `name` in the folder `dir`, creating the folder when needed.
+    // When the folder cannot hold a database at all the store still works in memory, and every
+    // flush reports the failure.
+    SqliteStore(const std::string& dir, const std::string& name, SqliteStoreOptions options = {});
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    bool has(const std::string& key) const override;
+    std::optional<Value> get(const std::string& key) const override;
+    void set(const std::string& key, Value value) override;
+    void remove(const std::string& key) override;
+    void clear() override;
+    std::vector<std::string> keys() const override;
+    bool flush() override;
+
+    // The database file this store lives in.
+    const std::string& path() const { return path_; }
+    // Where an unreadable file found at opening was moved to; empty when none was.
+    const std::string& movedAsidePath() const { return movedAside_; }
+    // False when no database could be opened and the values live only in memory.
+    bool persistent() const { return db_ != nullptr; }
+
+private:
+    // How an attempt to open the file ended: a file that is not a database, or is damaged, is
+    // moved aside; when the storage itself refuses, the file is left alone.
+    enum class OpenResult { Ok, Unreadable, Unavailable };
+    static OpenResult classify(int sqliteCode);
+
+    struct Entry {
+        bool text = false;
+        std::optional<Value> cached; // empty for a long text that stays in the file
+    };
+
+    OpenResult openDatabase();
+    OpenResult tryOpen();
+    OpenResult loadIndex();
+    void closeDatabase();
+    void moveAside();
+    std::optional<Value> readFromFile(const std::string& key) const;
+    bool writePending();
+
+    std::string path_;
+    std::string movedAside_;
+    SqliteStoreOptions options_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+
+    std::map<std::string, Entry> index_;                    // every key as the game sees it
+    std::map<std::string, std::optional<Value>> pending_;   // changed since the last flush
+    bool pendingClear_ = false;
+};
+
+} // namespace platform

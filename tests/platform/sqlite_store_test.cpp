@@ -1,0 +1,230 @@
+#include "TempDir.h"
+#include "platform/SqliteStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using platform::KeyValueStore;
+using platform::SqliteStore;
+using platform::SqliteStoreOptions;
+
+namespace {
+
+// A text of the size of a stored photo, different for each seed so a mix-up shows.
+std::string photoText(size_t bytes, char seed) {
+    std::string text(bytes, 'A');
+    for (size_t i = 0; i < bytes; ++i) text[i] = char('A' + (i * 7 + size_t(seed)) % 26);
+    return text;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
+        return std::make_unique<SqliteStore>(dir.str(), "Mimblet", options);
+    }
+    std::filesystem::path file() const { return dir.path() / "Mimblet.sqlite"; }
+
+    TempDir dir;
+};
+
+TEST_F(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
+    const std::string photo = photoText(133 * 1024, 3); // longer than what stays in memory
+    const std::string withZero("a\0b", 3);
+    {
+        auto store = open();
+        store->set("GameSound", 1.0);
+        store->set("Negative", -0.25);
+        store->set("DeviceIdentifier", std::string(64, 'f'));
+        store->set("Favourite1", photo);
+        store->set("Empty", std::string());
+        store->set("Zero", withZero);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"DeviceIdentifier", "Empty", "Favourite1",
+                                                       "GameSound", "Negative", "Zero"}));
+    EXPECT_EQ(store->getNumber("GameSound"), 1.0);
+    EXPECT_EQ(store->getNumber("Negative"), -0.25);
+    EXPECT_EQ(store->getText("DeviceIdentifier"), std::string(64, 'f'));
+    EXPECT_EQ(store->getText("Favourite1"), photo);
+    EXPECT_EQ(store->getText("Empty"), std::string());
+    EXPECT_EQ(store->getText("Zero"), withZero);
+    // A number is not a text and a text is not a number, even an empty one.
+    EXPECT_FALSE(store->getText("GameSound"));
+    EXPECT_FALSE(store->getNumber("Empty"));
+    EXPECT_FALSE(store->get("Missing"));
+}
+
+TEST_F(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
+    {
+        auto store = open();
+        store->set("Favourite1", photoText(200000, 1));
+        store->set("Favourite2", photoText(200000, 2));
+        store->set("GameSoundFx", 1.0);
+        ASSERT_TRUE(store->flush());
+        // A favourite being deleted holds the number 0 for a moment.
+        store->set("Favourite1", 0.0);
+        store->remove("Favourite2");
+        store->remove("NeverThere");
+        EXPECT_FALSE(store->has("Favourite2"));
+        EXPECT_EQ(store->getNumber("Favourite1"), 0.0);
+        ASSERT_TRUE(store->flush());
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(store->getNumber("Favourite1"), 0.0);
+        EXPECT_FALSE(store->has("Favourite2"));
+        EXPECT_TRUE(store->has("GameSoundFx"));
+        store->clear();
+        EXPECT_TRUE(store->keys().empty());
+        // What is written after a clear survives it.
+        store->set("GameSound", 0.0);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    EXPECT_EQ(store->keys(), std::vector<std::string>{"GameSound"});
+    EXPECT_EQ(store->getNumber("GameSound"), 0.0);
+}
+
+TEST_F(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) {
+    const std::string kept = photoText(150000, 4);
+    {
+        auto store = open();
+        store->set("Favourite1", kept);
+        store->set("GameSound", 1.0);
+        ASSERT_TRUE(store->flush());
+        store->set("Favourite1", photoText(150000, 5));
+        store->set("Favourite2", photoText(150000, 6));
+        store->remove("GameSound");
+        store->set("DeviceIdentifier", std::string("abc"));
+        EXPECT_EQ(store->getText("Favourite2"), photoText(150000, 6));
+        EXPECT_EQ(store->getText("Favourite1"), photoText(150000, 5));
+    }
+    auto store = open();
+    EXPECT_EQ(store->keys(), (std::vector<std::string>{"Favourite1", "GameSound"}));
+    EXPECT_EQ(store->getText("Favourite1"), kept);
+}
+
+TEST_F(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
+    {
+        auto store = open();
+        store->set("GameSound", 1.0);
+        ASSERT_TRUE(store->flush());
+        store->clear();
+    }
+    EXPECT_EQ(open()->getNumber("GameSound"), 1.0);
+}
+
+TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
+    SqliteStoreOptions small;
+    small.maxBytes = 256 * 1024;
+    auto store = open(small);
+    store->set("GameSound", 1.0);
+    ASSERT_TRUE(store->flush());
+
+    const std::string big = photoText(1024 * 1024, 7);
+    store->set("Favourite1", big);
+    store->set("GameSound", 0.0);
+    EXPECT_FALSE(store->flush());
+    // Nothing of the refused flush reached the file, not even the small change...
+    EXPECT_EQ(open()->getNumber("GameSound"), 1.0);
+    EXPECT_FALSE(open()->has("Favourite1"));
+    // ...and the game goes on with what it wrote.
+    EXPECT_EQ(store->getText("Favourite1"), big);
+    EXPECT_EQ(store->getNumber("GameSound"), 0.0);
+
+    // Once the change fits, the next flush writes everything still pending.
+    store->set("Favourite1", std::string("small"));
+    EXPECT_TRUE(store->flush());
+    auto reopened = open();
+    EXPECT_EQ(reopened->getText("Favourite1"), "small");
+    EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
+}
+
+// Writes a store with a few values and flushes it, for the damage cases to start from.
+void writeGoodStore(const std::string& dir) {
+    SqliteStore store(dir, "Mimblet");
+    for (int i = 1; i <= 20; ++i) store.set("Favourite" + std::to_string(i), photoText(5000, char(i)));
+    store.set("GameSound", 1.0);
+    ASSERT_TRUE(store.flush());
+}
+
+struct DamageCase {
+    const char* name;
+    // Turns the bytes of a good store file into the bytes found at opening.
+    std::string (*damage)(std::string good);
+};
+
+const DamageCase damageCases[] = {
+    {"NotADatabase", [](std::string) { return std::string(10000, 'x'); }},
+    {"TextFile", [](std::string) { return std::string("GameSound=1\nGameSoundFx=1\n"); }},
+    {"GarbledFirstPage",
+     [](std::string good) {
+         // The SQLite signature stays; the rest of the header and the schema are noise.
+         for (size_t i = 16; i < 4096 && i < good.size(); ++i) good[i] = char(i * 31 + 7);
+         return good;
+     }},
+};
+
+class DamagedStoreTest : public SqliteStoreTest,
+                         public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
+    writeGoodStore(dir.str());
+    const std::string found = GetParam().damage(TempDir::read(file()));
+    TempDir::write(file(), found);
+
+    {
+        auto store = open();
+        ASSERT_TRUE(store->persistent());
+        EXPECT_TRUE(store->keys().empty());
+        ASSERT_FALSE(store->movedAsidePath().empty());
+        EXPECT_EQ(TempDir::read(store->movedAsidePath()), found);
+        store->set("GameSound", 1.0);
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    EXPECT_TRUE(store->movedAsidePath().empty());
+    EXPECT_EQ(store->getNumber("GameSound"), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest, ::testing::ValuesIn(damageCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
+    TempDir::write(file(), "first bad file");
+    const std::string first = open()->movedAsidePath();
+    TempDir::write(file(), "second bad file");
+    const std::string second = open()->movedAsidePath();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(TempDir::read(first), "first bad file");
+    EXPECT_EQ(TempDir::read(second), "second bad file");
+}
+
+TEST_F(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
+    // A plain file where the folder should be.
+    TempDir::write(dir.path() / "blocked", "not a folder");
+    SqliteStore store((dir.path() / "blocked").string(), "Mimblet");
+    EXPECT_FALSE(store.persistent());
+    store.set("GameSound", 1.0);
+    EXPECT_EQ(store.getNumber("GameSound"), 1.0);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(TempDir::read(dir.path() / "blocked"), "not a folder");
+}
+
+TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
+    const auto nested = dir.path() / "a" / "b";
+    {
+        SqliteStore store(nested.string(), "Mimblet");
+        store.set("GameSound", 1.0);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(std::filesystem::exists(nested / "Mimblet.sqlite"));
+    EXPECT_EQ(SqliteStore(nested.string(), "Mimblet").getNumber("GameSound"), 1.0);
+}
+
+} // namespace
