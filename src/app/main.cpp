@@ -1,0 +1,151 @@
+// The mimblet binary: reads the command line and the settings, builds the platform, then
+// either plays the game in a window or lets a script drive it.
+
+#include "CommandLine.h"
+#include "Game.h"
+#include "RunLoop.h"
+#include "driver/Driver.h"
+#include "driver/ScriptClockSystem.h"
+#include "platform/BackgroundWork.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/DesktopSystem.h"
+#include "platform/PictureCodec.h"
+#include "platform/RecordingAudio.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlWindow.h"
+#include "platform/Settings.h"
+#include "platform/SqliteStore.h"
+#include "ui/Stage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder of the running binary, where assets/ and mimblet.toml are installed.
+fs::path programFolder(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return exe.parent_path();
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ParseResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitStatus;
+    const CommandLine& cl = *parsed.options;
+
+    fs::path home = programFolder(argv[0]);
+    GameContext context;
+    try {
+        context.settings = platform::Settings::load((home / "mimblet.toml").string(),
+                                                    platform::Settings::chosenPath(cl.config));
+    } catch (const platform::SettingsError& e) {
+        std::fprintf(stderr, "mimblet: %s\n", e.what());
+        return 2;
+    }
+    context.width = cl.width;
+    context.height = cl.height;
+    context.assetDir = withSlash(cl.assets.empty() ? (home / "assets").string() : cl.assets);
+    context.seed = cl.seed ? *cl.seed : std::random_device{}();
+
+    std::ifstream scriptFile;
+    if (cl.headless && cl.script != "-") {
+        scriptFile.open(cl.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "mimblet: cannot read the script %s\n", cl.script.c_str());
+            return 2;
+        }
+    }
+
+    std::unique_ptr<platform::SdlWindow> window;
+    try {
+        window = std::make_unique<platform::SdlWindow>(
+            platform::WindowOptions{cl.width, cl.height, cl.headless, "Mimblet"});
+    } catch (const std::exception& e) {
+        if (cl.headless) {
+            std::fprintf(stderr, "mimblet: %s\n", e.what());
+        } else {
+            std::fprintf(stderr, "mimblet: no display available; run with --headless --script FILE "
+                                 "to drive the game without one\n");
+        }
+        return 1;
+    }
+    window->fonts().loadFacesFromManifest(context.assetDir + "fonts/");
+
+    // The game's clock exists only once the game does; the recorders read it through this.
+    Game* game = nullptr;
+    auto gameMs = [&game] { return game ? game->scheduler().now() : 0.0; };
+
+    platform::SystemOptions systemOptions{cl.lang, context.settings.appId, cl.dataDir, cl.now};
+    std::unique_ptr<platform::System> system;
+    std::unique_ptr<platform::Audio> audio;
+    platform::RecordingAudio* recordedAudio = nullptr;
+    ScriptClockSystem* recordedSystem = nullptr;
+    if (cl.headless) {
+        auto scripted = std::make_unique<ScriptClockSystem>(systemOptions, gameMs);
+        recordedSystem = scripted.get();
+        system = std::move(scripted);
+        auto recording = std::make_unique<platform::RecordingAudio>(
+            std::make_unique<platform::SdlAudio>(platform::SdlAudio::Driver::Dummy), gameMs);
+        recordedAudio = recording.get();
+        audio = std::move(recording);
+    } else {
+        system = std::make_unique<platform::DesktopSystem>(systemOptions);
+        audio = std::make_unique<platform::SdlAudio>();
+    }
+
+    platform::SqliteStore store(system->dataDir(), "Mimblet");
+    platform::CurlHttpClient http;
+    platform::PictureCodec codec;
+    platform::BackgroundWork background;
+
+    context.renderer = &window->renderer();
+    context.text = &window->text();
+    context.audio = audio.get();
+    context.store = &store;
+    context.http = &http;
+    context.codec = &codec;
+    context.system = system.get();
+    context.background = &background;
+
+    Game built(context);
+    game = &built;
+    built.stage().on_text_input_wanted = [&window](bool on) {
+        if (on)
+            window->startTextInput();
+        else
+            window->stopTextInput();
+    };
+
+    if (!cl.headless) {
+        runLoop(built, *window);
+        return 0;
+    }
+
+    Driver driver(built, std::cout);
+    driver.addSection("music", [recordedAudio] { return nlohmann::ordered_json(recordedAudio->musicPlaying()); });
+    driver.addSection("sounds", [recordedAudio] { return nlohmann::ordered_json(recordedAudio->takeStartedEffects()); });
+    driver.addSection("opened", [recordedSystem] { return nlohmann::ordered_json(recordedSystem->takeOpened()); });
+    driver.addSection("shared", [recordedSystem] {
+        auto list = nlohmann::ordered_json::array();
+        for (const auto& f : recordedSystem->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}});
+        return list;
+    });
+    return driver.run(cl.script == "-" ? std::cin : scriptFile, std::cerr);
+}

@@ -1,0 +1,73 @@
+#include "Game.h"
+
+#include "Mimblet_iOS_opt.h"
+#include "classes/Globals.h"
+#include "platform/BackgroundWork.h"
+#include "platform/HttpClient.h"
+#include "platform/System.h"
+
+Game::Game(GameContext context) : context_(std::move(context)) {
+    stage_ = std::make_unique<ui::Stage>(float(context_.width), float(context_.height));
+    context_.scheduler = &scheduler_;
+    context_.stage = stage_.get();
+    Globals::setUp(context_);
+    app_ = stage_->setRoot(std::make_unique<Mimblet_iOS_opt>(context_));
+    app_->init();
+}
+
+Game::~Game() {
+    // The views go before the scheduler they hold timers on.
+    stage_.reset();
+}
+
+bool Game::handle(const platform::InputEvent& event) {
+    using Type = platform::InputEvent::Type;
+    switch (event.type) {
+    case Type::PointerDown: stage_->pointerDown({event.x, event.y}); break;
+    case Type::PointerMove: stage_->pointerMove({event.x, event.y}); break;
+    case Type::PointerUp: stage_->pointerUp({event.x, event.y}); break;
+    case Type::KeyDown: keyDown(event.key); break;
+    case Type::TextInput: stage_->textInput(event.text); break;
+    case Type::Deactivate: deactivate(); break;
+    case Type::Activate: activate(); break;
+    case Type::Quit: return false;
+    }
+    return true;
+}
+
+void Game::keyDown(ui::Key key) {
+    bool suppressed = stage_->keyDown(key);
+    // Unhandled, the Back key leaves the app, as the phone itself would do.
+    if (!suppressed && key == ui::Key::Back && context_.system) context_.system->exit();
+}
+
+void Game::deactivate() {
+    // A desktop may report a lost focus twice; the game leaves the foreground only once.
+    if (!active_) return;
+    active_ = false;
+    app_->onDeactivate();
+}
+
+void Game::activate() {
+    active_ = true;
+    app_->onActivate();
+}
+
+bool Game::exited() const { return context_.system && context_.system->exited(); }
+
+void Game::pollWork() {
+    if (context_.http) context_.http->poll();
+    if (context_.background) context_.background->poll();
+}
+
+bool Game::workPending() const {
+    return (context_.http && context_.http->pending() > 0) ||
+           (context_.background && context_.background->pending() > 0);
+}
+
+void Game::draw(ui::Renderer& renderer) { stage_->draw(renderer); }
+
+ui::BitmapPtr Game::screenshot() {
+    return context_.renderer->renderToBitmap(context_.width, context_.height, ui::Bitmap::Kind::Opaque,
+                                             [this](ui::Renderer& r) { stage_->draw(r); });
+}

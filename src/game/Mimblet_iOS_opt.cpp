@@ -1,0 +1,123 @@
+#include "Mimblet_iOS_opt.h"
+
+#include "GameContext.h"
+#include "classes/Globals.h"
+#include "classes/SplashScreenClass.h"
+#include "platform/Audio.h"
+#include "platform/KeyValueStore.h"
+#include "platform/System.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
+#include "ui/PressFeedback.h"
+#include "ui/Stage.h"
+
+namespace {
+
+// The music loops as good as forever: the largest signed 32-bit count.
+constexpr int kMusicLoops = 2147483647;
+
+} // namespace
+
+Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
+    setSize(float(context.width), float(context.height));
+
+    auto picture = SplashScreenClass::load(context.codec, context.assetDir);
+    auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
+                                          float(context.width), float(context.height));
+    splash_ = add<ui::Image>("splash", picture,
+                             SplashScreenClass::getImageName(context.width, context.height));
+    splash_->setPosition(cover.x, cover.y);
+    splash_->setSize(cover.w, cover.h);
+    splash_->setSmoothing(true);
+    splashDelay_ = context.scheduler->delay(kSplashMs, [this] { removeSplash(); });
+}
+
+Mimblet_iOS_opt::~Mimblet_iOS_opt() {
+    splashDelay_.cancel();
+    if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
+}
+
+void Mimblet_iOS_opt::removeSplash() {
+    if (!splash_) return;
+    removeChild(splash_);
+    splash_ = nullptr;
+}
+
+void Mimblet_iOS_opt::drawContent(ui::Renderer& renderer, const ui::DrawContext& context) {
+    // The application background is black wherever no screen covers it.
+    renderer.fillRect(context.transform.apply(ui::Rect{0, 0, width(), height()}), 0xFF000000,
+                      context.alpha);
+}
+
+void Mimblet_iOS_opt::init() {
+    Globals::GAME_WIDTH = double(width());
+    Globals::GAME_HEIGHT = double(height());
+
+    Globals::MOUSE_DOWN_BRIGHTNESS = ui::ColorTransform::brightness(-0.3f);
+    Globals::MOUSE_UP_BRIGHTNESS = ui::ColorTransform::brightness(0);
+    ui::PressFeedback::setDown(Globals::MOUSE_DOWN_BRIGHTNESS);
+    ui::PressFeedback::setUp(Globals::MOUSE_UP_BRIGHTNESS);
+
+    // The default fur colour.
+    Globals::COLOR_FILTERS = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
+
+    setupStore();
+    checkMusicSound();
+
+    if (stage()) keyHandler_ = stage()->addKeyHandler([this](ui::KeyEvent& e) { onHandleKeys(e); });
+}
+
+void Mimblet_iOS_opt::setupStore() {
+    platform::KeyValueStore* store = Globals::SHA_OBJ;
+    if (!store) return;
+    // "GameSound" marks an initialised store, whatever else it holds.
+    if (!store->has("GameSound")) {
+        Globals::IDENTIFIER = Globals::createDeviceIdentifier();
+        store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
+        store->set("GameSound", 1.0);
+        store->set("GameSoundFx", 1.0);
+        store->flush();
+        return;
+    }
+    Globals::IDENTIFIER = store->getText("DeviceIdentifier").value_or("");
+    Globals::SOUND_PLAYING = store->getNumber("GameSound") == 1.0;
+    Globals::FX_PLAYING = store->getNumber("GameSoundFx") == 1.0;
+}
+
+void Mimblet_iOS_opt::checkMusicSound() {
+    if (!Globals::SOUND_PLAYING || !context_.audio) return;
+    Globals::SND_CHANNEL = context_.audio->play(Globals::SND_BG, 0, kMusicLoops);
+}
+
+void Mimblet_iOS_opt::onHandleKeys(ui::KeyEvent& event) {
+    switch (event.key) {
+    case ui::Key::Back:
+        event.preventDefault = true;
+        // Back leaves the game only from the home screen; elsewhere it does nothing.
+        if (Globals::CURRENT_PAGE == 0) context_.system->exit();
+        break;
+    case ui::Key::Home:
+    case ui::Key::Menu:
+    case ui::Key::Search:
+        event.preventDefault = true;
+        context_.system->exit();
+        break;
+    default:
+        break;
+    }
+}
+
+void Mimblet_iOS_opt::onDeactivate() {
+    if (Globals::SOUND_PLAYING && context_.audio && Globals::SND_CHANNEL != 0) {
+        context_.audio->stop(Globals::SND_CHANNEL);
+        Globals::SND_CHANNEL = 0;
+    }
+}
+
+void Mimblet_iOS_opt::onActivate() {
+    if (!Globals::SOUND_PLAYING) return;
+    // A desktop reports focus right after start-up, while the music already plays: stop it
+    // first so the loop never plays twice.
+    if (context_.audio && Globals::SND_CHANNEL != 0) context_.audio->stop(Globals::SND_CHANNEL);
+    checkMusicSound();
+}

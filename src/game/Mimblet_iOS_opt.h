@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/Events.h"
+#include "ui/Scheduler.h"
+#include "ui/View.h"
+
+struct GameContext;
+
+namespace ui {
+class Image;
+}
+
+// The application: the root of the view tree, alive for the whole run. It shows the splash
+// picture at once, and init() runs the start-up sequence when the whole tree is complete.
+// The screens are added below the splash, so the splash stays on top until it goes.
+class Mimblet_iOS_opt : public ui::View {
+public:
+    static constexpr double kSplashMs = 1000;
+
+    explicit Mimblet_iOS_opt(GameContext& context);
+    ~Mimblet_iOS_opt() override;
+
+    // The start-up sequence, run once when the application has been fully created.
+    void init();
+    // The first-run test and the reading of the player's settings.
+    void setupStore();
+    // Starts the music loop if music is on.
+    void checkMusicSound();
+
+    void onHandleKeys(ui::KeyEvent& event);
+    void onDeactivate();
+    void onActivate();
+
+    bool splashShown() const { return splash_ != nullptr; }
+
+protected:
+    void drawContent(ui::Renderer& renderer, const ui::DrawContext& context) override;
+
+private:
+    void removeSplash();
+
+    GameContext& context_;
+    ui::Image* splash_ = nullptr;
+    ui::DelayHandle splashDelay_;
+    int keyHandler_ = 0;
+};

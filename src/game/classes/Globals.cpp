@@ -1,0 +1,145 @@
+#include "classes/Globals.h"
+
+#include "GameContext.h"
+#include "platform/Crypto.h"
+#include "platform/KeyValueStore.h"
+#include "platform/System.h"
+
+#include <chrono>
+#include <utility>
+
+ui::Observable<platform::Audio::Channel> Globals::SND_CHANNEL{0};
+ui::Observable<ui::BitmapPtr> Globals::BMPDATAPHOTO;
+ui::Observable<ui::BitmapPtr> Globals::SNAPPHOTO{std::make_shared<ui::Bitmap>(0, 0)};
+
+ui::Observable<std::string> Globals::API_KEY;
+ui::Observable<std::string> Globals::IDENTIFIER{""};
+ui::Observable<std::string> Globals::UPLOAD_URL;
+ui::Observable<std::string> Globals::UPLOADS_FOLDER;
+
+ui::Observable<double> Globals::GAME_WIDTH{0};
+ui::Observable<double> Globals::GAME_HEIGHT{0};
+ui::Observable<bool> Globals::SOUND_PLAYING{true};
+ui::Observable<bool> Globals::FX_PLAYING{true};
+ui::Observable<ui::ColorTransform> Globals::MOUSE_DOWN_BRIGHTNESS;
+ui::Observable<ui::ColorTransform> Globals::MOUSE_UP_BRIGHTNESS;
+ui::Observable<int> Globals::CURRENT_PAGE{0};
+ui::Observable<int> Globals::CURRENT_BG{0};
+ui::Observable<ui::ColorMatrix> Globals::COLOR_FILTERS;
+
+ui::Observable<std::string> Globals::DSPTEXT_TEXT{"[type here...]"};
+ui::Observable<std::string> Globals::DSPTEXT_STYLE{"duzuvFont"};
+ui::Observable<uint32_t> Globals::DSPTEXT_COLOR{9312091};
+ui::Observable<double> Globals::DSPTEXT_FONTSIZE{24};
+ui::Observable<std::optional<std::string>> Globals::DSPTEXT_BUBBLE;
+
+platform::KeyValueStore* Globals::SHA_OBJ = nullptr;
+
+platform::Audio::SoundId Globals::SND_BG = -1;
+platform::Audio::SoundId Globals::SND_START = -1;
+platform::Audio::SoundId Globals::SND_NEXT = -1;
+platform::Audio::SoundId Globals::SND_PREV = -1;
+platform::Audio::SoundId Globals::SND_MENU = -1;
+platform::Audio::SoundId Globals::SND_SELECT = -1;
+platform::Audio::SoundId Globals::SND_STARTOVER = -1;
+platform::Audio::SoundId Globals::SND_CAMERA = -1;
+platform::Audio::SoundId Globals::SND_CATPURRING = -1;
+platform::Audio::SoundId Globals::SND_CATBARK1 = -1;
+platform::Audio::SoundId Globals::SND_CATBARK2 = -1;
+
+GameContext* Globals::context_ = nullptr;
+
+namespace {
+
+struct SoundField {
+    const char* name;
+    platform::Audio::SoundId* id;
+    platform::Audio::Kind kind;
+};
+
+// The bank by field name; the file of each is sounds/<name>.ogg in the asset folder.
+const SoundField kSounds[] = {
+    {"SND_BG", &Globals::SND_BG, platform::Audio::Kind::Music},
+    {"SND_START", &Globals::SND_START, platform::Audio::Kind::Effect},
+    {"SND_NEXT", &Globals::SND_NEXT, platform::Audio::Kind::Effect},
+    {"SND_PREV", &Globals::SND_PREV, platform::Audio::Kind::Effect},
+    {"SND_MENU", &Globals::SND_MENU, platform::Audio::Kind::Effect},
+    {"SND_SELECT", &Globals::SND_SELECT, platform::Audio::Kind::Effect},
+    {"SND_STARTOVER", &Globals::SND_STARTOVER, platform::Audio::Kind::Effect},
+    {"SND_CAMERA", &Globals::SND_CAMERA, platform::Audio::Kind::Effect},
+    {"SND_CATPURRING", &Globals::SND_CATPURRING, platform::Audio::Kind::Effect},
+    {"SND_CATBARK1", &Globals::SND_CATBARK1, platform::Audio::Kind::Effect},
+    {"SND_CATBARK2", &Globals::SND_CATBARK2, platform::Audio::Kind::Effect},
+};
+
+nlohmann::json transformJson(const ui::ColorTransform& ct) {
+    return {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier,
+            ct.redOffset,     ct.greenOffset,     ct.blueOffset,     ct.alphaOffset};
+}
+
+} // namespace
+
+void Globals::setUp(GameContext& context) {
+    context_ = &context;
+    random().seed(context.seed);
+    API_KEY = context.settings.apiKey;
+    UPLOAD_URL = context.settings.uploadUrl;
+    UPLOADS_FOLDER = context.settings.uploadsFolder;
+    SHA_OBJ = context.store;
+    for (const auto& s : kSounds)
+        *s.id = context.audio ? context.audio->load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind) : -1;
+}
+
+GameContext& Globals::context() { return *context_; }
+
+std::mt19937& Globals::random() {
+    static std::mt19937 engine;
+    return engine;
+}
+
+std::string Globals::createDeviceIdentifier() {
+    using namespace std::chrono;
+    sys_seconds now = context_->system->localNow();
+    sys_days day = floor<days>(now);
+    year_month_day date{day};
+    hh_mm_ss<seconds> time{now - day};
+    // Six numbers without leading zeros or separators; the month counts from 0.
+    std::string digits = std::to_string(unsigned(date.day())) + std::to_string(unsigned(date.month()) - 1) +
+                         std::to_string(int(date.year())) + std::to_string(time.hours().count()) +
+                         std::to_string(time.minutes().count()) + std::to_string(time.seconds().count());
+    return platform::sha256Hex(digits);
+}
+
+void Globals::playEffect(platform::Audio::SoundId sound) {
+    if (FX_PLAYING && context_ && context_->audio && sound >= 0) context_->audio->play(sound, 0, 0);
+}
+
+nlohmann::json Globals::describe() {
+    nlohmann::json g;
+    g["SND_CHANNEL"] = SND_CHANNEL.get();
+    g["BMPDATAPHOTO"] = BMPDATAPHOTO.get() ? nlohmann::json{{"w", BMPDATAPHOTO.get()->width()}, {"h", BMPDATAPHOTO.get()->height()}}
+                                           : nlohmann::json(nullptr);
+    g["SNAPPHOTO"] = SNAPPHOTO.get() ? nlohmann::json{{"w", SNAPPHOTO.get()->width()}, {"h", SNAPPHOTO.get()->height()}}
+                                     : nlohmann::json(nullptr);
+    g["API_KEY"] = API_KEY.get();
+    g["IDENTIFIER"] = IDENTIFIER.get();
+    g["UPLOAD_URL"] = UPLOAD_URL.get();
+    g["UPLOADS_FOLDER"] = UPLOADS_FOLDER.get();
+    g["GAME_WIDTH"] = GAME_WIDTH.get();
+    g["GAME_HEIGHT"] = GAME_HEIGHT.get();
+    g["SOUND_PLAYING"] = SOUND_PLAYING.get();
+    g["FX_PLAYING"] = FX_PLAYING.get();
+    g["MOUSE_DOWN_BRIGHTNESS"] = transformJson(MOUSE_DOWN_BRIGHTNESS);
+    g["MOUSE_UP_BRIGHTNESS"] = transformJson(MOUSE_UP_BRIGHTNESS);
+    g["CURRENT_PAGE"] = CURRENT_PAGE.get();
+    g["CURRENT_BG"] = CURRENT_BG.get();
+    g["COLOR_FILTERS"] = COLOR_FILTERS.get().m;
+    g["DSPTEXT_TEXT"] = DSPTEXT_TEXT.get();
+    g["DSPTEXT_STYLE"] = DSPTEXT_STYLE.get();
+    g["DSPTEXT_COLOR"] = DSPTEXT_COLOR.get();
+    g["DSPTEXT_FONTSIZE"] = DSPTEXT_FONTSIZE.get();
+    g["DSPTEXT_BUBBLE"] = DSPTEXT_BUBBLE.get() ? nlohmann::json(*DSPTEXT_BUBBLE.get()) : nlohmann::json(nullptr);
+    g["SHA_OBJ"] = SHA_OBJ != nullptr;
+    for (const auto& s : kSounds) g[s.name] = *s.id;
+    return g;
+}

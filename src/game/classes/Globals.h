@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Audio.h"
+#include "ui/Bitmap.h"
+#include "ui/Color.h"
+#include "ui/Observable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+struct GameContext;
+
+namespace platform {
+class KeyValueStore;
+}
+
+// Every piece of process-wide state of the game, as static observable fields: assigning a
+// field tells the views that show it.
+class Globals {
+public:
+    // The music channel while the music plays, 0 when none.
+    static ui::Observable<platform::Audio::Channel> SND_CHANNEL;
+    static ui::Observable<ui::BitmapPtr> BMPDATAPHOTO;
+    static ui::Observable<ui::BitmapPtr> SNAPPHOTO;
+
+    static ui::Observable<std::string> API_KEY;
+    static ui::Observable<std::string> IDENTIFIER;
+    static ui::Observable<std::string> UPLOAD_URL;
+    static ui::Observable<std::string> UPLOADS_FOLDER;
+
+    static ui::Observable<double> GAME_WIDTH;
+    static ui::Observable<double> GAME_HEIGHT;
+    static ui::Observable<bool> SOUND_PLAYING;
+    static ui::Observable<bool> FX_PLAYING;
+    static ui::Observable<ui::ColorTransform> MOUSE_DOWN_BRIGHTNESS;
+    static ui::Observable<ui::ColorTransform> MOUSE_UP_BRIGHTNESS;
+    static ui::Observable<int> CURRENT_PAGE;
+    static ui::Observable<int> CURRENT_BG;
+    static ui::Observable<ui::ColorMatrix> COLOR_FILTERS;
+
+    static ui::Observable<std::string> DSPTEXT_TEXT;
+    static ui::Observable<std::string> DSPTEXT_STYLE;
+    static ui::Observable<uint32_t> DSPTEXT_COLOR;
+    static ui::Observable<double> DSPTEXT_FONTSIZE;
+    // The region name of the chosen bubble picture, or none.
+    static ui::Observable<std::optional<std::string>> DSPTEXT_BUBBLE;
+
+    // The local store "Mimblet".
+    static platform::KeyValueStore* SHA_OBJ;
+
+    // The sound bank: each effect decoded once, -1 while it could not be loaded.
+    static platform::Audio::SoundId SND_BG;
+    static platform::Audio::SoundId SND_START;
+    static platform::Audio::SoundId SND_NEXT;
+    static platform::Audio::SoundId SND_PREV;
+    static platform::Audio::SoundId SND_MENU;
+    static platform::Audio::SoundId SND_SELECT;
+    static platform::Audio::SoundId SND_STARTOVER;
+    static platform::Audio::SoundId SND_CAMERA;
+    static platform::Audio::SoundId SND_CATPURRING;
+    static platform::Audio::SoundId SND_CATBARK1;
+    static platform::Audio::SoundId SND_CATBARK2;
+
+    // Hands Globals the platform it runs on, takes the build settings, opens the store
+    // handle and loads the sound bank. Called once, before the first view is made.
+    static void setUp(GameContext& context);
+    static GameContext& context();
+
+    // The one random source of the game, seeded from the command line.
+    static std::mt19937& random();
+
+    // A new device identifier from the local date and time (SHA-256 of the digits).
+    static std::string createDeviceIdentifier();
+
+    // Plays an effect if effects are on; the test is made at each play.
+    static void playEffect(platform::Audio::SoundId sound);
+
+    // Every field by its name, for the driver's state: numbers, booleans and texts as they
+    // are, the fur colour as its 20 matrix numbers, the bubble as its region name or null.
+    static nlohmann::json describe();
+
+private:
+    static GameContext* context_;
+};

@@ -1,0 +1,231 @@
+#include "driver/Driver.h"
+
+#include "Game.h"
+#include "classes/Globals.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Crypto.h"
+#include "platform/HttpClient.h"
+#include "platform/ImageCodec.h"
+#include "platform/KeyValueStore.h"
+#include "ui/List.h"
+#include "ui/Stage.h"
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+using Kind = DriverCommand::Kind;
+
+ui::Key keyNamed(const std::string& name) {
+    if (name == "back") return ui::Key::Back;
+    if (name == "home") return ui::Key::Home;
+    if (name == "menu") return ui::Key::Menu;
+    return ui::Key::Search;
+}
+
+// Commands that only look at the game; they still run once it has exited.
+bool observes(Kind kind) {
+    return kind == Kind::State || kind == Kind::Store || kind == Kind::Screenshot || kind == Kind::Quit;
+}
+
+} // namespace
+
+Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
+    // Sections the game fills in as it grows; until their owner adds them they report
+    // nothing happened.
+    addSection("music", [] { return nlohmann::ordered_json(false); });
+    addSection("sounds", [] { return nlohmann::ordered_json::array(); });
+    addSection("timer", [] { return nlohmann::ordered_json(nullptr); });
+    addSection("opened", [] { return nlohmann::ordered_json::array(); });
+    addSection("shared", [] { return nlohmann::ordered_json::array(); });
+}
+
+void Driver::addSection(std::string name, Section section) {
+    for (auto& [n, s] : sections_) {
+        if (n == name) {
+            s = std::move(section);
+            return;
+        }
+    }
+    sections_.emplace_back(std::move(name), std::move(section));
+}
+
+int Driver::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(script, line)) {
+        ++number;
+        try {
+            auto command = parseDriverLine(line, number);
+            if (command) execute(*command);
+        } catch (const DriverError& e) {
+            out_.flush();
+            err << e.what() << std::endl;
+            return 2;
+        }
+    }
+    if (game_.exited()) out_ << nlohmann::ordered_json{{"exited", true}}.dump() << std::endl;
+    return 0;
+}
+
+ui::View& Driver::control(const DriverCommand& command, bool mustBeVisible) {
+    ui::View* found = nullptr;
+    bool seenHidden = false;
+    game_.stage().visit([&](const ui::ViewInfo& info) {
+        if (found || info.view->id() != command.id) return;
+        if (info.visible || !mustBeVisible)
+            found = const_cast<ui::View*>(info.view);
+        else
+            seenHidden = true;
+    });
+    if (!found)
+        throw DriverError(command.line, seenHidden ? "control '" + command.id + "' is not visible"
+                                                   : "no control '" + command.id + "'");
+    return *found;
+}
+
+std::pair<float, float> Driver::centre(const DriverCommand& command) {
+    ui::View& view = control(command);
+    ui::Rect r = view.globalBounds();
+    if (command.entry) {
+        auto* list = dynamic_cast<ui::List*>(&view);
+        if (!list) throw DriverError(command.line, "control '" + command.id + "' is not a list");
+        if (size_t(*command.entry) >= list->size())
+            throw DriverError(command.line, "list '" + command.id + "' has " + std::to_string(list->size()) +
+                                                " entries, no entry " + std::to_string(*command.entry));
+        list->ensureIndexIsVisible(size_t(*command.entry));
+        r = list->rendererBounds(size_t(*command.entry));
+    }
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+void Driver::execute(const DriverCommand& c) {
+    if (game_.exited() && !observes(c.kind)) return;
+    ui::Stage& stage = game_.stage();
+    switch (c.kind) {
+    case Kind::Advance: game_.scheduler().advance(c.a); break;
+    case Kind::Tap: {
+        auto [x, y] = centre(c);
+        stage.pointerDown({x, y});
+        stage.pointerUp({x, y});
+        break;
+    }
+    case Kind::Press: {
+        auto [x, y] = centre(c);
+        stage.pointerDown({x, y});
+        break;
+    }
+    case Kind::Release: {
+        auto [x, y] = centre(c);
+        stage.pointerUp({x, y});
+        break;
+    }
+    case Kind::Out: stage.pointerOut(control(c)); break;
+    case Kind::Down: stage.pointerDown({float(c.a), float(c.b)}); break;
+    case Kind::Move: stage.pointerMove({float(c.a), float(c.b)}); break;
+    case Kind::Up: stage.pointerUp({float(c.a), float(c.b)}); break;
+    case Kind::Drag: {
+        auto [x, y] = centre(c);
+        stage.pointerDown({x, y});
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i)
+            stage.pointerMove({x + float(c.a) * i / kSteps, y + float(c.b) * i / kSteps});
+        stage.pointerUp({x + float(c.a), y + float(c.b)});
+        break;
+    }
+    case Kind::Key: game_.keyDown(keyNamed(c.text)); break;
+    case Kind::Focus: {
+        ui::View& view = control(c);
+        stage.setFocus(&view);
+        if (stage.focused() != &view)
+            throw DriverError(c.line, "control '" + c.id + "' is not a text area");
+        break;
+    }
+    case Kind::Type:
+        if (!stage.focused()) throw DriverError(c.line, "type needs a focused text area (use focus ID)");
+        stage.textInput(c.text);
+        break;
+    case Kind::Blur: stage.setFocus(nullptr); break;
+    case Kind::Deactivate: game_.deactivate(); break;
+    case Kind::Activate: game_.activate(); break;
+    case Kind::Settle: settle(c.a); break;
+    case Kind::State: out_ << state().dump() << std::endl; break;
+    case Kind::Store: out_ << store().dump() << std::endl; break;
+    case Kind::Screenshot: {
+        auto* codec = game_.context().codec;
+        auto shot = game_.screenshot();
+        if (!codec || !shot || !codec->savePng(*shot, c.text))
+            throw DriverError(c.line, "cannot write the screenshot to '" + c.text + "'");
+        break;
+    }
+    case Kind::Quit: quit_ = true; break;
+    }
+}
+
+void Driver::settle(double ms) {
+    using Clock = std::chrono::steady_clock;
+    auto end = Clock::now() + std::chrono::duration<double, std::milli>(ms);
+    auto& ctx = game_.context();
+    game_.pollWork();
+    while (game_.workPending() && Clock::now() < end) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        int slice = int(std::max<long long>(1, std::min<long long>(left, 10)));
+        // Rest where the work is: the network when a transfer is under way, else the worker.
+        if (ctx.http && ctx.http->pending() > 0)
+            ctx.http->wait(slice);
+        else if (ctx.background)
+            ctx.background->waitForResult(slice);
+        game_.pollWork();
+    }
+}
+
+nlohmann::ordered_json Driver::views() {
+    auto list = nlohmann::ordered_json::array();
+    game_.stage().visit([&](const ui::ViewInfo& v) {
+        if (v.view->id().empty()) return;
+        list.push_back({{"id", v.view->id()},
+                        {"x", v.x},
+                        {"y", v.y},
+                        {"ax", v.ax},
+                        {"ay", v.ay},
+                        {"w", v.w},
+                        {"h", v.h},
+                        {"visible", v.visible},
+                        {"alpha", v.alpha},
+                        {"brightness", v.brightness},
+                        {"source", v.source ? nlohmann::ordered_json(*v.source) : nlohmann::ordered_json(nullptr)},
+                        {"text", v.text ? nlohmann::ordered_json(*v.text) : nlohmann::ordered_json(nullptr)}});
+    });
+    return list;
+}
+
+nlohmann::ordered_json Driver::state() {
+    nlohmann::ordered_json s;
+    s["page"] = Globals::CURRENT_PAGE.get();
+    s["exited"] = game_.exited();
+    s["time"] = game_.scheduler().now();
+    s["globals"] = Globals::describe();
+    for (auto& [name, section] : sections_) s[name] = section();
+    s["pending"] = game_.workPending();
+    s["views"] = views();
+    return s;
+}
+
+nlohmann::ordered_json Driver::store() const {
+    nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+    if (auto* kv = game_.context().store) {
+        for (const auto& key : kv->keys()) {
+            auto value = kv->get(key);
+            if (!value) continue;
+            if (auto* number = std::get_if<double>(&*value)) {
+                keys[key] = {{"type", "number"}, {"value", *number}};
+            } else {
+                const auto& text = std::get<std::string>(*value);
+                keys[key] = {{"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
+            }
+        }
+    }
+    return {{"store", keys}};
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// A settings file that cannot be used: the message is one line naming the file and, where
+// there is one, the key.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The build settings of the game, read from TOML files. Nothing here has a compiled-in
+// value: the shipped mimblet.toml is the source of every default, and a chosen file is laid
+// over it key by key.
+struct Settings {
+    std::string apiKey;        // api_key
+    std::string uploadUrl;     // upload_url
+    std::string uploadsFolder; // uploads_folder
+    std::string sharePageUrl;  // share_page_url
+    std::string siteUrl;       // site_url
+    std::string xmlPath;       // xml_path
+    std::string appId;         // app_id
+
+    // Reads one file and replaces the keys it holds. Throws SettingsError when the file
+    // cannot be read or parsed, holds an unknown key, or a value of the wrong form.
+    void overlayFile(const std::string& path);
+
+    // Throws SettingsError naming the first key that no file has given a value.
+    void requireComplete(const std::string& sources) const;
+
+    // The shipped file first (skipped when it does not exist), then the chosen one (when not
+    // empty). Every key must end up with a value.
+    static Settings load(const std::string& shippedPath, const std::string& chosenPath);
+
+    // The file chosen by the command line, else by the MIMBLET_CONFIG environment variable,
+    // else none (empty).
+    static std::string chosenPath(const std::string& commandLineConfig);
+};
+
+} // namespace platform

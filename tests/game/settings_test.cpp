@@ -1,0 +1,122 @@
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::Settings;
+using platform::SettingsError;
+
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("mimblet_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    fs::path dir_;
+};
+
+// The error a load throws, or "" when it loads.
+std::string loadError(const std::string& shipped, const std::string& chosen) {
+    try {
+        Settings::load(shipped, chosen);
+    } catch (const SettingsError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+TEST_F(SettingsFiles, ShippedFileIsCompleteAndPointsAtTheServerPaths) {
+    Settings s = Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
+    EXPECT_EQ(s.apiKey.size(), 9u);
+    EXPECT_TRUE(endsWith(s.uploadUrl, "/ios/mimblet/upload.php")) << s.uploadUrl;
+    EXPECT_TRUE(endsWith(s.uploadsFolder, "/ios/mimblet/uploads/")) << s.uploadsFolder;
+    EXPECT_TRUE(endsWith(s.sharePageUrl, "/sharer.php")) << s.sharePageUrl;
+    EXPECT_TRUE(endsWith(s.xmlPath, "/moregames/componenta.xml")) << s.xmlPath;
+    EXPECT_FALSE(s.siteUrl.empty());
+    EXPECT_FALSE(s.appId.empty());
+}
+
+TEST_F(SettingsFiles, ChosenFileReplacesOnlyTheKeysItHolds) {
+    Settings shipped = Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
+    std::string chosen = write("mine.toml", "upload_url = \"https://example.test/ios/mimblet/upload.php\"\n"
+                                            "api_key = \"ZZ99ZZ99Z\"\n");
+    Settings s = Settings::load(MIMBLET_SHIPPED_SETTINGS, chosen);
+    EXPECT_EQ(s.uploadUrl, "https://example.test/ios/mimblet/upload.php");
+    EXPECT_EQ(s.apiKey, "ZZ99ZZ99Z");
+    EXPECT_EQ(s.uploadsFolder, shipped.uploadsFolder);
+    EXPECT_EQ(s.sharePageUrl, shipped.sharePageUrl);
+    EXPECT_EQ(s.siteUrl, shipped.siteUrl);
+    EXPECT_EQ(s.xmlPath, shipped.xmlPath);
+    EXPECT_EQ(s.appId, shipped.appId);
+}
+
+TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"unknown key", "api_key = \"ABC123XYZ\"\nupload_ur = \"http://x/\"\n", {"unknown key 'upload_ur'", "line 2"}},
+        {"number for a text", "api_key = 123456789\n", {"'api_key'", "text"}},
+        {"table for a text", "[site_url]\nx = \"y\"\n", {"'site_url'"}},
+        {"api key too short", "api_key = \"ABC12\"\n", {"'api_key'", "9 characters"}},
+        {"api key lower case", "api_key = \"abc123xyz\"\n", {"'api_key'", "capital"}},
+        {"not an address", "upload_url = \"ftp://host/upload.php\"\n", {"'upload_url'", "http"}},
+        {"folder without slash", "uploads_folder = \"http://host/uploads\"\n", {"'uploads_folder'", "'/'"}},
+        {"empty app id", "app_id = \"\"\n", {"'app_id'"}},
+        {"not TOML at all", "api_key = \"unterminated\n", {"line 1"}},
+    };
+    for (const auto& c : cases) {
+        std::string path = write("bad.toml", c.text);
+        std::string err = loadError(MIMBLET_SHIPPED_SETTINGS, path);
+        ASSERT_FALSE(err.empty()) << c.what;
+        EXPECT_NE(err.find(path), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << c.what << ": " << err;
+        for (const auto& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST_F(SettingsFiles, ChosenFileThatDoesNotExistIsAnError) {
+    std::string missing = (dir_ / "nowhere.toml").string();
+    std::string err = loadError(MIMBLET_SHIPPED_SETTINGS, missing);
+    EXPECT_NE(err.find(missing), std::string::npos) << err;
+}
+
+TEST_F(SettingsFiles, WithoutShippedFileEveryKeyMustComeFromTheChosenOne) {
+    std::string chosen = write("partial.toml", "api_key = \"ABC123XYZ\"\n");
+    std::string err = loadError((dir_ / "absent.toml").string(), chosen);
+    EXPECT_NE(err.find("'upload_url'"), std::string::npos) << err;
+}
+
+TEST_F(SettingsFiles, CommandLineChoiceWinsOverTheEnvironment) {
+    ::setenv("MIMBLET_CONFIG", "from-env.toml", 1);
+    EXPECT_EQ(Settings::chosenPath("from-cli.toml"), "from-cli.toml");
+    EXPECT_EQ(Settings::chosenPath(""), "from-env.toml");
+    ::unsetenv("MIMBLET_CONFIG");
+    EXPECT_EQ(Settings::chosenPath(""), "");
+}
