@@ -1,0 +1,337 @@
+#include "platform/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+bool isZero(const std::array<float, 20>& a) {
+    return std::all_of(a.begin(), a.end(), [](float v) { return v == 0; });
+}
+bool isZero(const std::array<float, 8>& a) {
+    return std::all_of(a.begin(), a.end(), [](float v) { return v == 0; });
+}
+
+// SDL modulates colour and alpha by factors of at most 1 and adds nothing, so only such a
+// transform can be left to the GPU (or the software blitter); anything else is a CPU pass.
+bool modulationOnly(const ui::ColorTransform& t) {
+    auto unit = [](float m) { return m >= 0 && m <= 1; };
+    return t.redOffset == 0 && t.greenOffset == 0 && t.blueOffset == 0 && t.alphaOffset == 0 &&
+           unit(t.redMultiplier) && unit(t.greenMultiplier) && unit(t.blueMultiplier) &&
+           unit(t.alphaMultiplier);
+}
+
+Uint8 toByte(float unit) { return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L)); }
+
+// The rows of a bitmap as 0xAARRGGBB words, the layout of kTextureFormat, with the cached
+// colour pass applied. Reports whether every pixel came out fully opaque, so such pictures
+// can be copied without blending.
+std::vector<uint32_t> texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix,
+                                    const std::array<float, 8>& transform, bool& opaque) {
+    const size_t count = size_t(bitmap.width()) * size_t(bitmap.height());
+    std::vector<uint32_t> out(count);
+    const uint8_t* p = bitmap.data();
+    for (size_t i = 0; i < count; ++i, p += 4)
+        out[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    if (!isZero(matrix)) {
+        ui::ColorMatrix m;
+        m.m = matrix;
+        for (auto& px : out) px = m.apply(px);
+    }
+    if (!isZero(transform)) {
+        const ui::ColorTransform t{transform[0], transform[1], transform[2], transform[3],
+                                   transform[4], transform[5], transform[6], transform[7]};
+        for (auto& px : out) px = t.apply(px);
+    }
+    opaque = std::all_of(out.begin(), out.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
+    return out;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlRenderer::~SdlRenderer() { clearCache(); }
+
+void SdlRenderer::clearCache() {
+    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    cache_.clear();
+    candidates_.clear();
+    bytes_ = 0;
+}
+
+SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return nullptr;
+    if (it->second.version != version) {
+        release(it);
+        return nullptr;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void SdlRenderer::store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes,
+                        bool opaque) {
+    cache_[key] = Entry{texture, version, bytes, frame_, opaque};
+    bytes_ += bytes;
+    trim();
+}
+
+void SdlRenderer::release(std::map<Key, Entry>::iterator it) {
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    cache_.erase(it);
+    ++evictions_;
+}
+
+void SdlRenderer::trim() {
+    // Textures drawn in the current frame are kept even over budget: dropping them would only
+    // make the next frame upload them again.
+    while (bytes_ > budget_) {
+        auto oldest = cache_.end();
+        for (auto it = cache_.begin(); it != cache_.end(); ++it)
+            if (it->second.lastUsed < frame_ &&
+                (oldest == cache_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == cache_.end()) return;
+        release(oldest);
+    }
+}
+
+const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, const Key& key) {
+    if (Entry* hit = find(key, bitmap.version())) return hit;
+    const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
+    bool opaque = false;
+    const std::vector<uint32_t> pixels = texturePixels(bitmap, key.matrix, key.transform, opaque);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
+                                             bitmap.width(), bitmap.height());
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), bitmap.width() * 4);
+    ++uploads_;
+    if (filtered) ++filterPasses_;
+    store(key, texture, bitmap.version(), pixels.size() * 4, opaque);
+    return &cache_.find(key)->second;
+}
+
+const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap,
+                                                        const Key& pictureKey,
+                                                        const Entry& picture,
+                                                        const std::array<int, 4>& src, int w,
+                                                        int h, bool smooth) {
+    Key key = pictureKey;
+    key.src = src;
+    key.width = w;
+    key.height = h;
+    key.smooth = smooth;
+    if (Entry* hit = find(key, bitmap.version())) return hit;
+
+    // Only a size asked for in consecutive frames (or twice in one) earns a copy: a view whose
+    // scale is being animated would otherwise make a texture per frame.
+    Candidate& seen = candidates_[key];
+    if (seen.version != bitmap.version()) seen = Candidate{bitmap.version(), frame_, 0};
+    seen.lastFrame = frame_;
+    if (++seen.uses < 2) return nullptr;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > budget_ / 4) return nullptr;
+
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // A straight copy keeps the picture's own alpha; blending would darken its edges.
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture.texture, 255);
+    SDL_SetTextureScaleMode(picture.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const SDL_Rect from{src[0], src[1], src[2], src[3]};
+    SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();
+    candidates_.erase(key);
+    store(key, texture, bitmap.version(), bytes, picture.opaque);
+    return &cache_.find(key)->second;
+}
+
+void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& dst,
+                             const ui::DrawStyle& style) {
+    if (bitmap.width() <= 0 || bitmap.height() <= 0 || dst.empty() || src.empty()) return;
+    if (!clips_.empty() && clips_.back().empty()) return;
+
+    Key key;
+    key.bitmap = bitmap.id();
+    if (style.matrix && !style.matrix->isIdentity()) key.matrix = style.matrix->m;
+    const ui::ColorTransform& t = style.colorTransform;
+    float alpha = std::clamp(style.alpha, 0.0f, 1.0f);
+    Uint8 red = 255, green = 255, blue = 255;
+    if (!t.isIdentity()) {
+        if (modulationOnly(t)) {
+            red = toByte(t.redMultiplier);
+            green = toByte(t.greenMultiplier);
+            blue = toByte(t.blueMultiplier);
+            alpha *= t.alphaMultiplier;
+        } else {
+            key.transform = {t.redMultiplier, t.greenMultiplier, t.blueMultiplier,
+                             t.alphaMultiplier, t.redOffset, t.greenOffset,
+                             t.blueOffset, t.alphaOffset};
+        }
+    }
+    const Uint8 alphaMod = toByte(alpha);
+    if (alphaMod == 0) return;
+
+    const Entry* entry = pictureTexture(bitmap, key);
+    if (!entry) return;
+
+    // The source rectangle in whole pixels, inside the bitmap.
+    const int sx = std::clamp(int(std::floor(src.x)), 0, bitmap.width());
+    const int sy = std::clamp(int(std::floor(src.y)), 0, bitmap.height());
+    const int sw = std::clamp(int(std::lround(src.x + src.w)), sx, bitmap.width()) - sx;
+    const int sh = std::clamp(int(std::lround(src.y + src.h)), sy, bitmap.height()) - sy;
+    if (sw <= 0 || sh <= 0) return;
+    SDL_Rect from{sx, sy, sw, sh};
+    SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+
+    const int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
+    if (prescale_ && dw > 0 && dh > 0 && (dw != sw || dh != sh)) {
+        if (const Entry* scaled =
+                prescaledTexture(bitmap, key, *entry, {sx, sy, sw, sh}, dw, dh, style.smooth)) {
+            entry = scaled;
+            from = {0, 0, dw, dh};
+            to.w = float(dw);
+            to.h = float(dh);
+        }
+    }
+
+    SDL_Texture* texture = entry->texture;
+    const bool plainCopy = entry->opaque && alphaMod == 255;
+    SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    SDL_SetTextureScaleMode(texture, style.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopyF(renderer_, texture, &from, &to);
+}
+
+void SdlRenderer::fillRect(const ui::Rect& dst, uint32_t argb, float alpha) {
+    if (dst.empty()) return;
+    if (!clips_.empty() && clips_.back().empty()) return;
+    const Uint8 a = toByte(float(argb >> 24) / 255 * std::clamp(alpha, 0.0f, 1.0f));
+    if (a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
+    const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::pushClip(const ui::Rect& clip) {
+    clips_.push_back(clips_.empty() ? clip : clips_.back().intersect(clip));
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // An empty clip is never handed to SDL (draws are skipped instead), so the rectangle
+    // given here always has a size.
+    const ui::Rect& c = clips_.back();
+    const int left = int(std::lround(c.x)), top = int(std::lround(c.y));
+    const SDL_Rect r{left, top, std::max(1, int(std::lround(c.x + c.w)) - left),
+                     std::max(1, int(std::lround(c.y + c.h)) - top)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
+                                          const std::function<void(ui::Renderer&)>& draw) {
+    const bool opaque = kind == ui::Bitmap::Kind::Opaque;
+    auto bitmap = std::make_shared<ui::Bitmap>(std::max(width, 0), std::max(height, 0), kind,
+                                               opaque ? 0xffffffffu : 0x00000000u);
+    if (width <= 0 || height <= 0) return bitmap;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return bitmap;
+
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    std::vector<ui::Rect> outerClips;
+    outerClips.swap(clips_);
+    // Puts back the caller's target and clip even when draw throws.
+    struct Restore {
+        SdlRenderer& self;
+        SDL_Texture* previous;
+        SDL_Texture* target;
+        std::vector<ui::Rect>& outerClips;
+        ~Restore() {
+            SDL_SetRenderTarget(self.renderer_, previous);
+            self.clips_.swap(outerClips);
+            self.applyClip();
+            SDL_DestroyTexture(target);
+        }
+    } restore{*this, previous, target, outerClips};
+
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return bitmap;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const Uint8 fill = opaque ? 255 : 0;
+    SDL_SetRenderDrawColor(renderer_, fill, fill, fill, fill);
+    SDL_RenderClear(renderer_);
+    draw(*this);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bitmap->mutableData(),
+                         width * 4);
+    if (opaque) {
+        uint8_t* p = bitmap->mutableData();
+        for (size_t i = 3; i < size_t(width) * size_t(height) * 4; i += 4) p[i] = 255;
+    }
+    return bitmap;
+}
+
+void SdlRenderer::endFrame() {
+    // Pre-scaled copies stop paying for themselves as soon as their size stops recurring.
+    constexpr uint64_t kScaledIdleFrames = 30;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const uint64_t idle = frame_ - it->second.lastUsed;
+        const auto next = std::next(it);
+        if (idle > (it->first.width ? kScaledIdleFrames : kIdleFrames)) release(it);
+        it = next;
+    }
+    std::erase_if(candidates_, [this](const auto& c) { return c.second.lastFrame < frame_; });
+    ++frame_;
+    trim();
+}
+
+void SdlRenderer::setByteBudget(size_t bytes) {
+    budget_ = bytes;
+    trim();
+}
+
+SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
+    CacheStats s;
+    s.textures = cache_.size();
+    for (const auto& [key, entry] : cache_) {
+        if (key.width) ++s.scaled;
+        else if (!isZero(key.matrix) || !isZero(key.transform)) ++s.filtered;
+    }
+    s.bytes = bytes_;
+    s.uploads = uploads_;
+    s.filterPasses = filterPasses_;
+    s.evictions = evictions_;
+    return s;
+}
+
+} // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ui/Renderer.h"
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// ui::Renderer on an SDL_Renderer. Bitmaps live on the CPU; their textures are made on first
+// use and kept in a cache keyed by the bitmap's id, re-uploaded when its version moves on.
+// Filtered pictures (a colour matrix, or a colour transform SDL cannot express with its
+// colour and alpha modulation) are computed on the CPU once and cached the same way. A
+// picture drawn at the same scaled size frame after frame gets a pre-scaled texture, because
+// on the software renderer a scaled blit costs several times a plain one.
+class SdlRenderer : public ui::Renderer {
+public:
+    struct CacheStats {
+        size_t textures = 0; // every cached texture, of all kinds
+        size_t filtered = 0; // of which made through a CPU colour pass
+        size_t scaled = 0;   // of which pre-scaled copies
+        size_t bytes = 0;    // estimated memory of all cached textures
+        uint64_t uploads = 0;   // pixel uploads since construction (new or changed bitmaps)
+        uint64_t filterPasses = 0; // CPU colour passes since construction
+        uint64_t evictions = 0;
+    };
+
+    // Does not take ownership of the SDL renderer, which must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& dst,
+                    const ui::DrawStyle& style) override;
+    void fillRect(const ui::Rect& dst, uint32_t argb, float alpha = 1) override;
+    void pushClip(const ui::Rect& clip) override;
+    void popClip() override;
+    ui::BitmapPtr renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
+                                 const std::function<void(ui::Renderer&)>& draw) override;
+
+    // Marks the end of a frame: textures unused for a while are released, and the cache is
+    // trimmed to its byte budget, least recently used first.
+    void endFrame();
+    void setByteBudget(size_t bytes);
+    // Pre-scaling trades memory for speed; it can be turned off to compare the two.
+    void setPrescaling(bool enabled) { prescale_ = enabled; }
+    CacheStats cacheStats() const;
+    void clearCache();
+
+    // Frames a texture may stay unused before it is released.
+    static constexpr uint64_t kIdleFrames = 300;
+    static constexpr size_t kDefaultByteBudget = size_t(256) << 20;
+
+private:
+    struct Key {
+        uint64_t bitmap = 0;
+        std::array<float, 20> matrix{}; // all zero when the pixels are not filtered
+        std::array<float, 8> transform{}; // the colour transform applied on the CPU, or zeros
+        std::array<int, 4> src{};       // the source rectangle of a pre-scaled copy
+        int width = 0;                  // the size of a pre-scaled copy, 0 for the picture
+        int height = 0;
+        bool smooth = false;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        size_t bytes = 0;
+        uint64_t lastUsed = 0; // the frame it was last drawn in
+        bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
+    };
+    struct Candidate {
+        uint64_t version = 0;
+        uint64_t lastFrame = 0;
+        int uses = 0;
+    };
+
+    const Entry* pictureTexture(const ui::Bitmap& bitmap, const Key& key);
+    const Entry* prescaledTexture(const ui::Bitmap& bitmap, const Key& pictureKey,
+                                  const Entry& picture, const std::array<int, 4>& src, int w,
+                                  int h, bool smooth);
+    Entry* find(const Key& key, uint64_t version);
+    void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes,
+               bool opaque);
+    void release(std::map<Key, Entry>::iterator it);
+    void trim();
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Entry> cache_;
+    std::map<Key, Candidate> candidates_;
+    std::vector<ui::Rect> clips_;
+    uint64_t frame_ = 1;
+    size_t bytes_ = 0;
+    size_t budget_ = kDefaultByteBudget;
+    bool prescale_ = true;
+    uint64_t uploads_ = 0;
+    uint64_t filterPasses_ = 0;
+    uint64_t evictions_ = 0;
+};
+
+} // namespace platform
