@@ -1,0 +1,161 @@
+#include "ServerOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <toml++/toml.h>
+
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+
+namespace mimbletserver {
+
+namespace {
+
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The settings a TOML file may hold, each under the name of its command-line option.
+struct FileSettings {
+    std::optional<std::string> listen, data, apiKey, moregames, publicUrl;
+    std::optional<std::int64_t> maxUploadBytes, threads;
+};
+
+FileSettings readConfigFile(const std::string& path) {
+    toml::table table;
+    try {
+        table = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        throw std::invalid_argument("cannot read " + path + ": " + std::string(e.description()));
+    }
+    FileSettings s;
+    for (auto&& [key, node] : table) {
+        std::string k(key.str());
+        auto text = [&](std::optional<std::string>& into) {
+            auto v = node.value<std::string>();
+            if (!node.is_string() || !v)
+                throw std::invalid_argument(path + ": " + k + " must be a string");
+            into = *v;
+        };
+        auto number = [&](std::optional<std::int64_t>& into) {
+            if (!node.is_integer())
+                throw std::invalid_argument(path + ": " + k + " must be a whole number");
+            into = *node.value<std::int64_t>();
+        };
+        if (k == "listen")
+            text(s.listen);
+        else if (k == "data")
+            text(s.data);
+        else if (k == "api-key")
+            text(s.apiKey);
+        else if (k == "moregames")
+            text(s.moregames);
+        else if (k == "public-url")
+            text(s.publicUrl);
+        else if (k == "max-upload-bytes")
+            number(s.maxUploadBytes);
+        else if (k == "threads")
+            number(s.threads);
+        else
+            throw std::invalid_argument(path + ": unknown setting " + k);
+    }
+    return s;
+}
+
+} // namespace
+
+void parseListenAddress(const std::string& text, std::string& host, int& port) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw std::invalid_argument("--listen needs ADDRESS:PORT, got \"" + text + "\"");
+    std::string h = text.substr(0, colon);
+    std::string p = text.substr(colon + 1);
+    if (h.size() >= 2 && h.front() == '[' && h.back() == ']')
+        h = h.substr(1, h.size() - 2);
+    else if (h.find(':') != std::string::npos)
+        throw std::invalid_argument("--listen: write an IPv6 address in brackets, as [::1]:8765");
+    int value = -1;
+    auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+    if (h.empty() || p.empty() || ec != std::errc() || end != p.data() + p.size() || value < 0 || value > 65535)
+        throw std::invalid_argument("--listen: bad port in \"" + text + "\"");
+    host = h;
+    port = value;
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    CLI::App app{"mimblet-server: the photo upload endpoint, published photos, share preview page "
+                 "and more-games feed of Mimblet"};
+    std::string listen, data, apiKey, moregames, publicUrl, config;
+    std::size_t maxUpload = 0;
+    int threads = 0;
+    auto* oListen = app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
+    auto* oData = app.add_option("--data", data, "data folder: uploads/ is written here, moregames/ is served");
+    auto* oKey = app.add_option("--api-key", apiKey, "the key every upload must carry");
+    auto* oMax = app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)");
+    auto* oMore = app.add_option("--moregames", moregames, "folder of the feed and its icons (default DATA/moregames)");
+    auto* oPublic = app.add_option("--public-url", publicUrl,
+                                   "address clients reach this server at (default http://ADDRESS:PORT)");
+    auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)");
+    app.add_option("--config", config, "TOML file with the same settings; the command line wins");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return CommandLineExit{0, app.help()};
+    } catch (const CLI::ParseError& e) {
+        return CommandLineExit{2, oneLine(e.what())};
+    }
+
+    try {
+        FileSettings file;
+        if (!config.empty())
+            file = readConfigFile(config);
+        auto pick = [](CLI::Option* given, auto& value, const auto& fromFile) {
+            if (given->count() == 0 && fromFile)
+                value = static_cast<std::remove_reference_t<decltype(value)>>(*fromFile);
+        };
+        pick(oListen, listen, file.listen);
+        pick(oData, data, file.data);
+        pick(oKey, apiKey, file.apiKey);
+        pick(oMore, moregames, file.moregames);
+        pick(oPublic, publicUrl, file.publicUrl);
+        if (oMax->count() == 0 && file.maxUploadBytes) {
+            if (*file.maxUploadBytes <= 0)
+                throw std::invalid_argument("max-upload-bytes must be positive");
+            maxUpload = static_cast<std::size_t>(*file.maxUploadBytes);
+        }
+        pick(oThreads, threads, file.threads);
+
+        ServerOptions opt;
+        if (!listen.empty())
+            parseListenAddress(listen, opt.host, opt.port);
+        if (data.empty())
+            throw std::invalid_argument("--data DIR is required");
+        if (apiKey.empty())
+            throw std::invalid_argument("--api-key KEY is required and must not be empty");
+        if (oMax->count() > 0 && maxUpload == 0)
+            throw std::invalid_argument("--max-upload-bytes must be positive");
+        if (threads < 0 || threads > 1024)
+            throw std::invalid_argument("--threads must be between 1 and 1024");
+        if (!publicUrl.empty() && !publicUrl.starts_with("http://") && !publicUrl.starts_with("https://"))
+            throw std::invalid_argument("--public-url must start with http:// or https://");
+        opt.dataDir = data;
+        opt.moregamesDir = moregames;
+        opt.apiKey = apiKey;
+        if (maxUpload > 0)
+            opt.maxUploadBytes = maxUpload;
+        if (threads > 0)
+            opt.threads = threads;
+        opt.publicUrl = publicUrl;
+        return opt;
+    } catch (const std::invalid_argument& e) {
+        return CommandLineExit{2, oneLine(e.what())};
+    }
+}
+
+} // namespace mimbletserver

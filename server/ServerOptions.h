@@ -1,0 +1,43 @@
+#pragma once
+
+// Everything mimblet-server can be told, from its command line and an optional TOML file.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+namespace mimbletserver {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8765; // 0 picks a free port
+    std::filesystem::path dataDir;
+    // Where the feed and its icons are read from; empty means dataDir / "moregames".
+    std::filesystem::path moregamesDir;
+    std::string apiKey;
+    std::size_t maxUploadBytes = 4u * 1024u * 1024u;
+    // The address clients reach this server at, without a trailing slash. Empty means
+    // "http://HOST:PORT" of the bound socket. Used to tell our own photos from foreign ones
+    // on the share page and to fill in the feed's addresses.
+    std::string publicUrl;
+    int threads = 64;
+};
+
+// The outcome of reading the command line: options to run with, or an exit right away
+// (after --help with code 0, after a bad option with code 2) with the text to print.
+struct CommandLineExit {
+    int code = 0;
+    std::string message; // the help text, or a one-line error
+};
+using CommandLineResult = std::variant<ServerOptions, CommandLineExit>;
+
+// Reads `--listen ADDRESS:PORT --data DIR --api-key KEY` and the rest; `--config FILE`
+// gives the same settings in TOML (the option names as keys), and the command line wins
+// over the file.
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+// "127.0.0.1:8080", "localhost:0", "[::1]:9000". Throws std::invalid_argument.
+void parseListenAddress(const std::string& text, std::string& host, int& port);
+
+} // namespace mimbletserver
