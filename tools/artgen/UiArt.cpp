@@ -1,6 +1,7 @@
 #include "UiArt.h"
 
 #include "Style.h"
+#include "ui/Color.h"
 
 #include <cmath>
 #include <cstdint>
@@ -1439,6 +1440,396 @@ void underwater(cairo_t* cr) {
     }
 }
 
+// --- single pictures ----------------------------------------------------------------------
+
+// The fur tones of the cat as the game first shows it: the drawn base tones through the
+// default fur colour, with the same colour-adjust function the game uses.
+struct FurTones {
+    Rgb fur, shade, light;
+};
+
+FurTones defaultFur() {
+    const ui::ColorMatrix m = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
+    auto through = [&](const Rgb& c) {
+        uint32_t argb = 0xFF000000u | (uint32_t(std::lround(c.r * 255)) << 16) |
+                        (uint32_t(std::lround(c.g * 255)) << 8) | uint32_t(std::lround(c.b * 255));
+        return Rgb::hex(m.apply(argb) & 0xFFFFFF);
+    };
+    return {through(style::kFur), through(style::kFurShade), through(style::kFurLight)};
+}
+
+// A big friendly sitting cat for the home screen and the splash, drawn in a 400 x 460 box
+// with its paws on the box's bottom edge.
+constexpr int kHomeCatW = 400;
+constexpr int kHomeCatH = 460;
+
+void friendlyCat(cairo_t* cr) {
+    const FurTones t = defaultFur();
+    const double line = 5.0;
+    auto fur = [&](const PathFn& path, double shade = 10) { paintShape(cr, path, t.fur, shade, line); };
+
+    // The tail curls up behind the body on the right.
+    tube(cr, [](cairo_t* c) {
+        cairo_move_to(c, 270, 420);
+        cairo_curve_to(c, 380, 420, 390, 320, 350, 260);
+        cairo_curve_to(c, 330, 230, 340, 200, 362, 196);
+    }, 34, line, t.fur);
+    blobs(cr, [](cairo_t* c) { circlePath(c, 362, 198, 19); }, t.light, line);
+
+    // Haunches and body.
+    for (double x : {122.0, 278.0})
+        fur([=](cairo_t* c) { ellipsePath(c, x, 400, 62, 52); });
+    fur([](cairo_t* c) {
+        cairo_move_to(c, 120, 452);
+        cairo_curve_to(c, 110, 360, 140, 270, 200, 262);
+        cairo_curve_to(c, 260, 270, 290, 360, 280, 452);
+        cairo_close_path(c);
+    }, 14);
+    paintShape(cr, [](cairo_t* c) {
+        cairo_move_to(c, 200, 290);
+        cairo_curve_to(c, 240, 296, 252, 380, 236, 440);
+        cairo_line_to(c, 164, 440);
+        cairo_curve_to(c, 148, 380, 160, 296, 200, 290);
+        cairo_close_path(c);
+    }, style::kCream, 8, 0);
+    // The front legs meet in the middle of the bib; the paws rest on the floor.
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 200, 372);
+        cairo_curve_to(c, 198, 396, 198, 418, 200, 430);
+        cairo_move_to(c, 140, 372);
+        cairo_curve_to(c, 132, 396, 130, 418, 132, 430);
+        cairo_move_to(c, 260, 372);
+        cairo_curve_to(c, 268, 396, 270, 418, 268, 430);
+    }, 4);
+    for (double x : {166.0, 234.0}) {
+        fur([=](cairo_t* c) { ellipsePath(c, x, 438, 36, 18); }, 5);
+        strokeLine(cr, [=](cairo_t* c) {
+            cairo_move_to(c, x - 10, 430);
+            cairo_line_to(c, x - 10, 442);
+            cairo_move_to(c, x + 10, 430);
+            cairo_line_to(c, x + 10, 442);
+        }, 3);
+    }
+
+    // Ears, head and face.
+    for (double sgn : {-1.0, 1.0}) {
+        fur([=](cairo_t* c) {
+            cairo_move_to(c, 200 + sgn * 30, 90);
+            cairo_curve_to(c, 200 + sgn * 60, 50, 200 + sgn * 100, 22, 200 + sgn * 124, 16);
+            cairo_curve_to(c, 200 + sgn * 130, 50, 200 + sgn * 126, 100, 200 + sgn * 116, 130);
+            cairo_close_path(c);
+        }, 8);
+        paintShape(cr, [=](cairo_t* c) {
+            cairo_move_to(c, 200 + sgn * 58, 92);
+            cairo_curve_to(c, 200 + sgn * 76, 70, 200 + sgn * 96, 50, 200 + sgn * 110, 44);
+            cairo_curve_to(c, 200 + sgn * 114, 70, 200 + sgn * 112, 96, 200 + sgn * 106, 114);
+            cairo_close_path(c);
+        }, style::kPink, 0, 0);
+    }
+    fur([](cairo_t* c) { ellipsePath(c, 200, 180, 130, 100); }, 14);
+    // Cheek blush and muzzle.
+    for (double sgn : {-1.0, 1.0}) {
+        cairo_save(cr);
+        ellipsePath(cr, 200 + sgn * 82, 212, 22, 13);
+        setColor(cr, style::kPink.withAlpha(0.6));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    blobs(cr, [](cairo_t* c) {
+        ellipsePath(c, 178, 222, 28, 22);
+        ellipsePath(c, 222, 222, 28, 22);
+    }, style::kCream, 0);
+    for (double sgn : {-1.0, 1.0}) {
+        double x = 200 + sgn * 50;
+        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x, 168, 26, 32); }, style::kWhite, 0, 4);
+        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x + 3, 172, 19, 25); }, style::kGreen, 5, 0);
+        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x + 4, 174, 10, 19); }, style::kBlack, 0, 0);
+        glint(cr, x - 6, 158, 7, 0.95);
+        glint(cr, x + 10, 186, 3.5, 0.8);
+    }
+    paintShape(cr, [](cairo_t* c) {
+        cairo_move_to(c, 186, 204);
+        cairo_curve_to(c, 190, 198, 210, 198, 214, 204);
+        cairo_line_to(c, 200, 218);
+        cairo_close_path(c);
+    }, style::kPink.darker(0.1), 0, 3);
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 200, 218);
+        cairo_line_to(c, 200, 228);
+        cairo_move_to(c, 176, 226);
+        cairo_curve_to(c, 182, 240, 198, 240, 200, 228);
+        cairo_curve_to(c, 202, 240, 218, 240, 224, 226);
+        for (double sgn : {-1.0, 1.0}) {
+            cairo_move_to(c, 200 + sgn * 52, 214);
+            cairo_line_to(c, 200 + sgn * 120, 200);
+            cairo_move_to(c, 200 + sgn * 54, 226);
+            cairo_line_to(c, 200 + sgn * 122, 230);
+        }
+    }, 3.5);
+    // Tabby stripes on the forehead.
+    strokeLine(cr, [](cairo_t* c) {
+        cairo_move_to(c, 200, 84);
+        cairo_line_to(c, 200, 112);
+        cairo_move_to(c, 176, 88);
+        cairo_line_to(c, 182, 108);
+        cairo_move_to(c, 224, 88);
+        cairo_line_to(c, 218, 108);
+    }, 6, t.shade.darker(0.15));
+}
+
+// The game's name as a big rounded title, centred on (cx, cy).
+void title(cairo_t* cr, double cx, double cy, double size, double maxW) {
+    cairo_save(cr);
+    cairo_translate(cr, 0, size * 0.06);
+    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange.darker(0.35), size * 0.09, kTitleFace);
+    cairo_restore(cr);
+    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange, size * 0.09, kTitleFace);
+    // A light sheen on the upper half of the letters.
+    cairo_save(cr);
+    cairo_rectangle(cr, cx - maxW / 2, cy - size, maxW, size * 0.75);
+    cairo_clip(cr);
+    label(cr, "Mimblet", cx, cy, size, maxW, style::kYellow, 0, kTitleFace);
+    cairo_restore(cr);
+}
+
+// A soft sunburst of two warm tints, behind the home and splash pictures.
+void sunburst(cairo_t* cr, int w, int h, double cx, double cy) {
+    setColor(cr, Rgb::hex(0xFFE2B8));
+    cairo_paint(cr);
+    const int rays = 20;
+    const double reach = std::hypot(w, h);
+    for (int i = 0; i < rays; i += 2) {
+        double a0 = 2 * M_PI * i / rays, a1 = 2 * M_PI * (i + 1) / rays;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + reach * std::cos(a0), cy + reach * std::sin(a0));
+        cairo_line_to(cr, cx + reach * std::cos(a1), cy + reach * std::sin(a1));
+        cairo_close_path(cr);
+    }
+    setColor(cr, Rgb::hex(0xFFEDCF));
+    cairo_fill(cr);
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, h * 0.6);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.95, 0.8);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.95, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+}
+
+// Paw prints, for pattern on backings.
+void paw(cairo_t* cr, double x, double y, double s, const Rgb& c) {
+    cairo_save(cr);
+    ellipsePath(cr, x, y, 11 * s, 9 * s);
+    for (int i = 0; i < 4; ++i) {
+        double a = -M_PI / 2 + (i - 1.5) * 0.55;
+        ellipsePath(cr, x + 15 * s * std::cos(a), y - 2 * s + 14 * s * std::sin(a), 4.2 * s, 5 * s);
+    }
+    setColor(cr, c);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void homeBackground(cairo_t* cr) {
+    sunburst(cr, kSceneW, kSceneH, 290, 330);
+    Scatter sc(21);
+    for (int i = 0; i < 14; ++i) {
+        double x = sc.next(20, 980), y = sc.next(20, 430);
+        if (x < 560 && y > 120)
+            continue; // keep the cat's corner calm
+        paw(cr, x, y, sc.next(0.8, 1.3), Rgb::hex(0xF7C99A).withAlpha(0.7));
+    }
+    // A soft floor the cat sits on.
+    ground(cr, 470, 10, Rgb::hex(0xF2B984), 0);
+    scenery(cr, [](cairo_t* c) { ellipsePath(c, 290, 500, 240, 36); }, Rgb::hex(0xE8A672), 0, 0);
+    title(cr, 715, 110, 120, 460);
+}
+
+Piece homeCat() {
+    return {"start_page_cat", kHomeCatW, kHomeCatH, friendlyCat};
+}
+
+Piece greyX() {
+    return {"greyX", 56, 54, [](cairo_t* cr) {
+        inBox(cr, 28, 27, 50, [&](double lw) { iconCross(cr, lw * 1.1, Rgb::hex(0xB4B4BC)); });
+    }};
+}
+
+Piece checkBox(bool on) {
+    return {on ? "check_box_on" : "check_box_off", 30, 30, [on](cairo_t* cr) {
+        paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 2.5, 2.5, 25, 25, 6); }, style::kWhite, 3, 2.6);
+        if (on)
+            tube(cr, [](cairo_t* c) {
+                cairo_move_to(c, 8, 15);
+                cairo_line_to(c, 13.5, 21);
+                cairo_line_to(c, 24, 7);
+            }, 4.5, 1.6, style::kGreen);
+    }};
+}
+
+// The colour chart: every hue from left to right, white at the top through the pure hue in
+// the middle to black at the bottom, and a row of flat greys from pure black to pure white.
+// It is written pixel by pixel, with no outline, since the editor reads single pixels.
+constexpr int kChartW = 256, kChartHues = 112, kChartGreys = 28;
+
+Piece spectrumChart() {
+    return {"spectrumChart", kChartW, kChartHues + kChartGreys, [](cairo_t* cr) {
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kChartW, kChartHues + kChartGreys);
+        cairo_surface_flush(img);
+        unsigned char* data = cairo_image_surface_get_data(img);
+        const int stride = cairo_image_surface_get_stride(img);
+        auto put = [&](int x, int y, double r, double g, double b) {
+            auto* px = reinterpret_cast<uint32_t*>(data + y * stride) + x;
+            auto ch = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            *px = 0xFF000000u | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+        };
+        for (int x = 0; x < kChartW; ++x) {
+            // Hue from red round to red again, as six linear sectors.
+            double h = 6.0 * x / kChartW;
+            double f = h - std::floor(h);
+            double r = 0, g = 0, b = 0;
+            switch (int(h)) {
+            case 0: r = 1; g = f; break;
+            case 1: r = 1 - f; g = 1; break;
+            case 2: g = 1; b = f; break;
+            case 3: g = 1 - f; b = 1; break;
+            case 4: r = f; b = 1; break;
+            default: r = 1; b = 1 - f; break;
+            }
+            for (int y = 0; y < kChartHues; ++y) {
+                double t = y / double(kChartHues - 1); // 0 white, 0.5 the hue, 1 black
+                if (t < 0.5) {
+                    double k = t * 2;
+                    put(x, y, 1 + (r - 1) * k, 1 + (g - 1) * k, 1 + (b - 1) * k);
+                } else {
+                    double k = 2 - t * 2;
+                    put(x, y, r * k, g * k, b * k);
+                }
+            }
+        }
+        const int cells = 16;
+        for (int x = 0; x < kChartW; ++x) {
+            double v = (x * cells / kChartW) / double(cells - 1);
+            for (int y = kChartHues; y < kChartHues + kChartGreys; ++y)
+                put(x, y, v, v, v);
+        }
+        cairo_surface_mark_dirty(img);
+        cairo_set_source_surface(cr, img, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(img);
+    }};
+}
+
+// A cream panel with a bold contour and the shared shade: the backing of the pop-ups.
+void panel(cairo_t* cr, double w, double h, double r, const Rgb& fill, const Rgb& rim) {
+    paintShape(cr, [=](cairo_t* c) { roundedRectPath(c, 3, 3, w - 6, h - 8, r); }, rim, 6, 4.5);
+    paintShape(cr, [=](cairo_t* c) { roundedRectPath(c, 14, 14, w - 28, h - 30, r - 9); }, fill, 0, 2.5);
+}
+
+Piece popUp() {
+    // Room for two lines of question over two 118 x 58 buttons side by side.
+    return {"popUp", 440, 260, [](cairo_t* cr) {
+        panel(cr, 440, 260, 34, style::kCream, style::kOrange.lighter(0.15));
+        for (auto [x, y] : {std::pair{44.0, 44.0}, std::pair{396.0, 44.0}})
+            paw(cr, x, y, 0.8, style::kOrange.lighter(0.55));
+    }};
+}
+
+Piece textPanel() {
+    return {"textPanelBg", 720, 440, [](cairo_t* cr) {
+        panel(cr, 720, 440, 36, Rgb::hex(0xFFF8EC), style::kTeal.lighter(0.2));
+    }};
+}
+
+Piece photoPanel() {
+    // A picture frame whose opening, 700 x 420 at (20, 20), has the screen's 5:3 shape.
+    return {"photoPanelBg", 740, 460, [](cairo_t* cr) {
+        paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 3, 3, 734, 452, 22); }, style::kPink.lighter(0.1), 6, 4.5);
+        paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 18, 18, 704, 424, 6); }, style::kWhite, 0, 3);
+        Scatter sc(4);
+        for (int i = 0; i < 24; ++i) {
+            // Little hearts round the frame.
+            double u = i / 24.0, x, y;
+            if (u < 0.25) { x = 20 + u * 4 * 700; y = 10; }
+            else if (u < 0.5) { x = 730; y = 20 + (u - 0.25) * 4 * 420; }
+            else if (u < 0.75) { x = 720 - (u - 0.5) * 4 * 700; y = 449; }
+            else { x = 10; y = 440 - (u - 0.75) * 4 * 420; }
+            cairo_save(cr);
+            heartPath(cr, x, y, 9);
+            setColor(cr, style::kWhite.withAlpha(0.75));
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+    }};
+}
+
+// --- the more-games page --------------------------------------------------------------------
+
+// Five calm backgrounds, one per group of games: deep enough that white titles read on them.
+void feedBackground(cairo_t* cr, const Rgb& top, const Rgb& bottom, int motif) {
+    vertical(cr, 0, kSceneH, top, bottom);
+    Scatter sc(31 + motif);
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
+    for (int i = 0; i < 26; ++i) {
+        double x = sc.next(0, 1000), y = sc.next(0, 600), r = sc.next(14, 60);
+        cairo_new_path(cr);
+        switch (motif) {
+        case 0: circlePath(cr, x, y, r); break;
+        case 1: starPath(cr, x, y, r, r * 0.45); break;
+        case 2: heartPath(cr, x, y, r * 1.4); break;
+        case 3: paw(cr, x, y, r / 22, Rgb{1, 1, 1, 0.08}); continue;
+        default: roundedRectPath(cr, x - r, y - r, 2 * r, 2 * r, r * 0.35); break;
+        }
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+Piece feedBg(int n, uint32_t top, uint32_t bottom) {
+    return {"bg" + std::to_string(n), kSceneW, kSceneH,
+            [=](cairo_t* cr) { feedBackground(cr, Rgb::hex(top), Rgb::hex(bottom), n - 1); }};
+}
+
+// The page arrows: a white chevron on a round plate; lit (ON) while pressed or hovered.
+Piece feedArrow(bool right, bool on) {
+    std::string name = std::string(right ? "Right" : "Left") + (on ? "_ON" : "_OFF");
+    return {name, 52, 52, [right, on](cairo_t* cr) {
+        roundPlate(cr, 26, 26, 23, on ? style::kYellow : style::kWhite.withAlpha(0.35), kPlateLine);
+        inBox(cr, 26, 26, 30, [&](double lw) {
+            cairo_save(cr);
+            if (!right) {
+                cairo_translate(cr, 100, 0);
+                cairo_scale(cr, -1, 1);
+            }
+            tube(cr, [](cairo_t* c) {
+                cairo_move_to(c, 36, 16);
+                cairo_line_to(c, 68, 50);
+                cairo_line_to(c, 36, 84);
+            }, 16, lw, on ? style::kOrange.darker(0.1) : style::kWhite);
+            cairo_restore(cr);
+        });
+    }};
+}
+
+Piece noIcon() {
+    // Stretched over a 114 x 114 tile when a game's icon cannot be fetched.
+    return {"imgNoIcon", 114, 114, [](cairo_t* cr) {
+        paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 3, 3, 108, 108, 22); }, Rgb::hex(0xDCDCE6), 8, 3.5);
+        inBox(cr, 57, 57, 70, [&](double lw) {
+            // A picture glyph: a hill and a sun in a frame.
+            paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 10, 18, 80, 64, 10); }, style::kWhite, 0, lw);
+            paintShape(cr, [](cairo_t* c) { circlePath(c, 66, 38, 8); }, Rgb::hex(0xB8B8C6), 0, 0);
+            paintShape(cr, [](cairo_t* c) {
+                cairo_move_to(c, 16, 76);
+                cairo_line_to(c, 40, 46);
+                cairo_line_to(c, 58, 66);
+                cairo_line_to(c, 68, 56);
+                cairo_line_to(c, 84, 76);
+                cairo_close_path(c);
+            }, Rgb::hex(0xB8B8C6), 0, 0);
+        });
+    }};
+}
+
 } // namespace
 
 std::vector<Piece> navigationPieces() {
@@ -1506,6 +1897,55 @@ std::vector<Piece> backgrounds() {
             scene(8, playground), scene(9, underwater)};
 }
 
-std::vector<Piece> singlePictures() { return {}; }
+std::vector<Piece> singlePictures() {
+    std::vector<Piece> out;
+    out.push_back(greyX());
+    out.push_back(checkBox(true));
+    out.push_back(checkBox(false));
+    out.push_back(spectrumChart());
+    out.push_back(textPanel());
+    out.push_back(photoPanel());
+    out.push_back(popUp());
+    out.push_back({"start_page_bg", kSceneW, kSceneH, homeBackground});
+    out.push_back(homeCat());
+    // The whole home picture in one: background, title and the cat on its floor.
+    out.push_back({"startPage", kSceneW, kSceneH, [](cairo_t* cr) {
+        homeBackground(cr);
+        cairo_translate(cr, 290 - kHomeCatW / 2.0, 520 - kHomeCatH);
+        friendlyCat(cr);
+    }});
+    // The splash is scaled to cover the screen and cropped, so the name and the cat sit in
+    // the middle, inside both the 5:3 and the 4:3 crop.
+    out.push_back({"SplashScreenImage", 1200, 800, [](cairo_t* cr) {
+        sunburst(cr, 1200, 800, 600, 470);
+        scenery(cr, [](cairo_t* c) { ellipsePath(c, 600, 716, 300, 40); }, Rgb::hex(0xF2B984), 0, 0);
+        title(cr, 600, 150, 150, 760);
+        cairo_save(cr);
+        cairo_translate(cr, 600 - kHomeCatW * 0.55, 730 - kHomeCatH * 1.1);
+        cairo_scale(cr, 1.1, 1.1);
+        friendlyCat(cr);
+        cairo_restore(cr);
+    }});
+    out.push_back(feedBg(1, 0x3D7BD9, 0x24479A));
+    out.push_back(feedBg(2, 0x8A5BD1, 0x4F2E91));
+    out.push_back(feedBg(3, 0x2BA39B, 0x166A6A));
+    out.push_back(feedBg(4, 0xF0883A, 0xB4501F));
+    out.push_back(feedBg(5, 0xE0598B, 0x9C2E5E));
+    out.push_back({"circle", 14, 14, [](cairo_t* cr) {
+        circlePath(cr, 7, 7, 6.5);
+        setColor(cr, style::kWhite);
+        cairo_fill(cr);
+    }});
+    out.push_back(noIcon());
+    out.push_back(feedArrow(false, true));
+    out.push_back(feedArrow(false, false));
+    out.push_back(feedArrow(true, true));
+    out.push_back(feedArrow(true, false));
+    out.push_back({"btnX", 40, 40, [](cairo_t* cr) {
+        roundPlate(cr, 20, 20, 17.5, style::kRed, kPlateLine);
+        inBox(cr, 20, 20, 22, [&](double lw) { iconCross(cr, lw, style::kWhite); });
+    }});
+    return out;
+}
 
 } // namespace artgen
