@@ -36,6 +36,7 @@ public:
 
 protected:
     Size measure() const override;
+    bool hitsContent(Point local) const override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
 
 private:

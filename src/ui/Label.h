@@ -29,7 +29,9 @@ struct TextLayout {
 
 // A simple text: a named style, a size in pixels, a colour 0xRRGGBB, alignment, an optional
 // line limit. With an explicit width the text wraps to it; otherwise it is as wide as its
-// longest line. Rendered lines are cached until the text or its look changes.
+// longest line. Rendered lines are cached until the text or its look changes. A label takes
+// no pointer hits (a caption over a button leaves the press to the button) unless
+// setHitWhereEmpty(true) is called.
 class Label : public View {
 public:
     explicit Label(std::string id = {}, std::string text = {});

@@ -73,10 +73,11 @@ protected:
     void onPointerMove(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
-    void drawChildrenOverlay(Renderer& renderer, const DrawContext& context);
+    void drawOverlay(Renderer& renderer, const DrawContext& context) override;
+    bool hitsContent(Point local) const override;
     bool clipsChildren() const override { return true; }
     Point contentOffset() const override { return {0, -scroll_}; }
-    void onChildrenChanged() override {}
+    void onChildrenChanged() override { layoutRenderers(); }
     Size measure() const override;
 
 private:

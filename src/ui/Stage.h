@@ -113,17 +113,31 @@ private:
     friend class View;
     struct WalkGuard;
 
+    using Hook = void (View::*)(PointerEvent&);
+    using Listener = std::function<void(PointerEvent&)> View::*;
+
     void replaceRoot(std::unique_ptr<View> root);
     void beginWalk() { ++walkDepth_; }
     void endWalk();
-    void viewLeaving(View* view); // a view is taken off the stage
-    std::vector<View*> pathTo(View* target) const;
-    void dispatchPointer(View* target, Point p, void (View::*hook)(PointerEvent&),
-                         std::function<void(PointerEvent&)> View::*listener);
+    void deferInsert(View* parent, std::unique_ptr<View> child, std::size_t index);
+    void deferRemove(View* parent, View* child);
+    void deferMove(View* parent, View* child, std::size_t index);
+    void viewLeaving(View* view); // a view is taken off the stage or destroyed
+    static std::vector<View*> pathTo(View* target); // root first
+    void dispatchPointer(View* target, Point p, Hook hook, Listener listener);
+    void deliver(View* view, PointerEvent& e, Hook hook, Listener listener);
+    void stageListener(const std::function<void(PointerEvent&)>& fn, View* target, Point p);
+    void deliverToCapture(const std::vector<View*>& path, Point p, Hook hook, Listener listener);
     void updateHover(View* target, Point p);
-    void sendOut(View* view, Point p);
+    void leave(View* view, Point p);
+    void restoreFeedback(View* view);
     View* hitTarget(Point p);
+    void beginDrag(View* view);
+    void endDrag(View* view);
     void dragTo(Point p);
+    Point parentPoint(const View* view, Point stagePoint) const;
+    void visitFrom(View* view, int depth, bool parentVisible,
+                   const std::function<void(const ViewInfo&)>& fn);
 
     float width_, height_;
     std::unique_ptr<View> root_;
@@ -146,6 +160,15 @@ private:
     bool dirty_ = true;
     int walkDepth_ = 0;
     std::vector<std::function<void()>> afterWalk_;
+    struct Pending {
+        enum class Kind { Insert, Remove, Move } kind;
+        View* parent;
+        std::unique_ptr<View> child; // for Insert
+        View* target;                // for Remove and Move
+        std::size_t index;
+    };
+    std::vector<Pending> pending_;
+    std::vector<std::unique_ptr<View>> graveyard_; // removed during a walk, freed after it
 };
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -78,13 +79,21 @@ protected:
     void onFocusOut() override;
     void onKeyDown(KeyEvent& e) override;
     void onTextInput(std::string_view text) override;
-    void onPointerDown(PointerEvent& e) override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
     Size measure() const override;
+    bool hitsContent(Point local) const override;
+    void onSizeChanged() override { restyled(); }
 
 private:
     void edited();
+    void restyled();
+    const TextLayout& lines() const;
+
+public:
+    // Where the caret is drawn, in the area's coordinates.
     Rect caretRect() const;
+
+private:
 
     std::string text_;
     std::size_t caret_ = 0;
@@ -96,6 +105,9 @@ private:
     uint32_t color_ = 0x000000;
     TextAlign align_ = TextAlign::Left;
     std::unique_ptr<TextAreaSkin> skin_;
+    mutable bool layoutValid_ = false;
+    mutable TextLayout layout_;
+    std::vector<BitmapPtr> rendered_;
 };
 
 } // namespace ui

@@ -85,6 +85,11 @@ public:
     // when the pointer leaves it.
     bool pressFeedback() const { return pressFeedback_; }
     void setPressFeedback(bool on) { pressFeedback_ = on; }
+    // A plain view is hit only through its children; with this set, its whole rectangle
+    // takes hits (a modal backdrop, an empty button area). Views with content (images,
+    // labels, lists) are hit in their rectangle anyway.
+    bool hitWhereEmpty() const { return hitWhereEmpty_; }
+    void setHitWhereEmpty(bool on) { hitWhereEmpty_ = on; }
 
     // --- tree ---
     template <class T> T* addChild(std::unique_ptr<T> child) {
@@ -171,8 +176,12 @@ protected:
     // The size of the content when no explicit size is set. The default is the extent of
     // the visible children (from the view's own origin).
     virtual Size measure() const;
+    // Whether a point of the view's own rectangle (not its children) takes a hit.
+    virtual bool hitsContent(Point local) const;
     // Draws the view's own content (below its children) in its own coordinates.
     virtual void drawContent(Renderer&, const DrawContext&) {}
+    // Draws above the children, unclipped (a scroll bar).
+    virtual void drawOverlay(Renderer&, const DrawContext&) {}
     // Children are clipped to (0, 0, width, height) when this is true.
     virtual bool clipsChildren() const { return false; }
     // Children are drawn and hit-tested shifted by this offset (a scrolled viewport).
@@ -197,6 +206,10 @@ private:
     void setStage(Stage* stage);
     void childChanged();
     void drawChildren(Renderer& renderer, const DrawContext& context);
+    void drawComposed(Renderer& renderer, const DrawContext& context);
+    // Content and children with this view's own placement, scale, alpha, colour and filters
+    // left out (a snapshot of the view).
+    void drawInOwnSpace(Renderer& renderer);
 
     std::string id_;
     float x_ = 0, y_ = 0;
@@ -209,6 +222,7 @@ private:
     bool mouseEnabled_ = true;
     bool mouseChildren_ = true;
     bool pressFeedback_ = false;
+    bool hitWhereEmpty_ = false;
     bool inLayout_ = false;
 
     std::vector<std::unique_ptr<View>> children_;

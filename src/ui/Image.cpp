@@ -1,0 +1,58 @@
+#include "ui/Image.h"
+
+namespace ui {
+
+Image::Image(std::string id) : View(std::move(id)) {}
+
+Image::Image(std::string id, BitmapPtr bitmap, std::string sourceName)
+    : View(std::move(id)), bitmap_(std::move(bitmap)), sourceName_(std::move(sourceName)) {}
+
+void Image::setBitmap(BitmapPtr bitmap, std::string sourceName) {
+    bitmap_ = std::move(bitmap);
+    sourceName_ = std::move(sourceName);
+    invalidateSize();
+}
+
+void Image::setSourceRect(std::optional<IRect> r) {
+    sourceRect_ = r;
+    invalidateSize();
+}
+
+void Image::setSmoothing(bool s) {
+    smooth_ = s;
+    invalidate();
+}
+
+void Image::setScaleMode(ScaleMode m) {
+    scaleMode_ = m;
+    invalidate();
+}
+
+std::optional<std::string> Image::describeSource() const {
+    if (sourceName_.empty()) return std::nullopt;
+    return sourceName_;
+}
+
+Size Image::measure() const {
+    if (sourceRect_) return {float(sourceRect_->w), float(sourceRect_->h)};
+    if (bitmap_) return {float(bitmap_->width()), float(bitmap_->height())};
+    return {};
+}
+
+bool Image::hitsContent(Point local) const {
+    return (bitmap_ || hitWhereEmpty()) && Rect{0, 0, width(), height()}.contains(local);
+}
+
+void Image::drawContent(Renderer& renderer, const DrawContext& ctx) {
+    if (!bitmap_) return;
+    const Size natural = measure();
+    if (natural.w <= 0 || natural.h <= 0) return;
+    const Rect src = sourceRect_ ? Rect{float(sourceRect_->x), float(sourceRect_->y),
+                                        float(sourceRect_->w), float(sourceRect_->h)}
+                                 : Rect{0, 0, natural.w, natural.h};
+    const Rect local = scaleMode_ == ScaleMode::Stretch ? Rect{0, 0, width(), height()}
+                                                        : Rect{0, 0, natural.w, natural.h};
+    renderer.drawBitmap(*bitmap_, src, ctx.transform.apply(local), ctx.style(smooth_));
+}
+
+} // namespace ui
