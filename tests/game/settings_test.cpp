@@ -1,3 +1,4 @@
+#include "TempFolder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -6,31 +7,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 using platform::Settings;
 using platform::SettingsError;
 
 namespace {
 
-class SettingsFiles : public ::testing::Test {
+class SettingsFiles : public TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("mimblet_settings_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string write(const std::string& name, const std::string& text) {
         fs::path p = dir_ / name;
         std::ofstream(p) << text;
         return p.string();
     }
-
-    fs::path dir_;
 };
 
 // The error a load throws, or "" when it loads.

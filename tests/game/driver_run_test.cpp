@@ -1,0 +1,278 @@
+// Whole runs of the built binary on the dummy drivers, as a script or a person at a shell
+// would start it.
+
+#include "TempFolder.h"
+#include "platform/Crypto.h"
+#include "platform/Settings.h"
+#include "platform/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<json> lines() const {
+        std::vector<json> result;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) result.push_back(json::parse(line));
+        return result;
+    }
+    // The first line that holds a "views" key: a state line.
+    json firstState() const {
+        for (auto& l : lines())
+            if (l.contains("views")) return l;
+        return nullptr;
+    }
+    std::vector<json> states() const {
+        std::vector<json> s;
+        for (auto& l : lines())
+            if (l.contains("views")) s.push_back(l);
+        return s;
+    }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const json* findView(const json& state, const std::string& id) {
+    for (const auto& v : state["views"])
+        if (v["id"] == id) return &v;
+    return nullptr;
+}
+
+class BinaryRun : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        fs::create_directories(dir_ / "data");
+    }
+
+    // Runs the binary with the script on standard input and a data folder of this test.
+    RunResult run(const std::string& script, const std::string& args = "--headless --script -",
+            const std::string& env = "") {
+        std::ofstream(dir_ / "script.txt") << script;
+        std::string cmd = env + " '" + std::string(MIMBLET_BINARY) + "' " + args + " --data-dir '" +
+                          (dir_ / "data").string() + "' < '" + (dir_ / "script.txt").string() + "' > '" +
+                          (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = slurp(dir_ / "out.txt");
+        r.err = slurp(dir_ / "err.txt");
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(BinaryRun, StateAndScreenshotAfterTheSplash) {
+    std::string shot = (dir_ / "shot.png").string();
+    RunResult r = run("advance 1200\nstate\nscreenshot " + shot + "\nquit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"page\":0"), std::string::npos) << r.out;
+    json s = r.firstState();
+    ASSERT_TRUE(s.is_object()) << r.out;
+    EXPECT_EQ(s["exited"], false);
+    EXPECT_EQ(s["globals"]["CURRENT_PAGE"], 0);
+    EXPECT_EQ(s["globals"]["GAME_WIDTH"], 800);
+    EXPECT_EQ(s["globals"]["GAME_HEIGHT"], 480);
+    EXPECT_EQ(s["globals"]["DSPTEXT_TEXT"], "[type here...]");
+    EXPECT_EQ(s["globals"]["COLOR_FILTERS"].size(), 20u);
+    EXPECT_TRUE(s["globals"]["DSPTEXT_BUBBLE"].is_null() || s["globals"]["DSPTEXT_BUBBLE"].is_string());
+    for (const char* key : {"music", "sounds", "timer", "opened", "shared", "views"})
+        EXPECT_TRUE(s.contains(key)) << key;
+
+    // A PNG of the game's size: the signature, then the IHDR width and height.
+    std::string png = slurp(shot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 800u);
+    EXPECT_EQ(be32(20), 480u);
+}
+
+TEST_F(BinaryRun, SplashCoversTheScreenForItsFirstSecondOnly) {
+    struct Case {
+        const char* size;
+        float w, h;
+    };
+    for (const Case& c : {Case{"800x480", 800, 480}, Case{"480x800", 480, 800}, Case{"1024x768", 1024, 768}}) {
+        RunResult r = run("state\nadvance 999\nstate\nadvance 1\nstate\n",
+                    std::string("--headless --script - --size ") + c.size);
+        ASSERT_EQ(r.status, 0) << c.size << ": " << r.err;
+        auto states = r.states();
+        ASSERT_EQ(states.size(), 3u) << r.out;
+        for (int i : {0, 1}) {
+            const json* splash = findView(states[i], "splash");
+            ASSERT_NE(splash, nullptr) << c.size << " state " << i;
+            EXPECT_EQ((*splash)["visible"], true);
+            EXPECT_EQ((*splash)["source"], "SplashScreenImage");
+            // Covering: the picture reaches every edge, and overflows on at most one axis.
+            float ax = (*splash)["ax"], ay = (*splash)["ay"], w = (*splash)["w"], h = (*splash)["h"];
+            EXPECT_LE(ax, 0.01f) << c.size;
+            EXPECT_LE(ay, 0.01f) << c.size;
+            EXPECT_GE(ax + w, c.w - 0.01f) << c.size;
+            EXPECT_GE(ay + h, c.h - 0.01f) << c.size;
+            EXPECT_TRUE(std::abs(w - c.w) < 0.5f || std::abs(h - c.h) < 0.5f) << c.size << " " << w << "x" << h;
+            EXPECT_NEAR(ax, (c.w - w) / 2, 0.5f) << "centred";
+            EXPECT_NEAR(ay, (c.h - h) / 2, 0.5f) << "centred";
+        }
+        EXPECT_EQ(findView(states[2], "splash"), nullptr) << c.size << ": still there after 1000 ms";
+    }
+}
+
+TEST_F(BinaryRun, BadLinesStopTheRunWithTheirLineNumber) {
+    struct Case {
+        const char* script;
+        int line;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"# comment\n\nfly away\nstate\n", 3, "unknown command 'fly'"},
+        {"advance 1200\ntap btnNowhere\n", 2, "btnNowhere"},
+        {"advance 12.5.1\n", 1, "malformed number"},
+        {"advance 10\nmove 10 abc\n", 2, "malformed number"},
+        {"state\nadvance 1000\ntap splash\n", 3, "splash"},
+        {"focus splash\n", 1, "not a text area"},
+        {"type hello\n", 1, "focus"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run(c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        std::string expected = "error: line " + std::to_string(c.line) + ": ";
+        EXPECT_EQ(r.err.rfind(expected, 0), 0u) << c.script << " -> " << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.script << " -> " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST_F(BinaryRun, ExitKeysEndTheGameWithStatusZero) {
+    for (const char* key : {"back", "home", "menu", "search"}) {
+        RunResult r = run(std::string("advance 1200\nkey ") + key + "\nadvance 500\nstate\ntap nothingAtAll\n");
+        EXPECT_EQ(r.status, 0) << key << ": " << r.err;
+        json s = r.firstState();
+        ASSERT_TRUE(s.is_object()) << key << ": " << r.out;
+        EXPECT_EQ(s["exited"], true) << key;
+        // The end of the run says so too.
+        EXPECT_EQ(r.lines().back(), json({{"exited", true}})) << r.out;
+    }
+}
+
+TEST_F(BinaryRun, FirstRunWritesTheSettingsAndTheIdentifierOfTheLocalTime) {
+    RunResult r = run("state\nstore\n", "--headless --script - --now 2013-03-05T14:07:09");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    // Day 5, month 2 counted from 0, 2013, 14, 7, 9.
+    std::string identifier = platform::sha256Hex(std::string("5220131479"));
+    EXPECT_EQ(lines[0]["globals"]["IDENTIFIER"], identifier);
+    EXPECT_EQ(lines[0]["music"], true);
+    EXPECT_EQ(lines[0]["globals"]["SOUND_PLAYING"], true);
+    EXPECT_EQ(lines[0]["globals"]["FX_PLAYING"], true);
+
+    json store = lines[1]["store"];
+    EXPECT_EQ(store["GameSound"], json({{"type", "number"}, {"value", 1}}));
+    EXPECT_EQ(store["GameSoundFx"], json({{"type", "number"}, {"value", 1}}));
+    EXPECT_EQ(store["DeviceIdentifier"]["type"], "text");
+    EXPECT_EQ(store["DeviceIdentifier"]["length"], 64);
+    EXPECT_EQ(store["DeviceIdentifier"]["sha256"], platform::sha256Hex(identifier));
+}
+
+TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {
+    {
+        platform::SqliteStore store((dir_ / "data").string() + "/", "Mimblet");
+        store.set("GameSound", 0.0);
+        store.set("GameSoundFx", 7.0); // anything but 1 means off
+        store.set("DeviceIdentifier", std::string("abc"));
+        ASSERT_TRUE(store.flush());
+    }
+    RunResult r = run("state\ndeactivate\nactivate\nstate\nstore\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto lines = r.lines();
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    for (int i : {0, 1}) {
+        EXPECT_EQ(lines[i]["music"], false) << i;
+        EXPECT_EQ(lines[i]["globals"]["SOUND_PLAYING"], false);
+        EXPECT_EQ(lines[i]["globals"]["FX_PLAYING"], false);
+        EXPECT_EQ(lines[i]["globals"]["IDENTIFIER"], "abc");
+    }
+    EXPECT_EQ(lines[2]["store"].size(), 3u) << lines[2];
+    EXPECT_EQ(lines[2]["store"]["GameSoundFx"]["value"], 7);
+}
+
+TEST_F(BinaryRun, LeavingTheForegroundStopsTheMusicAndComingBackRestartsIt) {
+    RunResult r = run("state\ndeactivate\nstate\nactivate\nstate\nactivate\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0]["music"], true);
+    EXPECT_EQ(states[1]["music"], false);
+    EXPECT_EQ(states[2]["music"], true);
+    EXPECT_EQ(states[3]["music"], true);
+}
+
+TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
+    const char* cases[] = {
+        "--size 800",
+        "--size 0x480",
+        "--size 800x480x3",
+        "--now 2013-02-30T10:00:00",
+        "--now 2013-03-05",
+        "--seed abc",
+        "--lang 1",
+        "--no-such-option",
+        "--headless --script",
+    };
+    for (const char* args : cases) {
+        RunResult r = run("quit\n", args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("mimblet: ", 0), 0u) << args << ": " << r.err;
+    }
+    RunResult help = run("", "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--script"), std::string::npos);
+}
+
+TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {
+    fs::path bad = dir_ / "bad.toml";
+    std::ofstream(bad) << "api_key = \"SHORT\"\n";
+    for (std::string how : {"--config", "env"}) {
+        RunResult r = how == "env" ? run("quit\n", "--headless --script -", "MIMBLET_CONFIG='" + bad.string() + "'")
+                             : run("quit\n", "--headless --script - --config '" + bad.string() + "'");
+        EXPECT_EQ(r.status, 2) << how;
+        EXPECT_NE(r.err.find("api_key"), std::string::npos) << how << ": " << r.err;
+        EXPECT_NE(r.err.find(bad.string()), std::string::npos) << how << ": " << r.err;
+    }
+    // A good chosen file reaches the game, and the keys it leaves out keep the shipped values.
+    fs::path good = dir_ / "good.toml";
+    std::ofstream(good) << "api_key = \"A1B2C3D4E\"\n";
+    RunResult r = run("state\n", "--headless --script - --config '" + good.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    json s = r.firstState();
+    EXPECT_EQ(s["globals"]["API_KEY"], "A1B2C3D4E");
+    EXPECT_EQ(s["globals"]["UPLOAD_URL"], platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "").uploadUrl);
+}
