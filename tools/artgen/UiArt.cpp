@@ -1581,9 +1581,9 @@ void friendlyCat(cairo_t* cr) {
 void title(cairo_t* cr, double cx, double cy, double size, double maxW) {
     cairo_save(cr);
     cairo_translate(cr, 0, size * 0.06);
-    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange.darker(0.35), size * 0.09, kTitleFace);
+    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange.darker(0.35), size * 0.055, kTitleFace);
     cairo_restore(cr);
-    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange, size * 0.09, kTitleFace);
+    label(cr, "Mimblet", cx, cy, size, maxW, style::kOrange, size * 0.055, kTitleFace);
     // A light sheen on the upper half of the letters.
     cairo_save(cr);
     cairo_rectangle(cr, cx - maxW / 2, cy - size, maxW, size * 0.75);
@@ -1668,7 +1668,8 @@ Piece checkBox(bool on) {
 // The colour chart: every hue from left to right, white at the top through the pure hue in
 // the middle to black at the bottom, and a row of flat greys from pure black to pure white.
 // It is written pixel by pixel, with no outline, since the editor reads single pixels.
-constexpr int kChartW = 256, kChartHues = 112, kChartGreys = 28;
+// The sizes put the six pure hues on whole columns and the pure colours on one whole row.
+constexpr int kChartW = 252, kChartHues = 111, kChartGreys = 28, kChartGreyCells = 18;
 
 Piece spectrumChart() {
     return {"spectrumChart", kChartW, kChartHues + kChartGreys, [](cairo_t* cr) {
@@ -1705,9 +1706,8 @@ Piece spectrumChart() {
                 }
             }
         }
-        const int cells = 16;
         for (int x = 0; x < kChartW; ++x) {
-            double v = (x * cells / kChartW) / double(cells - 1);
+            double v = (x * kChartGreyCells / kChartW) / double(kChartGreyCells - 1);
             for (int y = kChartHues; y < kChartHues + kChartGreys; ++y)
                 put(x, y, v, v, v);
         }
