@@ -1,0 +1,292 @@
+#include "platform/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using platform::SdlRenderer;
+using platform::SdlWindow;
+using ui::Bitmap;
+using ui::BitmapPtr;
+using ui::ColorMatrix;
+using ui::ColorTransform;
+using ui::DrawStyle;
+using ui::Rect;
+
+namespace {
+
+// Channels of a pixel within a tolerance, printed as hex on failure.
+::testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = int((actual >> shift) & 0xff), e = int((expected >> shift) & 0xff);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure()
+                   << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+BitmapPtr solid(int w, int h, uint32_t argb) { return std::make_shared<Bitmap>(w, h, Bitmap::Kind::Transparent, argb); }
+
+Rect whole(const Bitmap& b) { return {0, 0, float(b.width()), float(b.height())}; }
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    SdlWindow window{{200, 120, true, "test"}};
+    SdlRenderer& renderer = window.sdlRenderer();
+
+    // An opaque 40 x 30 offscreen picture with draw run into it.
+    BitmapPtr offscreen(const std::function<void(ui::Renderer&)>& draw,
+                        Bitmap::Kind kind = Bitmap::Kind::Opaque) {
+        return renderer.renderToBitmap(40, 30, kind, draw);
+    }
+};
+
+TEST_F(SdlRendererTest, OpaqueTargetIsWhiteWhereNothingIsDrawnAndHoldsTheBitmapWhereItIs) {
+    auto picture = std::make_shared<Bitmap>(2, 2);
+    picture->setPixel32(0, 0, 0xffff0000);
+    picture->setPixel32(1, 0, 0xff00ff00);
+    picture->setPixel32(0, 1, 0xff0000ff);
+    picture->setPixel32(1, 1, 0xff102030);
+    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {5, 7, 2, 2}, {}); });
+    ASSERT_EQ(shot->width(), 40);
+    ASSERT_EQ(shot->height(), 30);
+    EXPECT_TRUE(shot->opaque());
+    EXPECT_EQ(shot->getPixel32(0, 0), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(39, 29), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(5, 7), 0xffff0000u);
+    EXPECT_EQ(shot->getPixel32(6, 7), 0xff00ff00u);
+    EXPECT_EQ(shot->getPixel32(5, 8), 0xff0000ffu);
+    EXPECT_EQ(shot->getPixel32(6, 8), 0xff102030u);
+    EXPECT_EQ(shot->getPixel32(7, 8), 0xffffffffu);
+}
+
+TEST_F(SdlRendererTest, TransparentTargetStaysClearWhereNothingIsDrawn) {
+    auto red = solid(4, 4, 0xffff0000);
+    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*red, whole(*red), {0, 0, 4, 4}, {}); },
+                          Bitmap::Kind::Transparent);
+    EXPECT_FALSE(shot->opaque());
+    EXPECT_EQ(shot->getPixel32(2, 2), 0xffff0000u);
+    EXPECT_EQ(shot->getPixel32(10, 10) >> 24, 0u);
+}
+
+struct StyleCase {
+    const char* name;
+    uint32_t source;
+    ColorTransform transform;
+    float alpha;
+    bool swapRedBlue; // a colour matrix that exchanges red and blue
+    uint32_t expected; // drawn over white
+};
+
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+
+class SdlRendererStyleTest : public SdlRendererTest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(SdlRendererStyleTest, ColourAndAlphaOfADrawOverWhite) {
+    const StyleCase& c = GetParam();
+    ColorMatrix swap;
+    swap.m = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    auto picture = solid(8, 8, c.source);
+    DrawStyle style;
+    style.colorTransform = c.transform;
+    style.alpha = c.alpha;
+    style.matrix = c.swapRedBlue ? &swap : nullptr;
+    // Twice, so the cached texture (and its colour modulation) is what the second draw uses.
+    for (int pass = 0; pass < 2; ++pass) {
+        auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {10, 10, 8, 8}, style); });
+        EXPECT_TRUE(near(shot->getPixel32(13, 13), c.expected)) << c.name << " pass " << pass;
+        EXPECT_EQ(shot->getPixel32(9, 9), 0xffffffffu) << c.name;
+    }
+}
+
+ColorTransform alphaHalf() {
+    ColorTransform t;
+    t.alphaMultiplier = 0.5f;
+    return t;
+}
+ColorTransform redOffset() {
+    ColorTransform t;
+    t.redMultiplier = 0;
+    t.redOffset = 17;
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, SdlRendererStyleTest,
+    ::testing::Values(
+        StyleCase{"plain", 0xffc86432, {}, 1, false, 0xffc86432},
+        // Press feedback: 70 % of each colour channel, alpha untouched.
+        StyleCase{"brightness -0.3", 0xffc86432, ColorTransform::brightness(-0.3f), 1, false, 0xff8c4623},
+        // Positive brightness needs an offset, which only the CPU pass can add.
+        StyleCase{"brightness +0.5", 0xffc86432, ColorTransform::brightness(0.5f), 1, false, 0xffe4b199},
+        StyleCase{"offset replaces red", 0xffc86432, redOffset(), 1, false, 0xff116432},
+        StyleCase{"matrix", 0xffc86432, {}, 1, true, 0xff3264c8},
+        StyleCase{"matrix then brightness", 0xffc86432, ColorTransform::brightness(-0.3f), 1, true, 0xff23468c},
+        StyleCase{"view alpha", 0xffc86432, {}, 0.5f, false, 0xffe4b199},
+        StyleCase{"transform alpha", 0xffc86432, alphaHalf(), 1, false, 0xffe4b199},
+        StyleCase{"pixel alpha", 0x80ff0000, {}, 1, false, 0xffff7f7f},
+        StyleCase{"pixel and view alpha", 0x80ff0000, {}, 0.5f, false, 0xffffbfbf},
+        StyleCase{"invisible", 0xffc86432, {}, 0, false, 0xffffffff}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(SdlRendererTest, ClipsNestAndPopBack) {
+    auto red = solid(40, 30, 0xffff0000);
+    auto blue = solid(40, 30, 0xff0000ff);
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.pushClip({10, 5, 20, 20});
+        r.pushClip({0, 0, 15, 15}); // leaves 10..15 x 5..15
+        r.drawBitmap(*red, whole(*red), whole(*red), {});
+        r.popClip();
+        r.fillRect({0, 20, 40, 10}, 0xff0000ff); // only 10..30 x 20..25
+        r.popClip();
+        r.drawBitmap(*blue, whole(*blue), {35, 0, 5, 5}, {}); // no clip any more
+    });
+    EXPECT_EQ(shot->getPixel32(12, 10), 0xffff0000u);
+    EXPECT_EQ(shot->getPixel32(9, 10), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(16, 10), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(12, 4), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(20, 22), 0xff0000ffu);
+    EXPECT_EQ(shot->getPixel32(5, 22), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(20, 27), 0xffffffffu);
+    EXPECT_EQ(shot->getPixel32(37, 2), 0xff0000ffu);
+}
+
+TEST_F(SdlRendererTest, EmptyClipDrawsNothing) {
+    auto red = solid(40, 30, 0xffff0000);
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.pushClip({0, 0, 10, 10});
+        r.pushClip({20, 20, 10, 10});
+        r.drawBitmap(*red, whole(*red), whole(*red), {});
+        r.fillRect(whole(*red), 0xffff0000);
+    });
+    for (auto [x, y] : {std::pair{5, 5}, {25, 25}, {0, 0}, {10, 10}})
+        EXPECT_EQ(shot->getPixel32(x, y), 0xffffffffu) << x << "," << y;
+}
+
+TEST_F(SdlRendererTest, FillRectBlendsByItsAlpha) {
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.fillRect({0, 0, 10, 10}, 0xff000000);
+        r.fillRect({10, 0, 10, 10}, 0xff000000, 0.5f);
+        r.fillRect({20, 0, 10, 10}, 0x80000000);
+    });
+    EXPECT_EQ(shot->getPixel32(5, 5), 0xff000000u);
+    EXPECT_TRUE(near(shot->getPixel32(15, 5), 0xff808080));
+    EXPECT_TRUE(near(shot->getPixel32(25, 5), 0xff7f7f7f));
+}
+
+TEST_F(SdlRendererTest, ChangedBitmapIsUploadedAgainAndAnUnchangedOneIsNot) {
+    auto picture = solid(4, 4, 0xffff0000);
+    auto draw = [&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, {}); };
+    EXPECT_EQ(offscreen(draw)->getPixel32(1, 1), 0xffff0000u);
+    const uint64_t uploads = renderer.cacheStats().uploads;
+    EXPECT_EQ(offscreen(draw)->getPixel32(1, 1), 0xffff0000u);
+    EXPECT_EQ(renderer.cacheStats().uploads, uploads);
+
+    picture->setPixel32(1, 1, 0xff00ff00);
+    auto shot = offscreen(draw);
+    EXPECT_EQ(shot->getPixel32(1, 1), 0xff00ff00u);
+    EXPECT_EQ(shot->getPixel32(2, 2), 0xffff0000u);
+    EXPECT_EQ(renderer.cacheStats().uploads, uploads + 1);
+}
+
+TEST_F(SdlRendererTest, FilteredPictureIsComputedOnceAndFollowsTheBitmap) {
+    auto picture = solid(4, 4, 0xffc86432);
+    const ColorMatrix grey = ColorMatrix::adjustColor(0, 0, 0, -100);
+    DrawStyle style;
+    style.matrix = &grey;
+    auto draw = [&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, style); };
+    const uint32_t first = offscreen(draw)->getPixel32(1, 1);
+    EXPECT_TRUE(near(first, grey.apply(0xffc86432), 1));
+    const uint64_t passes = renderer.cacheStats().filterPasses;
+    offscreen(draw);
+    EXPECT_EQ(renderer.cacheStats().filterPasses, passes);
+    EXPECT_EQ(renderer.cacheStats().filtered, 1u);
+
+    picture->fillRect({0, 0, 4, 4}, 0xff0000ff);
+    EXPECT_TRUE(near(offscreen(draw)->getPixel32(1, 1), grey.apply(0xff0000ff), 1));
+    EXPECT_EQ(renderer.cacheStats().filterPasses, passes + 1);
+}
+
+TEST_F(SdlRendererTest, NestedOffscreenDrawLeavesTheOuterTargetAndClipInPlace) {
+    auto red = solid(40, 30, 0xffff0000);
+    BitmapPtr inner;
+    auto outer = offscreen([&](ui::Renderer& r) {
+        r.pushClip({0, 0, 20, 30});
+        inner = r.renderToBitmap(10, 10, Bitmap::Kind::Opaque, [&](ui::Renderer& in) {
+            in.drawBitmap(*red, whole(*red), {0, 0, 5, 5}, {});
+        });
+        r.drawBitmap(*red, whole(*red), whole(*red), {});
+        r.popClip();
+    });
+    EXPECT_EQ(inner->getPixel32(2, 2), 0xffff0000u);
+    EXPECT_EQ(inner->getPixel32(7, 7), 0xffffffffu);
+    EXPECT_EQ(outer->getPixel32(10, 10), 0xffff0000u);
+    EXPECT_EQ(outer->getPixel32(30, 10), 0xffffffffu);
+}
+
+// Drawing the same scaled picture frame after frame switches to a pre-scaled copy; what the
+// screen shows must not change when it does.
+TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
+    auto picture = std::make_shared<Bitmap>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture->setPixel32(x, y, uint32_t(0x60 + 0x30 * x) << 24 | uint32_t(60 * x) << 16 |
+                                          uint32_t(60 * y) << 8 | 0x40);
+    for (bool smooth : {false, true}) {
+        DrawStyle style;
+        style.smooth = smooth;
+        style.colorTransform = ColorTransform::brightness(-0.3f);
+        auto draw = [&](ui::Renderer& r) {
+            r.drawBitmap(*picture, {1, 1, 2, 2}, {3, 4, 24, 12}, style);
+        };
+        renderer.setPrescaling(false);
+        const BitmapPtr direct = offscreen(draw);
+        renderer.setPrescaling(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            const BitmapPtr shot = offscreen(draw);
+            renderer.endFrame();
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_TRUE(near(shot->getPixel32(x, y), direct->getPixel32(x, y), smooth ? 8 : 0))
+                        << "smooth " << smooth << " frame " << frame << " at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(renderer.cacheStats().scaled, 2u);
+}
+
+TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
+    auto picture = solid(4, 4, 0xffff0000);
+    for (int frame = 0; frame < 10; ++frame) {
+        offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*picture, whole(*picture), {0, 0, 10.0f + frame, 10.0f + frame}, {});
+        });
+        renderer.endFrame();
+    }
+    EXPECT_EQ(renderer.cacheStats().scaled, 0u);
+}
+
+TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
+    std::vector<BitmapPtr> pictures;
+    for (int i = 0; i < 4; ++i) pictures.push_back(solid(32, 32, 0xff000000u | uint32_t(i * 40)));
+    renderer.setByteBudget(2 * 32 * 32 * 4);
+    for (const auto& p : pictures) {
+        offscreen([&](ui::Renderer& r) { r.drawBitmap(*p, whole(*p), {0, 0, 32, 32}, {}); });
+        renderer.endFrame();
+    }
+    EXPECT_LE(renderer.cacheStats().bytes, size_t(2 * 32 * 32 * 4));
+    EXPECT_GT(renderer.cacheStats().evictions, 0u);
+    // All four in one frame: over budget, yet all drawn correctly.
+    auto shot = offscreen([&](ui::Renderer& r) {
+        for (int i = 0; i < 4; ++i)
+            r.drawBitmap(*pictures[size_t(i)], whole(*pictures[size_t(i)]), {float(i * 10), 0, 10, 10}, {});
+    });
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shot->getPixel32(i * 10 + 5, 5), 0xff000000u | uint32_t(i * 40));
+    EXPECT_EQ(renderer.cacheStats().textures, 4u);
+}
+
+} // namespace
