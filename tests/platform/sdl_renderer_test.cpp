@@ -112,6 +112,13 @@ ColorTransform redOffset() {
     return t;
 }
 
+std::string caseName(const ::testing::TestParamInfo<StyleCase>& c) {
+    std::string n = c.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Styles, SdlRendererStyleTest,
     ::testing::Values(
@@ -128,11 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"pixel alpha", 0x80ff0000, {}, 1, false, 0xffff7f7f},
         StyleCase{"pixel and view alpha", 0x80ff0000, {}, 0.5f, false, 0xffffbfbf},
         StyleCase{"invisible", 0xffc86432, {}, 0, false, 0xffffffff}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    caseName);
 
 TEST_F(SdlRendererTest, ClipsNestAndPopBack) {
     auto red = solid(40, 30, 0xffff0000);
