@@ -348,10 +348,10 @@ void iconCollar(cairo_t* cr, double lw) {
 
 void iconSunglasses(cairo_t* cr, double lw) {
     strokeLine(cr, [](cairo_t* c) {
-        cairo_move_to(c, 8, 36);
-        cairo_line_to(c, 2, 30);
-        cairo_move_to(c, 92, 36);
-        cairo_line_to(c, 98, 30);
+        cairo_move_to(c, 8, 38);
+        cairo_line_to(c, 5, 33);
+        cairo_move_to(c, 92, 38);
+        cairo_line_to(c, 95, 33);
         cairo_move_to(c, 42, 42);
         cairo_curve_to(c, 46, 36, 54, 36, 58, 42);
     }, lw * 1.6);
@@ -433,7 +433,7 @@ void iconSpeech(cairo_t* cr, double lw) {
     cairo_fill_preserve(cr);
     outlinePreserve(cr, lw);
     cairo_new_path(cr);
-    label(cr, "T", 50, 43, 58, 64, style::kRed, 0);
+    label(cr, "T", 50, 43, 50, 60, style::kRed, 0, kTitleFace);
 }
 
 void iconCamera(cairo_t* cr, double lw) {
@@ -614,10 +614,10 @@ Piece categoryButton(const Category& cat, bool on) {
             cairo_set_source_rgba(cr, 1.0, 0.93, 0.55, 0.75);
             cairo_fill(cr);
             plate(cr, 3.5, 3, 55, 58, 14, kPlateOn);
-            inBox(cr, 31, 31.5, 42, [&](double lw) { icon(cr, lw); });
+            inBox(cr, 31, 31.5, 46, [&](double lw) { icon(cr, lw); });
         } else {
             plate(cr, 3.5, 3.5, 55, 55, 14, kPlateOff);
-            inBox(cr, 31, 30.5, 38, [&](double lw) { icon(cr, lw); });
+            inBox(cr, 31, 30.5, 43, [&](double lw) { icon(cr, lw); });
         }
     };
     return p;
