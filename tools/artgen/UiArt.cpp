@@ -963,6 +963,7 @@ void cosyRoom(cairo_t* cr) {
             double a = M_PI + i * M_PI / 6;
             ellipsePath(c, 880 + 60 * std::cos(a), 380 + 70 * std::sin(a), 22, 30);
         }
+        ellipsePath(c, 880, 345, 56, 50);
     }, style::kGreen.darker(0.1), 2.5, kSceneOutline);
     scenery(cr, [](cairo_t* c) {
         cairo_move_to(c, 830, 380);
@@ -1180,14 +1181,23 @@ void cityNight(cairo_t* cr) {
     }
     cairo_set_source_rgba(cr, 1, 1, 0.9, 0.8);
     cairo_fill(cr);
-    // A crescent moon.
+    // A crescent moon: a disc with a bite taken out, the bite's edge outlined too.
+    cairo_push_group(cr);
+    scenery(cr, [](cairo_t* c) { circlePath(c, 160, 90, 42); }, Rgb::hex(0xFFF1B0), 0, 2.5);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    circlePath(cr, 184, 74, 36);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_save(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    scenery(cr, [](cairo_t* c) {
-        circlePath(c, 160, 90, 42);
-        circlePath(c, 180, 76, 36);
-    }, Rgb::hex(0xFFF1B0), 0, 2.5);
+    circlePath(cr, 160, 90, 42);
+    cairo_clip(cr);
+    circlePath(cr, 184, 74, 36);
+    outlinePreserve(cr, 2.5, kSceneOutline);
+    cairo_new_path(cr);
     cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     // Two rows of buildings: the far row dark, the near one with lit windows.
     const double far[][3] = {{-10, 150, 260}, {130, 110, 200}, {230, 140, 290}, {360, 100, 230},
                              {450, 130, 180}, {570, 120, 260}, {680, 150, 210}, {820, 120, 280}, {930, 90, 230}};
@@ -1213,11 +1223,14 @@ void cityNight(cairo_t* cr) {
             cairo_line_to(c, x - 40, 600);
         }, 2, kSceneOutline.withAlpha(0.25));
     // A street lamp with a warm glow.
+    cairo_pattern_t* glow = cairo_pattern_create_radial(700, 228, 10, 700, 228, 90);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.88, 0.45, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.88, 0.45, 0);
     cairo_save(cr);
-    circlePath(cr, 700, 232, 70);
-    cairo_set_source_rgba(cr, 1, 0.9, 0.5, 0.25);
-    cairo_fill(cr);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
     cairo_restore(cr);
+    cairo_pattern_destroy(glow);
     scenery(cr, [](cairo_t* c) { cairo_rectangle(c, 693, 240, 14, 210); }, Rgb::hex(0x2E325E), 0);
     scenery(cr, [](cairo_t* c) { roundedRectPath(c, 680, 210, 40, 34, 10); }, Rgb::hex(0xFFE38A), 0);
 }
