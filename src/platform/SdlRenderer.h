@@ -20,6 +20,11 @@ namespace platform {
 // colour and alpha modulation) are computed on the CPU once and cached the same way. A
 // picture drawn at the same scaled size frame after frame gets a pre-scaled texture, because
 // on the software renderer a scaled blit costs several times a plain one.
+//
+// Blending is SDL's straight-alpha "blend". Over opaque pixels (the screen, opaque
+// offscreen pictures such as the photo and the slide snapshots) that is exact; over clear
+// pixels of a transparent offscreen picture, half-transparent colour comes out darker than
+// true "over" compositing would make it, which SDL's software renderer cannot express.
 class SdlRenderer : public ui::Renderer {
 public:
     struct CacheStats {

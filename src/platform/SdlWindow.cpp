@@ -71,6 +71,13 @@ SdlWindow::SdlWindow(const WindowOptions& options)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("no display available (") + SDL_GetError() + ")");
     videoInit_ = true;
+    // Without a display SDL quietly falls back to drivers that draw nowhere; a windowed run
+    // there would show nothing, so it is refused unless that driver was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!headless_ && !SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no display available");
+    }
     auto fail = [this](const char* what) {
         const std::string message = std::string(what) + " (" + SDL_GetError() + ")";
         if (canvas_) SDL_DestroyTexture(canvas_);

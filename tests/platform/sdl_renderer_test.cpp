@@ -1,4 +1,5 @@
 #include "platform/SdlWindow.h"
+#include "ui/BitmapRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,51 @@ TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
     });
     for (int i = 0; i < 4; ++i) EXPECT_EQ(shot->getPixel32(i * 10 + 5, 5), 0xff000000u | uint32_t(i * 40));
     EXPECT_EQ(renderer.cacheStats().textures, 4u);
+}
+
+} // namespace
+
+namespace {
+
+// The screen renderer and the toolkit's CPU renderer must agree: tests of views are written
+// against the CPU one, the player sees the SDL one.
+TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
+    auto gradient = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque);
+    auto sprite = std::make_shared<Bitmap>(8, 6);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) gradient->setPixel32(x, y, 0xff000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | 0x55);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            sprite->setPixel32(x, y, uint32_t(x * 32 + 20) << 24 | uint32_t(255 - y * 40) << 16 | uint32_t(x * 30) << 8 | 0xa0);
+    const ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    auto scene = [&](ui::Renderer& r) {
+        r.drawBitmap(*gradient, whole(*gradient), whole(*gradient), {});
+        DrawStyle pressed;
+        pressed.colorTransform = ColorTransform::brightness(-0.3f);
+        r.drawBitmap(*sprite, whole(*sprite), {2, 2, 8, 6}, pressed);
+        DrawStyle filtered;
+        filtered.matrix = &fur;
+        r.drawBitmap(*sprite, whole(*sprite), {12, 2, 16, 12}, filtered); // twice the size
+        DrawStyle faded;
+        faded.alpha = 0.6f;
+        faded.colorTransform = ColorTransform::brightness(0.4f);
+        r.drawBitmap(*sprite, {2, 1, 4, 4}, {30, 2, 4, 4}, faded);
+        r.pushClip({0, 18, 20, 6});
+        r.drawBitmap(*sprite, whole(*sprite), {4, 16, 16, 12}, {});
+        r.fillRect({0, 0, 40, 30}, 0xff0000ff, 0.25f);
+        r.popClip();
+    };
+    const BitmapPtr screen = offscreen(scene);
+    auto reference = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque, 0xffffffff);
+    ui::BitmapRenderer cpu(reference);
+    scene(cpu);
+    int worst = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
+                                                 int((reference->getPixel32(x, y) >> shift) & 0xff)));
+    EXPECT_LE(worst, 3) << "largest channel difference";
 }
 
 } // namespace
