@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -44,6 +45,14 @@ public:
 private:
     uint32_t state_;
 };
+
+// Adds a closed polygon through the given corners.
+void polygonPath(cairo_t* cr, std::initializer_list<std::pair<double, double>> corners) {
+    cairo_new_sub_path(cr);
+    for (auto [x, y] : corners)
+        cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+}
 
 // --- text --------------------------------------------------------------------------------
 
@@ -452,27 +461,14 @@ void iconArrow(cairo_t* cr, double lw, bool right) {
         cairo_scale(cr, -1, 1);
     }
     paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 12, 38);
-        cairo_line_to(c, 50, 38);
-        cairo_line_to(c, 50, 16);
-        cairo_line_to(c, 90, 50);
-        cairo_line_to(c, 50, 84);
-        cairo_line_to(c, 50, 62);
-        cairo_line_to(c, 12, 62);
-        cairo_close_path(c);
+        polygonPath(c, {{12, 38}, {50, 38}, {50, 16}, {90, 50}, {50, 84}, {50, 62}, {12, 62}});
     }, style::kWhite, 0, lw);
     cairo_restore(cr);
 }
 
 void iconSpeaker(cairo_t* cr, double lw) {
     paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 12, 38);
-        cairo_line_to(c, 30, 38);
-        cairo_line_to(c, 54, 16);
-        cairo_line_to(c, 54, 84);
-        cairo_line_to(c, 30, 62);
-        cairo_line_to(c, 12, 62);
-        cairo_close_path(c);
+        polygonPath(c, {{12, 38}, {30, 38}, {54, 16}, {54, 84}, {30, 62}, {12, 62}});
     }, style::kWhite, 0, lw);
     strokeLine(cr, [](cairo_t* c) {
         cairo_new_sub_path(c);
@@ -490,15 +486,7 @@ void iconSpeaker(cairo_t* cr, double lw) {
 
 void iconNote(cairo_t* cr, double lw) {
     paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 36, 72);
-        cairo_line_to(c, 36, 20);
-        cairo_line_to(c, 80, 10);
-        cairo_line_to(c, 80, 64);
-        cairo_line_to(c, 72, 64);
-        cairo_line_to(c, 72, 28);
-        cairo_line_to(c, 44, 34);
-        cairo_line_to(c, 44, 72);
-        cairo_close_path(c);
+        polygonPath(c, {{36, 72}, {36, 20}, {80, 10}, {80, 64}, {72, 64}, {72, 28}, {44, 34}, {44, 72}});
     }, style::kWhite, 0, lw);
     paintShape(cr, [](cairo_t* c) { ellipsePath(c, 30, 74, 14, 11); }, style::kWhite, 0, lw);
     paintShape(cr, [](cairo_t* c) { ellipsePath(c, 66, 66, 14, 11); }, style::kWhite, 0, lw);
@@ -560,11 +548,7 @@ void iconEnvelope(cairo_t* cr, double lw) {
 void iconBin(cairo_t* cr, double lw) {
     paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 38, 10, 24, 12, 4); }, style::kWhite, 0, lw);
     paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 22, 30);
-        cairo_line_to(c, 78, 30);
-        cairo_line_to(c, 72, 90);
-        cairo_line_to(c, 28, 90);
-        cairo_close_path(c);
+        polygonPath(c, {{22, 30}, {78, 30}, {72, 90}, {28, 90}});
     }, style::kWhite, 4, lw);
     paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 14, 18, 72, 14, 5); }, style::kWhite, 0, lw);
     strokeLine(cr, [](cairo_t* c) {
@@ -966,11 +950,7 @@ void cosyRoom(cairo_t* cr) {
         ellipsePath(c, 880, 345, 56, 50);
     }, style::kGreen.darker(0.1), 2.5, kSceneOutline);
     scenery(cr, [](cairo_t* c) {
-        cairo_move_to(c, 830, 380);
-        cairo_line_to(c, 930, 380);
-        cairo_line_to(c, 915, 470);
-        cairo_line_to(c, 845, 470);
-        cairo_close_path(c);
+        polygonPath(c, {{830, 380}, {930, 380}, {915, 470}, {845, 470}});
     }, style::kOrange.darker(0.1), 8);
 }
 
@@ -1021,11 +1001,7 @@ void beach(cairo_t* cr) {
         }, 3, Rgb::hex(0xBFEAF7).withAlpha(0.7));
     // A sailing boat far out.
     scenery(cr, [](cairo_t* c) {
-        cairo_move_to(c, 610, 300);
-        cairo_line_to(c, 680, 300);
-        cairo_line_to(c, 668, 314);
-        cairo_line_to(c, 622, 314);
-        cairo_close_path(c);
+        polygonPath(c, {{610, 300}, {680, 300}, {668, 314}, {622, 314}});
     }, style::kRed, 0, 2);
     scenery(cr, [](cairo_t* c) {
         cairo_move_to(c, 645, 296);
@@ -1077,16 +1053,7 @@ void snow(cairo_t* cr) {
     vertical(cr, 0, 420, Rgb::hex(0xA9CFEA), Rgb::hex(0xE8F3FA));
     // Distant mountains with snowy tops.
     scenery(cr, [](cairo_t* c) {
-        cairo_move_to(c, -10, 380);
-        cairo_line_to(c, 150, 200);
-        cairo_line_to(c, 300, 330);
-        cairo_line_to(c, 480, 160);
-        cairo_line_to(c, 700, 360);
-        cairo_line_to(c, 850, 230);
-        cairo_line_to(c, 1010, 350);
-        cairo_line_to(c, 1010, 420);
-        cairo_line_to(c, -10, 420);
-        cairo_close_path(c);
+        polygonPath(c, {{-10, 380}, {150, 200}, {300, 330}, {480, 160}, {700, 360}, {850, 230}, {1010, 350}, {1010, 420}, {-10, 420}});
     }, Rgb::hex(0x9DB4D6), 0, 2.5);
     for (auto [x, y] : {std::pair{150.0, 200.0}, std::pair{480.0, 160.0}, std::pair{850.0, 230.0}})
         scenery(cr, [=](cairo_t* c) {
@@ -1312,11 +1279,7 @@ void kitchen(cairo_t* cr) {
     }
     // The kettle: spout, handle, body and lid.
     scenery(cr, [](cairo_t* c) {
-        cairo_move_to(c, 726, 236);
-        cairo_line_to(c, 690, 206);
-        cairo_line_to(c, 700, 200);
-        cairo_line_to(c, 736, 222);
-        cairo_close_path(c);
+        polygonPath(c, {{726, 236}, {690, 206}, {700, 200}, {736, 222}});
     }, style::kRed, 0, 2.5);
     strokeLine(cr, [](cairo_t* c) {
         cairo_new_sub_path(c);
@@ -1832,12 +1795,7 @@ Piece noIcon() {
             paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 10, 18, 80, 64, 10); }, style::kWhite, 0, lw);
             paintShape(cr, [](cairo_t* c) { circlePath(c, 66, 38, 8); }, Rgb::hex(0xB8B8C6), 0, 0);
             paintShape(cr, [](cairo_t* c) {
-                cairo_move_to(c, 16, 76);
-                cairo_line_to(c, 40, 46);
-                cairo_line_to(c, 58, 66);
-                cairo_line_to(c, 68, 56);
-                cairo_line_to(c, 84, 76);
-                cairo_close_path(c);
+                polygonPath(c, {{16, 76}, {40, 46}, {58, 66}, {68, 56}, {84, 76}});
             }, Rgb::hex(0xB8B8C6), 0, 0);
         });
     }};
