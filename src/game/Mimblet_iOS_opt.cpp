@@ -10,6 +10,7 @@
 #include "ui/Image.h"
 #include "ui/PressFeedback.h"
 #include "ui/Stage.h"
+#include "ui/TextStyles.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ constexpr int kMusicLoops = 2147483647;
 
 Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     setSize(float(context.width), float(context.height));
+
+    // The embedded faces come from the font library; the bubble's text styles each select
+    // the face their name gives.
+    if (context.text) ui::TextStyles::setEngine(context.text);
+    ui::TextStyles::define("duzuvFont", "Duzuv");
+    ui::TextStyles::define("tektonProFont", "TektonPro");
+    ui::TextStyles::define("ravieFont", "Ravie");
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),

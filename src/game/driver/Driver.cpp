@@ -208,7 +208,10 @@ nlohmann::ordered_json Driver::state() {
     s["time"] = game_.scheduler().now();
     s["globals"] = Globals::describe();
     for (auto& [name, section] : sections_) s[name] = section();
-    s["pending"] = game_.workPending();
+    // What "settle" left under way.
+    auto& ctx = game_.context();
+    s["pending"] = {{"http", ctx.http ? ctx.http->pending() : 0},
+                    {"background", ctx.background ? ctx.background->pending() : 0}};
     s["views"] = views();
     return s;
 }

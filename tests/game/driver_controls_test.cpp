@@ -1,0 +1,168 @@
+// The driver's pointer, list and text commands against small views put on the running
+// game, in process: each test builds the game, lets the splash go, adds its fixture views
+// and runs a script.
+
+#include "Game.h"
+#include "Mimblet_iOS_opt.h"
+#include "TempFolder.h"
+#include "driver/Driver.h"
+#include "platform/DesktopSystem.h"
+#include "platform/Settings.h"
+#include "ui/BitmapRenderer.h"
+#include "ui/List.h"
+#include "ui/PressableImage.h"
+#include "ui/TextArea.h"
+#include "ui/TextEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// Every glyph 10 px wide, lines 20 px high.
+class BlockText : public ui::TextEngine {
+public:
+    bool hasFace(std::string_view) const override { return true; }
+    float measure(std::string_view, float, std::string_view text) override { return 10.f * float(text.size()); }
+    float lineHeight(std::string_view, float) override { return 20; }
+    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
+        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20, ui::Bitmap::Kind::Transparent,
+                                            0xff000000u | rgb);
+    }
+};
+
+ui::BitmapPtr block(int w, int h) {
+    return std::make_shared<ui::Bitmap>(w, h, ui::Bitmap::Kind::Opaque, 0xff3366cc);
+}
+
+class DriverControls : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        system_ = std::make_unique<platform::RecordingSystem>(
+            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+        GameContext context;
+        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
+        context.renderer = &renderer_;
+        context.text = &text_;
+        context.system = system_.get();
+        game_ = std::make_unique<Game>(context);
+        driver_ = std::make_unique<Driver>(*game_, out_);
+        game_->scheduler().advance(Mimblet_iOS_opt::kSplashMs);
+    }
+
+    // The status of the run; what it printed is in out_ and err_.
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        return driver_->run(in, err_);
+    }
+
+    ui::View& app() { return game_->app(); }
+
+    ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
+    BlockText text_;
+    std::unique_ptr<platform::RecordingSystem> system_;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<Driver> driver_;
+    std::ostringstream out_, err_;
+};
+
+} // namespace
+
+TEST_F(DriverControls, TapClicksOnlyWhenPressAndReleaseMeetOnOneControl) {
+    int clicksA = 0, clicksB = 0;
+    auto* a = app().add<ui::PressableImage>("btnA", block(100, 60));
+    a->setPosition(50, 50);
+    a->on_click = [&](ui::PointerEvent&) { ++clicksA; };
+    auto* b = app().add<ui::PressableImage>("btnB", block(100, 60));
+    b->setPosition(300, 50);
+    b->on_click = [&](ui::PointerEvent&) { ++clicksB; };
+
+    ASSERT_EQ(run("tap btnA\ntap btnA\npress btnA\nrelease btnB\n"), 0) << err_.str();
+    EXPECT_EQ(clicksA, 2);
+    EXPECT_EQ(clicksB, 0);
+}
+
+TEST_F(DriverControls, PressShowsTheFeedbackAndOutTakesItAway) {
+    auto* a = app().add<ui::PressableImage>("btnA", block(100, 60));
+    a->setPosition(50, 50);
+    ASSERT_EQ(run("press btnA\nstate\nout btnA\nstate\n"), 0) << err_.str();
+    std::istringstream lines(out_.str());
+    std::string pressed, left;
+    std::getline(lines, pressed);
+    std::getline(lines, left);
+    auto brightnessOf = [](const std::string& line) {
+        const auto state = nlohmann::json::parse(line);
+        for (const auto& v : state["views"])
+            if (v["id"] == "btnA") return v["brightness"].get<double>();
+        ADD_FAILURE() << "no btnA in " << line;
+        return 99.0;
+    };
+    EXPECT_NEAR(brightnessOf(pressed), -0.3, 1e-4);
+    EXPECT_NEAR(brightnessOf(left), 0, 1e-4);
+}
+
+TEST_F(DriverControls, ListEntriesAreScrolledIntoViewAndSelected) {
+    auto* list = app().add<ui::List>("pnlList");
+    list->setPosition(100, 40);
+    list->setSize(200, 200);
+    list->setItemRenderer([](const std::any&, std::size_t) -> std::unique_ptr<ui::View> {
+        return std::make_unique<ui::Image>("", block(200, 40));
+    });
+    list->setDataProvider(std::vector<std::any>(30, std::any(0)));
+
+    ASSERT_EQ(run("tap pnlList#2\n"), 0) << err_.str();
+    EXPECT_EQ(list->selectedIndex(), 2);
+    EXPECT_EQ(list->scrollPosition(), 0);
+
+    ASSERT_EQ(run("tap pnlList#25\n"), 0) << err_.str();
+    EXPECT_EQ(list->selectedIndex(), 25);
+    EXPECT_GT(list->scrollPosition(), 0);
+
+    EXPECT_EQ(run("tap pnlList#30\n"), 2);
+    EXPECT_NE(err_.str().find("30 entries"), std::string::npos) << err_.str();
+}
+
+TEST_F(DriverControls, DragMovesInTenStepsAndReleasesWhereItEnds) {
+    auto* handle = app().add<ui::PressableImage>("imgHandle", block(40, 40));
+    handle->setPosition(100, 100); // centre (120, 120)
+    std::vector<ui::Point> moves;
+    ui::Point release;
+    game_->stage().on_pointer_move = [&](ui::PointerEvent& e) { moves.push_back(e.stage); };
+    game_->stage().on_pointer_up = [&](ui::PointerEvent& e) { release = e.stage; };
+
+    ASSERT_EQ(run("drag imgHandle 50 -20\n"), 0) << err_.str();
+    ASSERT_EQ(moves.size(), 10u);
+    EXPECT_FLOAT_EQ(moves[0].x, 125);
+    EXPECT_FLOAT_EQ(moves[0].y, 118);
+    EXPECT_FLOAT_EQ(moves[9].x, 170);
+    EXPECT_FLOAT_EQ(moves[9].y, 100);
+    EXPECT_FLOAT_EQ(release.x, 170);
+    EXPECT_FLOAT_EQ(release.y, 100);
+}
+
+TEST_F(DriverControls, TypedTextGoesIntoTheFocusedTextArea) {
+    auto* area = app().add<ui::TextArea>("txtInput");
+    area->setPosition(10, 10);
+    area->setSize(300, 100);
+    ASSERT_EQ(run("focus txtInput\ntype Hello,  my cat\nblur\n"), 0) << err_.str();
+    EXPECT_EQ(area->text(), "Hello,  my cat");
+    EXPECT_EQ(game_->stage().focused(), nullptr);
+}
+
+TEST_F(DriverControls, HiddenControlsCannotBeUsed) {
+    auto* panel = app().add<ui::View>("pnlHidden");
+    panel->add<ui::PressableImage>("btnInside", block(50, 50));
+    panel->setVisible(false);
+    auto* shown = app().add<ui::PressableImage>("btnShown", block(50, 50));
+    shown->setVisible(false);
+
+    for (const char* script : {"tap btnInside\n", "press btnShown\n"}) {
+        err_.str("");
+        EXPECT_EQ(run(script), 2) << script;
+        EXPECT_NE(err_.str().find("is not visible"), std::string::npos) << err_.str();
+    }
+}
