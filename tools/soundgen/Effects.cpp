@@ -39,7 +39,7 @@ Mono chime(double hz, double seconds, double tau) {
     for (const Partial& p : partials) {
         Oscillator osc;
         for (std::size_t i = 0; i < out.size(); ++i) {
-            const double env = attackDecay(secondsAt(static_cast<int>(i)), 0.002, tau * p.tauScale);
+            const double env = attackDecay(secondsAt(static_cast<int>(i)), 0.005, tau * p.tauScale);
             out[i] += static_cast<float>(p.gain * env * osc.next(hz * p.ratio));
         }
     }
@@ -65,15 +65,19 @@ Mono sweepBlip(double fromHz, double toHz, double noiseFromHz, double noiseToHz,
     Mono out(framesFor(seconds));
     Oscillator osc;
     Rng rng(seed);
-    Biquad band(Biquad::Kind::BandPass, noiseFromHz, 2.0);
+    // Two band-passes in a row keep the breath to a narrow, moving band instead of a hiss.
+    Biquad band(Biquad::Kind::BandPass, noiseFromHz, 2.0), band2(Biquad::Kind::BandPass, noiseFromHz, 2.0);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double sec = secondsAt(static_cast<int>(i));
         const double t = sec / seconds;
-        if (i % 16 == 0) band.tune(glide(noiseFromHz, noiseToHz, t), 2.0);
+        if (i % 16 == 0) {
+            band.tune(glide(noiseFromHz, noiseToHz, t), 2.0);
+            band2.tune(glide(noiseFromHz, noiseToHz, t), 2.0);
+        }
         const double env = attackDecay(sec, 0.008, seconds * 0.4);
         const double tone = additive(osc.phase(), {1.0, 0.25});
         osc.next(glide(fromHz, toHz, t / 0.8));
-        out[i] = static_cast<float>(env * (tone + 0.5 * band.process(rng.uniform())));
+        out[i] = static_cast<float>(env * (tone + 0.8 * band2.process(band.process(rng.uniform()))));
     }
     return finish(std::move(out), 0.03);
 }
@@ -135,12 +139,12 @@ Mono startOver() {
 Mono shutterBurst(double seconds, double centreHz, double q, double tau, double thumpHz, std::uint64_t seed) {
     Mono out(framesFor(seconds));
     Rng rng(seed);
-    Biquad band(Biquad::Kind::BandPass, centreHz, q);
+    Biquad band(Biquad::Kind::BandPass, centreHz, q), band2(Biquad::Kind::BandPass, centreHz, q);
     Oscillator thump;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double sec = secondsAt(static_cast<int>(i));
-        const double noise = attackDecay(sec, 0.0008, tau) * band.process(rng.uniform());
-        const double body = 0.3 * attackDecay(sec, 0.001, 0.012) * thump.next(thumpHz);
+        const double noise = attackDecay(sec, 0.0008, tau) * band2.process(band.process(rng.uniform()));
+        const double body = 0.1 * attackDecay(sec, 0.001, 0.012) * thump.next(thumpHz);
         out[i] = static_cast<float>(noise + body);
     }
     fadeEdges(out, 0.0005, 0.004);
