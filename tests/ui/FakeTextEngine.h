@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/TextEngine.h"
+#include "ui/TextStyles.h"
+#include "ui/Utf8.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Fixed-width glyphs make wrapping and truncation predictable: every character is 10 px
+// wide and a line is 20 px high, whatever the face and size. A rendered line is a solid
+// block of the colour, so tests can find it in the pixels.
+class FakeTextEngine : public ui::TextEngine {
+public:
+    static constexpr float kGlyph = 10;
+    static constexpr float kLine = 20;
+
+    bool hasFace(std::string_view) const override { return true; }
+    float measure(std::string_view, float, std::string_view text) override {
+        return kGlyph * float(ui::utf8::length(text));
+    }
+    float lineHeight(std::string_view, float) override { return kLine; }
+    ui::BitmapPtr render(std::string_view face, float, std::string_view text, uint32_t rgb) override {
+        rendered.emplace_back(text);
+        faces.emplace_back(face);
+        return std::make_shared<ui::Bitmap>(int(measure(face, 0, text)), int(kLine),
+                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
+    }
+
+    std::vector<std::string> rendered;
+    std::vector<std::string> faces;
+};
+
+// Installs a fake engine for the lifetime of a test.
+struct FakeTextScope {
+    FakeTextScope() { ui::TextStyles::setEngine(&engine); }
+    ~FakeTextScope() {
+        ui::TextStyles::setEngine(nullptr);
+        ui::TextStyles::clear();
+    }
+    FakeTextEngine engine;
+};

@@ -1,0 +1,188 @@
+#include "ui/BitmapRenderer.h"
+#include "ui/BusyIndicator.h"
+#include "ui/Image.h"
+#include "ui/Scroller.h"
+#include "ui/Stage.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+BitmapPtr solid(int w, int h, uint32_t argb) {
+    return std::make_shared<Bitmap>(w, h, Bitmap::Kind::Transparent, argb);
+}
+
+struct RenderTest : ::testing::Test {
+    Stage stage{64, 48};
+    BitmapPtr screen = std::make_shared<Bitmap>(64, 48, Bitmap::Kind::Opaque, 0xffffffff);
+    BitmapRenderer renderer{screen};
+
+    Image* image(View& parent, BitmapPtr b, float x, float y) {
+        auto* img = parent.add<Image>("", std::move(b));
+        img->setPosition(x, y);
+        return img;
+    }
+    // Draws a fresh frame (the renderer paints over what is there, as a screen does after
+    // its clear) and reads one pixel.
+    uint32_t at(int x, int y) {
+        screen->fillRect({0, 0, 64, 48}, 0xffffffff);
+        stage.draw(renderer);
+        return screen->getPixel32(x, y);
+    }
+};
+
+} // namespace
+
+TEST_F(RenderTest, ViewTreeLandsWhereItsTransformsSay) {
+    View* group = stage.root().add<View>();
+    group->setPosition(10, 10);
+    group->setScale(2);
+    image(*group, solid(4, 4, 0xffff0000), 1, 1); // on screen 12..19
+    image(stage.root(), solid(2, 2, 0xff0000ff), 40, 40)->setVisible(false);
+    stage.draw(renderer);
+    EXPECT_EQ(screen->getPixel32(12, 12), 0xffff0000u);
+    EXPECT_EQ(screen->getPixel32(19, 19), 0xffff0000u);
+    EXPECT_EQ(screen->getPixel32(20, 19), 0xffffffffu);
+    EXPECT_EQ(screen->getPixel32(11, 12), 0xffffffffu);
+    EXPECT_EQ(screen->getPixel32(40, 40), 0xffffffffu); // hidden
+}
+
+TEST_F(RenderTest, LaterChildrenDrawOverEarlierOnesWithAlphaBlending) {
+    image(stage.root(), solid(10, 10, 0xff0000ff), 0, 0);
+    Image* top = image(stage.root(), solid(10, 10, 0xffff0000), 5, 0);
+    top->setAlpha(0.5f);
+    stage.draw(renderer);
+    EXPECT_EQ(screen->getPixel32(2, 2), 0xff0000ffu);
+    EXPECT_EQ(screen->getPixel32(7, 2), 0xff800080u); // half red over blue
+    EXPECT_EQ(screen->getPixel32(12, 2), 0xffff8080u); // half red over white
+    // Alpha multiplies down the tree.
+    top->setAlpha(1);
+    stage.root().setAlpha(0.5f);
+    EXPECT_EQ(at(12, 2), 0xffff8080u);
+}
+
+TEST_F(RenderTest, ColourTransformOfAnAncestorDarkensItsChildren) {
+    View* button = stage.root().add<View>();
+    image(*button, solid(4, 4, 0xffc86432), 0, 0);
+    button->setColorTransform(ColorTransform::brightness(-0.3f));
+    EXPECT_EQ(at(1, 1), 0xff8c4623u);
+}
+
+TEST_F(RenderTest, FiltersComposeChildFirstThenAncestors) {
+    ColorMatrix halfRed, swapRG;
+    halfRed.m[0] = 0.5f;
+    swapRG.m = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+    View* holder = stage.root().add<View>();
+    holder->setFilters({swapRG});
+    Image* cat = image(*holder, solid(4, 4, 0xffc80000), 0, 0);
+    cat->setFilters({halfRed});
+    EXPECT_EQ(at(1, 1), 0xff006400u);
+    // Several filters on one view run in list order.
+    holder->setFilters({});
+    cat->setFilters({halfRed, swapRG});
+    EXPECT_EQ(at(1, 1), 0xff006400u);
+    cat->setFilters({swapRG, halfRed});
+    EXPECT_EQ(at(1, 1), 0xff00c800u);
+}
+
+TEST_F(RenderTest, FilterRunsBeforeTheColourTransform) {
+    Image* img = image(stage.root(), solid(4, 4, 0xff646464), 0, 0);
+    img->setFilters({ColorMatrix::adjustColor(100, 0, 0, 0)}); // +100: 200
+    img->setColorTransform(ColorTransform::brightness(-0.5f)); // then halved: 100
+    EXPECT_EQ(at(1, 1), 0xff646464u);
+}
+
+TEST_F(RenderTest, ScrollerClipsItsContent) {
+    auto* scroller = stage.root().add<Scroller>();
+    scroller->setPosition(10, 10);
+    scroller->setSize(10, 10);
+    auto* content = scroller->setContent(std::make_unique<Image>("", solid(30, 30, 0xff00ff00)));
+    content->setPosition(0, 0);
+    stage.draw(renderer);
+    EXPECT_EQ(screen->getPixel32(10, 10), 0xff00ff00u);
+    EXPECT_EQ(screen->getPixel32(19, 19), 0xff00ff00u);
+    EXPECT_EQ(screen->getPixel32(20, 15), 0xffffffffu);
+    EXPECT_EQ(screen->getPixel32(15, 25), 0xffffffffu);
+}
+
+TEST_F(RenderTest, ImageShowsOnlyItsSourceRectWithoutBleeding) {
+    auto sheet = std::make_shared<Bitmap>(8, 4);
+    sheet->fillRect({0, 0, 4, 4}, 0xffff0000);
+    sheet->fillRect({4, 0, 4, 4}, 0xff0000ff);
+    Image* img = image(stage.root(), sheet, 0, 0);
+    img->setSourceRect(IRect{0, 0, 4, 4});
+    img->setSize(32, 32);
+    img->setSmoothing(true);
+    EXPECT_FLOAT_EQ(img->width(), 32);
+    stage.draw(renderer);
+    for (int x : {0, 15, 31}) EXPECT_EQ(screen->getPixel32(x, 10), 0xffff0000u) << x;
+    img->clearExplicitSize();
+    EXPECT_FLOAT_EQ(img->width(), 4); // natural size of the region
+}
+
+TEST_F(RenderTest, SmoothingBlendsNeighboursAndKeepsEdgesClean) {
+    auto b = std::make_shared<Bitmap>(2, 1);
+    b->setPixel32(0, 0, 0xff000000);
+    b->setPixel32(1, 0, 0xffffffff);
+    Image* img = image(stage.root(), b, 0, 0);
+    img->setSize(8, 1);
+    stage.draw(renderer);
+    EXPECT_EQ(screen->getPixel32(3, 0), 0xff000000u); // nearest: hard step
+    EXPECT_EQ(screen->getPixel32(4, 0), 0xffffffffu);
+    img->setSmoothing(true);
+    stage.draw(renderer);
+    const int mid = int(screen->getPixel32(3, 0) & 0xff);
+    EXPECT_GT(mid, 0x20);
+    EXPECT_LT(mid, 0xe0);
+
+    // Next to a transparent pixel, smoothing fades the colour out without darkening it.
+    auto edge = std::make_shared<Bitmap>(2, 1);
+    edge->setPixel32(0, 0, 0xffff0000);
+    Image* e = image(stage.root(), edge, 0, 10);
+    e->setSize(8, 1);
+    e->setSmoothing(true);
+    stage.draw(renderer);
+    const uint32_t px = screen->getPixel32(4, 10);
+    EXPECT_EQ((px >> 16) & 0xff, 0xffu);
+    EXPECT_GT(px & 0xff, 0u);
+}
+
+TEST_F(RenderTest, SnapshotDrawsAViewInItsOwnSpace) {
+    View* cat = stage.root().add<View>();
+    cat->setPosition(30, 30);
+    cat->setScale(3);
+    cat->setAlpha(0.2f);
+    image(*cat, solid(4, 4, 0xffff0000), 2, 2);
+    BitmapPtr photo = stage.snapshot(renderer, *cat, 16, 8, Bitmap::Kind::Opaque);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width(), 16);
+    EXPECT_TRUE(photo->opaque());
+    EXPECT_EQ(photo->getPixel32(0, 0), 0xffffffffu); // white behind
+    EXPECT_EQ(photo->getPixel32(2, 2), 0xffff0000u); // unscaled, not faded
+    EXPECT_EQ(photo->getPixel32(6, 2), 0xffffffffu);
+    BitmapPtr clear = stage.snapshot(renderer, *cat, 8, 8, Bitmap::Kind::Transparent);
+    EXPECT_EQ(clear->getPixel32(0, 0), 0u);
+    EXPECT_EQ(clear->getPixel32(3, 3), 0xffff0000u);
+    EXPECT_EQ(screen->getPixel32(0, 0), 0xffffffffu); // the screen was not touched
+}
+
+TEST_F(RenderTest, BusyIndicatorSpinsWithTheClockOnlyWhileShown) {
+    Scheduler clock;
+    auto* busy = stage.root().addChild(std::make_unique<BusyIndicator>(clock, "busy", 28, 0x000000));
+    EXPECT_TRUE(clock.animating());
+    const int first = busy->leadingDot();
+    clock.advance(250);
+    EXPECT_EQ(busy->leadingDot(), (first + BusyIndicator::kDots / 4) % BusyIndicator::kDots);
+    stage.draw(renderer);
+    bool drewSomething = false;
+    for (int y = 0; y < 28 && !drewSomething; ++y)
+        for (int x = 0; x < 28; ++x)
+            if (screen->getPixel32(x, y) != 0xffffffffu) drewSomething = true;
+    EXPECT_TRUE(drewSomething);
+    busy->setVisible(false);
+    EXPECT_FALSE(clock.animating());
+    stage.root().removeChild(busy);
+    EXPECT_FALSE(clock.nextDueMs().has_value());
+}

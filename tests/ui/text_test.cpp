@@ -1,0 +1,217 @@
+#include "FakeTextEngine.h"
+
+#include "ui/Label.h"
+#include "ui/Stage.h"
+#include "ui/TextArea.h"
+#include "ui/TextStyles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+
+struct LayoutCase {
+    const char* name;
+    const char* text;
+    float width;
+    int maxLines;
+    std::vector<std::string> lines;
+    bool truncated;
+};
+
+// Glyphs are 10 px, so a width of 100 holds 10 characters.
+TEST(TextLayout, WrapsAndTruncates) {
+    FakeTextEngine engine;
+    const LayoutCase cases[] = {
+        {"fits", "hello", 100, 0, {"hello"}, false},
+        {"no width: no wrap", "a long line of text here", 0, 0, {"a long line of text here"}, false},
+        {"wraps between words", "the cat sat on the mat", 100, 0, {"the cat", "sat on the", "mat"}, false},
+        {"newlines always break", "ab\ncd", 100, 0, {"ab", "cd"}, false},
+        {"empty line kept", "ab\n\ncd", 100, 0, {"ab", "", "cd"}, false},
+        {"long word broken", "abcdefghijklmnopqrstuvwxy", 100, 0, {"abcdefghij", "klmnopqrst", "uvwxy"}, false},
+        {"limit with ellipsis", "the cat sat on the mat", 100, 2, {"the cat", "sat on..."}, true},
+        {"ellipsis cuts the last line back", "abcdefghij klm", 100, 1, {"abcdefg..."}, true},
+        {"one line, no width", "one\ntwo", 0, 1, {"one..."}, true},
+        {"exactly at the limit is not truncated", "ab\ncd", 100, 2, {"ab", "cd"}, false},
+        {"multibyte characters count once", "\xc3\xa9\xc3\xa9\xc3\xa9", 20, 0, {"\xc3\xa9\xc3\xa9", "\xc3\xa9"}, false},
+    };
+    for (const auto& c : cases) {
+        const TextLayout l = TextLayout::make(engine, "Duzuv", 12, c.text, c.width, c.maxLines);
+        EXPECT_EQ(l.lines, c.lines) << c.name;
+        EXPECT_EQ(l.truncated, c.truncated) << c.name;
+        if (c.width <= 0) continue;
+        for (const auto& line : l.lines) {
+            EXPECT_LE(engine.measure("", 0, line), c.width) << c.name << ": " << line;
+        }
+    }
+}
+
+TEST(Label, MeasuresItsLinesAndUsesTheNamedStyle) {
+    FakeTextScope text;
+    TextStyles::define("duzuvFont", "Duzuv");
+    Label label("lblTitle", "the cat sat on the mat");
+    label.setStyleName("duzuvFont");
+    EXPECT_FLOAT_EQ(label.width(), 220); // one line without a width
+    EXPECT_FLOAT_EQ(label.height(), 20);
+    label.setWidth(100);
+    EXPECT_EQ(label.layoutLines().lines.size(), 3u);
+    EXPECT_FLOAT_EQ(label.height(), 60);
+    label.setMaxLines(2);
+    EXPECT_FLOAT_EQ(label.height(), 40);
+    EXPECT_EQ(label.layoutLines().lines.back(), "sat on...");
+    EXPECT_EQ(label.describeText(), std::optional<std::string>("the cat sat on the mat"));
+    EXPECT_EQ(TextStyles::resolve("duzuvFont"), "Duzuv");
+    EXPECT_EQ(TextStyles::resolve("Ravie"), "Ravie"); // unknown styles are taken as faces
+}
+
+TEST(Label, RendersEachLineOnceUntilItChanges) {
+    FakeTextScope text;
+    TextStyles::define("duzuvFont", "Duzuv");
+    Stage stage(200, 100);
+    auto* label = stage.root().add<Label>("l", "ab\ncd");
+    label->setStyleName("duzuvFont");
+    auto target = std::make_shared<Bitmap>(200, 100);
+    struct CountingRenderer : Renderer {
+        int draws = 0;
+        void drawBitmap(const Bitmap&, const Rect&, const Rect&, const DrawStyle&) override { ++draws; }
+        void fillRect(const Rect&, uint32_t, float) override {}
+        void pushClip(const Rect&) override {}
+        void popClip() override {}
+        BitmapPtr renderToBitmap(int, int, Bitmap::Kind, const std::function<void(Renderer&)>&) override {
+            return nullptr;
+        }
+    } r;
+    stage.draw(r);
+    stage.draw(r);
+    EXPECT_EQ(text.engine.rendered, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(text.engine.faces[0], "Duzuv");
+    EXPECT_EQ(r.draws, 4);
+    label->setColor(0xff0000);
+    stage.draw(r);
+    EXPECT_EQ(text.engine.rendered.size(), 4u);
+    label->setText("xyz");
+    stage.draw(r);
+    EXPECT_EQ(text.engine.rendered.back(), "xyz");
+}
+
+struct TextAreaTest : ::testing::Test {
+    FakeTextScope text;
+    Stage stage{400, 300};
+    TextArea* area = nullptr;
+    int changes = 0;
+
+    void SetUp() override {
+        area = stage.root().add<TextArea>("txtInput");
+        area->setSize(200, 100);
+        area->on_change = [this] { ++changes; };
+        stage.setFocus(area);
+    }
+};
+
+TEST_F(TextAreaTest, TypingAndKeysEditAtTheCaret) {
+    stage.textInput("helo");
+    stage.keyDown(Key::Left);
+    stage.textInput("l");
+    EXPECT_EQ(area->text(), "hello");
+    EXPECT_EQ(area->caret(), 4u);
+    stage.keyDown(Key::Right);
+    stage.keyDown(Key::Enter);
+    stage.textInput("cat");
+    EXPECT_EQ(area->text(), "hello\ncat");
+    stage.keyDown(Key::Backspace);
+    EXPECT_EQ(area->text(), "hello\nca");
+    for (int i = 0; i < 3; ++i) stage.keyDown(Key::Left);
+    stage.keyDown(Key::Delete);
+    EXPECT_EQ(area->text(), "helloca");
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(area->describeText(), std::optional<std::string>("helloca"));
+}
+
+TEST_F(TextAreaTest, EditsAtTheEndsChangeNothing) {
+    area->setText("ab");
+    area->setCaret(0);
+    area->backspace();
+    area->caretLeft();
+    area->setCaret(2);
+    area->deleteForward();
+    area->caretRight();
+    EXPECT_EQ(area->text(), "ab");
+    EXPECT_EQ(area->caret(), 2u);
+    EXPECT_EQ(changes, 0); // setText is not an edit either
+}
+
+TEST_F(TextAreaTest, MultibyteCharactersAreEditedWhole) {
+    stage.textInput("a\xc3\xa9" "b");
+    area->caretLeft();
+    area->backspace();
+    EXPECT_EQ(area->text(), "ab");
+    area->setCaret(1);
+    area->insertText("\xe2\x82\xac");
+    area->setCaret(2); // inside the euro sign: moved back to its start
+    EXPECT_EQ(area->caret(), 1u);
+}
+
+TEST_F(TextAreaTest, MaxCharsRefusesWhatDoesNotFit) {
+    area->setMaxChars(5);
+    stage.textInput("abc");
+    stage.textInput("defg");
+    EXPECT_EQ(area->text(), "abcde");
+    stage.textInput("x");
+    EXPECT_EQ(area->text(), "abcde");
+    area->setText("0123456789");
+    EXPECT_EQ(area->text(), "01234");
+    area->setMaxChars(3);
+    EXPECT_EQ(area->text(), "012");
+}
+
+TEST_F(TextAreaTest, TextGoesOnlyToTheFocusedArea) {
+    stage.setFocus(nullptr);
+    EXPECT_FALSE(area->hasFocus());
+    stage.textInput("lost");
+    stage.keyDown(Key::Backspace);
+    EXPECT_EQ(area->text(), "");
+    area->setEditable(false);
+    stage.setFocus(area);
+    EXPECT_EQ(stage.focused(), nullptr); // a read-only area takes no focus
+}
+
+TEST_F(TextAreaTest, CaretFollowsWrappedLines) {
+    const float pad = area->skin().padding();
+    area->setText("abc");
+    EXPECT_EQ(area->caretRect(), (Rect{pad + 30, pad, 1, 20}));
+    area->setText("abc\nde");
+    EXPECT_EQ(area->caretRect(), (Rect{pad + 20, pad + 20, 1, 20}));
+    area->setCaret(0);
+    EXPECT_EQ(area->caretRect(), (Rect{pad, pad, 1, 20}));
+}
+
+TEST_F(TextAreaTest, SkinIsReplaceable) {
+    struct Flat : TextAreaSkin {
+        int backgrounds = 0, carets = 0;
+        float padding() const override { return 0; }
+        void drawBackground(Renderer&, const DrawContext&, const TextArea&) override { ++backgrounds; }
+        void drawCaret(Renderer&, const DrawContext&, const TextArea&, const Rect&) override { ++carets; }
+    };
+    auto skin = std::make_unique<Flat>();
+    Flat* flat = skin.get();
+    area->setSkin(std::move(skin));
+    area->setText("x");
+    EXPECT_EQ(area->caretRect().x, 10);
+    auto target = std::make_shared<Bitmap>(400, 300);
+    struct Null : Renderer {
+        void drawBitmap(const Bitmap&, const Rect&, const Rect&, const DrawStyle&) override {}
+        void fillRect(const Rect&, uint32_t, float) override {}
+        void pushClip(const Rect&) override {}
+        void popClip() override {}
+        BitmapPtr renderToBitmap(int, int, Bitmap::Kind, const std::function<void(Renderer&)>&) override {
+            return nullptr;
+        }
+    } r;
+    stage.draw(r);
+    stage.setFocus(nullptr);
+    stage.draw(r);
+    EXPECT_EQ(flat->backgrounds, 2);
+    EXPECT_EQ(flat->carets, 1); // only while focused
+}
