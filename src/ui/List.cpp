@@ -23,8 +23,9 @@ void List::rebuild() {
     // A touch in progress belonged to the old entries.
     touching_ = dragging_ = false;
     touchedRenderer_ = nullptr;
-    removeAllChildren();
+    // Forget the old renderers before they go: removing them relays out what is listed.
     renderers_.clear();
+    removeAllChildren();
     selected_ = -1;
     scroll_ = 0;
     if (factory_) {

@@ -1,3 +1,5 @@
+#include "TestDoubles.h"
+
 #include "ui/Image.h"
 #include "ui/PressFeedback.h"
 #include "ui/PressableImage.h"
@@ -324,16 +326,7 @@ TEST_F(InputTest, FocusMovesWithPressesAndFiresOutBeforeIn) {
 }
 
 TEST_F(InputTest, NeedsRedrawFollowsChanges) {
-    BitmapPtr target = std::make_shared<Bitmap>(8, 8);
-    struct NullRenderer : Renderer {
-        void drawBitmap(const Bitmap&, const Rect&, const Rect&, const DrawStyle&) override {}
-        void fillRect(const Rect&, uint32_t, float) override {}
-        void pushClip(const Rect&) override {}
-        void popClip() override {}
-        BitmapPtr renderToBitmap(int, int, Bitmap::Kind, const std::function<void(Renderer&)>&) override {
-            return nullptr;
-        }
-    } r;
+    CountingRenderer r;
     View* v = stage.root().add<View>();
     stage.draw(r);
     EXPECT_FALSE(stage.needsRedraw());

@@ -1,4 +1,4 @@
-#include "FakeTextEngine.h"
+#include "TestDoubles.h"
 
 #include "ui/Label.h"
 #include "ui/Stage.h"
@@ -72,22 +72,12 @@ TEST(Label, RendersEachLineOnceUntilItChanges) {
     Stage stage(200, 100);
     auto* label = stage.root().add<Label>("l", "ab\ncd");
     label->setStyleName("duzuvFont");
-    auto target = std::make_shared<Bitmap>(200, 100);
-    struct CountingRenderer : Renderer {
-        int draws = 0;
-        void drawBitmap(const Bitmap&, const Rect&, const Rect&, const DrawStyle&) override { ++draws; }
-        void fillRect(const Rect&, uint32_t, float) override {}
-        void pushClip(const Rect&) override {}
-        void popClip() override {}
-        BitmapPtr renderToBitmap(int, int, Bitmap::Kind, const std::function<void(Renderer&)>&) override {
-            return nullptr;
-        }
-    } r;
+    CountingRenderer r;
     stage.draw(r);
     stage.draw(r);
     EXPECT_EQ(text.engine.rendered, (std::vector<std::string>{"ab", "cd"}));
     EXPECT_EQ(text.engine.faces[0], "Duzuv");
-    EXPECT_EQ(r.draws, 4);
+    EXPECT_EQ(r.bitmaps, 4);
     label->setColor(0xff0000);
     stage.draw(r);
     EXPECT_EQ(text.engine.rendered.size(), 4u);
@@ -199,16 +189,7 @@ TEST_F(TextAreaTest, SkinIsReplaceable) {
     area->setSkin(std::move(skin));
     area->setText("x");
     EXPECT_EQ(area->caretRect().x, 10);
-    auto target = std::make_shared<Bitmap>(400, 300);
-    struct Null : Renderer {
-        void drawBitmap(const Bitmap&, const Rect&, const Rect&, const DrawStyle&) override {}
-        void fillRect(const Rect&, uint32_t, float) override {}
-        void pushClip(const Rect&) override {}
-        void popClip() override {}
-        BitmapPtr renderToBitmap(int, int, Bitmap::Kind, const std::function<void(Renderer&)>&) override {
-            return nullptr;
-        }
-    } r;
+    CountingRenderer r;
     stage.draw(r);
     stage.setFocus(nullptr);
     stage.draw(r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Renderer.h"
 #include "ui/TextEngine.h"
 #include "ui/TextStyles.h"
 #include "ui/Utf8.h"
@@ -40,4 +41,21 @@ struct FakeTextScope {
         ui::TextStyles::clear();
     }
     FakeTextEngine engine;
+};
+
+// A renderer that draws nothing and counts what it was asked to draw: for tests about when
+// views draw, not what.
+struct CountingRenderer : ui::Renderer {
+    int bitmaps = 0;
+    int fills = 0;
+    void drawBitmap(const ui::Bitmap&, const ui::Rect&, const ui::Rect&, const ui::DrawStyle&) override {
+        ++bitmaps;
+    }
+    void fillRect(const ui::Rect&, uint32_t, float) override { ++fills; }
+    void pushClip(const ui::Rect&) override {}
+    void popClip() override {}
+    ui::BitmapPtr renderToBitmap(int, int, ui::Bitmap::Kind,
+                                 const std::function<void(ui::Renderer&)>&) override {
+        return nullptr;
+    }
 };
