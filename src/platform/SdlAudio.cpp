@@ -66,8 +66,16 @@ SdlAudio::~SdlAudio() {
 Audio::SoundId SdlAudio::load(const std::string& path, Kind kind) {
     Sound sound{kind, nullptr, {}};
     if (open_) {
-        sound.data = kind == Kind::Music ? static_cast<void*>(Mix_LoadMUS(path.c_str()))
-                                         : static_cast<void*>(Mix_LoadWAV(path.c_str()));
+        // The file is opened and closed here: the mixer's own loaders leak their file handle
+        // when the file turns out not to be a sound.
+        if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+            if (kind == Kind::Music) {
+                sound.data = Mix_LoadMUS_RW(file, 1); // streamed: the music keeps the file
+            } else {
+                sound.data = Mix_LoadWAV_RW(file, 0);
+                SDL_RWclose(file);
+            }
+        }
         if (!sound.data) return -1;
     } else if (!readable(path)) {
         return -1;
