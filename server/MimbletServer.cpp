@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -125,6 +127,7 @@ struct MimbletServer::Impl {
     std::filesystem::path moregames;
     httplib::Server http;
     int boundPort = -1;
+    int listenSocket = -1;
     std::mutex logMutex;
     std::atomic<bool> inRun{false};
     std::atomic<bool> stopping{false};
@@ -178,6 +181,14 @@ struct MimbletServer::Impl {
         int threads = std::max(1, opt.threads);
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
         http.set_payload_max_length(opt.maxUploadBytes);
+        // httplib listens with a backlog of 5, so a burst of new connections (fifty phones at
+        // once, or the load test) overflows the accept queue and stalls or drops some of
+        // them. Remember the socket here and listen again with the system's maximum in bind().
+        http.set_socket_options([this](int sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenSocket = sock;
+        });
         http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
         http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
@@ -348,6 +359,8 @@ int MimbletServer::bind() {
     }
     if (s.boundPort <= 0)
         throw std::runtime_error("cannot listen on " + s.opt.host + ":" + std::to_string(s.opt.port));
+    if (s.listenSocket >= 0)
+        ::listen(s.listenSocket, SOMAXCONN);
     return s.boundPort;
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+// Runs a MimbletServer in-process on 127.0.0.1 with a free port, over a fresh temporary
+// tree, and gives the tests what they need to talk to it: a raw request sender (so a test
+// controls every byte of the request line), an httplib client, and a snapshot of the tree.
+
+#include "MimbletServer.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace servertest {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kKey = "MB7K2Q9XA";
+inline const std::string kIdentifier = "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef";
+inline const std::string kPhotoName = "201335974.jpg";
+
+// Bytes that pass the server's JPEG check: the start marker, an APP0 marker, filler that
+// differs with the seed, the end marker.
+std::string fakeJpeg(std::size_t size, unsigned seed);
+
+std::string uploadTarget(const std::string& key, const std::string& identifier, const std::string& name,
+                         const std::string& destination = "uploads");
+
+struct RawResponse {
+    int status = 0; // 0 when the server closed the connection without an answer
+    std::string headers;
+    std::string body;
+};
+
+// Sends `request` exactly as given over a new connection and reads the reply to its end.
+RawResponse sendRaw(int port, const std::string& request);
+
+// A whole HTTP/1.1 request with Host, Content-Length and Connection: close filled in.
+std::string rawRequest(const std::string& method, const std::string& target, const std::string& body = {},
+                       const std::string& contentType = "application/octet-stream");
+
+// Every file and folder under root: relative path -> contents (folders map to "/").
+using TreeSnapshot = std::map<std::string, std::string>;
+TreeSnapshot snapshot(const fs::path& root);
+
+std::string readFile(const fs::path& file);
+void writeFile(const fs::path& file, const std::string& bytes);
+
+class ServerFixture : public ::testing::Test {
+protected:
+    // root/data is the server's data folder, root/outside holds a file no request may
+    // touch, and root/data/moregames a tiny feed with one icon.
+    void SetUp() override;
+    void TearDown() override;
+
+    void startServer(std::size_t maxUploadBytes = 256 * 1024, fs::path moregames = {});
+    void stopServer();
+
+    httplib::Client client() const;
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int port() const { return port_; }
+
+    fs::path root_, data_, outside_;
+    std::vector<std::string> logLines_;
+    std::mutex logMutex_;
+
+private:
+    std::unique_ptr<mimbletserver::MimbletServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace servertest

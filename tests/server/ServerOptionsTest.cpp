@@ -1,0 +1,104 @@
+// The command line and the TOML settings file.
+
+#include "ServerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+namespace mimbletserver {
+namespace {
+
+CommandLineResult parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "mimblet-server");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string writeConfig(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("mimblet-server-" + std::to_string(::getpid()) + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(ServerOptions, CommandLine) {
+    auto r = parse({"--listen", "0.0.0.0:0", "--data", "d", "--api-key", "K", "--max-upload-bytes", "1000"});
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(r)) << std::get<CommandLineExit>(r).message;
+    const auto& o = std::get<ServerOptions>(r);
+    EXPECT_EQ(o.host, "0.0.0.0");
+    EXPECT_EQ(o.port, 0);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.apiKey, "K");
+    EXPECT_EQ(o.maxUploadBytes, 1000u);
+
+    auto v6 = parse({"--listen", "[::1]:9000", "--data", "d", "--api-key", "K"});
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(v6));
+    EXPECT_EQ(std::get<ServerOptions>(v6).host, "::1");
+    EXPECT_EQ(std::get<ServerOptions>(v6).port, 9000);
+    EXPECT_EQ(std::get<ServerOptions>(v6).maxUploadBytes, 4u * 1024 * 1024);
+}
+
+TEST(ServerOptions, ConfigFileGivesDefaultsAndTheCommandLineWins) {
+    std::string file = writeConfig("good.toml", "listen = \"127.0.0.1:7000\"\ndata = \"fromfile\"\n"
+                                                "api-key = \"FILEKEY\"\nmax-upload-bytes = 5000\n");
+    auto r = parse({"--config", file, "--data", "fromcli"});
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(r)) << std::get<CommandLineExit>(r).message;
+    const auto& o = std::get<ServerOptions>(r);
+    EXPECT_EQ(o.port, 7000);
+    EXPECT_EQ(o.dataDir, "fromcli");
+    EXPECT_EQ(o.apiKey, "FILEKEY");
+    EXPECT_EQ(o.maxUploadBytes, 5000u);
+}
+
+TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
+    std::string unknown = writeConfig("unknown.toml", "data = \"d\"\napi-key = \"K\"\nport = 1\n");
+    std::string wrongType = writeConfig("type.toml", "data = \"d\"\napi-key = 5\n");
+    std::string broken = writeConfig("broken.toml", "data = \n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--data", "d", "--api-key", "K", "--frobnicate"},
+        {"--api-key", "K"},
+        {"--data", "d"},
+        {"--data", "d", "--api-key", ""},
+        {"--data", "d", "--api-key", "K", "--listen", "localhost"},
+        {"--data", "d", "--api-key", "K", "--listen", "localhost:99999"},
+        {"--data", "d", "--api-key", "K", "--listen", "localhost:http"},
+        {"--data", "d", "--api-key", "K", "--listen", "::1:80"},
+        {"--data", "d", "--api-key", "K", "--max-upload-bytes", "0"},
+        {"--data", "d", "--api-key", "K", "--max-upload-bytes", "lots"},
+        {"--data", "d", "--api-key", "K", "--public-url", "ftp://x"},
+        {"--config", unknown},
+        {"--config", wrongType},
+        {"--config", broken},
+        {"--config", "/nonexistent/mimblet-server.toml", "--data", "d", "--api-key", "K"},
+    };
+    for (const auto& args : cases) {
+        auto r = parse(args);
+        std::string shown;
+        for (const auto& a : args)
+            shown += a + " ";
+        ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r)) << shown;
+        const auto& e = std::get<CommandLineExit>(r);
+        EXPECT_EQ(e.code, 2) << shown;
+        EXPECT_FALSE(e.message.empty()) << shown;
+        EXPECT_EQ(e.message.find('\n'), std::string::npos) << shown << ": " << e.message;
+    }
+    for (const auto& f : {unknown, wrongType, broken})
+        std::filesystem::remove(f);
+}
+
+TEST(ServerOptions, HelpExitsWithCodeZero) {
+    auto r = parse({"--help"});
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));
+    EXPECT_EQ(std::get<CommandLineExit>(r).code, 0);
+    EXPECT_NE(std::get<CommandLineExit>(r).message.find("--listen"), std::string::npos);
+}
+
+} // namespace
+} // namespace mimbletserver

@@ -1,0 +1,148 @@
+// The upload endpoint and the published photos, driven over real loopback connections.
+
+#include "ServerFixture.h"
+
+#include <atomic>
+
+namespace servertest {
+namespace {
+
+class Upload : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        startServer();
+    }
+
+    httplib::Result post(const std::string& target, const std::string& body) {
+        auto c = client();
+        return c.Post(target, body, "application/octet-stream");
+    }
+    std::string photoPath(const std::string& id = kIdentifier, const std::string& name = kPhotoName) {
+        return "/ios/mimblet/uploads/" + id + "/" + name;
+    }
+};
+
+TEST_F(Upload, PublishedPhotoIsServedBackWithTheSameBytes) {
+    const std::string jpeg = fakeJpeg(40000, 1);
+    auto r = post(uploadTarget(kKey, kIdentifier, kPhotoName), jpeg);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+
+    auto got = client().Get(photoPath());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(got->body, jpeg);
+    EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
+}
+
+TEST_F(Upload, ReuploadReplacesThePhotoAndLeavesNoTemporaryFile) {
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(5000, 1))->status, 200);
+    const std::string second = fakeJpeg(3000, 2);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), second)->status, 200);
+    EXPECT_EQ(client().Get(photoPath())->body, second);
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data_ / "uploads" / kIdentifier))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{kPhotoName});
+}
+
+// Readers racing a writer that keeps replacing one photo must always get one whole version,
+// never a mix or a truncated file.
+TEST_F(Upload, ReplacementIsAtomicForConcurrentReaders) {
+    const std::string a = fakeJpeg(200000, 10), b = fakeJpeg(120000, 11);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), a)->status, 200);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0}, reads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            auto c = client();
+            while (!done) {
+                auto r = c.Get(photoPath());
+                if (!r || r->status != 200 || (r->body != a && r->body != b))
+                    ++bad;
+                ++reads;
+            }
+        });
+    auto writer = client();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(writer.Post(uploadTarget(kKey, kIdentifier, kPhotoName), i % 2 ? a : b, "application/octet-stream")
+                      ->status,
+                  200);
+    done = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(reads, 0);
+}
+
+TEST_F(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {
+    const std::string otherId(64, 'f');
+    const std::string p1 = fakeJpeg(1000, 1), p2 = fakeJpeg(1000, 2), p3 = fakeJpeg(1000, 3);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, "1.jpg"), p1)->status, 200);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, "20131231235959.jpg"), p2)->status, 200);
+    ASSERT_EQ(post(uploadTarget(kKey, otherId, "1.jpg"), p3)->status, 200);
+    EXPECT_EQ(client().Get(photoPath(kIdentifier, "1.jpg"))->body, p1);
+    EXPECT_EQ(client().Get(photoPath(kIdentifier, "20131231235959.jpg"))->body, p2);
+    EXPECT_EQ(client().Get(photoPath(otherId, "1.jpg"))->body, p3);
+    EXPECT_EQ(client().Get(photoPath(otherId, "2.jpg"))->status, 404);
+}
+
+// The game sends the query exactly as the settings give it, unencoded, with the header
+// name written "Content-type".
+TEST_F(Upload, AcceptsTheGamesOwnRequestByteForByte) {
+    const std::string jpeg = fakeJpeg(2000, 4);
+    std::string request = "POST " + uploadTarget(kKey, kIdentifier, kPhotoName) +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-type: application/octet-stream\r\n"
+                          "Content-Length: " +
+                          std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n" + jpeg;
+    RawResponse r = sendRaw(port(), request);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
+}
+
+TEST_F(Upload, RefusalsGiveOneLineReasons) {
+    struct Case {
+        std::string target;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {uploadTarget("WRONGKEY1", kIdentifier, kPhotoName), fakeJpeg(100, 1), 401},
+        {uploadTarget(kKey, kIdentifier.substr(1), kPhotoName), fakeJpeg(100, 1), 400},
+        {uploadTarget(kKey, kIdentifier, "1.png"), fakeJpeg(100, 1), 400},
+        {uploadTarget(kKey, kIdentifier, kPhotoName, "public"), fakeJpeg(100, 1), 400},
+        {uploadTarget(kKey, kIdentifier, kPhotoName), "GIF89a not a photo", 415},
+        {uploadTarget(kKey, kIdentifier, kPhotoName), std::string(300 * 1024, 'x'), 413},
+    };
+    for (const auto& c : cases) {
+        auto r = post(c.target, c.body);
+        ASSERT_TRUE(r) << c.target;
+        EXPECT_EQ(r->status, c.status) << c.target;
+        ASSERT_FALSE(r->body.empty()) << c.target;
+        EXPECT_EQ(r->body.find('\n'), r->body.size() - 1) << "one line: " << r->body;
+    }
+    EXPECT_FALSE(fs::exists(data_ / "uploads" / kIdentifier));
+}
+
+TEST_F(Upload, LogHasOneLinePerRequestWithoutTheKey) {
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(500, 1))->status, 200);
+    ASSERT_EQ(post(uploadTarget("WRONGKEY1", kIdentifier, kPhotoName), fakeJpeg(500, 1))->status, 401);
+    ASSERT_EQ(client().Get("/moregames/nothing.xml")->status, 404);
+    stopServer();
+    ASSERT_EQ(logLines_.size(), 3u);
+    EXPECT_EQ(logLines_[0].rfind("POST /ios/mimblet/upload.php 200 ", 0), 0u) << logLines_[0];
+    EXPECT_EQ(logLines_[1].rfind("POST /ios/mimblet/upload.php 401 ", 0), 0u) << logLines_[1];
+    EXPECT_EQ(logLines_[2].rfind("GET /moregames/nothing.xml 404 ", 0), 0u) << logLines_[2];
+    for (const auto& line : logLines_) {
+        EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+        EXPECT_EQ(line.find("WRONGKEY1"), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with("ms")) << line;
+    }
+}
+
+} // namespace
+} // namespace servertest
