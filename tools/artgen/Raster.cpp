@@ -74,6 +74,8 @@ Surface scaleToFit(cairo_surface_t* s, int maxW, int maxH) {
         cairo_scale(cr, static_cast<double>(w) / sw, static_cast<double>(h) / sh);
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        // Padding, not transparency, beyond the edges, or a filled edge would fade out.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_rectangle(cr, 0, 0, sw, sh);
         cairo_fill(cr);
     });

@@ -1,0 +1,282 @@
+// The atlas manifest against the catalogue the game is built on: every region the game looks
+// up by name exists with the size its screen was laid out for, thumbnails fit the panel,
+// regions are where the manifest says on sheets of the size it says, and every item sits on
+// the cat.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kAssets = MIMBLET_ASSET_DIR;
+
+const json& manifest() {
+    static const json m = [] {
+        std::ifstream in(kAssets / "atlas.json");
+        return in ? json::parse(in) : json();
+    }();
+    return m;
+}
+
+struct Rect {
+    int x, y, w, h;
+};
+
+Rect rectOf(const json& r) { return {r.at("x").get<int>(), r.at("y").get<int>(), r.at("w").get<int>(), r.at("h").get<int>()}; }
+
+class Manifest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(manifest().is_object()) << "no readable atlas.json in " << kAssets; }
+    const json& regions() const { return manifest().at("regions"); }
+    bool has(const std::string& name) const { return regions().contains(name); }
+};
+
+struct ItemFamilyCase {
+    const char* prefix;
+    const char* sheet;
+    int count, minW, maxW, minH, maxH;
+};
+
+const ItemFamilyCase kItemFamilies[] = {
+    {"ear", "ears", 18, 114, 348, 82, 196},        {"mouth", "mouths", 9, 148, 154, 54, 84},
+    {"mouthline", "mouthlines", 9, 86, 88, 54, 74}, {"eye", "eyes", 18, 54, 92, 26, 48},
+    {"chest", "chests", 6, 82, 84, 166, 166},       {"tail", "tails", 23, 24, 144, 38, 202},
+    {"hat", "hats", 29, 80, 280, 58, 246},          {"tattoo", "tattoos", 20, 24, 36, 32, 108},
+    {"collar", "collars", 54, 42, 126, 20, 142},    {"sunglass", "sunglasses", 15, 50, 154, 42, 130},
+    {"shoe", "shoes", 27, 218, 230, 84, 104},
+};
+
+TEST_F(Manifest, ItemFamiliesHaveTheirCountsSheetsSizesAndAnchors) {
+    for (const auto& f : kItemFamilies) {
+        SCOPED_TRACE(f.prefix);
+        for (int j = 0; j < f.count; ++j) {
+            const std::string name = f.prefix + std::to_string(j);
+            ASSERT_TRUE(has(name)) << name;
+            const json& r = regions().at(name);
+            EXPECT_EQ(r.at("sheet"), f.sheet) << name;
+            const Rect b = rectOf(r);
+            EXPECT_TRUE(b.w >= f.minW && b.w <= f.maxW && b.h >= f.minH && b.h <= f.maxH)
+                << name << " is " << b.w << " x " << b.h;
+            ASSERT_TRUE(r.contains("anchor")) << name;
+            EXPECT_EQ(r.at("anchor").size(), 2u) << name;
+        }
+        EXPECT_FALSE(has(f.prefix + std::to_string(f.count))) << "one " << f.prefix << " too many";
+    }
+}
+
+TEST_F(Manifest, ThumbnailsShowTheirItemScaledToFitThePanel) {
+    for (const auto& f : kItemFamilies) {
+        const std::string prefix = f.prefix;
+        const std::string icon = "icon_" + prefix;
+        if (prefix == "mouthline") {
+            EXPECT_FALSE(has("icon_mouthline0")) << "mouth lines have no thumbnails";
+            continue;
+        }
+        for (int j = 0; j < f.count; ++j) {
+            const std::string name = icon + std::to_string(j);
+            ASSERT_TRUE(has(name)) << name;
+            const json& r = regions().at(name);
+            EXPECT_EQ(r.at("sheet"), "icons");
+            EXPECT_FALSE(r.contains("anchor")) << name;
+            const Rect t = rectOf(r), item = rectOf(regions().at(prefix + std::to_string(j)));
+            EXPECT_LE(t.w, 56) << name;
+            EXPECT_LE(t.h, 54) << name;
+            // Scaled to fit: one side touches the limit, and the shape is the item's own
+            // (so icon j shows item j, not a neighbour of another shape).
+            EXPECT_TRUE(t.w == 56 || t.h == 54) << name << " is " << t.w << " x " << t.h;
+            EXPECT_NEAR(static_cast<double>(t.w) / t.h, static_cast<double>(item.w) / item.h,
+                        static_cast<double>(item.w) / item.h * 0.08 + 0.04)
+                << name;
+        }
+        EXPECT_FALSE(has(icon + std::to_string(f.count)));
+    }
+    for (int j = 0; j < 10; ++j) {
+        const std::string name = "icon_background" + std::to_string(j);
+        ASSERT_TRUE(has(name)) << name;
+        const Rect t = rectOf(regions().at(name));
+        EXPECT_EQ(t.w, 56);
+        EXPECT_EQ(t.h, 56);
+    }
+    EXPECT_FALSE(has("icon_background10"));
+    ASSERT_TRUE(has("icon_body"));
+    EXPECT_EQ(rectOf(regions().at("icon_body")).w, 48);
+    EXPECT_EQ(rectOf(regions().at("icon_body")).h, 42);
+}
+
+TEST_F(Manifest, NavigationFacesHaveTheirExactSizes) {
+    struct Group {
+        std::vector<std::string> names;
+        int w, h;
+    };
+    const char* categories[] = {"Cat", "Ears", "Mouth", "Eye", "Chest", "Tail", "Hat", "Tattoo", "Collar", "Sunglasses",
+                                "Shoes", "Background"};
+    Group on{{}, 62, 64}, off{{}, 62, 62};
+    for (const char* c : categories) {
+        on.names.push_back(std::string("btn") + c + "On");
+        off.names.push_back(std::string("btn") + c + "Off");
+    }
+    const std::vector<Group> groups = {
+        on,
+        off,
+        {{"categoryPanel"}, 70, 383},
+        {{"btnPrevious", "btnNext"}, 66, 51},
+        {{"btnText", "btnPhoto"}, 62, 62},
+        {{"btnStartOver"}, 146, 51},
+        {{"btnStart", "btnGallery", "btnMoregames"}, 190, 60},
+        {{"btnYes", "btnNo", "btnDone", "btnCancel"}, 118, 58},
+        {{"btnFxOn", "btnFxOff", "btnMusicOn", "btnMusicOff", "btnReset"}, 48, 48},
+        {{"btnFavorite", "btnFacebook", "btnMail", "btnDelete"}, 48, 48},
+        {{"btnClose"}, 34, 33},
+        {{"bubble1"}, 190, 173},
+        {{"bubble2"}, 210, 197},
+        {{"bubble3"}, 208, 177},
+        {{"bubble4"}, 246, 223},
+    };
+    size_t count = 0;
+    for (const auto& g : groups)
+        for (const auto& name : g.names) {
+            ++count;
+            ASSERT_TRUE(has(name)) << name;
+            const json& r = regions().at(name);
+            EXPECT_EQ(r.at("sheet"), "navigation") << name;
+            EXPECT_EQ(rectOf(r).w, g.w) << name;
+            EXPECT_EQ(rectOf(r).h, g.h) << name;
+            EXPECT_FALSE(r.contains("anchor")) << name;
+        }
+    EXPECT_EQ(count, 47u + 4u) << "46 faces, the panel and four bubbles";
+    EXPECT_FALSE(has("bubble0")) << "bubbles count from 1";
+    EXPECT_FALSE(has("bubble5"));
+    for (const char* c : categories)
+        EXPECT_EQ(rectOf(regions().at(std::string("btn") + c + "On")).h,
+                  rectOf(regions().at(std::string("btn") + c + "Off")).h + 2)
+            << c;
+}
+
+TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
+    std::set<std::string> expected;
+    for (const auto& f : kItemFamilies)
+        for (int j = 0; j < f.count; ++j) {
+            expected.insert(f.prefix + std::to_string(j));
+            if (std::string(f.prefix) != "mouthline")
+                expected.insert(std::string("icon_") + f.prefix + std::to_string(j));
+        }
+    for (int j = 0; j < 10; ++j)
+        expected.insert("icon_background" + std::to_string(j));
+    expected.insert("icon_body");
+    size_t navigation = 0;
+    for (const auto& [name, r] : regions().items()) {
+        if (r.at("sheet") == "navigation")
+            ++navigation;
+        else
+            EXPECT_TRUE(expected.count(name)) << "unexpected region " << name;
+    }
+    for (const auto& name : expected)
+        EXPECT_TRUE(has(name)) << "missing " << name;
+    EXPECT_EQ(navigation, 51u);
+    EXPECT_EQ(regions().size(), 509u);
+}
+
+TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
+    std::map<std::string, std::vector<std::pair<std::string, Rect>>> bySheet;
+    for (const auto& [name, r] : regions().items()) {
+        const std::string sheet = r.at("sheet");
+        ASSERT_TRUE(manifest().at("sheets").contains(sheet)) << name << " on unknown sheet " << sheet;
+        const json& s = manifest().at("sheets").at(sheet);
+        const Rect b = rectOf(r);
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 && b.x + b.w <= s.at("w").get<int>() &&
+                    b.y + b.h <= s.at("h").get<int>())
+            << name << " leaves " << sheet;
+        bySheet[sheet].emplace_back(name, b);
+    }
+    EXPECT_EQ(bySheet.size(), 13u);
+    for (const auto& [sheet, list] : bySheet)
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t k = i + 1; k < list.size(); ++k) {
+                const Rect &a = list[i].second, &b = list[k].second;
+                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << list[i].first << " overlaps " << list[k].first << " on " << sheet;
+            }
+}
+
+TEST_F(Manifest, EveryItemSitsInsideTheHolder) {
+    ASSERT_TRUE(manifest().at("pictures").contains("Body"));
+    const json& body = manifest().at("pictures").at("Body");
+    const int w = body.at("w"), h = body.at("h");
+    for (const auto& [name, r] : regions().items()) {
+        if (!r.contains("anchor"))
+            continue;
+        const int ax = r.at("anchor")[0], ay = r.at("anchor")[1];
+        const Rect b = rectOf(r);
+        EXPECT_TRUE(ax >= 0 && ay >= 0 && ax + b.w <= w && ay + b.h <= h)
+            << name << " at (" << ax << ", " << ay << ") leaves the " << w << " x " << h << " holder";
+    }
+}
+
+TEST_F(Manifest, EachMouthLineSitsOnItsMuzzle) {
+    for (int k = 0; k < 9; ++k) {
+        const json& m = regions().at("mouth" + std::to_string(k));
+        const json& l = regions().at("mouthline" + std::to_string(k));
+        const int mx = m.at("anchor")[0], my = m.at("anchor")[1], lx = l.at("anchor")[0], ly = l.at("anchor")[1];
+        const Rect mb = rectOf(m), lb = rectOf(l);
+        // Centred on each other and overlapping in height: one face, not two.
+        EXPECT_NEAR(mx + mb.w / 2.0, lx + lb.w / 2.0, 6.0) << k;
+        EXPECT_LT(ly, my + mb.h) << k;
+        EXPECT_GT(ly + lb.h, my) << k;
+    }
+}
+
+TEST_F(Manifest, FilesExistWithTheSizesListed) {
+    const std::vector<std::string> pictures = {
+        "Body", "greyX", "check_box_on", "check_box_off", "spectrumChart", "textPanelBg", "photoPanelBg", "popUp",
+        "start_page_bg", "start_page_cat", "startPage"};
+    for (const auto& p : pictures)
+        EXPECT_TRUE(manifest().at("pictures").contains(p)) << p;
+    for (int j = 0; j < 10; ++j)
+        EXPECT_TRUE(manifest().at("pictures").contains("background" + std::to_string(j)));
+    for (const char* kind : {"sheets", "pictures"})
+        for (const auto& [name, entry] : manifest().at(kind).items()) {
+            const fs::path file = kAssets / entry.at("file").get<std::string>();
+            cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+            ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << file;
+            EXPECT_EQ(cairo_image_surface_get_width(s), entry.at("w").get<int>()) << file;
+            EXPECT_EQ(cairo_image_surface_get_height(s), entry.at("h").get<int>()) << file;
+            EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
+            cairo_surface_destroy(s);
+        }
+    EXPECT_EQ(manifest().at("sheets").size(), 13u);
+}
+
+// Every region holds a drawing (a packing slip would show as an empty or shifted region).
+TEST_F(Manifest, EveryRegionHasPixels) {
+    std::map<std::string, cairo_surface_t*> sheets;
+    for (const auto& [name, entry] : manifest().at("sheets").items())
+        sheets[name] = cairo_image_surface_create_from_png((kAssets / entry.at("file").get<std::string>()).c_str());
+    for (const auto& [name, r] : regions().items()) {
+        cairo_surface_t* s = sheets.at(r.at("sheet"));
+        ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+        const Rect b = rectOf(r);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        int opaque = 0;
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x)
+                opaque += data[y * stride + x * 4 + 3] > 32;
+        EXPECT_GT(opaque, b.w * b.h / 50) << name << " is nearly empty";
+    }
+    for (auto& [name, s] : sheets)
+        cairo_surface_destroy(s);
+}
+
+} // namespace
