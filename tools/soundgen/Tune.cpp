@@ -19,7 +19,8 @@ TuneTiming readTuneTiming(const std::string& abc) {
     std::string line;
     int voice = 0;  // 0 before the first "V:" line
     while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '%') continue;
+        line.erase(std::min(line.find('%'), line.size()));  // comments and %%MIDI directives
+        if (line.empty()) continue;
         int a = 0, b = 0, n = 0;
         if (startsWith(line, "Q:")) {
             if (std::sscanf(line.c_str(), "Q:%d/%d=%d", &a, &b, &n) != 3 || a <= 0 || b <= 0 || n <= 0)
@@ -31,8 +32,12 @@ TuneTiming readTuneTiming(const std::string& abc) {
             timing.quartersPerBar = 4.0 * a / b;
         } else if (startsWith(line, "V:")) {
             ++voice;
-        } else if (voice == 1 && line.size() > 1 && line[1] != ':') {
-            timing.bars += static_cast<int>(std::count(line.begin(), line.end(), '|'));
+        } else if (voice <= 1 && line.size() > 1 && line[1] != ':') {
+            // Body lines before any "V:" belong to the first voice as well.
+            if (line.find("|:") != std::string::npos || line.find(":|") != std::string::npos)
+                throw std::runtime_error("repeat signs would make the music longer than its bars: " + line);
+            for (std::size_t i = 0; i < line.size(); ++i)  // "||" is one bar line
+                if (line[i] == '|' && (i == 0 || line[i - 1] != '|')) ++timing.bars;
         }
     }
     if (timing.quartersPerMinute <= 0) throw std::runtime_error("the tune has no tempo line Q:");

@@ -13,7 +13,8 @@ struct TuneTiming {
 };
 
 // Reads the tempo, the metre and the number of bars of the first voice from ABC
-// text. Throws std::runtime_error when one of them is missing or malformed.
+// text. Throws std::runtime_error when one of them is missing or malformed, and
+// for repeat signs, which abc2midi would play out beyond the counted bars.
 TuneTiming readTuneTiming(const std::string& abc);
 
 // The length of the whole tune in frames at the given sample rate.
