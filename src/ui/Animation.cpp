@@ -5,29 +5,33 @@
 
 namespace ui {
 
-Animation::Animation(Scheduler& scheduler) : scheduler_(scheduler) {}
+Animation::Animation(Scheduler& scheduler) : scheduler_(&scheduler) { scheduler.track(this); }
 
 Animation::~Animation() {
     endTask_.cancel();
-    scheduler_.removeAnimation(this);
+    if (scheduler_) {
+        scheduler_->removeAnimation(this);
+        scheduler_->untrack(this);
+    }
 }
 
 void Animation::play() {
+    if (!scheduler_) return;
     endTask_.cancel();
     running_ = true;
-    start_ = scheduler_.now();
-    scheduler_.addAnimation(this);
+    start_ = scheduler_->now();
+    scheduler_->addAnimation(this);
     apply(ease ? ease(0) : 0);
     // An endless animation (infinite duration) never ends by itself.
     if (std::isfinite(duration_))
-        endTask_ = scheduler_.scheduleAt(start_ + std::max(duration_, 0.0), [this] { finish(); });
+        endTask_ = scheduler_->scheduleAt(start_ + std::max(duration_, 0.0), [this] { finish(); });
 }
 
 void Animation::stop() {
     if (!running_) return;
     running_ = false;
     endTask_.cancel();
-    scheduler_.removeAnimation(this);
+    if (scheduler_) scheduler_->removeAnimation(this);
 }
 
 void Animation::step(double now) {
@@ -43,7 +47,7 @@ void Animation::step(double now) {
 void Animation::finish() {
     if (!running_) return;
     running_ = false;
-    scheduler_.removeAnimation(this);
+    if (scheduler_) scheduler_->removeAnimation(this);
     apply(ease ? ease(1) : 1);
     if (on_end) on_end();
 }

@@ -34,14 +34,15 @@ public:
 protected:
     // The eased fraction 0..1 of the way.
     virtual void apply(float eased) = 0;
-    Scheduler& scheduler() { return scheduler_; }
+    // Null once the scheduler itself is gone.
+    Scheduler* scheduler() { return scheduler_; }
 
 private:
     friend class Scheduler;
     void step(double now);
     void finish();
 
-    Scheduler& scheduler_;
+    Scheduler* scheduler_;
     double duration_ = 500;
     double start_ = 0;
     bool running_ = false;

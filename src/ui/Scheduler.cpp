@@ -22,8 +22,11 @@ bool DelayHandle::pending() const {
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
-    // Animations outlived by nothing: they must not call back into a dead scheduler.
-    for (Animation* a : animations_) a->running_ = false;
+    // Animations may outlive the clock (a view tree torn down after it): they must not call
+    // back into it.
+    for (Animation* a : animations_)
+        if (a) a->running_ = false;
+    for (Animation* a : known_) a->scheduler_ = nullptr;
 }
 
 DelayHandle Scheduler::scheduleAt(double at, std::function<void()> fn) {
@@ -55,6 +58,10 @@ bool Scheduler::animating() const {
     return std::any_of(animations_.begin(), animations_.end(),
                        [](const Animation* a) { return a->wantsFrames(); });
 }
+
+void Scheduler::track(Animation* a) { known_.push_back(a); }
+
+void Scheduler::untrack(Animation* a) { std::erase(known_, a); }
 
 void Scheduler::addAnimation(Animation* a) {
     if (std::find(animations_.begin(), animations_.end(), a) == animations_.end())

@@ -72,6 +72,8 @@ private:
             return a.at != b.at ? a.at > b.at : a.seq > b.seq;
         }
     };
+    void track(Animation* a);   // every animation made on this clock, running or not
+    void untrack(Animation* a);
     void addAnimation(Animation* a);
     void removeAnimation(Animation* a);
     void stepAnimations(double t);
@@ -81,6 +83,7 @@ private:
     uint64_t nextSeq_ = 1;
     mutable std::vector<Entry> heap_; // a min-heap by (at, seq)
     std::vector<Animation*> animations_;
+    std::vector<Animation*> known_;
     int fired_ = 0;
     bool advancing_ = false;
 };

@@ -332,6 +332,10 @@ BitmapPtr Stage::snapshot(Renderer& renderer, View& view, int width, int height,
     });
 }
 
+BitmapPtr Stage::snapshot(View& view, int width, int height, Bitmap::Kind kind) {
+    return renderer_ ? snapshot(*renderer_, view, width, height, kind) : nullptr;
+}
+
 // --- inspection ---------------------------------------------------------------------------
 
 void Stage::visitFrom(View* view, int depth, bool parentVisible,

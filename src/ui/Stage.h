@@ -96,6 +96,11 @@ public:
     // kept) into a new offscreen bitmap of width x height: white behind when opaque.
     BitmapPtr snapshot(Renderer& renderer, View& view, int width, int height,
                        Bitmap::Kind kind);
+    // The same through the renderer the screen uses (set by the platform at start-up);
+    // null when none is set.
+    BitmapPtr snapshot(View& view, int width, int height, Bitmap::Kind kind);
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
     bool needsRedraw() const { return dirty_; }
     void invalidate() { dirty_ = true; }
 
@@ -140,6 +145,7 @@ private:
                    const std::function<void(const ViewInfo&)>& fn);
 
     float width_, height_;
+    Renderer* renderer_ = nullptr;
     std::unique_ptr<View> root_;
     Point pointer_;
     bool pointerDown_ = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -133,6 +135,17 @@ TEST(Tween, DestroyedWhileRunningIsForgotten) {
     EXPECT_FLOAT_EQ(value, 0);
     EXPECT_FALSE(s.animating());
     EXPECT_FALSE(s.nextDueMs().has_value());
+}
+
+TEST(Tween, OutlivingItsSchedulerIsHarmless) {
+    auto s = std::make_unique<Scheduler>();
+    float value = 0;
+    Tween t(*s);
+    t.run(0, 10, 100, [&](float v) { value = v; });
+    s.reset(); // a view tree torn down after the clock
+    t.stop();
+    t.play();
+    EXPECT_FALSE(t.running());
 }
 
 TEST(Fade, ChangesAlphaAndReportsTheEnd) {

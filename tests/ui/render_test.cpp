@@ -166,6 +166,10 @@ TEST_F(RenderTest, SnapshotDrawsAViewInItsOwnSpace) {
     EXPECT_EQ(clear->getPixel32(0, 0), 0u);
     EXPECT_EQ(clear->getPixel32(3, 3), 0xffff0000u);
     EXPECT_EQ(screen->getPixel32(0, 0), 0xffffffffu); // the screen was not touched
+
+    EXPECT_EQ(stage.snapshot(*cat, 8, 8, Bitmap::Kind::Opaque), nullptr); // no screen renderer yet
+    stage.setRenderer(&renderer);
+    EXPECT_EQ(stage.snapshot(*cat, 8, 8, Bitmap::Kind::Opaque)->getPixel32(3, 3), 0xffff0000u);
 }
 
 TEST_F(RenderTest, BusyIndicatorSpinsWithTheClockOnlyWhileShown) {
