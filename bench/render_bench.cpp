@@ -101,6 +101,20 @@ void sdlScene(benchmark::State& state, bool prescale) {
 void BM_SdlScene(benchmark::State& state) { sdlScene(state, true); }
 void BM_SdlSceneScaledEveryFrame(benchmark::State& state) { sdlScene(state, false); }
 
+// The slide between screens takes two snapshots of the whole game; each is an offscreen
+// draw plus a read back to the CPU.
+void BM_SdlSnapshot(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    platform::SdlWindow window({width, height, true, "bench"});
+    const auto layers = scene();
+    for (auto _ : state) {
+        auto shot = window.renderer().renderToBitmap(width, height, ui::Bitmap::Kind::Opaque,
+                                                     [&](ui::Renderer& r) { drawScene(r, layers, width, height); });
+        benchmark::DoNotOptimize(shot->data());
+        window.sdlRenderer().endFrame();
+    }
+}
+
 void BM_BitmapRendererScene(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     auto target = std::make_shared<ui::Bitmap>(width, height, ui::Bitmap::Kind::Opaque);
@@ -119,6 +133,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SdlScene)->Apply(sizes);
 BENCHMARK(BM_SdlSceneScaledEveryFrame)->Apply(sizes);
+BENCHMARK(BM_SdlSnapshot)->Apply(sizes);
 BENCHMARK(BM_BitmapRendererScene)->Apply(sizes)->Iterations(3);
 
 } // namespace
