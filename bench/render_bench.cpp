@@ -27,12 +27,14 @@ ui::BitmapPtr blob(int w, int h, uint32_t rgb) {
     auto b = std::make_shared<ui::Bitmap>(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+            const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f),
+                        dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
             const float d = std::sqrt(dx * dx + dy * dy);
             const float a = std::clamp((1 - d) * 8, 0.0f, 1.0f);
-            const uint32_t shade = uint32_t(std::clamp(1.0f - 0.4f * float(y) / float(h), 0.0f, 1.0f) * 255);
-            const uint32_t r = ((rgb >> 16) & 0xff) * shade / 255, g = ((rgb >> 8) & 0xff) * shade / 255,
-                           bl = (rgb & 0xff) * shade / 255;
+            const uint32_t shade =
+                uint32_t(std::clamp(1.0f - 0.4f * float(y) / float(h), 0.0f, 1.0f) * 255);
+            const uint32_t r = ((rgb >> 16) & 0xff) * shade / 255,
+                           g = ((rgb >> 8) & 0xff) * shade / 255, bl = (rgb & 0xff) * shade / 255;
             b->setPixel32(x, y, uint32_t(a * 255) << 24 | r << 16 | g << 8 | bl);
         }
     return b;
@@ -42,7 +44,9 @@ std::vector<Layer> scene() {
     auto background = std::make_shared<ui::Bitmap>(800, 480, ui::Bitmap::Kind::Opaque);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 800; ++x)
-            background->setPixel32(x, y, 0xff000000u | uint32_t(x * 255 / 800) << 16 | uint32_t(y * 255 / 480) << 8 | 0x80);
+            background->setPixel32(x, y,
+                                   0xff000000u | uint32_t(x * 255 / 800) << 16 |
+                                       uint32_t(y * 255 / 480) << 8 | 0x80);
     return {
         {background, 0, 0, false},
         {blob(180, 220, 0xb08a8a), 430, 200, true},  // tail
@@ -98,8 +102,12 @@ void sdlScene(benchmark::State& state, bool prescale) {
     state.counters["cacheMB"] = double(stats.bytes) / (1 << 20);
 }
 
-void BM_SdlScene(benchmark::State& state) { sdlScene(state, true); }
-void BM_SdlSceneScaledEveryFrame(benchmark::State& state) { sdlScene(state, false); }
+void BM_SdlScene(benchmark::State& state) {
+    sdlScene(state, true);
+}
+void BM_SdlSceneScaledEveryFrame(benchmark::State& state) {
+    sdlScene(state, false);
+}
 
 // The slide between screens takes two snapshots of the whole game; each is an offscreen
 // draw plus a read back to the CPU.
@@ -108,8 +116,9 @@ void BM_SdlSnapshot(benchmark::State& state) {
     platform::SdlWindow window({width, height, true, "bench"});
     const auto layers = scene();
     for (auto _ : state) {
-        auto shot = window.renderer().renderToBitmap(width, height, ui::Bitmap::Kind::Opaque,
-                                                     [&](ui::Renderer& r) { drawScene(r, layers, width, height); });
+        auto shot = window.renderer().renderToBitmap(
+            width, height, ui::Bitmap::Kind::Opaque,
+            [&](ui::Renderer& r) { drawScene(r, layers, width, height); });
         benchmark::DoNotOptimize(shot->data());
         window.sdlRenderer().endFrame();
     }

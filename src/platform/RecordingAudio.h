@@ -15,7 +15,7 @@ namespace platform {
 // given to load, or else the file name without folder and extension ("SND_START" for
 // sounds/SND_START.ogg).
 class RecordingAudio : public Audio {
-public:
+  public:
     struct Play {
         std::string name;
         Kind kind = Kind::Effect;
@@ -42,7 +42,7 @@ public:
     // The name of the playing music, empty when none.
     std::string musicName() const;
 
-private:
+  private:
     struct Sound {
         std::string name;
         Kind kind;

@@ -10,8 +10,12 @@ namespace platform {
 
 namespace {
 
-Mix_Chunk* asChunk(void* p) { return static_cast<Mix_Chunk*>(p); }
-Mix_Music* asMusic(void* p) { return static_cast<Mix_Music*>(p); }
+Mix_Chunk* asChunk(void* p) {
+    return static_cast<Mix_Chunk*>(p);
+}
+Mix_Music* asMusic(void* p) {
+    return static_cast<Mix_Music*>(p);
+}
 
 bool readable(const std::string& path) {
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -51,10 +55,13 @@ SdlAudio::~SdlAudio() {
         Mix_HaltMusic();
     }
     for (Sound& s : sounds_) {
-        for (auto& [ms, chunk] : s.offsets) Mix_FreeChunk(asChunk(chunk));
+        for (auto& [ms, chunk] : s.offsets)
+            Mix_FreeChunk(asChunk(chunk));
         if (!s.data) continue;
-        if (s.kind == Kind::Music) Mix_FreeMusic(asMusic(s.data));
-        else Mix_FreeChunk(asChunk(s.data));
+        if (s.kind == Kind::Music)
+            Mix_FreeMusic(asMusic(s.data));
+        else
+            Mix_FreeChunk(asChunk(s.data));
     }
     if (open_) Mix_CloseAudio();
     if (audioInit_) {
@@ -127,7 +134,8 @@ void SdlAudio::stop(Channel handle) {
         return;
     }
     const int channel = int(handle & ((1 << kChannelBits) - 1));
-    if (channel < int(channelOwner_.size()) && channelOwner_[size_t(channel)] == handle >> kChannelBits)
+    if (channel < int(channelOwner_.size()) &&
+        channelOwner_[size_t(channel)] == handle >> kChannelBits)
         Mix_HaltChannel(channel);
 }
 

@@ -13,7 +13,7 @@ namespace platform {
 // stays silent but keeps working: sounds still load from readable files, play returns no
 // channel, nothing is ever playing.
 class SdlAudio : public Audio {
-public:
+  public:
     enum class Driver { Default, Dummy }; // Dummy: SDL's silent driver, for runs without a person
 
     explicit SdlAudio(Driver driver = Driver::Default);
@@ -30,10 +30,10 @@ public:
 
     static constexpr int kMixingChannels = 16;
 
-private:
+  private:
     struct Sound {
         Kind kind = Kind::Effect;
-        void* data = nullptr; // Mix_Chunk or Mix_Music; null when silent
+        void* data = nullptr;          // Mix_Chunk or Mix_Music; null when silent
         std::map<long, void*> offsets; // chunks that start later into the same samples
     };
     void* chunkFrom(Sound& sound, double startMs);

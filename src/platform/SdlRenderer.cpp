@@ -27,7 +27,9 @@ bool modulationOnly(const ui::ColorTransform& t) {
            unit(t.alphaMultiplier);
 }
 
-Uint8 toByte(float unit) { return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L)); }
+Uint8 toByte(float unit) {
+    return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L));
+}
 
 // The rows of a bitmap as 0xAARRGGBB words, the layout of kTextureFormat, with the cached
 // colour pass applied. Reports whether every pixel came out fully opaque, so such pictures
@@ -42,12 +44,14 @@ std::vector<uint32_t> texturePixels(const ui::Bitmap& bitmap, const std::array<f
     if (!isZero(matrix)) {
         ui::ColorMatrix m;
         m.m = matrix;
-        for (auto& px : out) px = m.apply(px);
+        for (auto& px : out)
+            px = m.apply(px);
     }
     if (!isZero(transform)) {
         const ui::ColorTransform t{transform[0], transform[1], transform[2], transform[3],
                                    transform[4], transform[5], transform[6], transform[7]};
-        for (auto& px : out) px = t.apply(px);
+        for (auto& px : out)
+            px = t.apply(px);
     }
     opaque = std::all_of(out.begin(), out.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
     return out;
@@ -57,10 +61,13 @@ std::vector<uint32_t> texturePixels(const ui::Bitmap& bitmap, const std::array<f
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-SdlRenderer::~SdlRenderer() { clearCache(); }
+SdlRenderer::~SdlRenderer() {
+    clearCache();
+}
 
 void SdlRenderer::clearCache() {
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : cache_)
+        SDL_DestroyTexture(entry.texture);
     cache_.clear();
     candidates_.clear();
     bytes_ = 0;
@@ -121,10 +128,9 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
 }
 
 const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap,
-                                                        const Key& pictureKey,
-                                                        const Entry& picture,
-                                                        const std::array<int, 4>& src, int w,
-                                                        int h, bool smooth) {
+                                                        const Key& pictureKey, const Entry& picture,
+                                                        const std::array<int, 4>& src, int w, int h,
+                                                        bool smooth) {
     Key key = pictureKey;
     key.src = src;
     key.width = w;
@@ -184,9 +190,9 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
             blue = toByte(t.blueMultiplier);
             alpha *= t.alphaMultiplier;
         } else {
-            key.transform = {t.redMultiplier, t.greenMultiplier, t.blueMultiplier,
-                             t.alphaMultiplier, t.redOffset, t.greenOffset,
-                             t.blueOffset, t.alphaOffset};
+            key.transform = {t.redMultiplier,   t.greenMultiplier, t.blueMultiplier,
+                             t.alphaMultiplier, t.redOffset,       t.greenOffset,
+                             t.blueOffset,      t.alphaOffset};
         }
     }
     const Uint8 alphaMod = toByte(alpha);
@@ -296,7 +302,8 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kin
                          width * 4);
     if (opaque) {
         uint8_t* p = bitmap->mutableData();
-        for (size_t i = 3; i < size_t(width) * size_t(height) * 4; i += 4) p[i] = 255;
+        for (size_t i = 3; i < size_t(width) * size_t(height) * 4; i += 4)
+            p[i] = 255;
     }
     return bitmap;
 }
@@ -324,8 +331,10 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     CacheStats s;
     s.textures = cache_.size();
     for (const auto& [key, entry] : cache_) {
-        if (key.width) ++s.scaled;
-        else if (!isZero(key.matrix) || !isZero(key.transform)) ++s.filtered;
+        if (key.width)
+            ++s.scaled;
+        else if (!isZero(key.matrix) || !isZero(key.transform))
+            ++s.filtered;
     }
     s.bytes = bytes_;
     s.uploads = uploads_;

@@ -26,13 +26,13 @@ namespace platform {
 // pixels of a transparent offscreen picture, half-transparent colour comes out darker than
 // true "over" compositing would make it, which SDL's software renderer cannot express.
 class SdlRenderer : public ui::Renderer {
-public:
+  public:
     struct CacheStats {
-        size_t textures = 0; // every cached texture, of all kinds
-        size_t filtered = 0; // of which made through a CPU colour pass
-        size_t scaled = 0;   // of which pre-scaled copies
-        size_t bytes = 0;    // estimated memory of all cached textures
-        uint64_t uploads = 0;   // pixel uploads since construction (new or changed bitmaps)
+        size_t textures = 0;       // every cached texture, of all kinds
+        size_t filtered = 0;       // of which made through a CPU colour pass
+        size_t scaled = 0;         // of which pre-scaled copies
+        size_t bytes = 0;          // estimated memory of all cached textures
+        uint64_t uploads = 0;      // pixel uploads since construction (new or changed bitmaps)
         uint64_t filterPasses = 0; // CPU colour passes since construction
         uint64_t evictions = 0;
     };
@@ -64,13 +64,13 @@ public:
     static constexpr uint64_t kIdleFrames = 300;
     static constexpr size_t kDefaultByteBudget = size_t(256) << 20;
 
-private:
+  private:
     struct Key {
         uint64_t bitmap = 0;
-        std::array<float, 20> matrix{}; // all zero when the pixels are not filtered
+        std::array<float, 20> matrix{};   // all zero when the pixels are not filtered
         std::array<float, 8> transform{}; // the colour transform applied on the CPU, or zeros
-        std::array<int, 4> src{};       // the source rectangle of a pre-scaled copy
-        int width = 0;                  // the size of a pre-scaled copy, 0 for the picture
+        std::array<int, 4> src{};         // the source rectangle of a pre-scaled copy
+        int width = 0;                    // the size of a pre-scaled copy, 0 for the picture
         int height = 0;
         bool smooth = false;
         auto operator<=>(const Key&) const = default;
@@ -90,11 +90,10 @@ private:
 
     const Entry* pictureTexture(const ui::Bitmap& bitmap, const Key& key);
     const Entry* prescaledTexture(const ui::Bitmap& bitmap, const Key& pictureKey,
-                                  const Entry& picture, const std::array<int, 4>& src, int w,
-                                  int h, bool smooth);
+                                  const Entry& picture, const std::array<int, 4>& src, int w, int h,
+                                  bool smooth);
     Entry* find(const Key& key, uint64_t version);
-    void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes,
-               bool opaque);
+    void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes, bool opaque);
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();

@@ -12,16 +12,23 @@ namespace platform {
 
 namespace {
 
-int pixelSize(float size) { return std::max(1, int(std::lround(size))); }
+int pixelSize(float size) {
+    return std::max(1, int(std::lround(size)));
+}
 
-TTF_Font* asFont(void* f) { return static_cast<TTF_Font*>(f); }
+TTF_Font* asFont(void* f) {
+    return static_cast<TTF_Font*>(f);
+}
 
 } // namespace
 
-SdlTextEngine::SdlTextEngine() { ready_ = TTF_Init() == 0; }
+SdlTextEngine::SdlTextEngine() {
+    ready_ = TTF_Init() == 0;
+}
 
 SdlTextEngine::~SdlTextEngine() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(asFont(f));
+    for (auto& [key, f] : fonts_)
+        TTF_CloseFont(asFont(f));
     fonts_.clear();
     if (ready_) TTF_Quit();
 }
@@ -31,8 +38,8 @@ bool SdlTextEngine::registerFace(const std::string& name, const std::string& pat
     // Opening the file once proves it is a font; the opened size is kept for later use.
     TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
     if (!probe) return false;
-    auto existing = std::find_if(faces_.begin(), faces_.end(),
-                                 [&](const auto& f) { return f.first == name; });
+    auto existing =
+        std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f.first == name; });
     if (existing != faces_.end()) {
         // A face registered again with another file: the fonts opened from the old one go.
         existing->second = path;
@@ -67,8 +74,8 @@ bool SdlTextEngine::hasFace(std::string_view face) const {
 
 void* SdlTextEngine::font(std::string_view face, float size) {
     if (faces_.empty()) return nullptr;
-    auto it = std::find_if(faces_.begin(), faces_.end(),
-                           [&](const auto& f) { return f.first == face; });
+    auto it =
+        std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f.first == face; });
     const auto& [name, path] = it != faces_.end() ? *it : faces_.front();
     const int px = pixelSize(size);
     auto found = fonts_.find(std::pair<std::string, int>{name, px});

@@ -13,7 +13,7 @@ namespace platform {
 // is opened once and kept. A face that was never registered falls back to the first one
 // registered, so a missing font shows text in another face rather than nothing.
 class SdlTextEngine : public ui::TextEngine {
-public:
+  public:
     SdlTextEngine();
     ~SdlTextEngine() override;
     SdlTextEngine(const SdlTextEngine&) = delete;
@@ -32,7 +32,7 @@ public:
     ui::BitmapPtr render(std::string_view face, float size, std::string_view text,
                          uint32_t rgb) override;
 
-private:
+  private:
     // An opened TTF_Font, kept opaque so this header needs no SDL_ttf.
     void* font(std::string_view face, float size);
 

@@ -20,28 +20,42 @@ bool repeats(Key key) {
     case Key::Left:
     case Key::Right:
     case Key::Up:
-    case Key::Down: return true;
-    default: return false;
+    case Key::Down:
+        return true;
+    default:
+        return false;
     }
 }
 
 Key keyOf(SDL_Scancode code) {
     switch (code) {
     case SDL_SCANCODE_AC_BACK:
-    case SDL_SCANCODE_ESCAPE: return Key::Back;
-    case SDL_SCANCODE_AC_HOME: return Key::Home;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Back;
+    case SDL_SCANCODE_AC_HOME:
+        return Key::Home;
     case SDL_SCANCODE_MENU:
-    case SDL_SCANCODE_APPLICATION: return Key::Menu;
-    case SDL_SCANCODE_AC_SEARCH: return Key::Search;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_APPLICATION:
+        return Key::Menu;
+    case SDL_SCANCODE_AC_SEARCH:
+        return Key::Search;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_DELETE:
+        return Key::Delete;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    default: return Key::Other;
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Enter;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    default:
+        return Key::Other;
     }
 }
 
@@ -74,7 +88,8 @@ SdlWindow::SdlWindow(const WindowOptions& options)
     // Without a display SDL quietly falls back to drivers that draw nowhere; a windowed run
     // there would show nothing, so it is refused unless that driver was asked for by name.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!headless_ && !SDL_getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    if (!headless_ && !SDL_getenv("SDL_VIDEODRIVER") &&
+        (driver == "offscreen" || driver == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("no display available");
     }
@@ -97,8 +112,8 @@ SdlWindow::SdlWindow(const WindowOptions& options)
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) fail("cannot open a window");
     if (!headless_)
-        sdl_ = SDL_CreateRenderer(window_, -1,
-                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        sdl_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) fail("cannot create a renderer");
@@ -126,7 +141,9 @@ SdlWindow::~SdlWindow() {
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(window_); }
+uint32_t SdlWindow::windowId() const {
+    return SDL_GetWindowID(window_);
+}
 
 void SdlWindow::beginFrame() {
     SDL_SetRenderTarget(sdl_, canvas_);
@@ -138,8 +155,10 @@ void SdlWindow::beginFrame() {
 void SdlWindow::present() {
     renderer2d_->endFrame();
     // Headless, nobody looks at the window: the canvas is the screen.
-    if (headless_) SDL_SetRenderTarget(sdl_, nullptr);
-    else showCanvas();
+    if (headless_)
+        SDL_SetRenderTarget(sdl_, nullptr);
+    else
+        showCanvas();
 }
 
 // Leaves the window as the render target. Between frames it must be: SDL converts touch
@@ -153,20 +172,24 @@ void SdlWindow::showCanvas() {
 }
 
 ui::BitmapPtr SdlWindow::readScreen() {
-    auto screen = std::make_shared<ui::Bitmap>(width_, height_, ui::Bitmap::Kind::Opaque,
-                                               0xff000000u);
+    auto screen =
+        std::make_shared<ui::Bitmap>(width_, height_, ui::Bitmap::Kind::Opaque, 0xff000000u);
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, canvas_);
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, screen->mutableData(),
-                         width_ * 4);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, screen->mutableData(), width_ * 4);
     SDL_SetRenderTarget(sdl_, previous);
     uint8_t* p = screen->mutableData();
-    for (size_t i = 3; i < size_t(width_) * size_t(height_) * 4; i += 4) p[i] = 255;
+    for (size_t i = 3; i < size_t(width_) * size_t(height_) * 4; i += 4)
+        p[i] = 255;
     return screen;
 }
 
-void SdlWindow::startTextInput() { SDL_StartTextInput(); }
-void SdlWindow::stopTextInput() { SDL_StopTextInput(); }
+void SdlWindow::startTextInput() {
+    SDL_StartTextInput();
+}
+void SdlWindow::stopTextInput() {
+    SDL_StopTextInput();
+}
 
 bool SdlWindow::pollEvent(InputEvent& event) {
     SDL_Event e;
@@ -208,20 +231,27 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
     };
     switch (in.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING: out.type = InputEvent::Type::Quit; return true;
-    case SDL_APP_WILLENTERBACKGROUND: return activity(false);
-    case SDL_APP_DIDENTERFOREGROUND: return activity(true);
+    case SDL_APP_TERMINATING:
+        out.type = InputEvent::Type::Quit;
+        return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+        return activity(false);
+    case SDL_APP_DIDENTERFOREGROUND:
+        return activity(true);
     case SDL_WINDOWEVENT:
         switch (in.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: return activity(false);
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return activity(true);
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return activity(false);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return activity(true);
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The last frame is still in the canvas: show it again at the new size without
             // troubling the game.
             if (!headless_) showCanvas();
             return false;
-        default: return false;
+        default:
+            return false;
         }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -244,7 +274,7 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
         } else if (finger != finger_) {
             return false;
         }
-        const InputEvent::Type type = in.type == SDL_FINGERDOWN   ? InputEvent::Type::PointerDown
+        const InputEvent::Type type = in.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
                                       : in.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                                 : InputEvent::Type::PointerMove;
         if (in.type == SDL_FINGERUP) finger_ = -1;
@@ -261,7 +291,8 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
         out.type = InputEvent::Type::TextInput;
         out.text = in.text.text;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

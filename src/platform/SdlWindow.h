@@ -23,7 +23,7 @@ namespace platform {
 // Throws std::runtime_error with a one-line message when no window can be opened (no display
 // in windowed mode).
 class SdlWindow : public Window {
-public:
+  public:
     explicit SdlWindow(const WindowOptions& options);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -52,7 +52,7 @@ public:
     // Public so the translation can be tested with made-up events.
     bool translate(const SDL_Event& in, InputEvent& out);
 
-private:
+  private:
     void showCanvas();
 
     bool headless_;

@@ -25,18 +25,24 @@ void writeTone(const fs::path& file, int ms) {
     const uint32_t frames = uint32_t(44100) * uint32_t(ms) / 1000;
     const uint32_t dataBytes = frames * 4;
     std::string out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { out.push_back(char(v)); out.push_back(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(char(v));
+        out.push_back(char(v >> 8));
+    };
     out += "RIFF";
     u32(36 + dataBytes);
     out += "WAVEfmt ";
     u32(16);
-    u16(1);          // PCM
-    u16(2);          // stereo
+    u16(1); // PCM
+    u16(2); // stereo
     u32(44100);
-    u32(44100 * 4);  // bytes per second
-    u16(4);          // bytes per frame
-    u16(16);         // bits per sample
+    u32(44100 * 4); // bytes per second
+    u16(4);         // bytes per frame
+    u16(16);        // bits per sample
     out += "data";
     u32(dataBytes);
     for (uint32_t i = 0; i < frames; ++i) {
@@ -58,7 +64,7 @@ bool endsWithin(const Audio& audio, Audio::Channel channel, int ms) {
 }
 
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeTone(dir.path() / "long.wav", 3000);
         writeTone(dir.path() / "short.wav", 60);
@@ -159,7 +165,7 @@ TEST(SdlAudioSilent, WithoutADeviceSoundsLoadAndNothingPlays) {
 
 // Stands in for a device, to see what the recorder hands on.
 class FakeAudio : public Audio {
-public:
+  public:
     struct Call {
         std::string what;
         int64_t arg;
@@ -193,7 +199,8 @@ TEST(RecordingAudio, RecordsEffectsByNameAndTimeAndTheMusicState) {
     double now = 0;
     RecordingAudio audio(nullptr, [&] { return now; });
     const auto start = audio.load((dir.path() / "SND_START.ogg").string(), Kind::Effect);
-    const auto menu = audio.load((dir.path() / "SND_MENU.ogg").string(), Kind::Effect, "SND_SELECT");
+    const auto menu =
+        audio.load((dir.path() / "SND_MENU.ogg").string(), Kind::Effect, "SND_SELECT");
     const auto music = audio.load((dir.path() / "SND_BG.ogg").string(), Kind::Music);
     EXPECT_EQ(audio.load((dir.path() / "missing.ogg").string(), Kind::Effect), -1);
     EXPECT_FALSE(audio.musicPlaying());

@@ -27,12 +27,27 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-BitmapPtr solid(int w, int h, uint32_t argb) { return std::make_shared<Bitmap>(w, h, Bitmap::Kind::Transparent, argb); }
+BitmapPtr solid(int w, int h, uint32_t argb) {
+    return std::make_shared<Bitmap>(w, h, Bitmap::Kind::Transparent, argb);
+}
 
-Rect whole(const Bitmap& b) { return {0, 0, float(b.width()), float(b.height())}; }
+// Pixels expected at given places of a picture.
+struct Probe {
+    int x, y;
+    uint32_t argb;
+};
+void expectPixels(const Bitmap& b, std::initializer_list<Probe> probes) {
+    for (const Probe& p : probes)
+        EXPECT_EQ(b.getPixel32(p.x, p.y), p.argb)
+            << std::hex << "at " << std::dec << p.x << "," << p.y;
+}
+
+Rect whole(const Bitmap& b) {
+    return {0, 0, float(b.width()), float(b.height())};
+}
 
 class SdlRendererTest : public ::testing::Test {
-protected:
+  protected:
     SdlWindow window{{200, 120, true, "test"}};
     SdlRenderer& renderer = window.sdlRenderer();
 
@@ -49,23 +64,28 @@ TEST_F(SdlRendererTest, OpaqueTargetIsWhiteWhereNothingIsDrawnAndHoldsTheBitmapW
     picture->setPixel32(1, 0, 0xff00ff00);
     picture->setPixel32(0, 1, 0xff0000ff);
     picture->setPixel32(1, 1, 0xff102030);
-    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {5, 7, 2, 2}, {}); });
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.drawBitmap(*picture, whole(*picture), {5, 7, 2, 2}, {});
+    });
     ASSERT_EQ(shot->width(), 40);
     ASSERT_EQ(shot->height(), 30);
     EXPECT_TRUE(shot->opaque());
-    EXPECT_EQ(shot->getPixel32(0, 0), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(39, 29), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(5, 7), 0xffff0000u);
-    EXPECT_EQ(shot->getPixel32(6, 7), 0xff00ff00u);
-    EXPECT_EQ(shot->getPixel32(5, 8), 0xff0000ffu);
-    EXPECT_EQ(shot->getPixel32(6, 8), 0xff102030u);
-    EXPECT_EQ(shot->getPixel32(7, 8), 0xffffffffu);
+    expectPixels(*shot, {{0, 0, 0xffffffff},
+                         {39, 29, 0xffffffff},
+                         {5, 7, 0xffff0000},
+                         {6, 7, 0xff00ff00},
+                         {5, 8, 0xff0000ff},
+                         {6, 8, 0xff102030},
+                         {7, 8, 0xffffffff}});
 }
 
 TEST_F(SdlRendererTest, TransparentTargetStaysClearWhereNothingIsDrawn) {
     auto red = solid(4, 4, 0xffff0000);
-    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*red, whole(*red), {0, 0, 4, 4}, {}); },
-                          Bitmap::Kind::Transparent);
+    auto shot = offscreen(
+        [&](ui::Renderer& r) {
+            r.drawBitmap(*red, whole(*red), {0, 0, 4, 4}, {});
+        },
+        Bitmap::Kind::Transparent);
     EXPECT_FALSE(shot->opaque());
     EXPECT_EQ(shot->getPixel32(2, 2), 0xffff0000u);
     EXPECT_EQ(shot->getPixel32(10, 10) >> 24, 0u);
@@ -76,13 +96,16 @@ struct StyleCase {
     uint32_t source;
     ColorTransform transform;
     float alpha;
-    bool swapRedBlue; // a colour matrix that exchanges red and blue
+    bool swapRedBlue;  // a colour matrix that exchanges red and blue
     uint32_t expected; // drawn over white
 };
 
-void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class SdlRendererStyleTest : public SdlRendererTest, public ::testing::WithParamInterface<StyleCase> {};
+class SdlRendererStyleTest : public SdlRendererTest,
+                             public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(SdlRendererStyleTest, ColourAndAlphaOfADrawOverWhite) {
     const StyleCase& c = GetParam();
@@ -95,7 +118,9 @@ TEST_P(SdlRendererStyleTest, ColourAndAlphaOfADrawOverWhite) {
     style.matrix = c.swapRedBlue ? &swap : nullptr;
     // Twice, so the cached texture (and its colour modulation) is what the second draw uses.
     for (int pass = 0; pass < 2; ++pass) {
-        auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {10, 10, 8, 8}, style); });
+        auto shot = offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*picture, whole(*picture), {10, 10, 8, 8}, style);
+        });
         EXPECT_TRUE(near(shot->getPixel32(13, 13), c.expected)) << c.name << " pass " << pass;
         EXPECT_EQ(shot->getPixel32(9, 9), 0xffffffffu) << c.name;
     }
@@ -122,20 +147,23 @@ std::string caseName(const ::testing::TestParamInfo<StyleCase>& c) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, SdlRendererStyleTest,
-    ::testing::Values(
-        StyleCase{"plain", 0xffc86432, {}, 1, false, 0xffc86432},
-        // Press feedback: 70 % of each colour channel, alpha untouched.
-        StyleCase{"brightness -0.3", 0xffc86432, ColorTransform::brightness(-0.3f), 1, false, 0xff8c4623},
-        // Positive brightness needs an offset, which only the CPU pass can add.
-        StyleCase{"brightness +0.5", 0xffc86432, ColorTransform::brightness(0.5f), 1, false, 0xffe4b199},
-        StyleCase{"offset replaces red", 0xffc86432, redOffset(), 1, false, 0xff116432},
-        StyleCase{"matrix", 0xffc86432, {}, 1, true, 0xff3264c8},
-        StyleCase{"matrix then brightness", 0xffc86432, ColorTransform::brightness(-0.3f), 1, true, 0xff23468c},
-        StyleCase{"view alpha", 0xffc86432, {}, 0.5f, false, 0xffe4b199},
-        StyleCase{"transform alpha", 0xffc86432, alphaHalf(), 1, false, 0xffe4b199},
-        StyleCase{"pixel alpha", 0x80ff0000, {}, 1, false, 0xffff7f7f},
-        StyleCase{"pixel and view alpha", 0x80ff0000, {}, 0.5f, false, 0xffffbfbf},
-        StyleCase{"invisible", 0xffc86432, {}, 0, false, 0xffffffff}),
+    ::testing::Values(StyleCase{"plain", 0xffc86432, {}, 1, false, 0xffc86432},
+                      // Press feedback: 70 % of each colour channel, alpha untouched.
+                      StyleCase{"brightness -0.3", 0xffc86432, ColorTransform::brightness(-0.3f), 1,
+                                false, 0xff8c4623},
+                      // Positive brightness needs an offset, which only the CPU pass can add.
+                      StyleCase{"brightness +0.5", 0xffc86432, ColorTransform::brightness(0.5f), 1,
+                                false, 0xffe4b199},
+                      StyleCase{"offset replaces red", 0xffc86432, redOffset(), 1, false,
+                                0xff116432},
+                      StyleCase{"matrix", 0xffc86432, {}, 1, true, 0xff3264c8},
+                      StyleCase{"matrix then brightness", 0xffc86432,
+                                ColorTransform::brightness(-0.3f), 1, true, 0xff23468c},
+                      StyleCase{"view alpha", 0xffc86432, {}, 0.5f, false, 0xffe4b199},
+                      StyleCase{"transform alpha", 0xffc86432, alphaHalf(), 1, false, 0xffe4b199},
+                      StyleCase{"pixel alpha", 0x80ff0000, {}, 1, false, 0xffff7f7f},
+                      StyleCase{"pixel and view alpha", 0x80ff0000, {}, 0.5f, false, 0xffffbfbf},
+                      StyleCase{"invisible", 0xffc86432, {}, 0, false, 0xffffffff}),
     caseName);
 
 TEST_F(SdlRendererTest, ClipsNestAndPopBack) {
@@ -150,14 +178,14 @@ TEST_F(SdlRendererTest, ClipsNestAndPopBack) {
         r.popClip();
         r.drawBitmap(*blue, whole(*blue), {35, 0, 5, 5}, {}); // no clip any more
     });
-    EXPECT_EQ(shot->getPixel32(12, 10), 0xffff0000u);
-    EXPECT_EQ(shot->getPixel32(9, 10), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(16, 10), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(12, 4), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(20, 22), 0xff0000ffu);
-    EXPECT_EQ(shot->getPixel32(5, 22), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(20, 27), 0xffffffffu);
-    EXPECT_EQ(shot->getPixel32(37, 2), 0xff0000ffu);
+    expectPixels(*shot, {{12, 10, 0xffff0000},
+                         {9, 10, 0xffffffff},
+                         {16, 10, 0xffffffff},
+                         {12, 4, 0xffffffff},
+                         {20, 22, 0xff0000ff},
+                         {5, 22, 0xffffffff},
+                         {20, 27, 0xffffffff},
+                         {37, 2, 0xff0000ff}});
 }
 
 TEST_F(SdlRendererTest, EmptyClipDrawsNothing) {
@@ -203,7 +231,9 @@ TEST_F(SdlRendererTest, FilteredPictureIsComputedOnceAndFollowsTheBitmap) {
     const ColorMatrix grey = ColorMatrix::adjustColor(0, 0, 0, -100);
     DrawStyle style;
     style.matrix = &grey;
-    auto draw = [&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, style); };
+    auto draw = [&](ui::Renderer& r) {
+        r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, style);
+    };
     const uint32_t first = offscreen(draw)->getPixel32(1, 1);
     EXPECT_TRUE(near(first, grey.apply(0xffc86432), 1));
     const uint64_t passes = renderer.cacheStats().filterPasses;
@@ -239,8 +269,9 @@ TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
     auto picture = std::make_shared<Bitmap>(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            picture->setPixel32(x, y, uint32_t(0x60 + 0x30 * x) << 24 | uint32_t(60 * x) << 16 |
-                                          uint32_t(60 * y) << 8 | 0x40);
+            picture->setPixel32(x, y,
+                                uint32_t(0x60 + 0x30 * x) << 24 | uint32_t(60 * x) << 16 |
+                                    uint32_t(60 * y) << 8 | 0x40);
     for (bool smooth : {false, true}) {
         DrawStyle style;
         style.smooth = smooth;
@@ -256,7 +287,8 @@ TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
             renderer.endFrame();
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x)
-                    ASSERT_TRUE(near(shot->getPixel32(x, y), direct->getPixel32(x, y), smooth ? 8 : 0))
+                    ASSERT_TRUE(
+                        near(shot->getPixel32(x, y), direct->getPixel32(x, y), smooth ? 8 : 0))
                         << "smooth " << smooth << " frame " << frame << " at " << x << "," << y;
         }
     }
@@ -276,7 +308,8 @@ TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
 
 TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
     std::vector<BitmapPtr> pictures;
-    for (int i = 0; i < 4; ++i) pictures.push_back(solid(32, 32, 0xff000000u | uint32_t(i * 40)));
+    for (int i = 0; i < 4; ++i)
+        pictures.push_back(solid(32, 32, 0xff000000u | uint32_t(i * 40)));
     renderer.setByteBudget(2 * 32 * 32 * 4);
     for (const auto& p : pictures) {
         offscreen([&](ui::Renderer& r) { r.drawBitmap(*p, whole(*p), {0, 0, 32, 32}, {}); });
@@ -287,9 +320,11 @@ TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
     // All four in one frame: over budget, yet all drawn correctly.
     auto shot = offscreen([&](ui::Renderer& r) {
         for (int i = 0; i < 4; ++i)
-            r.drawBitmap(*pictures[size_t(i)], whole(*pictures[size_t(i)]), {float(i * 10), 0, 10, 10}, {});
+            r.drawBitmap(*pictures[size_t(i)], whole(*pictures[size_t(i)]),
+                         {float(i * 10), 0, 10, 10}, {});
     });
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shot->getPixel32(i * 10 + 5, 5), 0xff000000u | uint32_t(i * 40));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shot->getPixel32(i * 10 + 5, 5), 0xff000000u | uint32_t(i * 40));
     EXPECT_EQ(renderer.cacheStats().textures, 4u);
 }
 
@@ -303,10 +338,14 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
     auto gradient = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque);
     auto sprite = std::make_shared<Bitmap>(8, 6);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) gradient->setPixel32(x, y, 0xff000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | 0x55);
+        for (int x = 0; x < 40; ++x)
+            gradient->setPixel32(x, y,
+                                 0xff000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | 0x55);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            sprite->setPixel32(x, y, uint32_t(x * 32 + 20) << 24 | uint32_t(255 - y * 40) << 16 | uint32_t(x * 30) << 8 | 0xa0);
+            sprite->setPixel32(x, y,
+                               uint32_t(x * 32 + 20) << 24 | uint32_t(255 - y * 40) << 16 |
+                                   uint32_t(x * 30) << 8 | 0xa0);
     const ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
     auto scene = [&](ui::Renderer& r) {
         r.drawBitmap(*gradient, whole(*gradient), whole(*gradient), {});
@@ -333,8 +372,9 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
             for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
-                                                 int((reference->getPixel32(x, y) >> shift) & 0xff)));
+                worst =
+                    std::max(worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
+                                             int((reference->getPixel32(x, y) >> shift) & 0xff)));
     EXPECT_LE(worst, 3) << "largest channel difference";
 }
 

@@ -28,7 +28,7 @@ fs::path someFont() {
 }
 
 class SdlTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         font = someFont();
         ASSERT_FALSE(font.empty()) << "no font file found (fonts-open-sans)";
@@ -96,8 +96,9 @@ TEST(SdlTextEngine, FacesComeFromTheFontManifestBesideTheFiles) {
     TempDir dir;
     fs::copy_file(font, dir.path() / "Face.ttf");
     TempDir::write(dir.path() / "not-a-font.ttf", "plain text");
-    TempDir::write(dir.path() / "fonts.json",
-                   R"({"Duzuv": "Face.ttf", "Ravie": "missing.otf", "Segoe UI": "not-a-font.ttf"})");
+    TempDir::write(
+        dir.path() / "fonts.json",
+        R"({"Duzuv": "Face.ttf", "Ravie": "missing.otf", "Segoe UI": "not-a-font.ttf"})");
     SdlTextEngine text;
     EXPECT_EQ(text.loadFacesFromManifest(dir.str()), 1);
     EXPECT_TRUE(text.hasFace("Duzuv"));

@@ -13,7 +13,7 @@ using Type = platform::InputEvent::Type;
 namespace {
 
 class SdlWindowTest : public ::testing::Test {
-protected:
+  protected:
     SdlWindow window{{800, 480, true, "test"}};
 
     void SetUp() override {
@@ -24,10 +24,12 @@ protected:
 
     // Pushes the events as SDL would deliver them and returns what the game gets.
     std::vector<InputEvent> deliver(std::vector<SDL_Event> events) {
-        for (SDL_Event& e : events) SDL_PushEvent(&e);
+        for (SDL_Event& e : events)
+            SDL_PushEvent(&e);
         std::vector<InputEvent> out;
         InputEvent ev;
-        while (window.pollEvent(ev)) out.push_back(ev);
+        while (window.pollEvent(ev))
+            out.push_back(ev);
         return out;
     }
     SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -99,8 +101,9 @@ TEST_F(SdlWindowTest, ResizedWindowScalesPointerBackThroughTheLetterbox) {
     // 1600 x 1200 shows the 800 x 480 game at twice its size with bars of 120 above and below.
     SDL_SetWindowSize(window.sdlWindow(), 1600, 1200);
     deliver({});
-    auto got = deliver({mouse(SDL_MOUSEBUTTONDOWN, 800, 600), mouse(SDL_MOUSEBUTTONUP, 200, 320),
-                        finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERUP, 7, 0.25f, 0.1f)});
+    auto got =
+        deliver({mouse(SDL_MOUSEBUTTONDOWN, 800, 600), mouse(SDL_MOUSEBUTTONUP, 200, 320),
+                 finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERUP, 7, 0.25f, 0.1f)});
     ASSERT_EQ(got.size(), 4u);
     expectPointer(got[0], Type::PointerDown, 400, 240);
     expectPointer(got[1], Type::PointerUp, 100, 100);
@@ -109,14 +112,13 @@ TEST_F(SdlWindowTest, ResizedWindowScalesPointerBackThroughTheLetterbox) {
 }
 
 TEST_F(SdlWindowTest, OneFingerDrivesThePointerAndMouseMadeFromTouchIsIgnored) {
-    auto got = deliver({finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),
-                        mouse(SDL_MOUSEBUTTONDOWN, 400, 240, SDL_TOUCH_MOUSEID),
-                        finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), // a second finger
-                        finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f),
-                        finger(SDL_FINGERMOTION, 1, 0.25f, 0.75f),
-                        mouse(SDL_MOUSEMOTION, 200, 360, SDL_TOUCH_MOUSEID),
-                        finger(SDL_FINGERUP, 2, 0.2f, 0.2f), finger(SDL_FINGERUP, 1, 0.25f, 0.75f),
-                        finger(SDL_FINGERDOWN, 2, 0.5f, 0.25f)});
+    auto got = deliver(
+        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f),
+         mouse(SDL_MOUSEBUTTONDOWN, 400, 240, SDL_TOUCH_MOUSEID),
+         finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f), // a second finger
+         finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f), finger(SDL_FINGERMOTION, 1, 0.25f, 0.75f),
+         mouse(SDL_MOUSEMOTION, 200, 360, SDL_TOUCH_MOUSEID), finger(SDL_FINGERUP, 2, 0.2f, 0.2f),
+         finger(SDL_FINGERUP, 1, 0.25f, 0.75f), finger(SDL_FINGERDOWN, 2, 0.5f, 0.25f)});
     ASSERT_EQ(got.size(), 4u);
     expectPointer(got[0], Type::PointerDown, 400, 240);
     expectPointer(got[1], Type::PointerMove, 200, 360);
@@ -126,13 +128,20 @@ TEST_F(SdlWindowTest, OneFingerDrivesThePointerAndMouseMadeFromTouchIsIgnored) {
 
 TEST_F(SdlWindowTest, HardwareAndEditingKeys) {
     const std::vector<std::pair<SDL_Scancode, Key>> table = {
-        {SDL_SCANCODE_AC_BACK, Key::Back},     {SDL_SCANCODE_ESCAPE, Key::Back},
-        {SDL_SCANCODE_AC_HOME, Key::Home},     {SDL_SCANCODE_MENU, Key::Menu},
-        {SDL_SCANCODE_APPLICATION, Key::Menu}, {SDL_SCANCODE_AC_SEARCH, Key::Search},
-        {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_DELETE, Key::Delete},
-        {SDL_SCANCODE_RETURN, Key::Enter},     {SDL_SCANCODE_KP_ENTER, Key::Enter},
-        {SDL_SCANCODE_LEFT, Key::Left},        {SDL_SCANCODE_RIGHT, Key::Right},
-        {SDL_SCANCODE_UP, Key::Up},            {SDL_SCANCODE_DOWN, Key::Down},
+        {SDL_SCANCODE_AC_BACK, Key::Back},
+        {SDL_SCANCODE_ESCAPE, Key::Back},
+        {SDL_SCANCODE_AC_HOME, Key::Home},
+        {SDL_SCANCODE_MENU, Key::Menu},
+        {SDL_SCANCODE_APPLICATION, Key::Menu},
+        {SDL_SCANCODE_AC_SEARCH, Key::Search},
+        {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+        {SDL_SCANCODE_DELETE, Key::Delete},
+        {SDL_SCANCODE_RETURN, Key::Enter},
+        {SDL_SCANCODE_KP_ENTER, Key::Enter},
+        {SDL_SCANCODE_LEFT, Key::Left},
+        {SDL_SCANCODE_RIGHT, Key::Right},
+        {SDL_SCANCODE_UP, Key::Up},
+        {SDL_SCANCODE_DOWN, Key::Down},
         {SDL_SCANCODE_Q, Key::Other},
     };
     for (const auto& [code, expected] : table) {
@@ -164,11 +173,11 @@ TEST_F(SdlWindowTest, TypedTextArrivesAsTextInput) {
 }
 
 TEST_F(SdlWindowTest, FocusAndLifecycleGiveOneDeactivateAndOneActivatePerChange) {
-    auto got = deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-                        plain(SDL_APP_WILLENTERBACKGROUND), // the same leaving, seen twice
-                        plain(SDL_APP_DIDENTERFOREGROUND),
-                        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-                        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), plain(SDL_QUIT)});
+    auto got =
+        deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+                 plain(SDL_APP_WILLENTERBACKGROUND), // the same leaving, seen twice
+                 plain(SDL_APP_DIDENTERFOREGROUND), windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+                 windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), plain(SDL_QUIT)});
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[0].type, Type::Deactivate);
     EXPECT_EQ(got[1].type, Type::Activate);
