@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 
 extern char** environ;
 
@@ -87,10 +86,14 @@ TEST_F(ServerProcess, PrintsItsAddressLogsAndStopsCleanly) {
     for (int sig : {SIGTERM, SIGINT}) {
         Child child({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(), "--api-key", kKey});
         ASSERT_GT(child.pid(), 0);
-        std::smatch m;
+        const std::string prefix = "listening on 127.0.0.1:";
         std::string line = child.firstLine();
-        ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(listening on 127\.0\.0\.1:(\d+))"))) << line;
-        int port = std::stoi(m[1]);
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        std::string digits = line.substr(prefix.size());
+        ASSERT_FALSE(digits.empty()) << line;
+        ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << line;
+        int port = std::stoi(digits);
+        ASSERT_GT(port, 0);
 
         httplib::Client c("127.0.0.1", port);
         auto up = c.Post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(800, 3), "application/octet-stream");
