@@ -55,10 +55,19 @@ void drawBody(cairo_t* cr) {
     }, kDetailWidth + 0.5);
     cairo_restore(cr);
 
-    // Front legs: two rounded columns down to the paws.
+    // Front legs: fur columns that grow out of the chest, outlined only along their sides so
+    // they blend into the body at the top.
     for (double px : {kPawLeftX + 8, kPawRightX - 8}) {
-        paintShape(cr, [px](cairo_t* c) { roundedRectPath(c, px - 26, kNeckY + 70, 52, kPawY - kNeckY - 66, 24); },
-                   kFur, 6);
+        paintShape(cr, [px](cairo_t* c) { roundedRectPath(c, px - kLegHalfW, kLegTop, 2 * kLegHalfW, kPawY - kLegTop, 24); },
+                   kFur, 0, 0);
+        paintShape(cr, [px](cairo_t* c) { cairo_rectangle(c, px + kLegHalfW - 8, kLegLineTop, 8, kPawY - kLegLineTop); },
+                   kFurShade, 0, 0);
+        strokeLine(cr, [px](cairo_t* c) {
+            for (double side : {-1.0, 1.0}) {
+                cairo_move_to(c, px + side * kLegHalfW, kLegLineTop);
+                cairo_line_to(c, px + side * kLegHalfW, kPawY);
+            }
+        }, kOutlineWidth);
     }
     for (double px : {kPawLeftX, kPawRightX}) {
         paintShape(cr, [px](cairo_t* c) { pawPath(c, px); }, kFur, 5);

@@ -23,6 +23,8 @@ inline constexpr double kNoseY = 222, kMouthY = 240;
 inline constexpr double kBodyX = 212, kNeckY = 262, kFloorY = 462;
 // The two front paws on the floor, and the haunches beside them.
 inline constexpr double kPawLeftX = 160, kPawRightX = 266, kPawY = 446, kPawRx = 44, kPawRy = 19;
+// The front legs: columns above the paws, their side lines starting a little below the top.
+inline constexpr double kLegHalfW = 26, kLegTop = 318, kLegLineTop = 350;
 // Where the tail leaves the body (right side, low) and the collar's band round the neck.
 inline constexpr double kTailRootX = 300, kTailRootY = 408;
 inline constexpr double kCollarY = 278;

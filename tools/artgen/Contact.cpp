@@ -108,9 +108,10 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
 // A grid of cells, each a scaled cat with a caption.
 class Grid {
 public:
-    Grid(int count, int columns, double scale)
-        : columns_(columns), scale_(scale), cellW_(static_cast<int>(cat::kHolderW * scale) + 8),
-          cellH_(static_cast<int>(cat::kHolderH * scale) + 24),
+    // Each cell shows the part `view` of the holder's space, scaled.
+    Grid(int count, int columns, double scale, Box view = {0, 0, cat::kHolderW, cat::kHolderH})
+        : columns_(columns), scale_(scale), view_(view), cellW_(static_cast<int>(view.w * scale) + 8),
+          cellH_(static_cast<int>(view.h * scale) + 24),
           surface_(newSurface(columns * cellW_, ((count + columns - 1) / columns) * cellH_)) {
         drawOn(surface_.get(), [](cairo_t* cr) {
             cairo_set_source_rgb(cr, 0.96, 0.94, 0.9);
@@ -120,12 +121,15 @@ public:
     void put(int i, cairo_surface_t* pic, const std::string& caption) {
         const double x = (i % columns_) * cellW_ + 4, y = (i / columns_) * cellH_ + 4;
         drawOn(surface_.get(), [&](cairo_t* cr) {
+            cairo_rectangle(cr, x, y, view_.w * scale_, view_.h * scale_);
+            cairo_clip(cr);
             cairo_translate(cr, x, y);
             cairo_scale(cr, scale_, scale_);
-            cairo_set_source_surface(cr, pic, 0, 0);
+            cairo_set_source_surface(cr, pic, -view_.x, -view_.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_identity_matrix(cr);
+            cairo_reset_clip(cr);
             label(cr, x, y + cellH_ - 12, caption, 12);
         });
     }
@@ -134,6 +138,7 @@ public:
 private:
     int columns_;
     double scale_;
+    Box view_;
     int cellW_, cellH_;
     Surface surface_;
 };
@@ -196,7 +201,11 @@ void writeContactSheets(const Atlas& atlas, const std::string& dir) {
     }
 
     for (const auto& [family, items] : atlas.items) {
-        Grid grid(static_cast<int>(items.size()), 6, 0.5);
+        // Faces and tattoos are small: show them close up.
+        const bool face = family == "eye" || family == "mouth" || family == "mouthline" || family == "sunglass";
+        Grid grid = face                  ? Grid(static_cast<int>(items.size()), 6, 0.9, {96, 90, 230, 200})
+                    : family == "tattoo" ? Grid(static_cast<int>(items.size()), 10, 1.0, {200, 270, 130, 170})
+                                         : Grid(static_cast<int>(items.size()), 6, 0.5);
         for (size_t i = 0; i < items.size(); ++i) {
             Look look;
             look.pick[family] = static_cast<int>(i);

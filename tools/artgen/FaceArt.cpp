@@ -221,10 +221,18 @@ namespace {
 
 constexpr double kChestTop = 280;
 
+// Markings are on the chest and belly, so they stay inside the body and off the front legs.
 void clipToTorso(cairo_t* cr) {
     cairo_new_path(cr);
     cat::torsoPath(cr);
     cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, cat::kHolderW, cat::kHolderH);
+    for (double px : {cat::kPawLeftX + 8, cat::kPawRightX - 8})
+        cairo_rectangle(cr, px - cat::kLegHalfW - 2, cat::kLegLineTop - 8, 2 * cat::kLegHalfW + 4, cat::kHolderH);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
 Drawing chest(std::function<void(cairo_t*)> f) {

@@ -107,16 +107,34 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
             break;
         }
         case EarDecor::Fold: {
-            // The top of the ear folds forward over itself.
-            const P a = lerp(g.outer, g.tip, 0.45), b = lerp(g.inner, g.tip, 0.45);
-            const P down = {(a.x + b.x) / 2 + side * 4, (a.y + b.y) / 2 + 26};
+            // The top half of the ear folds forward: cut it away above the fold line and lay
+            // it down again, mirrored across that line.
+            const P a = lerp(g.outer, g.tip, 0.5), b = lerp(g.inner, g.tip, 0.5);
+            const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            double nx = -dy / len, ny = dx / len;
+            if (nx * (g.tip.x - a.x) + ny * (g.tip.y - a.y) < 0) {
+                nx = -nx;
+                ny = -ny;
+            }
+            cairo_save(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, a.x - dx * 0.3, a.y - dy * 0.3);
+            cairo_line_to(cr, b.x + dx * 0.3, b.y + dy * 0.3);
+            cairo_line_to(cr, b.x + dx * 0.3 + nx * 200, b.y + dy * 0.3 + ny * 200);
+            cairo_line_to(cr, a.x - dx * 0.3 + nx * 200, a.y - dy * 0.3 + ny * 200);
+            cairo_close_path(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            const double d = (g.tip.x - a.x) * nx + (g.tip.y - a.y) * ny;
+            const P folded{g.tip.x - 2 * d * nx, g.tip.y - 2 * d * ny};
             paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, a.x, a.y);
-                cairo_curve_to(c, a.x, a.y - 20, b.x, b.y - 20, b.x, b.y);
-                cairo_curve_to(c, b.x, b.y + 10, down.x + 6, down.y, down.x, down.y);
-                cairo_curve_to(c, down.x - 6, down.y, a.x, a.y + 10, a.x, a.y);
+                cairo_move_to(c, a.x - dx * 0.08, a.y - dy * 0.08);
+                bowedCurve(c, a, folded, 0.08, g.centre);
+                bowedCurve(c, folded, b, 0.08, g.centre);
+                cairo_line_to(c, b.x + dx * 0.08, b.y + dy * 0.08);
                 cairo_close_path(c);
-            }, kFurShade, 0);
+            }, kFur.lighter(0.06), 4);
             break;
         }
         case EarDecor::Notch: {
@@ -221,7 +239,7 @@ std::vector<Drawing> earDrawings() {
     return {
         ear({14, 62, 64, 62, 0.06, 0.04}),                    // 0 classic pointed
         ear({12, 64, 70, 78, 0.32, 0.28, D::None, 0.58}),    // 1 round teddy ears
-        ear({16, 60, 66, 70, 0.08, 0.05, D::Fold}),          // 2 folded forward
+        ear({16, 62, 70, 46, 0.08, 0.05, D::Fold}),          // 2 folded forward
         ear({14, 58, 62, 48, 0.03, 0.02, D::Tuft}),          // 3 lynx tufts
         ear({10, 52, 58, 22, 0.05, 0.03}),                   // 4 long and upright
         ear({20, 58, 70, 92, 0.08, 0.06, D::None, 0.55}),    // 5 small kitten ears
@@ -458,7 +476,11 @@ void tube(cairo_t* cr, const TailSpec& t, const Rgb& fill, double grow, double f
     for (int i = 0; i <= steps; ++i) {
         const double u = from + (to - from) * i / steps;
         const P p = spinePoint(t, u);
-        const double r = t.width / 2 * (1 - (1 - t.taper) * u) + grow;
+        double r = t.width / 2 * (1 - (1 - t.taper) * u);
+        // A bushy tail has a scalloped edge: tufts every few steps along its length.
+        if (t.decor == TailDecor::Fluffy)
+            r *= 1 + 0.16 * std::abs(std::sin(u * M_PI * 6));
+        r += grow;
         if (r <= 0)
             continue;
         cairo_new_path(cr);
@@ -530,16 +552,7 @@ void drawTail(cairo_t* cr, const TailSpec& t) {
         cairo_restore(cr);
         break;
     }
-    case TailDecor::Fluffy: {
-        // Tufts along the outside edge make the tail look bushy.
-        for (double u = 0.25; u <= 1.0; u += 0.12) {
-            const P p = spinePoint(t, u);
-            const double r = t.width / 2 * (1 - (1 - t.taper) * u);
-            paintShape(cr, [&](cairo_t* c) { circlePath(c, p.x + r * 0.7, p.y - r * 0.1, r * 0.42); }, kFur, 0,
-                       kDetailWidth);
-        }
-        break;
-    }
+    case TailDecor::Fluffy:
     case TailDecor::Plain:
         break;
     }

@@ -154,12 +154,18 @@ void beret(cairo_t* cr, const Rgb& c) {
 }
 
 void chef(cairo_t* cr) {
-    paintShape(cr, [](cairo_t* p) {
+    paintUnion(cr, [](cairo_t* p) {
         circlePath(p, X - 42, kBrimY - 62, 34);
         circlePath(p, X + 42, kBrimY - 62, 34);
         circlePath(p, X, kBrimY - 84, 40);
         roundedRectPath(p, X - 56, kBrimY - 60, 112, 60, 6);
-    }, kWhite, 6);
+    }, kWhite);
+    strokeLine(cr, [](cairo_t* p) {
+        for (double dx : {-22.0, 22.0}) {
+            cairo_move_to(p, X + dx, kBrimY - 30);
+            cairo_curve_to(p, X + dx * 1.1, kBrimY - 50, X + dx * 1.2, kBrimY - 60, X + dx * 1.3, kBrimY - 70);
+        }
+    }, kDetailWidth, kSilver.darker(0.2));
     band(cr, 58, kBrimY - 22, 26, Rgb::hex(0xF4F1EA));
 }
 
@@ -167,8 +173,8 @@ void witch(cairo_t* cr, const Rgb& c, const Rgb& ribbon) {
     paintShape(cr, [](cairo_t* p) { ellipsePath(p, X, kBrimY, 112, 16); }, c, 4);
     paintShape(cr, [](cairo_t* p) {
         cairo_move_to(p, X - 54, kBrimY);
-        cairo_curve_to(p, X - 30, kBrimY - 70, X - 10, kBrimY - 120, X + 50, kBrimY - 150);
-        cairo_curve_to(p, X + 20, kBrimY - 110, X + 40, kBrimY - 60, X + 54, kBrimY);
+        cairo_curve_to(p, X - 30, kBrimY - 64, X - 10, kBrimY - 108, X + 50, kBrimY - 132);
+        cairo_curve_to(p, X + 20, kBrimY - 100, X + 40, kBrimY - 56, X + 54, kBrimY);
         cairo_close_path(p);
     }, c, 8);
     band(cr, 52, kBrimY - 20, 14, ribbon);
@@ -431,7 +437,7 @@ std::vector<Drawing> hatDrawings() {
         hat([](cairo_t* cr) { chef(cr); }),                                              // 7 chef's hat
         hat([](cairo_t* cr) { witch(cr, Rgb::hex(0x3F2E63), kOrange); }),                // 8 witch's hat
         hat([](cairo_t* cr) { santa(cr); }),                                             // 9 winter hat with a bobble tip
-        hat([](cairo_t* cr) { cone(cr, kNavy, kYellow, 150, 0.08, true); }),             // 10 wizard's hat
+        hat([](cairo_t* cr) { cone(cr, kNavy, kYellow, 126, 0.08, true); }),             // 10 wizard's hat
         hat([](cairo_t* cr) { tricorn(cr); }),                                           // 11 pirate hat
         hat([](cairo_t* cr) { flowerCrown(cr, kPink, kWhite); }),                        // 12 flower crown
         hat([](cairo_t* cr) { bigBow(cr, kPink, true); }),                               // 13 big bow

@@ -170,6 +170,26 @@ inline void paintShape(cairo_t* cr, const std::function<void(cairo_t*)>& path, c
     cairo_restore(cr);
 }
 
+// Like paintShape for a shape made of several overlapping parts (puffs, petals): the parts
+// are filled as one, so only the outline of the whole shows, with no seams inside.
+inline void paintUnion(cairo_t* cr, const std::function<void(cairo_t*)>& parts, const Rgb& fill,
+                       double outlineWidth = style::kOutlineWidth) {
+    cairo_save(cr);
+    cairo_push_group(cr);
+    cairo_new_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    parts(cr);
+    setColor(cr, style::kOutline);
+    cairo_set_line_width(cr, outlineWidth * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    setColor(cr, fill);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 // Strokes an open line (a whisker, a seam) in the outline colour.
 inline void strokeLine(cairo_t* cr, const std::function<void(cairo_t*)>& path, double width = style::kDetailWidth,
                        const Rgb& c = style::kOutline) {
