@@ -325,15 +325,16 @@ void Stage::draw(Renderer& renderer) {
 }
 
 BitmapPtr Stage::snapshot(Renderer& renderer, View& view, int width, int height,
-                          Bitmap::Kind kind) {
+                          Bitmap::Kind kind, const Transform& placement) {
     return renderer.renderToBitmap(width, height, kind, [&](Renderer& r) {
         WalkGuard walk(*this);
-        view.drawInOwnSpace(r);
+        view.drawInOwnSpace(r, placement);
     });
 }
 
-BitmapPtr Stage::snapshot(View& view, int width, int height, Bitmap::Kind kind) {
-    return renderer_ ? snapshot(*renderer_, view, width, height, kind) : nullptr;
+BitmapPtr Stage::snapshot(View& view, int width, int height, Bitmap::Kind kind,
+                          const Transform& placement) {
+    return renderer_ ? snapshot(*renderer_, view, width, height, kind, placement) : nullptr;
 }
 
 // --- inspection ---------------------------------------------------------------------------

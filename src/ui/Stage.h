@@ -92,13 +92,16 @@ public:
 
     // --- drawing ---
     void draw(Renderer& renderer);
-    // Draws view in its own coordinates (its position and scale ignored, its children's
-    // kept) into a new offscreen bitmap of width x height: white behind when opaque.
+    // Draws view in its own coordinates (its own position, scale, alpha, colour and filters
+    // ignored, its children's kept) into a new offscreen bitmap of width x height: white
+    // behind when opaque. `placement` moves or scales the drawing (to keep the view's own
+    // scale, pass Transform{0, 0, view.scaleX(), view.scaleY()}).
     BitmapPtr snapshot(Renderer& renderer, View& view, int width, int height,
-                       Bitmap::Kind kind);
+                       Bitmap::Kind kind, const Transform& placement = {});
     // The same through the renderer the screen uses (set by the platform at start-up);
     // null when none is set.
-    BitmapPtr snapshot(View& view, int width, int height, Bitmap::Kind kind);
+    BitmapPtr snapshot(View& view, int width, int height, Bitmap::Kind kind,
+                       const Transform& placement = {});
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* renderer() const { return renderer_; }
     bool needsRedraw() const { return dirty_; }

@@ -330,7 +330,11 @@ void View::drawTree(Renderer& renderer, const DrawContext& parent) {
     drawComposed(renderer, ctx);
 }
 
-void View::drawInOwnSpace(Renderer& renderer) { drawComposed(renderer, DrawContext{}); }
+void View::drawInOwnSpace(Renderer& renderer, const Transform& placement) {
+    DrawContext ctx;
+    ctx.transform = placement;
+    drawComposed(renderer, ctx);
+}
 
 void View::drawComposed(Renderer& renderer, const DrawContext& ctx) {
     drawContent(renderer, ctx);

@@ -209,7 +209,7 @@ private:
     void drawComposed(Renderer& renderer, const DrawContext& context);
     // Content and children with this view's own placement, scale, alpha, colour and filters
     // left out (a snapshot of the view).
-    void drawInOwnSpace(Renderer& renderer);
+    void drawInOwnSpace(Renderer& renderer, const Transform& placement);
 
     std::string id_;
     float x_ = 0, y_ = 0;

@@ -167,6 +167,13 @@ TEST_F(RenderTest, SnapshotDrawsAViewInItsOwnSpace) {
     EXPECT_EQ(clear->getPixel32(3, 3), 0xffff0000u);
     EXPECT_EQ(screen->getPixel32(0, 0), 0xffffffffu); // the screen was not touched
 
+    // Keeping the view's own scale when asked to.
+    BitmapPtr scaled = stage.snapshot(renderer, *cat, 20, 20, Bitmap::Kind::Opaque,
+                                      Transform{0, 0, cat->scaleX(), cat->scaleY()});
+    EXPECT_EQ(scaled->getPixel32(6, 6), 0xffff0000u);
+    EXPECT_EQ(scaled->getPixel32(17, 17), 0xffff0000u);
+    EXPECT_EQ(scaled->getPixel32(18, 18), 0xffffffffu);
+
     EXPECT_EQ(stage.snapshot(*cat, 8, 8, Bitmap::Kind::Opaque), nullptr); // no screen renderer yet
     stage.setRenderer(&renderer);
     EXPECT_EQ(stage.snapshot(*cat, 8, 8, Bitmap::Kind::Opaque)->getPixel32(3, 3), 0xffff0000u);
