@@ -30,15 +30,25 @@ ParseResult parseCommandLine(int argc, char** argv) {
     std::string now;
     uint32_t seed = 0;
 
-    app.add_option("--size", size, "Game size in pixels, WIDTHxHEIGHT (default 800x480)");
-    app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files");
-    app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml");
-    app.add_option("--lang", cl.lang, "Device language the game sees (two letters, e.g. en)");
-    auto* nowOpt = app.add_option("--now", now, "Local time at start, YYYY-MM-DDTHH:MM:SS");
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)");
+    app.add_option("--size", size, "Game size in pixels, WIDTHxHEIGHT (default 800x480)")->type_name("WxH");
+    app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files")->type_name("DIR");
+    app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml")->type_name("FILE");
+    app.add_option("--lang", cl.lang, "Device language the game sees (two letters, e.g. en)")->type_name("CODE");
+    auto* nowOpt = app.add_option("--now", now, "Local time at start, YYYY-MM-DDTHH:MM:SS")->type_name("TIME");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)")->type_name("N");
     app.add_flag("--headless", cl.headless, "Run without a window, driven by a script");
-    app.add_option("--script", cl.script, "Driver script for --headless: a file, or - for stdin");
-    app.add_option("--assets", cl.assets, "Asset folder (default: assets/ beside the program)");
+    app.add_option("--script", cl.script, "Driver script for --headless: a file, or - for stdin")->type_name("FILE|-");
+    app.add_option("--assets", cl.assets, "Asset folder (default: assets/ beside the program)")->type_name("DIR");
+
+    app.footer(
+        "Driver script (--headless --script FILE|-), one command a line; blank lines and lines\n"
+        "starting with # are skipped:\n"
+        "  advance MS | tap ID | tap ID#N | press ID | release ID | out ID\n"
+        "  down X Y | move X Y | up X Y | drag ID DX DY | key back|home|menu|search\n"
+        "  focus ID | type TEXT | blur | deactivate | activate | settle MS\n"
+        "  state | store | screenshot PATH | quit\n"
+        "A bad line prints 'error: line N: ...' and exits with status 2. Once the game has\n"
+        "exited, only state, store, screenshot and quit still act.");
 
     auto bad = [](const std::string& what) {
         std::fprintf(stderr, "mimblet: %s (see --help)\n", what.c_str());
