@@ -10,8 +10,6 @@
 #include "Tune.h"
 #include "Wav.h"
 
-#include <CLI/CLI.hpp>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -21,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -123,23 +122,65 @@ std::vector<std::string> allSounds() {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: soundgen --out DIR --work DIR [--only NAME]... [--jobs N] [--tune FILE] [--soundfont FILE]\n"
+    "                [--abc2midi PROGRAM] [--fluidsynth PROGRAM] [--oggenc PROGRAM]\n"
+    "       soundgen --list\n"
+    "Makes every sound of the game (or only the named ones) as OGG Vorbis into --out.\n";
+
 int main(int argc, char** argv) {
-    CLI::App app{"Makes every sound of the game as OGG Vorbis."};
+    // A few "--name value" options; parsed by hand because the build compiles this
+    // tool before it can make any sound, and a command-line library would cost
+    // more compile time than all the synthesis takes.
     Settings s;
     std::vector<std::string> only;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool list = false;
-    app.add_flag("--list", list, "print the names of the sounds and stop");
-    app.add_option("--out", s.outDir, "folder for the .ogg files");
-    app.add_option("--work", s.workDir, "folder for the intermediate files");
-    app.add_option("--only", only, "make only these sounds");
-    app.add_option("--jobs", jobs, "sounds made at the same time")->check(CLI::PositiveNumber);
-    app.add_option("--tune", s.tune, "the ABC text of the music")->check(CLI::ExistingFile);
-    app.add_option("--soundfont", s.soundfont, "the General MIDI soundfont")->check(CLI::ExistingFile);
-    app.add_option("--abc2midi", s.abc2midi, "the abc2midi program");
-    app.add_option("--fluidsynth", s.fluidsynth, "the fluidsynth program");
-    app.add_option("--oggenc", s.oggenc, "the oggenc program");
-    CLI11_PARSE(app, argc, argv);
+    std::string tune, soundfont, outDir, workDir, jobsText;
+    const std::map<std::string, std::string*> valued = {
+        {"--out", &outDir},          {"--work", &workDir},           {"--tune", &tune},
+        {"--soundfont", &soundfont}, {"--abc2midi", &s.abc2midi},    {"--fluidsynth", &s.fluidsynth},
+        {"--oggenc", &s.oggenc},     {"--jobs", &jobsText}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--list") {
+            list = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (valued.count(arg) || arg == "--only") {
+            if (i + 1 >= argc) {
+                std::cerr << "soundgen: " << arg << " needs a value\n" << kUsage;
+                return 2;
+            }
+            if (arg == "--only") only.emplace_back(argv[++i]);
+            else *valued.at(arg) = argv[++i];
+        } else {
+            std::cerr << "soundgen: unknown argument " << arg << '\n' << kUsage;
+            return 2;
+        }
+    }
+    if (!jobsText.empty()) {
+        try {
+            jobs = static_cast<unsigned>(std::stoul(jobsText));
+        } catch (const std::exception&) {
+            jobs = 0;
+        }
+        if (jobs == 0) {
+            std::cerr << "soundgen: --jobs needs a positive number, not " << jobsText << '\n';
+            return 2;
+        }
+    }
+    s.outDir = outDir;
+    s.workDir = workDir;
+    s.tune = tune;
+    s.soundfont = soundfont;
+    for (const fs::path& input : {s.tune, s.soundfont}) {
+        if (!input.empty() && !fs::is_regular_file(input)) {
+            std::cerr << "soundgen: no such file " << input.string() << '\n';
+            return 2;
+        }
+    }
 
     const std::vector<std::string> names = allSounds();
     if (list) {
