@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -29,6 +31,21 @@ void growSpan(int& pos, int& len, int target, int limit) {
     pos = std::clamp(pos, 0, limit - len);
 }
 
+// The thumbnail is drawn again from the vector drawing at its own scale rather than shrunk
+// from the pixels, so small items stay crisp and big ones keep clean outlines.
+Surface drawThumbnail(const Drawing& drawing, const Box& box) {
+    const double k = std::min(static_cast<double>(kIconMaxW) / box.w, static_cast<double>(kIconMaxH) / box.h);
+    const int w = std::clamp(static_cast<int>(std::lround(box.w * k)), 1, kIconMaxW);
+    const int h = std::clamp(static_cast<int>(std::lround(box.h * k)), 1, kIconMaxH);
+    Surface icon = newSurface(w, h);
+    drawOn(icon.get(), [&](cairo_t* cr) {
+        cairo_scale(cr, static_cast<double>(w) / box.w, static_cast<double>(h) / box.h);
+        cairo_translate(cr, -box.x, -box.y);
+        drawing(cr);
+    });
+    return icon;
+}
+
 DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::string>& problems) {
     const std::string name = family.prefix + std::to_string(index);
     Surface canvas = newSurface(cat::kHolderW, cat::kHolderH);
@@ -43,7 +60,10 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::stri
     if (box.w > family.maxW || box.h > family.maxH)
         problems.push_back(name + " is " + sizeText(box.w, box.h) + " at (" + std::to_string(box.x) + ", " +
                            std::to_string(box.y) + "), larger than " + sizeText(family.maxW, family.maxH));
-    return {name, cropSurface(canvas.get(), box), box.x, box.y};
+    DrawnItem item{name, cropSurface(canvas.get(), box), box.x, box.y, nullptr};
+    if (family.thumbnails)
+        item.thumbnail = drawThumbnail(family.drawings[index], box);
+    return item;
 }
 
 struct DrawnFamily {
@@ -170,7 +190,7 @@ Atlas buildAtlas() {
         for (const DrawnItem& item : items) {
             pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y});
             if (family.thumbnails)
-                icons.push_back({"icon_" + item.name, scaleToFit(item.picture.get(), kIconMaxW, kIconMaxH)});
+                icons.push_back({"icon_" + item.name, copyOf(item.thumbnail.get())});
         }
         addSheet(atlas, family.sheet, std::move(pieces));
         atlas.items[family.prefix] = std::move(items);

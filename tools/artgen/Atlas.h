@@ -25,6 +25,7 @@ struct DrawnItem {
     std::string name;
     Surface picture;
     int x = 0, y = 0;
+    Surface thumbnail; // for the icons sheet, where the family has thumbnails
 };
 
 struct Atlas {
