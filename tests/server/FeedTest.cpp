@@ -23,6 +23,28 @@ TEST_F(Feed, FeedIsServedWithThisServersAddressFilledIn) {
     EXPECT_NE(r->body.find("Link=\"" + base() + "/moregames/x.html\""), std::string::npos);
 }
 
+// Bound to every interface, the server cannot know the address a phone on the network used,
+// so it takes it from the Host header, but only when that is a plain host and port.
+TEST_F(Feed, ServerOnEveryInterfaceUsesTheClientsHostForAddresses) {
+    startServer(256 * 1024, {}, "0.0.0.0");
+    const struct {
+        std::string host;
+        std::string iconBase;
+    } cases[] = {
+        {"phone-lan.local:" + std::to_string(port()), "http://phone-lan.local:" + std::to_string(port())},
+        {"192.168.1.20:8765", "http://192.168.1.20:8765"},
+        {"evil\"/><Game Icon=\"x", base()},
+        {"", base()},
+    };
+    for (const auto& c : cases) {
+        RawResponse r = sendRaw(port(), rawRequest("GET", "/moregames/componenta.xml", {}, {}, c.host));
+        ASSERT_EQ(r.status, 200) << c.host;
+        EXPECT_NE(r.body.find("Icon=\"" + c.iconBase + "/moregames/icons/x.png\""), std::string::npos)
+            << c.host << "\n" << r.body;
+        EXPECT_EQ(r.body.find("evil"), std::string::npos) << r.body;
+    }
+}
+
 TEST_F(Feed, IconIsServedUnchanged) {
     startServer();
     auto r = client().Get("/moregames/icons/x.png");

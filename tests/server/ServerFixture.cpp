@@ -27,8 +27,8 @@ std::string uploadTarget(const std::string& key, const std::string& identifier, 
 }
 
 std::string rawRequest(const std::string& method, const std::string& target, const std::string& body,
-                       const std::string& contentType) {
-    std::string r = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+                       const std::string& contentType, const std::string& host) {
+    std::string r = method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n";
     if (!contentType.empty())
         r += "Content-Type: " + contentType + "\r\n";
     if (method == "POST" || method == "PUT" || !body.empty())
@@ -133,9 +133,9 @@ void ServerFixture::TearDown() {
     fs::remove_all(root_, ec);
 }
 
-void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames) {
+void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames, const std::string& host) {
     mimbletserver::ServerOptions opt;
-    opt.host = "127.0.0.1";
+    opt.host = host;
     opt.port = 0;
     opt.dataDir = data_;
     opt.moregamesDir = std::move(moregames);

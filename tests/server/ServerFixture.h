@@ -43,7 +43,8 @@ RawResponse sendRaw(int port, const std::string& request);
 
 // A whole HTTP/1.1 request with Host, Content-Length and Connection: close filled in.
 std::string rawRequest(const std::string& method, const std::string& target, const std::string& body = {},
-                       const std::string& contentType = "application/octet-stream");
+                       const std::string& contentType = "application/octet-stream",
+                       const std::string& host = "127.0.0.1");
 
 // Every file and folder under root: relative path -> contents (folders map to "/").
 using TreeSnapshot = std::map<std::string, std::string>;
@@ -59,7 +60,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void startServer(std::size_t maxUploadBytes = 256 * 1024, fs::path moregames = {});
+    void startServer(std::size_t maxUploadBytes = 256 * 1024, fs::path moregames = {},
+                     const std::string& host = "127.0.0.1");
     void stopServer();
 
     httplib::Client client() const;
