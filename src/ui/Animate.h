@@ -22,7 +22,7 @@ struct MotionPath {
 // Plays one or more value paths together; the easing (a PowerEase, say) bends the time of
 // the whole animation. The duration is the time of the last keyframe of any path.
 class Animate : public Animation {
-public:
+  public:
     explicit Animate(Scheduler& scheduler) : Animation(scheduler) {}
 
     void setPaths(std::vector<MotionPath> paths);
@@ -30,10 +30,10 @@ public:
     // The value of a path at a time, ignoring the easing.
     static float valueAt(const std::vector<Keyframe>& keyframes, double time);
 
-protected:
+  protected:
     void apply(float eased) override;
 
-private:
+  private:
     std::vector<MotionPath> paths_;
 };
 

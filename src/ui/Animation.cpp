@@ -5,7 +5,9 @@
 
 namespace ui {
 
-Animation::Animation(Scheduler& scheduler) : scheduler_(&scheduler) { scheduler.track(this); }
+Animation::Animation(Scheduler& scheduler) : scheduler_(&scheduler) {
+    scheduler.track(this);
+}
 
 Animation::~Animation() {
     endTask_.cancel();

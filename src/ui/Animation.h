@@ -10,7 +10,7 @@ namespace ui {
 // Something that changes with the scheduler's time over a fixed duration: it is stepped
 // before every callback the scheduler runs while it plays, and ends at its own due time.
 class Animation {
-public:
+  public:
     explicit Animation(Scheduler& scheduler);
     virtual ~Animation();
     Animation(const Animation&) = delete;
@@ -31,13 +31,13 @@ public:
 
     std::function<void()> on_end;
 
-protected:
+  protected:
     // The eased fraction 0..1 of the way.
     virtual void apply(float eased) = 0;
     // Null once the scheduler itself is gone.
     Scheduler* scheduler() { return scheduler_; }
 
-private:
+  private:
     friend class Scheduler;
     void step(double now);
     void finish();

@@ -86,7 +86,8 @@ void Bitmap::copyPixels(const Bitmap& src, const IRect& from, int dx, int dy) {
         uint8_t* out = &pixels_[(size_t(d.y + row) * width_ + d.x) * 4];
         std::memmove(out, in, size_t(d.w) * 4);
         if (forceOpaque)
-            for (int x = 0; x < d.w; ++x) out[x * 4 + 3] = 255;
+            for (int x = 0; x < d.w; ++x)
+                out[x * 4 + 3] = 255;
     }
     ++version_;
 }
@@ -99,7 +100,8 @@ void Bitmap::fillRect(const IRect& r, uint32_t argb) {
     store(px, argb);
     for (int y = d.y; y < d.y + d.h; ++y) {
         uint8_t* out = &pixels_[(size_t(y) * width_ + d.x) * 4];
-        for (int x = 0; x < d.w; ++x) std::memcpy(out + x * 4, px, 4);
+        for (int x = 0; x < d.w; ++x)
+            std::memcpy(out + x * 4, px, 4);
     }
     ++version_;
 }

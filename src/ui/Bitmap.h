@@ -13,7 +13,7 @@ namespace ui {
 // that grows on each change, so a renderer can cache one texture per bitmap and know when
 // it is stale.
 class Bitmap {
-public:
+  public:
     enum class Kind { Transparent, Opaque };
 
     Bitmap(int width, int height, Kind kind = Kind::Transparent, uint32_t fill = 0x00000000);
@@ -44,7 +44,7 @@ public:
     }
     void touch() { ++version_; }
 
-private:
+  private:
     int width_;
     int height_;
     Kind kind_;

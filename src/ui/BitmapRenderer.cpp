@@ -12,7 +12,8 @@ struct Rgba {
 };
 
 Rgba unpack(uint32_t argb) {
-    return {float((argb >> 16) & 0xff), float((argb >> 8) & 0xff), float(argb & 0xff), float(argb >> 24)};
+    return {float((argb >> 16) & 0xff), float((argb >> 8) & 0xff), float(argb & 0xff),
+            float(argb >> 24)};
 }
 
 uint32_t pack(const Rgba& c) {
@@ -77,7 +78,9 @@ Rect BitmapRenderer::clip() const {
     return clips_.empty() ? all : clips_.back().intersect(all);
 }
 
-void BitmapRenderer::pushClip(const Rect& r) { clips_.push_back(clip().intersect(r)); }
+void BitmapRenderer::pushClip(const Rect& r) {
+    clips_.push_back(clip().intersect(r));
+}
 
 void BitmapRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
@@ -132,10 +135,9 @@ void BitmapRenderer::drawBitmap(const Bitmap& bitmap, const Rect& src, const Rec
             float fx = (float(x) + 0.5f - d.x) * kx;
             if (flipX) fx = src.w - fx;
             const float u = src.x + fx;
-            Rgba c = style.smooth
-                         ? bilinear(bitmap, u, v, sx0, sy0, sx1, sy1)
-                         : texel(bitmap, std::clamp(int(std::floor(u)), sx0, sx1 - 1),
-                                 std::clamp(int(std::floor(v)), sy0, sy1 - 1));
+            Rgba c = style.smooth ? bilinear(bitmap, u, v, sx0, sy0, sx1, sy1)
+                                  : texel(bitmap, std::clamp(int(std::floor(u)), sx0, sx1 - 1),
+                                          std::clamp(int(std::floor(v)), sy0, sy1 - 1));
             if (c.a <= 0) continue;
             if (!plainColour) {
                 // The filter matrix first, then the colour transform, as the screen does.

@@ -12,7 +12,7 @@ namespace ui {
 // toolkit's tests read its pixels back, and it is the reference the screen renderer is
 // compared against.
 class BitmapRenderer : public Renderer {
-public:
+  public:
     explicit BitmapRenderer(BitmapPtr target);
 
     const BitmapPtr& target() const { return target_; }
@@ -25,7 +25,7 @@ public:
     BitmapPtr renderToBitmap(int width, int height, Bitmap::Kind kind,
                              const std::function<void(Renderer&)>& draw) override;
 
-private:
+  private:
     Rect clip() const;
 
     BitmapPtr target_;

@@ -10,7 +10,9 @@ BusyIndicator::Spin::Spin(Scheduler& s, BusyIndicator& owner) : Animation(s), ow
     setDuration(std::numeric_limits<double>::infinity());
 }
 
-bool BusyIndicator::Spin::wantsFrames() const { return owner_.effectivelyVisible(); }
+bool BusyIndicator::Spin::wantsFrames() const {
+    return owner_.effectivelyVisible();
+}
 
 void BusyIndicator::Spin::apply(float) {
     if (owner_.effectivelyVisible()) owner_.invalidate();
@@ -20,7 +22,9 @@ BusyIndicator::BusyIndicator(Scheduler& scheduler, std::string id, float diamete
     : View(std::move(id)), scheduler_(scheduler), diameter_(diameter), color_(rgb),
       spin_(scheduler, *this) {}
 
-BusyIndicator::~BusyIndicator() { spin_.stop(); }
+BusyIndicator::~BusyIndicator() {
+    spin_.stop();
+}
 
 void BusyIndicator::setDiameter(float d) {
     diameter_ = d;
@@ -38,8 +42,12 @@ int BusyIndicator::leadingDot() const {
     return int(turn * kDots) % kDots;
 }
 
-void BusyIndicator::onAddedToStage() { spin_.play(); }
-void BusyIndicator::onRemovedFromStage() { spin_.stop(); }
+void BusyIndicator::onAddedToStage() {
+    spin_.play();
+}
+void BusyIndicator::onRemovedFromStage() {
+    spin_.stop();
+}
 
 void BusyIndicator::drawContent(Renderer& renderer, const DrawContext& ctx) {
     const float d = width() < height() ? width() : height();
@@ -47,7 +55,8 @@ void BusyIndicator::drawContent(Renderer& renderer, const DrawContext& ctx) {
     const int lead = leadingDot();
     for (int i = 0; i < kDots; ++i) {
         const double a = 2 * std::numbers::pi * i / kDots - std::numbers::pi / 2;
-        const float cx = d / 2 + radius * float(std::cos(a)), cy = d / 2 + radius * float(std::sin(a));
+        const float cx = d / 2 + radius * float(std::cos(a)),
+                    cy = d / 2 + radius * float(std::sin(a));
         // The leading dot is solid and the ones behind it fade out.
         const int behind = (lead - i + kDots) % kDots;
         const float fade = 1.0f - float(behind) / kDots;

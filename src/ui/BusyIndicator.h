@@ -10,7 +10,7 @@ namespace ui {
 // A ring of dots with a bright dot that goes round, driven by the scheduler's clock (one
 // turn per second). It animates only while it is shown on a stage.
 class BusyIndicator : public View {
-public:
+  public:
     BusyIndicator(Scheduler& scheduler, std::string id = {}, float diameter = 40,
                   uint32_t rgb = 0x000000);
     ~BusyIndicator() override;
@@ -23,22 +23,22 @@ public:
     int leadingDot() const;
     static constexpr int kDots = 12;
 
-protected:
+  protected:
     Size measure() const override { return {diameter_, diameter_}; }
     void drawContent(Renderer& renderer, const DrawContext& context) override;
     void onAddedToStage() override;
     void onRemovedFromStage() override;
 
-private:
+  private:
     class Spin : public Animation {
-    public:
+      public:
         Spin(Scheduler& s, BusyIndicator& owner);
         bool wantsFrames() const override;
 
-    protected:
+      protected:
         void apply(float) override;
 
-    private:
+      private:
         BusyIndicator& owner_;
     };
 

@@ -5,7 +5,9 @@
 
 namespace ui {
 
-float linearEase(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float linearEase(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
 
 float PowerEase::operator()(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);

@@ -8,7 +8,7 @@ class View;
 
 // Changes a view's alpha from alphaFrom to alphaTo over the duration.
 class Fade : public Animation {
-public:
+  public:
     Fade(Scheduler& scheduler, View* target = nullptr) : Animation(scheduler), target_(target) {}
 
     View* target() const { return target_; }
@@ -16,10 +16,10 @@ public:
     float alphaFrom = 0;
     float alphaTo = 1;
 
-protected:
+  protected:
     void apply(float eased) override;
 
-private:
+  private:
     View* target_;
 };
 

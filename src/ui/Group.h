@@ -6,7 +6,7 @@ namespace ui {
 
 // A container that leaves its children where they are put (absolute layout).
 class Group : public View {
-public:
+  public:
     using View::View;
 };
 

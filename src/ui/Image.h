@@ -12,7 +12,7 @@ namespace ui {
 // natural size of what it shows; with one, the picture is stretched to it (scaleMode
 // Stretch) or drawn at its natural size from the corner (NoScale).
 class Image : public View {
-public:
+  public:
     enum class ScaleMode { Stretch, NoScale };
 
     explicit Image(std::string id = {});
@@ -34,12 +34,12 @@ public:
 
     std::optional<std::string> describeSource() const override;
 
-protected:
+  protected:
     Size measure() const override;
     bool hitsContent(Point local) const override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
 
-private:
+  private:
     BitmapPtr bitmap_;
     std::optional<IRect> sourceRect_;
     std::string sourceName_;

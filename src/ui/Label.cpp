@@ -36,7 +36,8 @@ void wrapParagraph(TextEngine& engine, std::string_view face, float size, std::s
         // A word longer than the whole line is broken between characters.
         while (!word.empty() && !fits(word)) {
             std::size_t cut = utf8::next(word, 0);
-            while (cut < word.size() && fits(word.substr(0, utf8::next(word, cut)))) cut = utf8::next(word, cut);
+            while (cut < word.size() && fits(word.substr(0, utf8::next(word, cut))))
+                cut = utf8::next(word, cut);
             out.emplace_back(word.substr(0, cut));
             word.remove_prefix(cut);
         }
@@ -53,8 +54,9 @@ TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float siz
     std::size_t start = 0;
     for (;;) {
         const std::size_t nl = text.find('\n', start);
-        wrapParagraph(engine, face, size, text.substr(start, nl == std::string_view::npos ? nl : nl - start),
-                      maxWidth, layout.lines);
+        wrapParagraph(engine, face, size,
+                      text.substr(start, nl == std::string_view::npos ? nl : nl - start), maxWidth,
+                      layout.lines);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
@@ -64,9 +66,11 @@ TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float siz
         std::string& last = layout.lines.back();
         auto withEllipsis = [&] { return last + std::string(kEllipsis); };
         // Cut characters off the end (and the spaces before the cut) until "..." fits.
-        while (maxWidth > 0 && !last.empty() && engine.measure(face, size, withEllipsis()) > maxWidth)
+        while (maxWidth > 0 && !last.empty() &&
+               engine.measure(face, size, withEllipsis()) > maxWidth)
             last.erase(utf8::prev(last, last.size()));
-        while (!last.empty() && last.back() == ' ') last.pop_back();
+        while (!last.empty() && last.back() == ' ')
+            last.pop_back();
         last += kEllipsis;
     }
     return layout;
@@ -126,7 +130,8 @@ const TextLayout& Label::layoutLines() const {
         const std::string face = TextStyles::resolve(style_);
         layout_ = TextLayout::make(*engine, face, size_, text_, wrapWidth, maxLines_);
         lineHeight_ = engine->lineHeight(face, size_);
-        for (const auto& line : layout_.lines) lineWidths_.push_back(engine->measure(face, size_, line));
+        for (const auto& line : layout_.lines)
+            lineWidths_.push_back(engine->measure(face, size_, line));
     }
     layoutValid_ = true;
     layoutWidth_ = wrapWidth;
@@ -135,9 +140,11 @@ const TextLayout& Label::layoutLines() const {
 
 Size Label::measure() const {
     const TextLayout& l = layoutLines();
-    if (l.lines.empty() || (l.lines.size() == 1 && l.lines[0].empty())) return {0, text_.empty() ? 0 : lineHeight_};
+    if (l.lines.empty() || (l.lines.size() == 1 && l.lines[0].empty()))
+        return {0, text_.empty() ? 0 : lineHeight_};
     float w = 0;
-    for (float lw : lineWidths_) w = std::max(w, lw);
+    for (float lw : lineWidths_)
+        w = std::max(w, lw);
     return {w, lineHeight_ * float(l.lines.size())};
 }
 
@@ -157,8 +164,10 @@ void Label::drawContent(Renderer& renderer, const DrawContext& ctx) {
         if (!b || b->width() == 0) continue;
         const float bw = float(b->width()), bh = float(b->height());
         float x = 0;
-        if (align_ == TextAlign::Center) x = (w - bw) / 2;
-        else if (align_ == TextAlign::Right) x = w - bw;
+        if (align_ == TextAlign::Center)
+            x = (w - bw) / 2;
+        else if (align_ == TextAlign::Right)
+            x = w - bw;
         const Rect dst = ctx.transform.apply(Rect{x, lineHeight_ * float(i), bw, bh});
         renderer.drawBitmap(*b, Rect{0, 0, bw, bh}, dst, ctx.style(true));
     }

@@ -33,7 +33,7 @@ struct TextLayout {
 // no pointer hits (a caption over a button leaves the press to the button) unless
 // setHitWhereEmpty(true) is called.
 class Label : public View {
-public:
+  public:
     explicit Label(std::string id = {}, std::string text = {});
 
     const std::string& text() const { return text_; }
@@ -53,12 +53,12 @@ public:
     const TextLayout& layoutLines() const;
     std::optional<std::string> describeText() const override { return text_; }
 
-protected:
+  protected:
     Size measure() const override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
     void onSizeChanged() override { changed(); }
 
-private:
+  private:
     void changed();
 
     std::string text_;

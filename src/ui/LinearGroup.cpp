@@ -13,10 +13,18 @@ void LinearGroup::setGap(float g) {
     invalidateSize();
 }
 
-void LinearGroup::setPaddingLeft(float v) { padding_[0] = v, layout(), invalidateSize(); }
-void LinearGroup::setPaddingRight(float v) { padding_[1] = v, layout(), invalidateSize(); }
-void LinearGroup::setPaddingTop(float v) { padding_[2] = v, layout(), invalidateSize(); }
-void LinearGroup::setPaddingBottom(float v) { padding_[3] = v, layout(), invalidateSize(); }
+void LinearGroup::setPaddingLeft(float v) {
+    padding_[0] = v, layout(), invalidateSize();
+}
+void LinearGroup::setPaddingRight(float v) {
+    padding_[1] = v, layout(), invalidateSize();
+}
+void LinearGroup::setPaddingTop(float v) {
+    padding_[2] = v, layout(), invalidateSize();
+}
+void LinearGroup::setPaddingBottom(float v) {
+    padding_[3] = v, layout(), invalidateSize();
+}
 
 void LinearGroup::setPadding(float all) {
     std::fill(std::begin(padding_), std::end(padding_), all);
@@ -72,24 +80,31 @@ void LinearGroup::layout() {
 
     auto alignH = [&](float w, float room) {
         switch (hAlign_) {
-        case HorizontalAlign::Left: return 0.0f;
-        case HorizontalAlign::Center: return (room - w) / 2;
-        case HorizontalAlign::Right: return room - w;
+        case HorizontalAlign::Left:
+            return 0.0f;
+        case HorizontalAlign::Center:
+            return (room - w) / 2;
+        case HorizontalAlign::Right:
+            return room - w;
         }
         return 0.0f;
     };
     auto alignV = [&](float h, float room) {
         switch (vAlign_) {
-        case VerticalAlign::Top: return 0.0f;
-        case VerticalAlign::Middle: return (room - h) / 2;
-        case VerticalAlign::Bottom: return room - h;
+        case VerticalAlign::Top:
+            return 0.0f;
+        case VerticalAlign::Middle:
+            return (room - h) / 2;
+        case VerticalAlign::Bottom:
+            return room - h;
         }
         return 0.0f;
     };
 
     // The whole stack is placed along the axis by the alignment of that axis, each child
     // across it by the other.
-    float pos = vertical ? padding_[2] + alignV(stackH, innerH) : padding_[0] + alignH(stackW, innerW);
+    float pos =
+        vertical ? padding_[2] + alignV(stackH, innerH) : padding_[0] + alignH(stackW, innerW);
     for (std::size_t i = 0; i < numChildren(); ++i) {
         View* c = childAt(i);
         if (!c->visible()) continue;

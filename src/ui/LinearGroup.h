@@ -11,7 +11,7 @@ enum class VerticalAlign { Top, Middle, Bottom };
 // size is the stack plus the padding; with an explicit size, the alignment places the
 // children across (and the whole stack along) the free space. Hidden children take no room.
 class LinearGroup : public Group {
-public:
+  public:
     enum class Direction { Vertical, Horizontal };
 
     LinearGroup(Direction direction, std::string id = {});
@@ -35,12 +35,12 @@ public:
     // Places the children now (it also happens by itself after every change).
     void layout();
 
-protected:
+  protected:
     Size measure() const override;
     void onSizeChanged() override { layout(); }
     void onChildrenChanged() override { layout(); }
 
-private:
+  private:
     Direction direction_;
     float gap_ = 6;
     float padding_[4] = {0, 0, 0, 0};
@@ -51,13 +51,13 @@ private:
 
 // Children from the top down.
 class VGroup : public LinearGroup {
-public:
+  public:
     explicit VGroup(std::string id = {}) : LinearGroup(Direction::Vertical, std::move(id)) {}
 };
 
 // Children from left to right.
 class HGroup : public LinearGroup {
-public:
+  public:
     explicit HGroup(std::string id = {}) : LinearGroup(Direction::Horizontal, std::move(id)) {}
 };
 

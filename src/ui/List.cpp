@@ -50,14 +50,16 @@ void List::layoutRenderers() {
 
 float List::contentHeight() const {
     float h = paddingTop_ + paddingBottom_;
-    for (View* r : renderers_) h += r->height() * r->scaleY();
+    for (View* r : renderers_)
+        h += r->height() * r->scaleY();
     if (renderers_.size() > 1) h += gap_ * float(renderers_.size() - 1);
     return h;
 }
 
 Size List::measure() const {
     float w = 0;
-    for (View* r : renderers_) w = std::max(w, r->width() * r->scaleX());
+    for (View* r : renderers_)
+        w = std::max(w, r->width() * r->scaleX());
     return {paddingLeft_ + w, contentHeight()};
 }
 
@@ -99,7 +101,9 @@ void List::setEnabled(bool e) {
     invalidate();
 }
 
-float List::maxScrollPosition() const { return std::max(0.0f, contentHeight() - height()); }
+float List::maxScrollPosition() const {
+    return std::max(0.0f, contentHeight() - height());
+}
 
 void List::setScrollPosition(float y) {
     const float clamped = std::clamp(y, 0.0f, maxScrollPosition());
@@ -112,8 +116,10 @@ void List::ensureIndexIsVisible(std::size_t index) {
     if (index >= renderers_.size()) return;
     const View* r = renderers_[index];
     const float top = r->y(), bottom = top + r->height() * r->scaleY();
-    if (top < scroll_) setScrollPosition(top);
-    else if (bottom > scroll_ + height()) setScrollPosition(bottom - height());
+    if (top < scroll_)
+        setScrollPosition(top);
+    else if (bottom > scroll_ + height())
+        setScrollPosition(bottom - height());
 }
 
 View* List::rendererAt(std::size_t index) const {
@@ -142,7 +148,9 @@ int List::indexOfRenderer(const View* v) const {
     return -1;
 }
 
-bool List::hitsContent(Point local) const { return Rect{0, 0, width(), height()}.contains(local); }
+bool List::hitsContent(Point local) const {
+    return Rect{0, 0, width(), height()}.contains(local);
+}
 
 void List::onPointerDown(PointerEvent& e) {
     if (!enabled_) return;

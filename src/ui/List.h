@@ -19,8 +19,9 @@ namespace ui {
 // selects nothing; the entry it started on then gets its pointer-out (renderers see down,
 // up and out as usual, so they can give touch feedback).
 class List : public View {
-public:
-    using ItemRenderer = std::function<std::unique_ptr<View>(const std::any& item, std::size_t index)>;
+  public:
+    using ItemRenderer =
+        std::function<std::unique_ptr<View>(const std::any& item, std::size_t index)>;
 
     explicit List(std::string id = {});
 
@@ -68,7 +69,7 @@ public:
     // A tap selected this index (also when it already was the selection).
     std::function<void(int)> on_select;
 
-protected:
+  protected:
     void onPointerDown(PointerEvent& e) override;
     void onPointerMove(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
@@ -80,7 +81,7 @@ protected:
     void onChildrenChanged() override { layoutRenderers(); }
     Size measure() const override;
 
-private:
+  private:
     void rebuild();
     void layoutRenderers();
     int indexOfRenderer(const View* v) const;

@@ -11,7 +11,7 @@ namespace ui {
 // Subscribers run in the order they subscribed; one may unsubscribe itself or others while
 // being notified.
 template <class T> class Observable {
-public:
+  public:
     using Handler = std::function<void(const T&)>;
     using Handle = int;
 
@@ -53,11 +53,11 @@ public:
         if (notifying_ == 0) std::erase_if(handlers_, [](const Entry& e) { return !e.fn; });
     }
     std::size_t subscriberCount() const {
-        return static_cast<std::size_t>(
-            std::count_if(handlers_.begin(), handlers_.end(), [](const Entry& e) { return bool(e.fn); }));
+        return static_cast<std::size_t>(std::count_if(handlers_.begin(), handlers_.end(),
+                                                      [](const Entry& e) { return bool(e.fn); }));
     }
 
-private:
+  private:
     struct Entry {
         Handle handle;
         Handler fn;

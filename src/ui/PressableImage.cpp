@@ -2,7 +2,9 @@
 
 namespace ui {
 
-PressableImage::PressableImage(std::string id) : Image(std::move(id)) { setPressFeedback(true); }
+PressableImage::PressableImage(std::string id) : Image(std::move(id)) {
+    setPressFeedback(true);
+}
 
 PressableImage::PressableImage(std::string id, BitmapPtr bitmap, std::string sourceName)
     : Image(std::move(id), std::move(bitmap), std::move(sourceName)) {

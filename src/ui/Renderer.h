@@ -9,16 +9,16 @@
 namespace ui {
 
 struct DrawStyle {
-    float alpha = 1;               // 0..1, the product of the view's and its ancestors' alpha
-    ColorTransform colorTransform; // composed from the view and its ancestors
+    float alpha = 1;                     // 0..1, the product of the view's and its ancestors' alpha
+    ColorTransform colorTransform;       // composed from the view and its ancestors
     const ColorMatrix* matrix = nullptr; // composed filters, or null for none
-    bool smooth = false;           // bilinear filtering when scaled
+    bool smooth = false;                 // bilinear filtering when scaled
 };
 
 // Everything a view tree needs to be drawn. The screen and the offscreen targets (photos,
 // slide snapshots) go through the same implementation, so a snapshot looks like the screen.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
 
     // Draws the src rectangle of a bitmap into dst (target pixels).

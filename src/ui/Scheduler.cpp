@@ -26,7 +26,8 @@ Scheduler::~Scheduler() {
     // back into it.
     for (Animation* a : animations_)
         if (a) a->running_ = false;
-    for (Animation* a : known_) a->scheduler_ = nullptr;
+    for (Animation* a : known_)
+        a->scheduler_ = nullptr;
 }
 
 DelayHandle Scheduler::scheduleAt(double at, std::function<void()> fn) {
@@ -59,9 +60,13 @@ bool Scheduler::animating() const {
                        [](const Animation* a) { return a->wantsFrames(); });
 }
 
-void Scheduler::track(Animation* a) { known_.push_back(a); }
+void Scheduler::track(Animation* a) {
+    known_.push_back(a);
+}
 
-void Scheduler::untrack(Animation* a) { std::erase(known_, a); }
+void Scheduler::untrack(Animation* a) {
+    std::erase(known_, a);
+}
 
 void Scheduler::addAnimation(Animation* a) {
     if (std::find(animations_.begin(), animations_.end(), a) == animations_.end())

@@ -20,12 +20,12 @@ struct SchedulerTask {
 // A scheduled call (a one-shot delay) that can still be called off. Copies refer to the
 // same call; an empty handle is never pending.
 class DelayHandle {
-public:
+  public:
     DelayHandle() = default;
     void cancel();
     bool pending() const;
 
-private:
+  private:
     friend class Scheduler;
     explicit DelayHandle(std::weak_ptr<detail::SchedulerTask> task) : task_(std::move(task)) {}
     std::weak_ptr<detail::SchedulerTask> task_;
@@ -36,7 +36,7 @@ private:
 // elapsed time and tests by hand. While a callback runs, now() is that callback's due time,
 // so a 1 ms repeating timer ticks 16 times, at 1, 2, ... 16 ms, in advance(16).
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -60,7 +60,7 @@ public:
     // Low level, used by Timer and the animations: a call at an absolute time.
     DelayHandle scheduleAt(double at, std::function<void()> fn);
 
-private:
+  private:
     friend class Animation;
     struct Entry {
         double at;
@@ -72,7 +72,7 @@ private:
             return a.at != b.at ? a.at > b.at : a.seq > b.seq;
         }
     };
-    void track(Animation* a);   // every animation made on this clock, running or not
+    void track(Animation* a); // every animation made on this clock, running or not
     void untrack(Animation* a);
     void addAnimation(Animation* a);
     void removeAnimation(Animation* a);

@@ -4,9 +4,12 @@ namespace ui {
 
 const char* ScrollBarSkin::stateName(State s) {
     switch (s) {
-    case State::Inactive: return "inactive";
-    case State::Disabled: return "disabled";
-    case State::Normal: return "normal";
+    case State::Inactive:
+        return "inactive";
+    case State::Disabled:
+        return "disabled";
+    case State::Normal:
+        return "normal";
     }
     return "normal";
 }

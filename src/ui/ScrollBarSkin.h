@@ -8,7 +8,7 @@ namespace ui {
 // The look of a vertical scroll bar. "inactive": everything fits, nothing to scroll;
 // "disabled": the owner does not take input; "normal": it scrolls. A skin may draw nothing.
 class ScrollBarSkin {
-public:
+  public:
     enum class State { Inactive, Disabled, Normal };
     static const char* stateName(State s);
 
@@ -21,7 +21,7 @@ public:
 
 // A thin grey thumb, shown only while the list can scroll.
 class DefaultScrollBarSkin : public ScrollBarSkin {
-public:
+  public:
     void draw(Renderer& renderer, const DrawContext& context, State state, const Rect& track,
               const Rect& thumb) override;
 };

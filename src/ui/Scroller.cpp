@@ -4,7 +4,9 @@
 
 namespace ui {
 
-Scroller::Scroller(std::string id) : View(std::move(id)) { setHitWhereEmpty(true); }
+Scroller::Scroller(std::string id) : View(std::move(id)) {
+    setHitWhereEmpty(true);
+}
 
 void Scroller::replaceContent(std::unique_ptr<View> content) {
     if (content_) removeChild(content_);
@@ -36,6 +38,8 @@ void Scroller::clampScroll() {
     vScroll_ = std::clamp(vScroll_, 0.0f, maxVerticalScrollPosition());
 }
 
-void Scroller::onChildrenChanged() { clampScroll(); }
+void Scroller::onChildrenChanged() {
+    clampScroll();
+}
 
 } // namespace ui

@@ -9,7 +9,7 @@ namespace ui {
 // A viewport of its own (explicit) size over one content view, scrolled horizontally and
 // vertically by code; what lies outside the viewport is clipped.
 class Scroller : public View {
-public:
+  public:
     explicit Scroller(std::string id = {});
 
     template <class T> T* setContent(std::unique_ptr<T> content) {
@@ -27,12 +27,12 @@ public:
     float maxHorizontalScrollPosition() const;
     float maxVerticalScrollPosition() const;
 
-protected:
+  protected:
     bool clipsChildren() const override { return true; }
     Point contentOffset() const override { return {-hScroll_, -vScroll_}; }
     void onChildrenChanged() override;
 
-private:
+  private:
     void replaceContent(std::unique_ptr<View> content);
     void clampScroll();
 

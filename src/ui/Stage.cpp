@@ -66,7 +66,8 @@ void Stage::endWalk() {
         graveyard_.clear();
         auto fns = std::move(afterWalk_);
         afterWalk_.clear();
-        for (auto& fn : fns) fn();
+        for (auto& fn : fns)
+            fn();
     }
 }
 
@@ -83,8 +84,10 @@ void Stage::deferMove(View* parent, View* child, std::size_t index) {
 }
 
 void Stage::runAfterWalk(std::function<void()> fn) {
-    if (walking()) afterWalk_.push_back(std::move(fn));
-    else fn();
+    if (walking())
+        afterWalk_.push_back(std::move(fn));
+    else
+        fn();
 }
 
 void Stage::viewLeaving(View* view) {
@@ -103,12 +106,15 @@ void Stage::viewLeaving(View* view) {
 
 std::vector<View*> Stage::pathTo(View* target) {
     std::vector<View*> path;
-    for (View* v = target; v; v = v->parent()) path.push_back(v);
+    for (View* v = target; v; v = v->parent())
+        path.push_back(v);
     std::reverse(path.begin(), path.end());
     return path;
 }
 
-View* Stage::hitTarget(Point p) { return root_->hitTest(root_->globalToLocal(p)); }
+View* Stage::hitTarget(Point p) {
+    return root_->hitTest(root_->globalToLocal(p));
+}
 
 void Stage::deliver(View* view, PointerEvent& e, Hook hook, Listener listener) {
     e.currentTarget = view;
@@ -168,7 +174,8 @@ void Stage::updateHover(View* target, Point p) {
     for (auto it = hoverPath_.rbegin(); it != hoverPath_.rend(); ++it)
         if (std::find(path.begin(), path.end(), *it) == path.end()) left.push_back(*it);
     hoverPath_ = path;
-    for (View* v : left) leave(v, p);
+    for (View* v : left)
+        leave(v, p);
 }
 
 void Stage::pointerDown(Point p) {
@@ -204,7 +211,8 @@ void Stage::pointerMove(Point p) {
     View* target = hitTarget(p);
     updateHover(target, p);
     dispatchPointer(target, p, &View::onPointerMove, &View::on_pointer_move);
-    if (pointerDown_) deliverToCapture(pathTo(target), p, &View::onPointerMove, &View::on_pointer_move);
+    if (pointerDown_)
+        deliverToCapture(pathTo(target), p, &View::onPointerMove, &View::on_pointer_move);
     stageListener(on_pointer_move, target, p);
 }
 
@@ -217,7 +225,8 @@ void Stage::pointerUp(Point p) {
     View* target = hitTarget(p);
     updateHover(target, p);
     // The feedback comes off before any handler runs, so an action sees the normal look.
-    for (View* v : std::vector<View*>(feedbackViews_)) restoreFeedback(v);
+    for (View* v : std::vector<View*>(feedbackViews_))
+        restoreFeedback(v);
     dispatchPointer(target, p, &View::onPointerUp, &View::on_pointer_up);
     deliverToCapture(pathTo(target), p, &View::onPointerUp, &View::on_pointer_up);
     const bool click = pressed_ && target == pressed_ && !clickCancelled_;
@@ -234,7 +243,8 @@ void Stage::pointerOut(View& view) {
         if (view.isAncestorOf(*it)) left.push_back(*it);
     std::erase_if(hoverPath_, [&](View* v) { return view.isAncestorOf(v); });
     if (std::find(left.begin(), left.end(), &view) == left.end()) left.push_back(&view);
-    for (View* v : left) leave(v, pointer_);
+    for (View* v : left)
+        leave(v, pointer_);
 }
 
 // --- dragging -----------------------------------------------------------------------------
@@ -277,8 +287,9 @@ bool Stage::keyDown(Key key) {
     // A copy: a handler may remove itself or others.
     const auto handlers = keyHandlers_;
     for (const auto& h : handlers) {
-        const bool stillThere = std::any_of(keyHandlers_.begin(), keyHandlers_.end(),
-                                            [&](const KeyHandler& k) { return k.handle == h.handle; });
+        const bool stillThere =
+            std::any_of(keyHandlers_.begin(), keyHandlers_.end(),
+                        [&](const KeyHandler& k) { return k.handle == h.handle; });
         if (stillThere) h.fn(e);
     }
     return e.preventDefault;
@@ -324,8 +335,8 @@ void Stage::draw(Renderer& renderer) {
     dirty_ = false;
 }
 
-BitmapPtr Stage::snapshot(Renderer& renderer, View& view, int width, int height,
-                          Bitmap::Kind kind, const Transform& placement) {
+BitmapPtr Stage::snapshot(Renderer& renderer, View& view, int width, int height, Bitmap::Kind kind,
+                          const Transform& placement) {
     return renderer.renderToBitmap(width, height, kind, [&](Renderer& r) {
         WalkGuard walk(*this);
         view.drawInOwnSpace(r, placement);

@@ -17,13 +17,13 @@ namespace ui {
 // What the headless driver reports of one view.
 struct ViewInfo {
     const View* view = nullptr;
-    int depth = 0;         // 0 for the root
-    float x = 0, y = 0;    // in the parent's coordinates
-    float ax = 0, ay = 0;  // top-left corner on the stage
-    float w = 0, h = 0;    // size on the stage
-    bool visible = false;  // itself and every ancestor shown
-    float alpha = 1;       // its own alpha
-    float brightness = 0;  // of its own colour transform
+    int depth = 0;        // 0 for the root
+    float x = 0, y = 0;   // in the parent's coordinates
+    float ax = 0, ay = 0; // top-left corner on the stage
+    float w = 0, h = 0;   // size on the stage
+    bool visible = false; // itself and every ancestor shown
+    float alpha = 1;      // its own alpha
+    float brightness = 0; // of its own colour transform
     std::optional<std::string> source;
     std::optional<std::string> text;
 };
@@ -32,7 +32,7 @@ struct ViewInfo {
 // coordinates, keys, typed text and keyboard focus. It also tracks whether anything changed
 // since the last draw, so an idle loop can skip drawing.
 class Stage {
-public:
+  public:
     Stage(float width, float height);
     ~Stage();
     Stage(const Stage&) = delete;
@@ -96,8 +96,8 @@ public:
     // ignored, its children's kept) into a new offscreen bitmap of width x height: white
     // behind when opaque. `placement` moves or scales the drawing (to keep the view's own
     // scale, pass Transform{0, 0, view.scaleX(), view.scaleY()}).
-    BitmapPtr snapshot(Renderer& renderer, View& view, int width, int height,
-                       Bitmap::Kind kind, const Transform& placement = {});
+    BitmapPtr snapshot(Renderer& renderer, View& view, int width, int height, Bitmap::Kind kind,
+                       const Transform& placement = {});
     // The same through the renderer the screen uses (set by the platform at start-up);
     // null when none is set.
     BitmapPtr snapshot(View& view, int width, int height, Bitmap::Kind kind,
@@ -117,7 +117,7 @@ public:
     // Runs fn when the current walk ends, or at once when none is under way.
     void runAfterWalk(std::function<void()> fn);
 
-private:
+  private:
     friend class View;
     struct WalkGuard;
 
@@ -130,7 +130,7 @@ private:
     void deferInsert(View* parent, std::unique_ptr<View> child, std::size_t index);
     void deferRemove(View* parent, View* child);
     void deferMove(View* parent, View* child, std::size_t index);
-    void viewLeaving(View* view); // a view is taken off the stage or destroyed
+    void viewLeaving(View* view);                   // a view is taken off the stage or destroyed
     static std::vector<View*> pathTo(View* target); // root first
     void dispatchPointer(View* target, Point p, Hook hook, Listener listener);
     void deliver(View* view, PointerEvent& e, Hook hook, Listener listener);

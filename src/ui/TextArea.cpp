@@ -8,7 +8,8 @@
 
 namespace ui {
 
-void TextAreaSkin::drawBackground(Renderer& renderer, const DrawContext& ctx, const TextArea& area) {
+void TextAreaSkin::drawBackground(Renderer& renderer, const DrawContext& ctx,
+                                  const TextArea& area) {
     const Rect r = ctx.transform.apply(Rect{0, 0, area.width(), area.height()});
     renderer.fillRect(r, 0xff999999, ctx.alpha);
     renderer.fillRect({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 0xffffffff, ctx.alpha);
@@ -105,8 +106,12 @@ void TextArea::deleteForward() {
     edited();
 }
 
-void TextArea::caretLeft() { setCaret(utf8::prev(text_, caret_)); }
-void TextArea::caretRight() { setCaret(utf8::next(text_, caret_)); }
+void TextArea::caretLeft() {
+    setCaret(utf8::prev(text_, caret_));
+}
+void TextArea::caretRight() {
+    setCaret(utf8::next(text_, caret_));
+}
 
 void TextArea::onFocusIn() {
     focused_ = true;
@@ -120,18 +125,33 @@ void TextArea::onFocusOut() {
 
 void TextArea::onKeyDown(KeyEvent& e) {
     switch (e.key) {
-    case Key::Backspace: backspace(); break;
-    case Key::Delete: deleteForward(); break;
-    case Key::Enter: newline(); break;
-    case Key::Left: caretLeft(); break;
-    case Key::Right: caretRight(); break;
-    default: break;
+    case Key::Backspace:
+        backspace();
+        break;
+    case Key::Delete:
+        deleteForward();
+        break;
+    case Key::Enter:
+        newline();
+        break;
+    case Key::Left:
+        caretLeft();
+        break;
+    case Key::Right:
+        caretRight();
+        break;
+    default:
+        break;
     }
 }
 
-void TextArea::onTextInput(std::string_view text) { insertText(text); }
+void TextArea::onTextInput(std::string_view text) {
+    insertText(text);
+}
 
-bool TextArea::hitsContent(Point local) const { return Rect{0, 0, width(), height()}.contains(local); }
+bool TextArea::hitsContent(Point local) const {
+    return Rect{0, 0, width(), height()}.contains(local);
+}
 
 const TextLayout& TextArea::lines() const {
     if (layoutValid_) return layout_;
@@ -150,8 +170,11 @@ Size TextArea::measure() const {
     if (!engine) return {pad, pad};
     const std::string face = TextStyles::resolve(style_);
     float w = 0;
-    for (const auto& line : lines().lines) w = std::max(w, engine->measure(face, size_, line));
-    return {w + pad, engine->lineHeight(face, size_) * float(std::max<std::size_t>(1, lines().lines.size())) + pad};
+    for (const auto& line : lines().lines)
+        w = std::max(w, engine->measure(face, size_, line));
+    return {w + pad, engine->lineHeight(face, size_) *
+                             float(std::max<std::size_t>(1, lines().lines.size())) +
+                         pad};
 }
 
 Rect TextArea::caretRect() const {
@@ -161,10 +184,12 @@ Rect TextArea::caretRect() const {
     // The caret sits at the end of the text before it, wrapped the same way.
     const std::string face = TextStyles::resolve(style_);
     const float wrap = hasExplicitWidth() ? std::max(1.0f, width() - 2 * pad) : 0;
-    const TextLayout before = TextLayout::make(*engine, face, size_, std::string_view(text_).substr(0, caret_), wrap, 0);
+    const TextLayout before =
+        TextLayout::make(*engine, face, size_, std::string_view(text_).substr(0, caret_), wrap, 0);
     const float lh = engine->lineHeight(face, size_);
     const std::string& last = before.lines.back();
-    return {pad + engine->measure(face, size_, last), pad + lh * float(before.lines.size() - 1), 1, lh};
+    return {pad + engine->measure(face, size_, last), pad + lh * float(before.lines.size() - 1), 1,
+            lh};
 }
 
 void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
@@ -186,9 +211,12 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
         if (!b) continue;
         const float bw = float(b->width()), bh = float(b->height());
         float x = pad;
-        if (align_ == TextAlign::Center) x += (room - bw) / 2;
-        else if (align_ == TextAlign::Right) x += room - bw;
-        renderer.drawBitmap(*b, {0, 0, bw, bh}, ctx.transform.apply(Rect{x, pad + lh * float(i), bw, bh}),
+        if (align_ == TextAlign::Center)
+            x += (room - bw) / 2;
+        else if (align_ == TextAlign::Right)
+            x += room - bw;
+        renderer.drawBitmap(*b, {0, 0, bw, bh},
+                            ctx.transform.apply(Rect{x, pad + lh * float(i), bw, bh}),
                             ctx.style(true));
     }
     if (focused_) skin_->drawCaret(renderer, ctx, *this, caretRect());

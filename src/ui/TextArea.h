@@ -20,15 +20,15 @@ class TextArea;
 // The look of a text area around its text: background and caret. Replace it to restyle the
 // area; the default draws a white box with a grey border and a one-pixel caret.
 class TextAreaSkin {
-public:
+  public:
     virtual ~TextAreaSkin() = default;
     // Space between the area's edge and its text.
     virtual float padding() const { return 4; }
     virtual void drawBackground(Renderer& renderer, const DrawContext& context,
                                 const TextArea& area);
     // Only called while the area has the focus; caret is in the area's coordinates.
-    virtual void drawCaret(Renderer& renderer, const DrawContext& context,
-                           const TextArea& area, const Rect& caret);
+    virtual void drawCaret(Renderer& renderer, const DrawContext& context, const TextArea& area,
+                           const Rect& caret);
 };
 
 // Multi-line text editing: typed text goes in at the caret, Backspace and Delete remove a
@@ -36,7 +36,7 @@ public:
 // text wraps to the area's width. maxChars (in characters, 0 = no limit) refuses what would
 // not fit. Pressing the area takes the keyboard focus.
 class TextArea : public View {
-public:
+  public:
     explicit TextArea(std::string id = {});
 
     const std::string& text() const { return text_; }
@@ -73,7 +73,7 @@ public:
     std::function<void()> on_change;
     std::optional<std::string> describeText() const override { return text_; }
 
-protected:
+  protected:
     bool acceptsFocus() const override { return editable_; }
     void onFocusIn() override;
     void onFocusOut() override;
@@ -84,17 +84,16 @@ protected:
     bool hitsContent(Point local) const override;
     void onSizeChanged() override { restyled(); }
 
-private:
+  private:
     void edited();
     void restyled();
     const TextLayout& lines() const;
 
-public:
+  public:
     // Where the caret is drawn, in the area's coordinates.
     Rect caretRect() const;
 
-private:
-
+  private:
     std::string text_;
     std::size_t caret_ = 0;
     std::size_t maxChars_ = 0;

@@ -10,7 +10,7 @@ namespace ui {
 // What the toolkit needs from a font library. Faces are registered by name ("Duzuv",
 // "Segoe UI Bold"); sizes are in pixels. Text is UTF-8.
 class TextEngine {
-public:
+  public:
     virtual ~TextEngine() = default;
     virtual bool hasFace(std::string_view face) const = 0;
     // Width of one line of text, in pixels.

@@ -22,6 +22,8 @@ std::string TextStyles::resolve(std::string_view style) {
     return f ? *f : std::string(style);
 }
 
-void TextStyles::clear() { registry().clear(); }
+void TextStyles::clear() {
+    registry().clear();
+}
 
 } // namespace ui

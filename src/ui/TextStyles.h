@@ -12,7 +12,7 @@ class TextEngine;
 // Named text styles: a style name ("duzuvFont") stands for a font face ("Duzuv"). Labels
 // and text areas name a style; an unknown style name is taken as a face name.
 class TextStyles {
-public:
+  public:
     static void define(std::string style, std::string face);
     static std::optional<std::string> face(std::string_view style);
     // The face a style names, or the name itself when no such style is defined.
@@ -24,7 +24,7 @@ public:
     static void setEngine(TextEngine* engine) { engine_ = engine; }
     static TextEngine* engine() { return engine_; }
 
-private:
+  private:
     static std::map<std::string, std::string, std::less<>>& registry();
     static inline TextEngine* engine_ = nullptr;
 };

@@ -5,7 +5,9 @@ namespace ui {
 Timer::Timer(Scheduler& scheduler, double delayMs, int repeatCount)
     : scheduler_(scheduler), delay_(delayMs), repeatCount_(repeatCount) {}
 
-Timer::~Timer() { task_.cancel(); }
+Timer::~Timer() {
+    task_.cancel();
+}
 
 void Timer::setDelay(double ms) {
     delay_ = ms;
@@ -41,8 +43,10 @@ void Timer::arm() {
 void Timer::tick() {
     ++count_;
     const bool last = repeatCount_ > 0 && count_ >= repeatCount_;
-    if (!last) arm();
-    else running_ = false;
+    if (!last)
+        arm();
+    else
+        running_ = false;
     if (on_tick) on_tick();
     if (last && on_complete) on_complete();
 }

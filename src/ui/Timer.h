@@ -9,7 +9,7 @@ namespace ui {
 // A repeating timer on the scheduler's clock: every delay ms it ticks, repeatCount times
 // (0 = without end), then completes and stops.
 class Timer {
-public:
+  public:
     Timer(Scheduler& scheduler, double delayMs, int repeatCount = 0);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -32,7 +32,7 @@ public:
     std::function<void()> on_tick;
     std::function<void()> on_complete;
 
-private:
+  private:
     void arm();
     void tick();
 

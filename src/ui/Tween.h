@@ -10,7 +10,7 @@ class View;
 
 // Moves one number from a start to a target over a time, then calls on_end.
 class Tween : public Animation {
-public:
+  public:
     explicit Tween(Scheduler& scheduler) : Animation(scheduler) {}
 
     // Any float property through a setter.
@@ -21,10 +21,10 @@ public:
     float from() const { return from_; }
     float to() const { return to_; }
 
-protected:
+  protected:
     void apply(float eased) override;
 
-private:
+  private:
     float from_ = 0, to_ = 0;
     std::function<void(float)> setter_;
 };

@@ -40,8 +40,12 @@ void View::setPosition(float x, float y) {
     invalidateSize();
 }
 
-float View::width() const { return explicitWidth_ ? *explicitWidth_ : measure().w; }
-float View::height() const { return explicitHeight_ ? *explicitHeight_ : measure().h; }
+float View::width() const {
+    return explicitWidth_ ? *explicitWidth_ : measure().w;
+}
+float View::height() const {
+    return explicitHeight_ ? *explicitHeight_ : measure().h;
+}
 
 void View::setWidth(float w) {
     if (explicitWidth_ == w) return;
@@ -72,8 +76,12 @@ void View::clearExplicitSize() {
     invalidateSize();
 }
 
-void View::setScaleX(float s) { setScale(s, scaleY_); }
-void View::setScaleY(float s) { setScale(scaleX_, s); }
+void View::setScaleX(float s) {
+    setScale(s, scaleY_);
+}
+void View::setScaleY(float s) {
+    setScale(scaleX_, s);
+}
 
 void View::setScale(float sx, float sy) {
     if (scaleX_ == sx && scaleY_ == sy) return;
@@ -193,7 +201,8 @@ std::unique_ptr<View> View::removeChildAt(std::size_t index) {
 void View::removeAllChildren() {
     while (!children_.empty()) {
         if (stage_ && stage_->walking()) {
-            for (auto& c : children_) stage_->deferRemove(this, c.get());
+            for (auto& c : children_)
+                stage_->deferRemove(this, c.get());
             return;
         }
         detachChild(children_.back().get());
@@ -244,10 +253,12 @@ void View::setStage(Stage* stage) {
         // The parent hears first, so it can fill its pictures before its children show.
         onAddedToStage();
         if (on_added_to_stage) on_added_to_stage();
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->setStage(stage);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->setStage(stage);
         stage->invalidate();
     } else {
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->setStage(nullptr);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->setStage(nullptr);
         onRemovedFromStage();
         if (on_removed_from_stage) on_removed_from_stage();
         stage_->viewLeaving(this);
@@ -265,10 +276,16 @@ Transform View::globalTransform() const {
     return p.child(x_ + off.x, y_ + off.y, scaleX_, scaleY_);
 }
 
-Point View::localToGlobal(Point p) const { return globalTransform().apply(p); }
-Point View::globalToLocal(Point p) const { return globalTransform().invert(p); }
+Point View::localToGlobal(Point p) const {
+    return globalTransform().apply(p);
+}
+Point View::globalToLocal(Point p) const {
+    return globalTransform().invert(p);
+}
 
-Rect View::globalBounds() const { return globalTransform().apply(Rect{0, 0, width(), height()}); }
+Rect View::globalBounds() const {
+    return globalTransform().apply(Rect{0, 0, width(), height()});
+}
 
 bool View::effectivelyVisible() const {
     if (!stage_) return false;
@@ -323,7 +340,8 @@ void View::drawTree(Renderer& renderer, const DrawContext& parent) {
     // Filters run in list order on the view's own pixels, before the ancestors' filters.
     if (!filters_.empty()) {
         ColorMatrix own;
-        for (const auto& f : filters_) own = f.concat(own);
+        for (const auto& f : filters_)
+            own = f.concat(own);
         ctx.matrix = parent.hasMatrix ? parent.matrix.concat(own) : own;
         ctx.hasMatrix = !ctx.matrix.isIdentity();
     }
@@ -352,7 +370,8 @@ void View::drawChildren(Renderer& renderer, const DrawContext& ctx) {
     const Point off = contentOffset();
     inner.transform.tx += off.x * ctx.transform.sx;
     inner.transform.ty += off.y * ctx.transform.sy;
-    for (auto& c : children_) c->drawTree(renderer, inner);
+    for (auto& c : children_)
+        c->drawTree(renderer, inner);
 }
 
 } // namespace ui

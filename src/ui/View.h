@@ -26,7 +26,7 @@ class Stage;
 // drawing) are queued and applied when the walk ends, so a handler may add or remove views
 // freely; the walk sees the tree as it was when it started.
 class View {
-public:
+  public:
     explicit View(std::string id = {});
     virtual ~View();
     View(const View&) = delete;
@@ -125,7 +125,7 @@ public:
     Transform globalTransform() const; // local -> stage
     Point localToGlobal(Point p) const;
     Point globalToLocal(Point p) const;
-    Rect globalBounds() const; // (0, 0, width, height) on the stage
+    Rect globalBounds() const;       // (0, 0, width, height) on the stage
     bool effectivelyVisible() const; // itself and every ancestor shown, and on a stage
 
     // --- dragging ---
@@ -156,7 +156,7 @@ public:
     std::function<void()> on_focus_out;
     std::function<void(KeyEvent&)> on_key_down;
 
-protected:
+  protected:
     // One hook per event, empty by default. Pointer hooks run before the listener of the same
     // view and bubble from the target up through its ancestors.
     virtual void onPointerDown(PointerEvent&) {}
@@ -196,7 +196,7 @@ protected:
     // The measured size may have changed: tells the parent so layouts follow.
     void invalidateSize();
 
-private:
+  private:
     friend class Stage;
     static constexpr std::size_t kAppend = static_cast<std::size_t>(-1);
 

@@ -13,7 +13,7 @@
 // wide and a line is 20 px high, whatever the face and size. A rendered line is a solid
 // block of the colour, so tests can find it in the pixels.
 class FakeTextEngine : public ui::TextEngine {
-public:
+  public:
     static constexpr float kGlyph = 10;
     static constexpr float kLine = 20;
 
@@ -22,7 +22,8 @@ public:
         return kGlyph * float(ui::utf8::length(text));
     }
     float lineHeight(std::string_view, float) override { return kLine; }
-    ui::BitmapPtr render(std::string_view face, float, std::string_view text, uint32_t rgb) override {
+    ui::BitmapPtr render(std::string_view face, float, std::string_view text,
+                         uint32_t rgb) override {
         rendered.emplace_back(text);
         faces.emplace_back(face);
         return std::make_shared<ui::Bitmap>(int(measure(face, 0, text)), int(kLine),
@@ -48,7 +49,8 @@ struct FakeTextScope {
 struct CountingRenderer : ui::Renderer {
     int bitmaps = 0;
     int fills = 0;
-    void drawBitmap(const ui::Bitmap&, const ui::Rect&, const ui::Rect&, const ui::DrawStyle&) override {
+    void drawBitmap(const ui::Bitmap&, const ui::Rect&, const ui::Rect&,
+                    const ui::DrawStyle&) override {
         ++bitmaps;
     }
     void fillRect(const ui::Rect&, uint32_t, float) override { ++fills; }

@@ -34,7 +34,8 @@ TEST(Easing, PowerCurvesHitKnownPoints) {
         {"clamped below", {2, EaseMode::Out}, -1, 0},
         {"clamped above", {2, EaseMode::In}, 2, 1},
     };
-    for (const auto& c : cases) EXPECT_NEAR(c.ease(c.t), c.expected, 1e-5f) << c.name;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.ease(c.t), c.expected, 1e-5f) << c.name;
     EXPECT_FLOAT_EQ(linearEase(0.4f), 0.4f);
 }
 

@@ -20,7 +20,8 @@ TEST(Bitmap, RegionCopyIsExactIncludingAlpha) {
 TEST(Bitmap, RegionCopyClipsAgainstBothBitmaps) {
     Bitmap src(4, 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) src.setPixel32(x, y, 0xff000000u | uint32_t(y * 16 + x));
+        for (int x = 0; x < 4; ++x)
+            src.setPixel32(x, y, 0xff000000u | uint32_t(y * 16 + x));
     struct Case {
         const char* name;
         IRect from;
@@ -43,7 +44,8 @@ TEST(Bitmap, RegionCopyClipsAgainstBothBitmaps) {
 
 TEST(Bitmap, OverlappingCopyWithinOneBitmap) {
     Bitmap b(1, 4);
-    for (int y = 0; y < 4; ++y) b.setPixel32(0, y, 0xff000000u | uint32_t(y));
+    for (int y = 0; y < 4; ++y)
+        b.setPixel32(0, y, 0xff000000u | uint32_t(y));
     b.copyPixels(b, {0, 0, 1, 3}, 0, 1);
     EXPECT_EQ(b.getPixel32(0, 1), 0xff000000u);
     EXPECT_EQ(b.getPixel32(0, 2), 0xff000001u);

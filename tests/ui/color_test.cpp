@@ -9,7 +9,9 @@ using ui::ColorTransform;
 
 namespace {
 
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xff); }
+int channel(uint32_t argb, int shift) {
+    return int((argb >> shift) & 0xff);
+}
 
 // Two colours equal within one unit per channel (rounding of float products).
 ::testing::AssertionResult near(uint32_t a, uint32_t b) {
@@ -49,7 +51,8 @@ TEST(ColorTransform, ConcatAppliesTheInnerFirst) {
     const ColorTransform both = outer.concat(inner); // x -> 0.5 * (2x + 20) + 10 = x + 20
     EXPECT_EQ(channel(both.apply(0xff640000), 16), 120);
     EXPECT_EQ(channel(inner.concat(outer).apply(0xff640000), 16), 140); // 2 * (50 + 10) + 20
-    const ColorTransform twice = ColorTransform::brightness(-0.3f).concat(ColorTransform::brightness(-0.3f));
+    const ColorTransform twice =
+        ColorTransform::brightness(-0.3f).concat(ColorTransform::brightness(-0.3f));
     EXPECT_NEAR(twice.redMultiplier, 0.49f, 1e-6);
 }
 

@@ -17,14 +17,14 @@ namespace {
 
 // A view that writes every event it receives into a shared log as "id:event".
 class Probe : public View {
-public:
+  public:
     Probe(std::string id, std::vector<std::string>& log, Rect r) : View(std::move(id)), log_(log) {
         setPosition(r.x, r.y);
         setSize(r.w, r.h);
         setHitWhereEmpty(true);
     }
 
-protected:
+  protected:
     void onPointerDown(PointerEvent&) override { note("down"); }
     void onPointerMove(PointerEvent&) override { note("move"); }
     void onPointerUp(PointerEvent&) override { note("up"); }
@@ -33,7 +33,7 @@ protected:
     void onAddedToStage() override { note("added"); }
     void onRemovedFromStage() override { note("removed"); }
 
-private:
+  private:
     void note(const char* what) { log_.push_back(id() + ":" + what); }
     std::vector<std::string>& log_;
 };
@@ -63,8 +63,8 @@ TEST_F(InputTest, TheTopmostViewUnderThePointerIsHit) {
         Point at;
         const char* expected;
     } cases[] = {
-        {{5, 5}, "back"},     {{120, 120}, "inner"}, {{160, 160}, "b"},
-        {{199, 199}, "b"},    {{140, 140}, "a"},     {{250, 250}, "back"},
+        {{5, 5}, "back"},  {{120, 120}, "inner"}, {{160, 160}, "b"},
+        {{199, 199}, "b"}, {{140, 140}, "a"},     {{250, 250}, "back"},
     };
     for (const auto& c : cases) {
         View* hit = stage.root().hitTest(c.at);
@@ -178,7 +178,8 @@ TEST_F(InputTest, PressFeedbackUsesTheSharedValues) {
     ColorTransform down = ColorTransform::brightness(-0.5f), up = ColorTransform::brightness(0.1f);
     PressFeedback::setDown(down);
     PressFeedback::setUp(up);
-    auto* button = stage.root().addChild(std::make_unique<PressableImage>("b", std::make_shared<Bitmap>(10, 10)));
+    auto* button = stage.root().addChild(
+        std::make_unique<PressableImage>("b", std::make_shared<Bitmap>(10, 10)));
     stage.pointerDown({5, 5});
     EXPECT_EQ(button->colorTransform(), down);
     stage.pointerUp({5, 5});
@@ -210,7 +211,9 @@ TEST_F(InputTest, ExplicitPointerOutReachesTheViewAndItsDescendants) {
 TEST_F(InputTest, StageListenersHearEveryReleaseWhereverItLands) {
     probe(stage.root(), "a", {0, 0, 100, 100});
     std::vector<std::string> seen;
-    stage.on_pointer_up = [&](PointerEvent& e) { seen.push_back(e.target ? e.target->id() : "none"); };
+    stage.on_pointer_up = [&](PointerEvent& e) {
+        seen.push_back(e.target ? e.target->id() : "none");
+    };
     tap({50, 50});
     tap({500, 400});
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "none"}));
@@ -343,7 +346,8 @@ TEST_F(InputTest, VisitReportsEveryViewInTreeOrderWithEffectiveVisibility) {
     View* screen = stage.root().add<View>("screen");
     screen->setPosition(10, 20);
     screen->setScale(2);
-    auto* img = screen->addChild(std::make_unique<Image>("imgCat", std::make_shared<Bitmap>(30, 40), "Body"));
+    auto* img = screen->addChild(
+        std::make_unique<Image>("imgCat", std::make_shared<Bitmap>(30, 40), "Body"));
     img->setPosition(5, 5);
     img->setColorTransform(ColorTransform::brightness(-0.3f));
     stage.root().add<View>("after");

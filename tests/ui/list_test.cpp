@@ -13,20 +13,20 @@ namespace {
 // An entry that logs its pointer events and counts clicks, as a panel entry giving touch
 // feedback would.
 class Entry : public View {
-public:
+  public:
     Entry(int value, std::vector<std::string>& log) : value(value), log_(log) {
         setSize(100, 50);
         setHitWhereEmpty(true);
     }
     int value;
 
-protected:
+  protected:
     void onPointerDown(PointerEvent&) override { note("down"); }
     void onPointerUp(PointerEvent&) override { note("up"); }
     void onPointerOut(PointerEvent&) override { note("out"); }
     void onClick(PointerEvent&) override { note("click"); }
 
-private:
+  private:
     void note(const char* what) { log_.push_back(std::to_string(value) + ":" + what); }
     std::vector<std::string>& log_;
 };
@@ -50,7 +50,8 @@ struct ListTest : ::testing::Test {
     }
     static std::vector<std::any> items(int n) {
         std::vector<std::any> v;
-        for (int i = 0; i < n; ++i) v.emplace_back(i);
+        for (int i = 0; i < n; ++i)
+            v.emplace_back(i);
         return v;
     }
 };
@@ -94,7 +95,7 @@ TEST_F(ListTest, DragScrollsSelectsNothingAndTellsTheEntryThePointerLeft) {
 TEST_F(ListTest, DragOutsideTheListKeepsScrollingAndClampsAtTheEnds) {
     stage.pointerDown({50, 40 + 190});
     stage.pointerMove({50, 40 + 100});
-    stage.pointerMove({600, -400}); // far outside: the list still follows
+    stage.pointerMove({600, -400});               // far outside: the list still follows
     EXPECT_FLOAT_EQ(list->scrollPosition(), 300); // the most it can scroll
     stage.pointerUp({600, -400});
     EXPECT_EQ(list->selectedIndex(), -1);

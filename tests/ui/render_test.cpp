@@ -55,7 +55,7 @@ TEST_F(RenderTest, LaterChildrenDrawOverEarlierOnesWithAlphaBlending) {
     top->setAlpha(0.5f);
     stage.draw(renderer);
     EXPECT_EQ(screen->getPixel32(2, 2), 0xff0000ffu);
-    EXPECT_EQ(screen->getPixel32(7, 2), 0xff800080u); // half red over blue
+    EXPECT_EQ(screen->getPixel32(7, 2), 0xff800080u);  // half red over blue
     EXPECT_EQ(screen->getPixel32(12, 2), 0xffff8080u); // half red over white
     // Alpha multiplies down the tree.
     top->setAlpha(1);
@@ -117,7 +117,8 @@ TEST_F(RenderTest, ImageShowsOnlyItsSourceRectWithoutBleeding) {
     img->setSmoothing(true);
     EXPECT_FLOAT_EQ(img->width(), 32);
     stage.draw(renderer);
-    for (int x : {0, 15, 31}) EXPECT_EQ(screen->getPixel32(x, 10), 0xffff0000u) << x;
+    for (int x : {0, 15, 31})
+        EXPECT_EQ(screen->getPixel32(x, 10), 0xffff0000u) << x;
     img->clearExplicitSize();
     EXPECT_FLOAT_EQ(img->width(), 4); // natural size of the region
 }
@@ -181,7 +182,8 @@ TEST_F(RenderTest, SnapshotDrawsAViewInItsOwnSpace) {
 
 TEST_F(RenderTest, BusyIndicatorSpinsWithTheClockOnlyWhileShown) {
     Scheduler clock;
-    auto* busy = stage.root().addChild(std::make_unique<BusyIndicator>(clock, "busy", 28, 0x000000));
+    auto* busy =
+        stage.root().addChild(std::make_unique<BusyIndicator>(clock, "busy", 28, 0x000000));
     EXPECT_TRUE(clock.animating());
     const int first = busy->leadingDot();
     clock.advance(250);

@@ -33,7 +33,8 @@ TEST(Scheduler, OneMillisecondTimerTicksSixteenTimesInSixteenMilliseconds) {
     t.start();
     s.advance(16);
     ASSERT_EQ(at.size(), 16u);
-    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(at[i], i + 1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_DOUBLE_EQ(at[i], i + 1);
     EXPECT_EQ(t.currentCount(), 16);
     EXPECT_TRUE(t.running());
 }
@@ -142,8 +143,8 @@ TEST(Scheduler, CallbackScheduledDuringAdvanceRunsInTheSameAdvanceWhenDue) {
     std::vector<double> at;
     s.delay(10, [&] {
         at.push_back(s.now());
-        s.delay(5, [&] { at.push_back(s.now()); });   // due at 15, inside this advance
-        s.delay(50, [&] { at.push_back(s.now()); });  // due at 60, later
+        s.delay(5, [&] { at.push_back(s.now()); });  // due at 15, inside this advance
+        s.delay(50, [&] { at.push_back(s.now()); }); // due at 60, later
     });
     s.advance(20);
     EXPECT_EQ(at, (std::vector<double>{10, 15}));

@@ -26,16 +26,36 @@ TEST(TextLayout, WrapsAndTruncates) {
     FakeTextEngine engine;
     const LayoutCase cases[] = {
         {"fits", "hello", 100, 0, {"hello"}, false},
-        {"no width: no wrap", "a long line of text here", 0, 0, {"a long line of text here"}, false},
-        {"wraps between words", "the cat sat on the mat", 100, 0, {"the cat", "sat on the", "mat"}, false},
+        {"no width: no wrap",
+         "a long line of text here",
+         0,
+         0,
+         {"a long line of text here"},
+         false},
+        {"wraps between words",
+         "the cat sat on the mat",
+         100,
+         0,
+         {"the cat", "sat on the", "mat"},
+         false},
         {"newlines always break", "ab\ncd", 100, 0, {"ab", "cd"}, false},
         {"empty line kept", "ab\n\ncd", 100, 0, {"ab", "", "cd"}, false},
-        {"long word broken", "abcdefghijklmnopqrstuvwxy", 100, 0, {"abcdefghij", "klmnopqrst", "uvwxy"}, false},
+        {"long word broken",
+         "abcdefghijklmnopqrstuvwxy",
+         100,
+         0,
+         {"abcdefghij", "klmnopqrst", "uvwxy"},
+         false},
         {"limit with ellipsis", "the cat sat on the mat", 100, 2, {"the cat", "sat on..."}, true},
         {"ellipsis cuts the last line back", "abcdefghij klm", 100, 1, {"abcdefg..."}, true},
         {"one line, no width", "one\ntwo", 0, 1, {"one..."}, true},
         {"exactly at the limit is not truncated", "ab\ncd", 100, 2, {"ab", "cd"}, false},
-        {"multibyte characters count once", "\xc3\xa9\xc3\xa9\xc3\xa9", 20, 0, {"\xc3\xa9\xc3\xa9", "\xc3\xa9"}, false},
+        {"multibyte characters count once",
+         "\xc3\xa9\xc3\xa9\xc3\xa9",
+         20,
+         0,
+         {"\xc3\xa9\xc3\xa9", "\xc3\xa9"},
+         false},
     };
     for (const auto& c : cases) {
         const TextLayout l = TextLayout::make(engine, "Duzuv", 12, c.text, c.width, c.maxLines);
@@ -112,7 +132,8 @@ TEST_F(TextAreaTest, TypingAndKeysEditAtTheCaret) {
     EXPECT_EQ(area->text(), "hello\ncat");
     stage.keyDown(Key::Backspace);
     EXPECT_EQ(area->text(), "hello\nca");
-    for (int i = 0; i < 3; ++i) stage.keyDown(Key::Left);
+    for (int i = 0; i < 3; ++i)
+        stage.keyDown(Key::Left);
     stage.keyDown(Key::Delete);
     EXPECT_EQ(area->text(), "helloca");
     EXPECT_EQ(changes, 6);
@@ -133,7 +154,8 @@ TEST_F(TextAreaTest, EditsAtTheEndsChangeNothing) {
 }
 
 TEST_F(TextAreaTest, MultibyteCharactersAreEditedWhole) {
-    stage.textInput("a\xc3\xa9" "b");
+    stage.textInput("a\xc3\xa9"
+                    "b");
     area->caretLeft();
     area->backspace();
     EXPECT_EQ(area->text(), "ab");
@@ -181,8 +203,12 @@ TEST_F(TextAreaTest, SkinIsReplaceable) {
     struct Flat : TextAreaSkin {
         int backgrounds = 0, carets = 0;
         float padding() const override { return 0; }
-        void drawBackground(Renderer&, const DrawContext&, const TextArea&) override { ++backgrounds; }
-        void drawCaret(Renderer&, const DrawContext&, const TextArea&, const Rect&) override { ++carets; }
+        void drawBackground(Renderer&, const DrawContext&, const TextArea&) override {
+            ++backgrounds;
+        }
+        void drawCaret(Renderer&, const DrawContext&, const TextArea&, const Rect&) override {
+            ++carets;
+        }
     };
     auto skin = std::make_unique<Flat>();
     Flat* flat = skin.get();
