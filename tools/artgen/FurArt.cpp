@@ -281,21 +281,8 @@ void drawMuzzle(cairo_t* cr, const MuzzleSpec& m) {
         if (m.chin > 0)
             ellipsePath(c, kHeadX, y + m.cheekRy * 0.5, m.spread * 0.75, m.cheekRy * 0.5 + m.chin);
     };
-    // Fill all parts first and outline the union afterwards, so no seam shows between puffs.
-    cairo_save(cr);
-    cairo_push_group(cr);
-    cairo_new_path(cr);
-    shape(cr);
-    cairo_set_line_width(cr, kOutlineWidth * 2);
-    setColor(cr, kOutline);
-    cairo_stroke_preserve(cr);
-    cairo_fill(cr);
-    shape(cr);
-    setColor(cr, kFurLight);
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    // The two puffs and the chin are one shape, with no seam between them.
+    paintUnion(cr, shape, kFurLight);
     // Whisker spots.
     for (double side : {-1.0, 1.0})
         for (int i = 0; i < 3; ++i) {

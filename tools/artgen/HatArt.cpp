@@ -13,6 +13,14 @@ using namespace style;
 constexpr double X = cat::kHeadX;
 constexpr double kBrimY = cat::kHeadY - cat::kHeadRy + 26; // where a hat's band meets the head
 
+// A rounded crown: from (X - half, kBrimY + bottom) up over a curve whose control points
+// lie `height` above the brim and `bulge` further out, and back down; closed along the brim.
+void domePath(cairo_t* p, double half, double bottom, double height, double bulge) {
+    cairo_move_to(p, X - half, kBrimY + bottom);
+    cairo_curve_to(p, X - half - bulge, kBrimY - height, X + half + bulge, kBrimY - height, X + half, kBrimY + bottom);
+    cairo_close_path(p);
+}
+
 void band(cairo_t* cr, double halfWidth, double top, double h, const Rgb& c) {
     paintShape(cr, [=](cairo_t* p) { roundedRectPath(p, X - halfWidth, top, halfWidth * 2, h, 3); }, c, 0, kDetailWidth + 1);
 }
@@ -33,17 +41,13 @@ void topHat(cairo_t* cr, const Rgb& c, const Rgb& ribbon, double scale) {
 
 void beanie(cairo_t* cr, const Rgb& c, bool pompom, bool stripes) {
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 84, kBrimY + 6);
-        cairo_curve_to(p, X - 86, kBrimY - 80, X + 86, kBrimY - 80, X + 84, kBrimY + 6);
-        cairo_close_path(p);
+        domePath(p, 84, 6, 80, 2);
     }, c, 9);
     if (stripes)
         for (double dy : {-26.0, -46.0}) {
             cairo_save(cr);
             cairo_new_path(cr);
-            cairo_move_to(cr, X - 84, kBrimY + 6);
-            cairo_curve_to(cr, X - 86, kBrimY - 80, X + 86, kBrimY - 80, X + 84, kBrimY + 6);
-            cairo_close_path(cr);
+            domePath(cr, 84, 6, 80, 2);
             cairo_clip(cr);
             paintShape(cr, [dy](cairo_t* p) { cairo_rectangle(p, X - 100, kBrimY + dy, 200, 10); }, kWhite, 0, 0);
             cairo_restore(cr);
@@ -67,9 +71,7 @@ void cap(cairo_t* cr, const Rgb& c, const Rgb& peak, double peakSide) {
         cairo_close_path(p);
     }, peak, 4);
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 80, kBrimY + 4);
-        cairo_curve_to(p, X - 82, kBrimY - 72, X + 82, kBrimY - 72, X + 80, kBrimY + 4);
-        cairo_close_path(p);
+        domePath(p, 80, 4, 72, 2);
     }, c, 9);
     strokeLine(cr, [](cairo_t* p) {
         cairo_move_to(p, X, kBrimY - 52);
@@ -252,9 +254,7 @@ void viking(cairo_t* cr) {
             cairo_close_path(p);
         }, kCream, 5);
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 84, kBrimY + 6);
-        cairo_curve_to(p, X - 86, kBrimY - 90, X + 86, kBrimY - 90, X + 84, kBrimY + 6);
-        cairo_close_path(p);
+        domePath(p, 84, 6, 90, 2);
     }, kSilver, 10);
     band(cr, 86, kBrimY - 8, 16, kBrown);
     for (int i = -3; i <= 3; ++i)
@@ -263,15 +263,11 @@ void viking(cairo_t* cr) {
 
 void propeller(cairo_t* cr) {
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 80, kBrimY + 4);
-        cairo_curve_to(p, X - 82, kBrimY - 72, X + 82, kBrimY - 72, X + 80, kBrimY + 4);
-        cairo_close_path(p);
+        domePath(p, 80, 4, 72, 2);
     }, kRed, 9);
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, X - 80, kBrimY + 4);
-    cairo_curve_to(cr, X - 82, kBrimY - 72, X + 82, kBrimY - 72, X + 80, kBrimY + 4);
-    cairo_close_path(cr);
+    domePath(cr, 80, 4, 72, 2);
     cairo_clip(cr);
     paintShape(cr, [](cairo_t* p) {
         cairo_move_to(p, X - 27, kBrimY + 10);
@@ -343,9 +339,7 @@ void halo(cairo_t* cr) {
 void hardHat(cairo_t* cr) {
     paintShape(cr, [](cairo_t* p) { roundedRectPath(p, X - 100, kBrimY - 8, 200, 18, 9); }, kYellow, 4);
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 78, kBrimY - 4);
-        cairo_curve_to(p, X - 80, kBrimY - 84, X + 80, kBrimY - 84, X + 78, kBrimY - 4);
-        cairo_close_path(p);
+        domePath(p, 78, -4, 84, 2);
     }, kYellow, 9);
     paintShape(cr, [](cairo_t* p) { roundedRectPath(p, X - 12, kBrimY - 68, 24, 62, 8); }, kYellow.lighter(0.3), 0, kDetailWidth);
 }
@@ -360,9 +354,7 @@ void bucket(cairo_t* cr, const Rgb& c) {
         cairo_close_path(p);
     }, c, 4);
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 74, kBrimY - 10);
-        cairo_curve_to(p, X - 70, kBrimY - 70, X + 70, kBrimY - 70, X + 74, kBrimY - 10);
-        cairo_close_path(p);
+        domePath(p, 74, -10, 70, -4);
     }, c, 8);
     for (int i = 0; i < 4; ++i)
         paintShape(cr, [i](cairo_t* p) { circlePath(p, X - 44 + i * 30, kBrimY - 38 + (i % 2) * 10, 7); }, kWhite.withAlpha(0.85), 0, 0);
@@ -393,9 +385,7 @@ void sombrero(cairo_t* cr) {
 
 void sailor(cairo_t* cr) {
     paintShape(cr, [](cairo_t* p) {
-        cairo_move_to(p, X - 82, kBrimY + 4);
-        cairo_curve_to(p, X - 80, kBrimY - 46, X + 80, kBrimY - 46, X + 82, kBrimY + 4);
-        cairo_close_path(p);
+        domePath(p, 82, 4, 46, -2);
     }, kWhite, 7);
     paintShape(cr, [](cairo_t* p) { roundedRectPath(p, X - 86, kBrimY - 10, 172, 20, 10); }, kNavy, 3);
     paintShape(cr, [](cairo_t* p) { circlePath(p, X, kBrimY - 26, 8); }, kGold, 0, kDetailWidth);
