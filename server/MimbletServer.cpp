@@ -23,9 +23,10 @@ namespace mimbletserver {
 
 namespace {
 
-constexpr const char* kUploadPath = "/ios/mimblet/upload.php";
+// Routes are regular expressions in httplib, so the dots are escaped.
+constexpr const char* kUploadRoute = R"(/ios/mimblet/upload\.php)";
 constexpr const char* kUploadsPrefix = "/ios/mimblet/uploads/";
-constexpr const char* kSharePath = "/sharer.php";
+constexpr const char* kShareRoute = R"(/sharer\.php)";
 // Feeds and icons are small; anything bigger in the folder is a mistake, not content.
 constexpr std::size_t kMaxStaticBytes = 16u * 1024u * 1024u;
 constexpr std::size_t kMaxStaticDepth = 4;
@@ -42,16 +43,26 @@ void reply(httplib::Response& res, int status, const std::string& line) {
 
 const char* reasonFor(int status) {
     switch (status) {
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 413: return "request body too large";
-    case 414: return "request address too long";
-    case 415: return "unsupported media type";
-    case 431: return "request headers too large";
-    default: return status >= 500 ? "internal server error" : "request refused";
+    case 400:
+        return "bad request";
+    case 401:
+        return "unauthorized";
+    case 403:
+        return "forbidden";
+    case 404:
+        return "not found";
+    case 405:
+        return "method not allowed";
+    case 413:
+        return "request body too large";
+    case 414:
+        return "request address too long";
+    case 415:
+        return "unsupported media type";
+    case 431:
+        return "request headers too large";
+    default:
+        return status >= 500 ? "internal server error" : "request refused";
     }
 }
 
@@ -67,8 +78,7 @@ std::optional<std::string> contentTypeFor(const std::string& name) {
         {".css", "text/css; charset=utf-8"},
     };
     for (const auto& [ext, type] : kTypes)
-        if (name.ends_with(ext))
-            return type;
+        if (name.ends_with(ext)) return type;
     return std::nullopt;
 }
 
@@ -78,32 +88,29 @@ std::optional<std::vector<std::string>> staticSegments(const std::string& rest) 
     std::size_t start = 0;
     while (true) {
         std::size_t slash = rest.find('/', start);
-        std::string seg = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!isStaticSegment(seg) || segs.size() >= kMaxStaticDepth)
-            return std::nullopt;
+        std::string seg =
+            rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!isStaticSegment(seg) || segs.size() >= kMaxStaticDepth) return std::nullopt;
         segs.push_back(std::move(seg));
-        if (slash == std::string::npos)
-            return segs;
+        if (slash == std::string::npos) return segs;
         start = slash + 1;
     }
 }
 
 std::optional<std::string> readSmallFile(const std::filesystem::path& file, std::size_t maxBytes) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return std::nullopt;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxBytes)
-        return std::nullopt;
+    if (ec || size > maxBytes) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
     return bytes;
 }
 
 void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
 
@@ -111,12 +118,14 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
 // optional port, nothing that could end an attribute or start markup.
 bool isPlainHost(const std::string& host) {
     return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-               c == '-' || c == ':' || c == '[' || c == ']';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
     });
 }
 
-bool isWildcardHost(const std::string& host) { return host == "0.0.0.0" || host == "::" || host.empty(); }
+bool isWildcardHost(const std::string& host) {
+    return host == "0.0.0.0" || host == "::" || host.empty();
+}
 
 } // namespace
 
@@ -135,8 +144,7 @@ struct MimbletServer::Impl {
     Impl(ServerOptions o, LogSink sink)
         : opt(std::move(o)), log(std::move(sink)), photos(opt.dataDir / "uploads"),
           moregames(opt.moregamesDir.empty() ? opt.dataDir / "moregames" : opt.moregamesDir) {
-        if (opt.apiKey.empty())
-            throw std::runtime_error("the API key must not be empty");
+        if (opt.apiKey.empty()) throw std::runtime_error("the API key must not be empty");
         if (!log) {
             log = [this](const std::string& line) {
                 std::lock_guard lock(logMutex);
@@ -150,8 +158,7 @@ struct MimbletServer::Impl {
 
     std::string boundBase() const {
         std::string host = isWildcardHost(opt.host) ? "127.0.0.1" : opt.host;
-        if (host.find(':') != std::string::npos)
-            host = "[" + host + "]";
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
         return "http://" + host + ":" + std::to_string(boundPort);
     }
 
@@ -171,15 +178,16 @@ struct MimbletServer::Impl {
     std::string baseFor(const httplib::Request& req) const {
         if (opt.publicUrl.empty() && isWildcardHost(opt.host)) {
             std::string host = req.get_header_value("Host");
-            if (isPlainHost(host))
-                return "http://" + host;
+            if (isPlainHost(host)) return "http://" + host;
         }
         return base();
     }
 
     void setUp() {
         int threads = std::max(1, opt.threads);
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+        http.new_task_queue = [threads] {
+            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+        };
         http.set_payload_max_length(opt.maxUploadBytes);
         // httplib listens with a backlog of 5, so a burst of new connections (fifty phones at
         // once, or the load test) overflows the accept queue and stalls or drops some of
@@ -204,27 +212,36 @@ struct MimbletServer::Impl {
                 reply(res, res.status, why);
             }
         });
-        http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            reply(res, 500, "internal server error");
+        http.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                reply(res, 500, "internal server error");
+            });
+        http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            logRequest(req, res);
         });
-        http.set_logger([this](const httplib::Request& req, const httplib::Response& res) { logRequest(req, res); });
 
-        http.Post(kUploadPath, [this](const httplib::Request& req, httplib::Response& res) { upload(req, res); });
+        http.Post(kUploadRoute, [this](const httplib::Request& req, httplib::Response& res) {
+            upload(req, res);
+        });
         auto onlyPost = [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Allow", "POST");
             reply(res, 405, "uploads are sent with POST");
         };
-        http.Get(kUploadPath, onlyPost);
-        http.Put(kUploadPath, onlyPost);
-        http.Patch(kUploadPath, onlyPost);
-        http.Delete(kUploadPath, onlyPost);
-        http.Options(kUploadPath, onlyPost);
+        http.Get(kUploadRoute, onlyPost);
+        http.Put(kUploadRoute, onlyPost);
+        http.Patch(kUploadRoute, onlyPost);
+        http.Delete(kUploadRoute, onlyPost);
+        http.Options(kUploadRoute, onlyPost);
 
-        http.Get(R"(/ios/mimblet/uploads/([^/]*)/([^/]*))",
-                 [this](const httplib::Request& req, httplib::Response& res) { servePhoto(req, res); });
-        http.Get(kSharePath, [this](const httplib::Request& req, httplib::Response& res) { sharePage(req, res); });
-        http.Get(R"(/moregames/(.*))",
-                 [this](const httplib::Request& req, httplib::Response& res) { serveStatic(req, res); });
+        http.Get(
+            R"(/ios/mimblet/uploads/([^/]*)/([^/]*))",
+            [this](const httplib::Request& req, httplib::Response& res) { servePhoto(req, res); });
+        http.Get(kShareRoute, [this](const httplib::Request& req, httplib::Response& res) {
+            sharePage(req, res);
+        });
+        http.Get(R"(/moregames/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            serveStatic(req, res);
+        });
     }
 
     void upload(const httplib::Request& req, httplib::Response& res) {
@@ -233,36 +250,32 @@ struct MimbletServer::Impl {
         QueryPairs q = parseQuery(queryOf(req.target));
         bool repeated = false;
         auto key = queryValue(q, "apikey", &repeated);
-        if (!key || !constantTimeEquals(*key, opt.apiKey))
-            return reply(res, 401, "wrong API key");
+        if (!key || !constantTimeEquals(*key, opt.apiKey)) return reply(res, 401, "wrong API key");
         auto identifier = queryValue(q, "identifier", &repeated);
         auto filename = queryValue(q, "filename", &repeated);
         auto destination = queryValue(q, "destination", &repeated);
-        if (repeated)
-            return reply(res, 400, "a field is given more than once");
-        if (!identifier)
-            return reply(res, 400, "missing identifier");
+        if (repeated) return reply(res, 400, "a field is given more than once");
+        if (!identifier) return reply(res, 400, "missing identifier");
         if (!isIdentifier(*identifier))
             return reply(res, 400, "the identifier must be 64 hex digits");
-        if (!filename)
-            return reply(res, 400, "missing filename");
+        if (!filename) return reply(res, 400, "missing filename");
         if (!isPhotoName(*filename))
-            return reply(res, 400, "the filename must be digits and .jpg, at most " +
-                                       std::to_string(kMaxPhotoNameLength) + " characters");
-        if (!destination)
-            return reply(res, 400, "missing destination");
-        if (*destination != "uploads")
-            return reply(res, 400, "the destination must be uploads");
+            return reply(res, 400,
+                         "the filename must be digits and .jpg, at most " +
+                             std::to_string(kMaxPhotoNameLength) + " characters");
+        if (!destination) return reply(res, 400, "missing destination");
+        if (*destination != "uploads") return reply(res, 400, "the destination must be uploads");
         std::string type = req.get_header_value("Content-Type");
-        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(type.begin(), type.end(), type.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (!type.starts_with("application/octet-stream"))
             return reply(res, 415, "the body must be sent as application/octet-stream");
-        if (req.body.empty())
-            return reply(res, 400, "empty body");
+        if (req.body.empty()) return reply(res, 400, "empty body");
         if (req.body.size() > opt.maxUploadBytes)
-            return reply(res, 413, "the photo is larger than " + std::to_string(opt.maxUploadBytes) + " bytes");
-        if (!looksLikeJpeg(req.body))
-            return reply(res, 415, "the body is not a JPEG");
+            return reply(res, 413,
+                         "the photo is larger than " + std::to_string(opt.maxUploadBytes) +
+                             " bytes");
+        if (!looksLikeJpeg(req.body)) return reply(res, 415, "the body is not a JPEG");
         if (photos.publish(*identifier, *filename, req.body) != PhotoStore::Result::Published)
             return reply(res, 500, "the photo could not be stored");
         reply(res, 200, "published " + std::string(kUploadsPrefix) + *identifier + "/" + *filename);
@@ -270,29 +283,25 @@ struct MimbletServer::Impl {
 
     void servePhoto(const httplib::Request& req, httplib::Response& res) {
         auto bytes = photos.read(req.matches[1].str(), req.matches[2].str(), opt.maxUploadBytes);
-        if (!bytes)
-            return reply(res, 404, "no such photo");
+        if (!bytes) return reply(res, 404, "no such photo");
         res.set_header("Cache-Control", "public, max-age=60");
         res.set_content(std::move(*bytes), "image/jpeg");
     }
 
     // The path of one of our published photos named by a full address, when it is one.
-    std::optional<std::string> ownPhoto(const std::string& address, const httplib::Request& req) const {
+    std::optional<std::string> ownPhoto(const std::string& address,
+                                        const httplib::Request& req) const {
         std::vector<std::string> bases{base()};
         std::string host = req.get_header_value("Host");
-        if (isPlainHost(host))
-            bases.push_back("http://" + host);
+        if (isPlainHost(host)) bases.push_back("http://" + host);
         for (const auto& b : bases) {
             std::string prefix = b + kUploadsPrefix;
-            if (!address.starts_with(prefix))
-                continue;
+            if (!address.starts_with(prefix)) continue;
             std::string rest = address.substr(prefix.size());
             std::size_t slash = rest.find('/');
-            if (slash == std::string::npos)
-                continue;
+            if (slash == std::string::npos) continue;
             std::string id = rest.substr(0, slash), name = rest.substr(slash + 1);
-            if (photos.exists(id, name))
-                return b + kUploadsPrefix + id + "/" + name;
+            if (photos.exists(id, name)) return b + kUploadsPrefix + id + "/" + name;
         }
         return std::nullopt;
     }
@@ -305,8 +314,7 @@ struct MimbletServer::Impl {
         d.title = queryValue(q, "p[title]").value_or("");
         d.summary = queryValue(q, "p[summary]").value_or("");
         d.url = queryValue(q, "p[url]").value_or("");
-        if (auto image = queryValue(q, "p[images][0]"))
-            d.photoPath = ownPhoto(*image, req);
+        if (auto image = queryValue(q, "p[images][0]")) d.photoPath = ownPhoto(*image, req);
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
         res.set_content(renderSharePage(d), "text/html; charset=utf-8");
@@ -315,14 +323,12 @@ struct MimbletServer::Impl {
     void serveStatic(const httplib::Request& req, httplib::Response& res) {
         auto segs = staticSegments(req.matches[1].str());
         std::optional<std::string> type = segs ? contentTypeFor(segs->back()) : std::nullopt;
-        if (!type)
-            return reply(res, 404, "not found");
+        if (!type) return reply(res, 404, "not found");
         std::filesystem::path file = moregames;
         for (const auto& s : *segs)
             file /= s;
         auto bytes = readSmallFile(file, kMaxStaticBytes);
-        if (!bytes)
-            return reply(res, 404, "not found");
+        if (!bytes) return reply(res, 404, "not found");
         // The feed is written once for every port the server may run on: its addresses
         // start with {{BASE}}, which becomes this server's own address.
         if (type->starts_with("application/xml") || type->starts_with("text/html"))
@@ -333,14 +339,16 @@ struct MimbletServer::Impl {
     void logRequest(const httplib::Request& req, const httplib::Response& res) {
         double ms = 0;
         if (requestStart)
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *requestStart).count();
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                           *requestStart)
+                     .count();
         requestStart.reset();
         // Only the path: the query carries the API key, which must never reach a log.
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.1fms", ms);
         std::ostringstream line;
-        line << printableForLog(req.method, 16) << ' ' << printableForLog(req.path) << ' ' << res.status << ' '
-             << res.body.size() << ' ' << timing;
+        line << printableForLog(req.method, 16) << ' ' << printableForLog(req.path) << ' '
+             << res.status << ' ' << res.body.size() << ' ' << timing;
         log(line.str());
     }
 };
@@ -348,7 +356,9 @@ struct MimbletServer::Impl {
 MimbletServer::MimbletServer(ServerOptions options, LogSink log)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(log))) {}
 
-MimbletServer::~MimbletServer() { stop(); }
+MimbletServer::~MimbletServer() {
+    stop();
+}
 
 int MimbletServer::bind() {
     auto& s = *impl_;
@@ -358,9 +368,9 @@ int MimbletServer::bind() {
         s.boundPort = s.http.bind_to_port(s.opt.host, s.opt.port) ? s.opt.port : -1;
     }
     if (s.boundPort <= 0)
-        throw std::runtime_error("cannot listen on " + s.opt.host + ":" + std::to_string(s.opt.port));
-    if (s.listenSocket >= 0)
-        ::listen(s.listenSocket, SOMAXCONN);
+        throw std::runtime_error("cannot listen on " + s.opt.host + ":" +
+                                 std::to_string(s.opt.port));
+    if (s.listenSocket >= 0) ::listen(s.listenSocket, SOMAXCONN);
     return s.boundPort;
 }
 
@@ -382,8 +392,12 @@ void MimbletServer::stop() {
     s.http.stop();
 }
 
-int MimbletServer::port() const { return impl_->boundPort; }
+int MimbletServer::port() const {
+    return impl_->boundPort;
+}
 
-std::string MimbletServer::baseUrl() const { return impl_->base(); }
+std::string MimbletServer::baseUrl() const {
+    return impl_->base();
+}
 
 } // namespace mimbletserver

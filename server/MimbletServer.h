@@ -12,7 +12,7 @@
 namespace mimbletserver {
 
 class MimbletServer {
-public:
+  public:
     // One finished line per request, without the newline. The default writes to stderr.
     using LogSink = std::function<void(const std::string&)>;
 
@@ -33,7 +33,7 @@ public:
     // "http://127.0.0.1:40123", or the configured public address.
     std::string baseUrl() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -16,13 +16,12 @@ namespace {
 
 // Closes a descriptor when it goes out of scope.
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
@@ -32,7 +31,7 @@ public:
         return f;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -42,8 +41,7 @@ bool writeAll(int fd, std::string_view bytes) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         p += n;
@@ -60,11 +58,9 @@ bool namesOk(std::string_view identifier, std::string_view name) {
 // the uploads folder can redirect a write elsewhere.
 int openFolder(const std::filesystem::path& uploads, std::string_view identifier, bool create) {
     Fd base(::open(uploads.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!base.ok())
-        return -1;
+    if (!base.ok()) return -1;
     std::string id(identifier);
-    if (create && ::mkdirat(base.get(), id.c_str(), 0755) != 0 && errno != EEXIST)
-        return -1;
+    if (create && ::mkdirat(base.get(), id.c_str(), 0755) != 0 && errno != EEXIST) return -1;
     return ::openat(base.get(), id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
@@ -79,20 +75,18 @@ PhotoStore::PhotoStore(std::filesystem::path uploadsDir) : dir_(std::move(upload
 
 PhotoStore::Result PhotoStore::publish(std::string_view identifier, std::string_view name,
                                        std::string_view bytes) const {
-    if (!namesOk(identifier, name))
-        return Result::BadName;
+    if (!namesOk(identifier, name)) return Result::BadName;
     Fd folder(openFolder(dir_, identifier, true));
-    if (!folder.ok())
-        return Result::WriteFailed;
+    if (!folder.ok()) return Result::WriteFailed;
 
     // A hidden name that no request can ask for (names of photos never start with a dot),
     // unique per write so that two uploads of the same name never share a temporary file.
     static std::atomic<unsigned long> counter{0};
     std::string tmp = "." + std::string(name) + ".tmp." + std::to_string(::getpid()) + "." +
                       std::to_string(counter.fetch_add(1));
-    Fd out(::openat(folder.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!out.ok())
-        return Result::WriteFailed;
+    Fd out(::openat(folder.get(), tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0644));
+    if (!out.ok()) return Result::WriteFailed;
     bool ok = writeAll(out.get(), bytes) && ::fsync(out.get()) == 0;
     ok = ::close(out.release()) == 0 && ok;
     std::string finalName(name);
@@ -107,11 +101,9 @@ PhotoStore::Result PhotoStore::publish(std::string_view identifier, std::string_
 
 std::optional<std::string> PhotoStore::read(std::string_view identifier, std::string_view name,
                                             std::size_t maxBytes) const {
-    if (!namesOk(identifier, name))
-        return std::nullopt;
+    if (!namesOk(identifier, name)) return std::nullopt;
     Fd folder(openFolder(dir_, identifier, false));
-    if (!folder.ok())
-        return std::nullopt;
+    if (!folder.ok()) return std::nullopt;
     std::string file(name);
     Fd in(::openat(folder.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -122,24 +114,21 @@ std::optional<std::string> PhotoStore::read(std::string_view identifier, std::st
     std::size_t got = 0;
     while (got < bytes.size()) {
         ssize_t n = ::read(in.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
         got += static_cast<std::size_t>(n);
     }
     return bytes;
 }
 
 bool PhotoStore::exists(std::string_view identifier, std::string_view name) const {
-    if (!namesOk(identifier, name))
-        return false;
+    if (!namesOk(identifier, name)) return false;
     Fd folder(openFolder(dir_, identifier, false));
-    if (!folder.ok())
-        return false;
+    if (!folder.ok()) return false;
     std::string file(name);
     struct stat st {};
-    return ::fstatat(folder.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    return ::fstatat(folder.get(), file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 } // namespace mimbletserver

@@ -12,7 +12,7 @@
 namespace mimbletserver {
 
 class PhotoStore {
-public:
+  public:
     enum class Result { Published, BadName, WriteFailed };
 
     // Creates the uploads folder if it is missing; throws std::runtime_error when it cannot.
@@ -21,7 +21,8 @@ public:
     // Publishes the bytes under the name: written to a hidden temporary file in the same
     // folder, flushed to disk, then renamed over the old photo, so a reader sees either the
     // old photo or the whole new one and a crash leaves no half-written photo behind.
-    Result publish(std::string_view identifier, std::string_view name, std::string_view bytes) const;
+    Result publish(std::string_view identifier, std::string_view name,
+                   std::string_view bytes) const;
 
     // The photo's bytes, or nullopt when the names are bad or there is no such regular file.
     std::optional<std::string> read(std::string_view identifier, std::string_view name,
@@ -31,7 +32,7 @@ public:
 
     const std::filesystem::path& folder() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -13,8 +13,7 @@ namespace {
 
 std::string oneLine(std::string text) {
     for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
+        if (c == '\n' || c == '\r') c = ' ';
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
@@ -81,7 +80,8 @@ void parseListenAddress(const std::string& text, std::string& host, int& port) {
         throw std::invalid_argument("--listen: write an IPv6 address in brackets, as [::1]:8765");
     int value = -1;
     auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
-    if (h.empty() || p.empty() || ec != std::errc() || end != p.data() + p.size() || value < 0 || value > 65535)
+    if (h.empty() || p.empty() || ec != std::errc() || end != p.data() + p.size() || value < 0 ||
+        value > 65535)
         throw std::invalid_argument("--listen: bad port in \"" + text + "\"");
     host = h;
     port = value;
@@ -93,13 +93,18 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     std::string listen, data, apiKey, moregames, publicUrl, config;
     std::size_t maxUpload = 0;
     int threads = 0;
-    auto* oListen = app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
-    auto* oData = app.add_option("--data", data, "data folder: uploads/ is written here, moregames/ is served");
+    auto* oListen =
+        app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
+    auto* oData = app.add_option("--data", data,
+                                 "data folder: uploads/ is written here, moregames/ is served");
     auto* oKey = app.add_option("--api-key", apiKey, "the key every upload must carry");
-    auto* oMax = app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)");
-    auto* oMore = app.add_option("--moregames", moregames, "folder of the feed and its icons (default DATA/moregames)");
-    auto* oPublic = app.add_option("--public-url", publicUrl,
-                                   "address clients reach this server at (default http://ADDRESS:PORT)");
+    auto* oMax =
+        app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)");
+    auto* oMore = app.add_option("--moregames", moregames,
+                                 "folder of the feed and its icons (default DATA/moregames)");
+    auto* oPublic =
+        app.add_option("--public-url", publicUrl,
+                       "address clients reach this server at (default http://ADDRESS:PORT)");
     auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)");
     app.add_option("--config", config, "TOML file with the same settings; the command line wins");
 
@@ -113,8 +118,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
 
     try {
         FileSettings file;
-        if (!config.empty())
-            file = readConfigFile(config);
+        if (!config.empty()) file = readConfigFile(config);
         auto pick = [](CLI::Option* given, auto& value, const auto& fromFile) {
             if (given->count() == 0 && fromFile)
                 value = static_cast<std::remove_reference_t<decltype(value)>>(*fromFile);
@@ -132,25 +136,22 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         pick(oThreads, threads, file.threads);
 
         ServerOptions opt;
-        if (!listen.empty())
-            parseListenAddress(listen, opt.host, opt.port);
-        if (data.empty())
-            throw std::invalid_argument("--data DIR is required");
+        if (!listen.empty()) parseListenAddress(listen, opt.host, opt.port);
+        if (data.empty()) throw std::invalid_argument("--data DIR is required");
         if (apiKey.empty())
             throw std::invalid_argument("--api-key KEY is required and must not be empty");
         if (oMax->count() > 0 && maxUpload == 0)
             throw std::invalid_argument("--max-upload-bytes must be positive");
         if (threads < 0 || threads > 1024)
             throw std::invalid_argument("--threads must be between 1 and 1024");
-        if (!publicUrl.empty() && !publicUrl.starts_with("http://") && !publicUrl.starts_with("https://"))
+        if (!publicUrl.empty() && !publicUrl.starts_with("http://") &&
+            !publicUrl.starts_with("https://"))
             throw std::invalid_argument("--public-url must start with http:// or https://");
         opt.dataDir = data;
         opt.moregamesDir = moregames;
         opt.apiKey = apiKey;
-        if (maxUpload > 0)
-            opt.maxUploadBytes = maxUpload;
-        if (threads > 0)
-            opt.threads = threads;
+        if (maxUpload > 0) opt.maxUploadBytes = maxUpload;
+        if (threads > 0) opt.threads = threads;
         opt.publicUrl = publicUrl;
         return opt;
     } catch (const std::invalid_argument& e) {

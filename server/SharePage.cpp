@@ -6,7 +6,9 @@ namespace mimbletserver {
 
 namespace {
 
-bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+bool isWebAddress(const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
 
 } // namespace
 
@@ -23,12 +25,14 @@ std::string renderSharePage(const ShareDetails& d) {
     html += "<h1 class=\"title\">" + title + "</h1>\n";
     html += "<p class=\"summary\">" + escapeMarkup(d.summary) + "</p>\n";
     if (d.photoPath)
-        html += "<p><img class=\"photo\" src=\"" + escapeMarkup(*d.photoPath) + "\" alt=\"" + title + "\"></p>\n";
+        html += "<p><img class=\"photo\" src=\"" + escapeMarkup(*d.photoPath) + "\" alt=\"" +
+                title + "\"></p>\n";
     else
         html += std::string("<p class=\"placeholder\">") + kNoPictureText + "</p>\n";
     const std::string url = escapeMarkup(d.url);
     if (isWebAddress(d.url))
-        html += "<p class=\"url\"><a href=\"" + url + "\" rel=\"noopener noreferrer\">" + url + "</a></p>\n";
+        html += "<p class=\"url\"><a href=\"" + url + "\" rel=\"noopener noreferrer\">" + url +
+                "</a></p>\n";
     else
         html += "<p class=\"url\">" + url + "</p>\n";
     html += "</body>\n</html>\n";

@@ -6,36 +6,41 @@ namespace mimbletserver {
 
 namespace {
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-bool isAsciiHex(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isAsciiHex(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-bool isAsciiAlnum(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiAlnum(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 int hexValue(char c) {
-    if (isAsciiDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (isAsciiDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
 } // namespace
 
-bool isIdentifier(std::string_view s) { return s.size() == 64 && std::all_of(s.begin(), s.end(), isAsciiHex); }
+bool isIdentifier(std::string_view s) {
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), isAsciiHex);
+}
 
 bool isPhotoName(std::string_view s) {
     constexpr std::string_view ext = ".jpg";
-    if (s.size() <= ext.size() || s.size() > kMaxPhotoNameLength || !s.ends_with(ext))
-        return false;
+    if (s.size() <= ext.size() || s.size() > kMaxPhotoNameLength || !s.ends_with(ext)) return false;
     std::string_view stem = s.substr(0, s.size() - ext.size());
     return std::all_of(stem.begin(), stem.end(), isAsciiDigit);
 }
 
 bool isStaticSegment(std::string_view s) {
-    if (s.empty() || s.size() > 64 || s.front() == '.')
-        return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return isAsciiAlnum(c) || c == '_' || c == '-' || c == '.'; });
+    if (s.empty() || s.size() > 64 || s.front() == '.') return false;
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return isAsciiAlnum(c) || c == '_' || c == '-' || c == '.'; });
 }
 
 bool constantTimeEquals(std::string_view given, std::string_view expected) {
@@ -50,11 +55,11 @@ bool constantTimeEquals(std::string_view given, std::string_view expected) {
 }
 
 bool looksLikeJpeg(std::string_view body) {
-    if (body.size() < 5)
-        return false;
+    if (body.size() < 5) return false;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(body[i]); };
     std::size_t n = body.size();
-    return byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF && byte(n - 2) == 0xFF && byte(n - 1) == 0xD9;
+    return byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF && byte(n - 2) == 0xFF &&
+           byte(n - 1) == 0xD9;
 }
 
 std::string percentDecode(std::string_view s) {
@@ -79,13 +84,13 @@ QueryPairs parseQuery(std::string_view rawQuery) {
     std::size_t start = 0;
     while (start <= rawQuery.size()) {
         std::size_t end = rawQuery.find('&', start);
-        if (end == std::string_view::npos)
-            end = rawQuery.size();
+        if (end == std::string_view::npos) end = rawQuery.size();
         std::string_view pair = rawQuery.substr(start, end - start);
         if (!pair.empty()) {
             std::size_t eq = pair.find('=');
             std::string_view key = pair.substr(0, eq);
-            std::string_view value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
+            std::string_view value =
+                eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
             pairs.emplace_back(percentDecode(key), percentDecode(value));
         }
         start = end + 1;
@@ -95,8 +100,7 @@ QueryPairs parseQuery(std::string_view rawQuery) {
 
 std::string_view queryOf(std::string_view target) {
     std::size_t q = target.find('?');
-    if (q == std::string_view::npos)
-        return {};
+    if (q == std::string_view::npos) return {};
     std::string_view rest = target.substr(q + 1);
     // A fragment is never sent by a well-behaved client; if one is, it is not query.
     return rest.substr(0, rest.find('#'));
@@ -105,11 +109,9 @@ std::string_view queryOf(std::string_view target) {
 std::optional<std::string> queryValue(const QueryPairs& q, std::string_view key, bool* repeated) {
     std::optional<std::string> found;
     for (const auto& [k, v] : q) {
-        if (k != key)
-            continue;
+        if (k != key) continue;
         if (found) {
-            if (repeated)
-                *repeated = true;
+            if (repeated) *repeated = true;
         } else {
             found = v;
         }
@@ -122,12 +124,23 @@ std::string escapeMarkup(std::string_view s) {
     out.reserve(s.size() + s.size() / 8);
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;

@@ -52,7 +52,8 @@ std::string_view queryOf(std::string_view target);
 
 // Looks a key up in decoded pairs. Missing gives nullopt; a key given more than once sets
 // *repeated (when given) and gives the first value.
-std::optional<std::string> queryValue(const QueryPairs& q, std::string_view key, bool* repeated = nullptr);
+std::optional<std::string> queryValue(const QueryPairs& q, std::string_view key,
+                                      bool* repeated = nullptr);
 
 // Escapes &, <, >, " and ' for HTML and XML text and attribute values.
 std::string escapeMarkup(std::string_view s);

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     try {
         MimbletServer server(options);
         server.bind();
-        std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+        std::string shown =
+            options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
         std::printf("listening on %s:%d\n", shown.c_str(), server.port());
         std::fflush(stdout);
 

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     for (const artgen::Piece& piece : artgen::feedIcons()) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, piece.w, piece.h);
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, piece.w, piece.h);
         cairo_t* cr = cairo_create(surface);
         piece.draw(cr);
         cairo_destroy(cr);
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
         cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
         cairo_surface_destroy(surface);
         if (status != CAIRO_STATUS_SUCCESS) {
-            std::fprintf(stderr, "feedart: cannot write %s: %s\n", file.c_str(), cairo_status_to_string(status));
+            std::fprintf(stderr, "feedart: cannot write %s: %s\n", file.c_str(),
+                         cairo_status_to_string(status));
             return 1;
         }
     }

@@ -19,7 +19,8 @@ TEST_F(Feed, FeedIsServedWithThisServersAddressFilledIn) {
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/xml; charset=utf-8");
     EXPECT_EQ(r->body.find("{{BASE}}"), std::string::npos);
-    EXPECT_NE(r->body.find("Icon=\"" + base() + "/moregames/icons/x.png\""), std::string::npos) << r->body;
+    EXPECT_NE(r->body.find("Icon=\"" + base() + "/moregames/icons/x.png\""), std::string::npos)
+        << r->body;
     EXPECT_NE(r->body.find("Link=\"" + base() + "/moregames/x.html\""), std::string::npos);
 }
 
@@ -31,16 +32,20 @@ TEST_F(Feed, ServerOnEveryInterfaceUsesTheClientsHostForAddresses) {
         std::string host;
         std::string iconBase;
     } cases[] = {
-        {"phone-lan.local:" + std::to_string(port()), "http://phone-lan.local:" + std::to_string(port())},
+        {"phone-lan.local:" + std::to_string(port()),
+         "http://phone-lan.local:" + std::to_string(port())},
         {"192.168.1.20:8765", "http://192.168.1.20:8765"},
         {"evil\"/><Game Icon=\"x", base()},
         {"", base()},
     };
     for (const auto& c : cases) {
-        RawResponse r = sendRaw(port(), rawRequest("GET", "/moregames/componenta.xml", {}, {}, c.host));
+        RawResponse r =
+            sendRaw(port(), rawRequest("GET", "/moregames/componenta.xml", {}, {}, c.host));
         ASSERT_EQ(r.status, 200) << c.host;
-        EXPECT_NE(r.body.find("Icon=\"" + c.iconBase + "/moregames/icons/x.png\""), std::string::npos)
-            << c.host << "\n" << r.body;
+        EXPECT_NE(r.body.find("Icon=\"" + c.iconBase + "/moregames/icons/x.png\""),
+                  std::string::npos)
+            << c.host << "\n"
+            << r.body;
         EXPECT_EQ(r.body.find("evil"), std::string::npos) << r.body;
     }
 }
@@ -57,7 +62,8 @@ TEST_F(Feed, IconIsServedUnchanged) {
 TEST_F(Feed, MissingFilesAndUnknownKindsAreNotFound) {
     writeFile(data_ / "moregames" / "notes.sh", "echo hi");
     startServer();
-    for (const char* path : {"/moregames/missing.xml", "/moregames/icons/missing.png", "/moregames/notes.sh"})
+    for (const char* path :
+         {"/moregames/missing.xml", "/moregames/icons/missing.png", "/moregames/notes.sh"})
         EXPECT_EQ(client().Get(path)->status, 404) << path;
 }
 

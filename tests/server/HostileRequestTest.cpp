@@ -23,7 +23,9 @@ std::string upload(const std::string& key, const std::string& id, const std::str
                    const std::string& destination = "uploads") {
     return post(uploadTarget(key, id, name, destination));
 }
-std::string get(const std::string& target) { return rawRequest("GET", target, {}, {}); }
+std::string get(const std::string& target) {
+    return rawRequest("GET", target, {}, {});
+}
 
 std::vector<Hostile> corpus() {
     const std::string& K = kKey;
@@ -34,7 +36,8 @@ std::vector<Hostile> corpus() {
         // The key.
         {"wrong key", upload("MB7K2Q9XB", I, F), 401},
         {"empty key", upload("", I, F), 401},
-        {"missing key", post(q + "identifier=" + I + "&filename=" + F + "&destination=uploads"), 401},
+        {"missing key", post(q + "identifier=" + I + "&filename=" + F + "&destination=uploads"),
+         401},
         {"key with a suffix", upload(K + "X", I, F), 401},
         {"key cut short", upload(K.substr(0, 8), I, F), 401},
         {"key in lower case", upload("mb7k2q9xa", I, F), 401},
@@ -44,7 +47,8 @@ std::vector<Hostile> corpus() {
         {"identifier of 65 digits", upload(K, I + "0", F), 400},
         {"identifier not hex", upload(K, kHex63 + "g", F), 400},
         {"identifier empty", upload(K, "", F), 400},
-        {"identifier missing", post(q + "apikey=" + K + "&filename=" + F + "&destination=uploads"), 400},
+        {"identifier missing", post(q + "apikey=" + K + "&filename=" + F + "&destination=uploads"),
+         400},
         {"identifier ..", upload(K, "..", F), 400},
         {"identifier with ../", upload(K, "../" + I.substr(3), F), 400},
         {"identifier with ..%2f", upload(K, "..%2f" + I.substr(3), F), 400},
@@ -55,7 +59,8 @@ std::vector<Hostile> corpus() {
         {"identifier absolute, encoded", upload(K, "%2fetc%2fpasswd", F), 400},
         {"identifier with a NUL", upload(K, kHex63 + "%00", F), 400},
         {"identifier ending in a slash", upload(K, kHex63 + "%2f", F), 400},
-        {"identifier of fullwidth digits", upload(K, std::string(21, '1') + "%EF%BC%91" + std::string(40, '1'), F), 400},
+        {"identifier of fullwidth digits",
+         upload(K, std::string(21, '1') + "%EF%BC%91" + std::string(40, '1'), F), 400},
         // The file name.
         {"name 1.jpg.php", upload(K, I, "1.jpg.php"), 400},
         {"name ..jpg", upload(K, I, "..jpg"), 400},
@@ -80,7 +85,8 @@ std::vector<Hostile> corpus() {
         {"name .jpeg", upload(K, I, "1.jpeg"), 400},
         {"name with a space", upload(K, I, "+1.jpg"), 400},
         {"name empty", upload(K, I, ""), 400},
-        {"name missing", post(q + "apikey=" + K + "&identifier=" + I + "&destination=uploads"), 400},
+        {"name missing", post(q + "apikey=" + K + "&identifier=" + I + "&destination=uploads"),
+         400},
         // The destination.
         {"destination public", upload(K, I, F, "public"), 400},
         {"destination ../uploads", upload(K, I, F, "../uploads"), 400},
@@ -88,7 +94,8 @@ std::vector<Hostile> corpus() {
         {"destination in capitals", upload(K, I, F, "Uploads"), 400},
         {"destination with a NUL", upload(K, I, F, "uploads%00"), 400},
         {"destination absolute", upload(K, I, F, "/tmp"), 400},
-        {"destination missing", post(q + "apikey=" + K + "&identifier=" + I + "&filename=" + F), 400},
+        {"destination missing", post(q + "apikey=" + K + "&identifier=" + I + "&filename=" + F),
+         400},
         // Fields given twice, the second one hostile.
         {"identifier twice", post(uploadTarget(K, I, F) + "&identifier=..%2f..%2foutside"), 400},
         {"name twice", post(uploadTarget(K, I, F) + "&filename=..%2f..%2foutside%2fx.jpg"), 400},
@@ -100,23 +107,31 @@ std::vector<Hostile> corpus() {
         {"body empty", post(uploadTarget(K, I, F), ""), 400},
         {"body over the cap", post(uploadTarget(K, I, F), fakeJpeg(300 * 1024, 8)), 413},
         {"body as text", post(uploadTarget(K, I, F), kJpeg, "text/plain"), 415},
-        {"body as a form", post(uploadTarget(K, I, F), kJpeg, "multipart/form-data; boundary=x"), 400},
+        {"body as a form", post(uploadTarget(K, I, F), kJpeg, "multipart/form-data; boundary=x"),
+         400},
         // The method and the path.
         {"GET of the upload", get(uploadTarget(K, I, F)), 405},
         {"PUT of the upload", rawRequest("PUT", uploadTarget(K, I, F), kJpeg), 405},
         {"DELETE of the upload", rawRequest("DELETE", uploadTarget(K, I, F)), 405},
         {"upload path with ../", post("/ios/mimblet/upload.php/../../x?apikey=" + K), 404},
         {"upload path encoded", post("/ios/mimblet/%2e%2e/mimblet/upload.php?apikey=" + K), 404},
-        {"POST to a photo address", post("/ios/mimblet/uploads/" + I + "/" + F + "?apikey=" + K), 404},
+        {"POST to a photo address", post("/ios/mimblet/uploads/" + I + "/" + F + "?apikey=" + K),
+         404},
         {"POST to the feed", post("/moregames/componenta.xml"), 404},
+        {"upload path with any character for the dot",
+         post("/ios/mimblet/uploadXphp?" + uploadTarget(K, I, F).substr(24)), 404},
+        {"share page with any character for the dot", get("/sharerXphp?p[title]=x"), 404},
         // Reads that try to leave their folders or list them.
         {"photo folder listing", get("/ios/mimblet/uploads/"), 404},
         {"device folder listing", get("/ios/mimblet/uploads/" + I + "/"), 404},
         {"photo with ../", get("/ios/mimblet/uploads/../../outside/secret.txt"), 404},
-        {"photo with ..%2f", get("/ios/mimblet/uploads/" + I + "/..%2f..%2f..%2foutside%2fsecret.txt"), 404},
-        {"photo double-encoded", get("/ios/mimblet/uploads/%252e%252e/%252e%252e%252fsecret.txt"), 404},
+        {"photo with ..%2f",
+         get("/ios/mimblet/uploads/" + I + "/..%2f..%2f..%2foutside%2fsecret.txt"), 404},
+        {"photo double-encoded", get("/ios/mimblet/uploads/%252e%252e/%252e%252e%252fsecret.txt"),
+         404},
         {"photo with a NUL", get("/ios/mimblet/uploads/" + I + "/1.jpg%00"), 404},
-        {"photo of a temporary file", get("/ios/mimblet/uploads/" + I + "/." + F + ".tmp.1.0"), 404},
+        {"photo of a temporary file", get("/ios/mimblet/uploads/" + I + "/." + F + ".tmp.1.0"),
+         404},
         {"feed folder listing", get("/moregames/"), 404},
         {"feed hidden file", get("/moregames/.hidden.xml"), 404},
         {"feed with ../", get("/moregames/../outside/secret.txt"), 404},
@@ -161,7 +176,8 @@ TEST_F(HostileRequests, MalformedRequestsAreRefusedByTheLibrary) {
         const char* what;
         std::string request;
     } cases[] = {
-        {"request line with a raw NUL", std::string("GET /moregames/a\0b.xml HTTP/1.1\r\nHost: x\r\n\r\n", 44)},
+        {"request line with a raw NUL",
+         std::string("GET /moregames/a\0b.xml HTTP/1.1\r\nHost: x\r\n\r\n", 44)},
         {"address of 10000 characters", get("/moregames/" + std::string(10000, 'a'))},
         {"not HTTP at all", "HELLO\r\n\r\n"},
     };

@@ -25,7 +25,9 @@ TEST_F(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
         return s.str();
     };
     auto name = [](int i) { return "2013123123" + std::to_string(5900 + i) + ".jpg"; };
-    auto photo = [](int conn, int i) { return fakeJpeg(kPhotoBytes, static_cast<unsigned>(conn * 1000 + i)); };
+    auto photo = [](int conn, int i) {
+        return fakeJpeg(kPhotoBytes, static_cast<unsigned>(conn * 1000 + i));
+    };
 
     std::atomic<int> ok{0};
     std::vector<std::thread> threads;
@@ -35,17 +37,20 @@ TEST_F(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
             httplib::Client c = client();
             c.set_keep_alive(true);
             for (int i = 0; i < kPerConnection; ++i) {
-                auto r = c.Post(uploadTarget(kKey, identifier(conn), name(i)), photo(conn, i), "application/octet-stream");
+                auto r = c.Post(uploadTarget(kKey, identifier(conn), name(i)), photo(conn, i),
+                                "application/octet-stream");
                 if (r && r->status == 200)
                     ++ok;
                 else
                     std::fprintf(stderr, "upload %d/%d: %s\n", conn, i,
-                                 r ? std::to_string(r->status).c_str() : httplib::to_string(r.error()).c_str());
+                                 r ? std::to_string(r->status).c_str()
+                                   : httplib::to_string(r.error()).c_str());
             }
         });
     for (auto& t : threads)
         t.join();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(ok, kConnections * kPerConnection);
 
     for (int conn = 0; conn < kConnections; ++conn)
@@ -53,10 +58,13 @@ TEST_F(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
             ASSERT_TRUE(readFile(data_ / "uploads" / identifier(conn) / name(i)) == photo(conn, i))
                 << identifier(conn) << "/" << name(i);
 
-    std::printf("[ load     ] %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, %.1f MB/s\n",
+    std::printf("[ load     ] %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, "
+                "%.1f MB/s\n",
                 kConnections * kPerConnection, kPhotoBytes / 1024, kConnections, seconds,
-                kConnections * kPerConnection / seconds, kConnections * kPerConnection * kPhotoBytes / seconds / 1e6);
-    RecordProperty("requests_per_second", static_cast<int>(kConnections * kPerConnection / seconds));
+                kConnections * kPerConnection / seconds,
+                kConnections * kPerConnection * kPhotoBytes / seconds / 1e6);
+    RecordProperty("requests_per_second",
+                   static_cast<int>(kConnections * kPerConnection / seconds));
 }
 
 } // namespace

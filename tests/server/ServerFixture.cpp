@@ -20,17 +20,18 @@ std::string fakeJpeg(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-std::string uploadTarget(const std::string& key, const std::string& identifier, const std::string& name,
-                         const std::string& destination) {
-    return "/ios/mimblet/upload.php?apikey=" + key + "&identifier=" + identifier + "&filename=" + name +
-           "&destination=" + destination;
+std::string uploadTarget(const std::string& key, const std::string& identifier,
+                         const std::string& name, const std::string& destination) {
+    return "/ios/mimblet/upload.php?apikey=" + key + "&identifier=" + identifier +
+           "&filename=" + name + "&destination=" + destination;
 }
 
-std::string rawRequest(const std::string& method, const std::string& target, const std::string& body,
-                       const std::string& contentType, const std::string& host) {
-    std::string r = method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n";
-    if (!contentType.empty())
-        r += "Content-Type: " + contentType + "\r\n";
+std::string rawRequest(const std::string& method, const std::string& target,
+                       const std::string& body, const std::string& contentType,
+                       const std::string& host) {
+    std::string r =
+        method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n";
+    if (!contentType.empty()) r += "Content-Type: " + contentType + "\r\n";
     if (method == "POST" || method == "PUT" || !body.empty())
         r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return r + "\r\n" + body;
@@ -39,8 +40,7 @@ std::string rawRequest(const std::string& method, const std::string& target, con
 RawResponse sendRaw(int port, const std::string& request) {
     RawResponse out;
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return out;
+    if (fd < 0) return out;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -56,8 +56,7 @@ RawResponse sendRaw(int port, const std::string& request) {
     std::size_t sent = 0;
     while (sent < request.size()) {
         ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
     // Read until the reply is complete: to its Content-Length when it has one (the server
@@ -68,20 +67,18 @@ RawResponse sendRaw(int port, const std::string& request) {
     std::size_t headEnd = std::string::npos, wanted = std::string::npos;
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
         reply.append(buf, static_cast<std::size_t>(n));
-        if (headEnd == std::string::npos && (headEnd = reply.find("\r\n\r\n")) != std::string::npos) {
+        if (headEnd == std::string::npos &&
+            (headEnd = reply.find("\r\n\r\n")) != std::string::npos) {
             std::string head = reply.substr(0, headEnd);
             for (char& c : head)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::size_t at = head.find("\r\ncontent-length:");
-            if (at != std::string::npos)
-                wanted = headEnd + 4 + std::stoul(head.substr(at + 17));
+            if (at != std::string::npos) wanted = headEnd + 4 + std::stoul(head.substr(at + 17));
         }
-        if (wanted != std::string::npos && reply.size() >= wanted)
-            break;
+        if (wanted != std::string::npos && reply.size() >= wanted) break;
     }
     ::close(fd);
-    if (reply.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos)
-        return out;
+    if (reply.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos) return out;
     out.status = std::stoi(reply.substr(9, 3));
     out.headers = reply.substr(0, headEnd);
     out.body = reply.substr(headEnd + 4);
@@ -90,7 +87,8 @@ RawResponse sendRaw(int port, const std::string& request) {
 
 TreeSnapshot snapshot(const fs::path& root) {
     TreeSnapshot tree;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         std::string rel = fs::relative(it->path(), root).string();
         tree[rel] = it->is_directory() ? "/" : readFile(it->path());
     }
@@ -112,9 +110,9 @@ void writeFile(const fs::path& file, const std::string& bytes) {
 void ServerFixture::SetUp() {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
-        if (c == '/')
-            c = '_';
-    root_ = fs::temp_directory_path() / ("mimblet-server-test-" + std::to_string(::getpid()) + "-" + name);
+        if (c == '/') c = '_';
+    root_ = fs::temp_directory_path() /
+            ("mimblet-server-test-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root_);
     data_ = root_ / "data";
     outside_ = root_ / "outside";
@@ -133,7 +131,8 @@ void ServerFixture::TearDown() {
     fs::remove_all(root_, ec);
 }
 
-void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames, const std::string& host) {
+void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
+                                const std::string& host) {
     mimbletserver::ServerOptions opt;
     opt.host = host;
     opt.port = 0;
@@ -150,8 +149,7 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames, 
 }
 
 void ServerFixture::stopServer() {
-    if (!server_)
-        return;
+    if (!server_) return;
     server_->stop();
     thread_.join();
     server_.reset();

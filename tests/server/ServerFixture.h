@@ -22,15 +22,16 @@ namespace servertest {
 namespace fs = std::filesystem;
 
 inline constexpr const char* kKey = "MB7K2Q9XA";
-inline const std::string kIdentifier = "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef";
+inline const std::string kIdentifier =
+    "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef";
 inline const std::string kPhotoName = "201335974.jpg";
 
 // Bytes that pass the server's JPEG check: the start marker, an APP0 marker, filler that
 // differs with the seed, the end marker.
 std::string fakeJpeg(std::size_t size, unsigned seed);
 
-std::string uploadTarget(const std::string& key, const std::string& identifier, const std::string& name,
-                         const std::string& destination = "uploads");
+std::string uploadTarget(const std::string& key, const std::string& identifier,
+                         const std::string& name, const std::string& destination = "uploads");
 
 struct RawResponse {
     int status = 0; // 0 when the server closed the connection without an answer
@@ -42,7 +43,8 @@ struct RawResponse {
 RawResponse sendRaw(int port, const std::string& request);
 
 // A whole HTTP/1.1 request with Host, Content-Length and Connection: close filled in.
-std::string rawRequest(const std::string& method, const std::string& target, const std::string& body = {},
+std::string rawRequest(const std::string& method, const std::string& target,
+                       const std::string& body = {},
                        const std::string& contentType = "application/octet-stream",
                        const std::string& host = "127.0.0.1");
 
@@ -54,7 +56,7 @@ std::string readFile(const fs::path& file);
 void writeFile(const fs::path& file, const std::string& bytes);
 
 class ServerFixture : public ::testing::Test {
-protected:
+  protected:
     // root/data is the server's data folder, root/outside holds a file no request may
     // touch, and root/data/moregames a tiny feed with one icon.
     void SetUp() override;
@@ -72,7 +74,7 @@ protected:
     std::vector<std::string> logLines_;
     std::mutex logMutex_;
 
-private:
+  private:
     std::unique_ptr<mimbletserver::MimbletServer> server_;
     std::thread thread_;
     int port_ = 0;

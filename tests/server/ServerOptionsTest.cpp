@@ -22,13 +22,15 @@ CommandLineResult parse(std::vector<std::string> args) {
 }
 
 std::string writeConfig(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("mimblet-server-" + std::to_string(::getpid()) + name);
+    auto path = std::filesystem::temp_directory_path() /
+                ("mimblet-server-" + std::to_string(::getpid()) + name);
     std::ofstream(path) << text;
     return path.string();
 }
 
 TEST(ServerOptions, CommandLine) {
-    auto r = parse({"--listen", "0.0.0.0:0", "--data", "d", "--api-key", "K", "--max-upload-bytes", "1000"});
+    auto r = parse(
+        {"--listen", "0.0.0.0:0", "--data", "d", "--api-key", "K", "--max-upload-bytes", "1000"});
     ASSERT_TRUE(std::holds_alternative<ServerOptions>(r)) << std::get<CommandLineExit>(r).message;
     const auto& o = std::get<ServerOptions>(r);
     EXPECT_EQ(o.host, "0.0.0.0");

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 extern char** environ;
 
 namespace servertest {
@@ -18,11 +17,10 @@ namespace {
 
 // A child process with its stdout and stderr on pipes.
 class Child {
-public:
+  public:
     explicit Child(const std::vector<std::string>& args) {
         int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            return;
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -31,8 +29,7 @@ public:
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(err[1]);
@@ -74,7 +71,7 @@ public:
         return text;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1;
     bool reaped_ = false;
@@ -84,7 +81,8 @@ class ServerProcess : public ServerFixture {};
 
 TEST_F(ServerProcess, PrintsItsAddressLogsAndStopsCleanly) {
     for (int sig : {SIGTERM, SIGINT}) {
-        Child child({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(), "--api-key", kKey});
+        Child child({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(),
+                     "--api-key", kKey});
         ASSERT_GT(child.pid(), 0);
         const std::string prefix = "listening on 127.0.0.1:";
         std::string line = child.firstLine();
@@ -96,7 +94,8 @@ TEST_F(ServerProcess, PrintsItsAddressLogsAndStopsCleanly) {
         ASSERT_GT(port, 0);
 
         httplib::Client c("127.0.0.1", port);
-        auto up = c.Post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(800, 3), "application/octet-stream");
+        auto up = c.Post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(800, 3),
+                         "application/octet-stream");
         ASSERT_TRUE(up);
         EXPECT_EQ(up->status, 200);
         EXPECT_EQ(c.Get("/moregames/componenta.xml")->status, 200);
@@ -113,7 +112,8 @@ TEST_F(ServerProcess, PrintsItsAddressLogsAndStopsCleanly) {
 }
 
 TEST_F(ServerProcess, BadOptionIsOneLineAndExitCodeTwo) {
-    Child child({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(), "--bogus"});
+    Child child(
+        {MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(), "--bogus"});
     ASSERT_GT(child.pid(), 0);
     int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status));

@@ -8,7 +8,7 @@ namespace servertest {
 namespace {
 
 class Upload : public ServerFixture {
-protected:
+  protected:
     void SetUp() override {
         ServerFixture::SetUp();
         startServer();
@@ -18,7 +18,8 @@ protected:
         auto c = client();
         return c.Post(target, body, "application/octet-stream");
     }
-    std::string photoPath(const std::string& id = kIdentifier, const std::string& name = kPhotoName) {
+    std::string photoPath(const std::string& id = kIdentifier,
+                          const std::string& name = kPhotoName) {
         return "/ios/mimblet/uploads/" + id + "/" + name;
     }
 };
@@ -62,14 +63,15 @@ TEST_F(Upload, ReplacementIsAtomicForConcurrentReaders) {
             auto c = client();
             while (!done) {
                 auto r = c.Get(photoPath());
-                if (!r || r->status != 200 || (r->body != a && r->body != b))
-                    ++bad;
+                if (!r || r->status != 200 || (r->body != a && r->body != b)) ++bad;
                 ++reads;
             }
         });
     auto writer = client();
     for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(writer.Post(uploadTarget(kKey, kIdentifier, kPhotoName), i % 2 ? a : b, "application/octet-stream")
+        EXPECT_EQ(writer
+                      .Post(uploadTarget(kKey, kIdentifier, kPhotoName), i % 2 ? a : b,
+                            "application/octet-stream")
                       ->status,
                   200);
     done = true;
@@ -95,10 +97,11 @@ TEST_F(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {
 // name written "Content-type".
 TEST_F(Upload, AcceptsTheGamesOwnRequestByteForByte) {
     const std::string jpeg = fakeJpeg(2000, 4);
-    std::string request = "POST " + uploadTarget(kKey, kIdentifier, kPhotoName) +
-                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-type: application/octet-stream\r\n"
-                          "Content-Length: " +
-                          std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n" + jpeg;
+    std::string request =
+        "POST " + uploadTarget(kKey, kIdentifier, kPhotoName) +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-type: application/octet-stream\r\n"
+        "Content-Length: " +
+        std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n" + jpeg;
     RawResponse r = sendRaw(port(), request);
     EXPECT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
@@ -130,7 +133,8 @@ TEST_F(Upload, RefusalsGiveOneLineReasons) {
 
 TEST_F(Upload, LogHasOneLinePerRequestWithoutTheKey) {
     ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(500, 1))->status, 200);
-    ASSERT_EQ(post(uploadTarget("WRONGKEY1", kIdentifier, kPhotoName), fakeJpeg(500, 1))->status, 401);
+    ASSERT_EQ(post(uploadTarget("WRONGKEY1", kIdentifier, kPhotoName), fakeJpeg(500, 1))->status,
+              401);
     ASSERT_EQ(client().Get("/moregames/nothing.xml")->status, 404);
     stopServer();
     ASSERT_EQ(logLines_.size(), 3u);

@@ -34,7 +34,8 @@ TEST(Validation, PhotoNames) {
 TEST(Validation, StaticSegments) {
     for (const char* ok : {"componenta.xml", "icons", "frog_2-b.png"})
         EXPECT_TRUE(isStaticSegment(ok)) << ok;
-    for (const std::string& bad : std::vector<std::string>{"", ".", "..", ".hidden", "a/b", "a\\b", "a b", std::string(65, 'a')})
+    for (const std::string& bad : std::vector<std::string>{"", ".", "..", ".hidden", "a/b", "a\\b",
+                                                           "a b", std::string(65, 'a')})
         EXPECT_FALSE(isStaticSegment(bad)) << bad;
 }
 
@@ -48,14 +49,15 @@ TEST(Validation, SecretsCompareOnlyWhenWhollyEqual) {
 
 TEST(Validation, JpegFraming) {
     EXPECT_TRUE(looksLikeJpeg("\xFF\xD8\xFF\xE0\xFF\xD9"));
-    for (std::string bad : {std::string(), std::string("\xFF\xD8\xFF\xD9"), std::string("\xFF\xD8\xFF\xE0xx"),
-                            std::string("\x89PNG\xFF\xD9")})
+    for (std::string bad : {std::string(), std::string("\xFF\xD8\xFF\xD9"),
+                            std::string("\xFF\xD8\xFF\xE0xx"), std::string("\x89PNG\xFF\xD9")})
         EXPECT_FALSE(looksLikeJpeg(bad));
 }
 
 TEST(Validation, QueryKeepsWholeAddressesAndRepeatedKeys) {
-    QueryPairs q = parseQuery("s=100&p[title]=Mimblet&p[summary]=&p[url]=http://h:1/?a=b&x&p[images][0]=http://h/i.jpg"
-                              "&k=1&k=%2e%2e%2f&bad=%zz%4");
+    QueryPairs q = parseQuery(
+        "s=100&p[title]=Mimblet&p[summary]=&p[url]=http://h:1/?a=b&x&p[images][0]=http://h/i.jpg"
+        "&k=1&k=%2e%2e%2f&bad=%zz%4");
     bool repeated = false;
     EXPECT_EQ(queryValue(q, "p[title]"), "Mimblet");
     EXPECT_EQ(queryValue(q, "p[summary]"), "");
