@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
@@ -127,6 +128,10 @@ void BitmapRenderer::drawBitmap(const Bitmap& bitmap, const Rect& src, const Rec
     const bool plainColour = !style.matrix && style.colorTransform.isIdentity();
     uint8_t* pixels = target_->mutableData();
     const bool opaqueTarget = target_->opaque();
+    if (!style.smooth && plainColour && alpha >= 1) {
+        drawNearestPlain(bitmap, src, d, flipX, flipY, x0, x1, y0, y1, sx0, sy0, sx1, sy1);
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         float fy = (float(y) + 0.5f - d.y) * ky;
         if (flipY) fy = src.h - fy;
@@ -150,6 +155,48 @@ void BitmapRenderer::drawBitmap(const Bitmap& bitmap, const Rect& src, const Rec
             uint8_t* px = pixels + (std::size_t(y) * target_->width() + x) * 4;
             blendOver(px, c);
             if (opaqueTarget) px[3] = 255;
+        }
+    }
+}
+
+// The common case of the screen (plain pictures, no tint, no fade, no smoothing) in integer
+// arithmetic with the source column of every target column worked out once.
+void BitmapRenderer::drawNearestPlain(const Bitmap& bitmap, const Rect& src, const Rect& d,
+                                      bool flipX, bool flipY, int x0, int x1, int y0, int y1,
+                                      int sx0, int sy0, int sx1, int sy1) {
+    const float kx = src.w / d.w, ky = src.h / d.h;
+    columns_.resize(std::size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        float fx = (float(x) + 0.5f - d.x) * kx;
+        if (flipX) fx = src.w - fx;
+        columns_[std::size_t(x - x0)] = std::clamp(int(std::floor(src.x + fx)), sx0, sx1 - 1);
+    }
+    uint8_t* pixels = target_->mutableData();
+    const bool opaqueTarget = target_->opaque();
+    const int tw = target_->width(), bw = bitmap.width();
+    for (int y = y0; y < y1; ++y) {
+        float fy = (float(y) + 0.5f - d.y) * ky;
+        if (flipY) fy = src.h - fy;
+        const int sy = std::clamp(int(std::floor(src.y + fy)), sy0, sy1 - 1);
+        const uint8_t* row = bitmap.data() + std::size_t(sy) * bw * 4;
+        uint8_t* out = pixels + (std::size_t(y) * tw + x0) * 4;
+        for (int i = 0; i < x1 - x0; ++i, out += 4) {
+            const uint8_t* in = row + std::size_t(columns_[std::size_t(i)]) * 4;
+            const uint32_t sa = in[3];
+            if (sa == 0) continue;
+            if (sa == 255) {
+                std::memcpy(out, in, 4);
+                continue;
+            }
+            if (opaqueTarget || out[3] == 255) {
+                // Over an opaque pixel: a plain mix, rounded.
+                const uint32_t ia = 255 - sa;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = uint8_t((uint32_t(in[c]) * sa + uint32_t(out[c]) * ia + 127) / 255);
+                out[3] = 255;
+                continue;
+            }
+            blendOver(out, {float(in[0]), float(in[1]), float(in[2]), float(sa)});
         }
     }
 }

@@ -27,9 +27,13 @@ class BitmapRenderer : public Renderer {
 
   private:
     Rect clip() const;
+    void drawNearestPlain(const Bitmap& bitmap, const Rect& src, const Rect& d, bool flipX,
+                          bool flipY, int x0, int x1, int y0, int y1, int sx0, int sy0, int sx1,
+                          int sy1);
 
     BitmapPtr target_;
     std::vector<Rect> clips_;
+    std::vector<int> columns_; // scratch: source column per target column
 };
 
 } // namespace ui

@@ -63,6 +63,24 @@ TEST_F(RenderTest, LaterChildrenDrawOverEarlierOnesWithAlphaBlending) {
     EXPECT_EQ(at(12, 2), 0xffff8080u);
 }
 
+TEST_F(RenderTest, PlainAndFilteredDrawingBlendTheSame) {
+    // The plain picture takes a faster road than a smoothed or tinted one; at 1:1 both must
+    // give the same pixels, semi-transparent ones included.
+    auto b = std::make_shared<Bitmap>(3, 1);
+    b->setPixel32(0, 0, 0x80ff0000);
+    b->setPixel32(1, 0, 0x20336699);
+    b->setPixel32(2, 0, 0xff00ff00);
+    image(stage.root(), solid(20, 20, 0xff0000ff), 0, 10); // an opaque backdrop below row 10
+    image(stage.root(), b, 0, 0);
+    Image* smooth = image(stage.root(), b, 0, 12);
+    smooth->setSmoothing(true);
+    image(stage.root(), b, 4, 12);
+    stage.draw(renderer);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(screen->getPixel32(x, 12), screen->getPixel32(x + 4, 12)) << x;
+    EXPECT_EQ(screen->getPixel32(0, 0), 0xffff7f7fu); // half red over white
+}
+
 TEST_F(RenderTest, ColourTransformOfAnAncestorDarkensItsChildren) {
     View* button = stage.root().add<View>();
     image(*button, solid(4, 4, 0xffc86432), 0, 0);
