@@ -173,6 +173,8 @@ Mono purr() {
     PinkNoise pink(41);
     Biquad body(Biquad::Kind::LowPass, 900.0, 0.7);
     Biquad rumble(Biquad::Kind::LowPass, 140.0, 0.9);
+    // Gating the rumble leaves a slow drift below hearing; it would only waste headroom.
+    Biquad dcBlock(Biquad::Kind::HighPass, 30.0, 0.7);
     double gatePhase = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double sec = secondsAt(static_cast<int>(i));
@@ -186,7 +188,7 @@ Mono purr() {
             gatePhase += p.rateHz / kSampleRate;
         }
         const double pulse = std::max(0.0, std::sin(2.0 * kPi * gatePhase));
-        out[i] = static_cast<float>(level * pulse * pulse * sound);
+        out[i] = dcBlock.process(static_cast<float>(level * pulse * pulse * sound));
     }
     return finish(std::move(out), 0.05);
 }
