@@ -41,14 +41,17 @@ void Game::keyDown(ui::Key key) {
     if (!suppressed && key == ui::Key::Back && context_.system) context_.system->exit();
 }
 
+// A desktop reports focus changes that are not a return from the background (the focus
+// the window gets right after start-up, or a second lost focus): the game reacts only when
+// the foreground really changes hands.
 void Game::deactivate() {
-    // A desktop may report a lost focus twice; the game leaves the foreground only once.
     if (!active_) return;
     active_ = false;
     app_->onDeactivate();
 }
 
 void Game::activate() {
+    if (active_) return;
     active_ = true;
     app_->onActivate();
 }

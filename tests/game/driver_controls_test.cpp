@@ -2,17 +2,11 @@
 // game, in process: each test builds the game, lets the splash go, adds its fixture views
 // and runs a script.
 
-#include "Game.h"
+#include "GameFixture.h"
 #include "Mimblet_iOS_opt.h"
-#include "TempFolder.h"
-#include "driver/Driver.h"
-#include "platform/DesktopSystem.h"
-#include "platform/Settings.h"
-#include "ui/BitmapRenderer.h"
 #include "ui/List.h"
 #include "ui/PressableImage.h"
 #include "ui/TextArea.h"
-#include "ui/TextEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,52 +16,19 @@
 
 namespace {
 
-// Every glyph 10 px wide, lines 20 px high.
-class BlockText : public ui::TextEngine {
-public:
-    bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override { return 10.f * float(text.size()); }
-    float lineHeight(std::string_view, float) override { return 20; }
-    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
-        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20, ui::Bitmap::Kind::Transparent,
-                                            0xff000000u | rgb);
-    }
-};
-
 ui::BitmapPtr block(int w, int h) {
     return std::make_shared<ui::Bitmap>(w, h, ui::Bitmap::Kind::Opaque, 0xff3366cc);
 }
 
-class DriverControls : public TempFolderTest {
+class DriverControls : public GameFixture {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
-        system_ = std::make_unique<platform::RecordingSystem>(
-            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
-        GameContext context;
-        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
-        context.renderer = &renderer_;
-        context.text = &text_;
-        context.system = system_.get();
-        game_ = std::make_unique<Game>(context);
-        driver_ = std::make_unique<Driver>(*game_, out_);
+        GameFixture::SetUp();
+        startGame();
         game_->scheduler().advance(Mimblet_iOS_opt::kSplashMs);
     }
 
-    // The status of the run; what it printed is in out_ and err_.
-    int run(const std::string& script) {
-        std::istringstream in(script);
-        return driver_->run(in, err_);
-    }
-
     ui::View& app() { return game_->app(); }
-
-    ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
-    BlockText text_;
-    std::unique_ptr<platform::RecordingSystem> system_;
-    std::unique_ptr<Game> game_;
-    std::unique_ptr<Driver> driver_;
-    std::ostringstream out_, err_;
 };
 
 } // namespace

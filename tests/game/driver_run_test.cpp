@@ -158,6 +158,7 @@ TEST_F(BinaryRun, BadLinesStopTheRunWithTheirLineNumber) {
         {"state\nadvance 1000\ntap splash\n", 3, "splash"},
         {"focus splash\n", 1, "not a text area"},
         {"type hello\n", 1, "focus"},
+        {"screenshot /nonexistent-folder/shot.png\n", 1, "cannot write"},
     };
     for (const auto& c : cases) {
         RunResult r = run(c.script);
@@ -224,14 +225,17 @@ TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {
 }
 
 TEST_F(BinaryRun, LeavingTheForegroundStopsTheMusicAndComingBackRestartsIt) {
-    RunResult r = run("state\ndeactivate\nstate\nactivate\nstate\nactivate\nstate\n");
+    // An activation while already in front (a desktop's focus right after start-up) must
+    // not start a second music loop.
+    RunResult r = run("activate\nstate\ndeactivate\nstate\nactivate\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     auto states = r.states();
-    ASSERT_EQ(states.size(), 4u);
+    ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0]["music"], true);
     EXPECT_EQ(states[1]["music"], false);
     EXPECT_EQ(states[2]["music"], true);
-    EXPECT_EQ(states[3]["music"], true);
+    EXPECT_EQ(states[1]["globals"]["SND_CHANNEL"], 0);
+    EXPECT_NE(states[2]["globals"]["SND_CHANNEL"], 0);
 }
 
 TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
@@ -245,6 +249,7 @@ TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
         "--lang 1",
         "--no-such-option",
         "--headless --script",
+        "--headless --script /nonexistent-folder/script.txt",
     };
     for (const char* args : cases) {
         RunResult r = run("quit\n", args);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Game.h"
+#include "TempFolder.h"
+#include "classes/Globals.h"
+#include "driver/Driver.h"
+#include "platform/DesktopSystem.h"
+#include "platform/RecordingAudio.h"
+#include "platform/Settings.h"
+#include "ui/BitmapRenderer.h"
+#include "ui/TextEngine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+// Every glyph 10 px wide, lines 20 px high.
+class BlockText : public ui::TextEngine {
+public:
+    bool hasFace(std::string_view) const override { return true; }
+    float measure(std::string_view, float, std::string_view text) override { return 10.f * float(text.size()); }
+    float lineHeight(std::string_view, float) override { return 20; }
+    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
+        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20, ui::Bitmap::Kind::Transparent,
+                                            0xff000000u | rgb);
+    }
+};
+
+// The whole game in process on stand-ins that need no device: the CPU renderer, block
+// text, an audio that only records (the sound files are empty placeholders) and a system
+// that records what it is asked. startGame() builds it; the store is left out.
+class GameFixture : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        std::filesystem::create_directories(dir_ / "assets" / "sounds");
+        for (const char* name : {"SND_BG", "SND_START", "SND_SELECT"})
+            std::ofstream(dir_ / "assets" / "sounds" / (std::string(name) + ".ogg")) << "";
+        system_ = std::make_unique<platform::RecordingSystem>(
+            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+    }
+
+    void TearDown() override {
+        driver_.reset();
+        game_.reset();
+        // The fields are process-wide: put back what a test may have changed.
+        Globals::CURRENT_PAGE = 0;
+        Globals::SOUND_PLAYING = true;
+        Globals::FX_PLAYING = true;
+        TempFolderTest::TearDown();
+    }
+
+    void startGame() {
+        driver_.reset();
+        game_.reset();
+        GameContext context;
+        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
+        context.assetDir = (dir_ / "assets").string() + "/";
+        context.renderer = &renderer_;
+        context.text = &text_;
+        context.audio = &audio_;
+        context.system = system_.get();
+        game_ = std::make_unique<Game>(context);
+        driver_ = std::make_unique<Driver>(*game_, out_);
+    }
+
+    // The status of the run; what it printed is in out_ and err_.
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        return driver_->run(in, err_);
+    }
+
+    int musicPlays() const {
+        int n = 0;
+        for (const auto& p : audio_.plays()) n += p.name == "SND_BG";
+        return n;
+    }
+
+    ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
+    BlockText text_;
+    platform::RecordingAudio audio_;
+    std::unique_ptr<platform::RecordingSystem> system_;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<Driver> driver_;
+    std::ostringstream out_, err_;
+};
