@@ -8,6 +8,8 @@
 
 namespace ui {
 
+// How one draw tints its pixels: each source pixel goes through the matrix first, then the
+// colour transform, then its alpha is multiplied by `alpha` and it is blended over the target.
 struct DrawStyle {
     float alpha = 1;                     // 0..1, the product of the view's and its ancestors' alpha
     ColorTransform colorTransform;       // composed from the view and its ancestors
