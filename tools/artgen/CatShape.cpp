@@ -41,12 +41,10 @@ void drawBody(cairo_t* cr) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     paintShape(cr, torsoPath, kFur, 10);
 
-    // Haunches: a soft lighter belly and two arcs where the back legs fold.
+    // Haunches: two arcs where the back legs fold.
     cairo_save(cr);
     torsoPath(cr);
     cairo_clip(cr);
-    paintShape(
-        cr, [](cairo_t* c) { ellipsePath(c, kBodyX, kNeckY + 110, 52, 78); }, kFurLight, 0, 0);
     strokeLine(cr, [](cairo_t* c) {
         cairo_move_to(c, kBodyX - 96, kFloorY - 30);
         cairo_curve_to(c, kBodyX - 100, kFloorY - 110, kBodyX - 50, kFloorY - 120, kBodyX - 40, kFloorY - 60);
@@ -63,8 +61,11 @@ void drawBody(cairo_t* cr) {
         paintShape(cr, [px](cairo_t* c) { cairo_rectangle(c, px + kLegHalfW - 8, kLegLineTop, 8, kPawY - kLegLineTop); },
                    kFurShade, 0, 0);
         strokeLine(cr, [px](cairo_t* c) {
+            // Each side line starts softly, bending in from the chest.
             for (double side : {-1.0, 1.0}) {
-                cairo_move_to(c, px + side * kLegHalfW, kLegLineTop);
+                cairo_move_to(c, px + side * (kLegHalfW - 10), kLegLineTop - 14);
+                cairo_curve_to(c, px + side * kLegHalfW, kLegLineTop, px + side * kLegHalfW, kLegLineTop + 10,
+                               px + side * kLegHalfW, kLegLineTop + 24);
                 cairo_line_to(c, px + side * kLegHalfW, kPawY);
             }
         }, kOutlineWidth);

@@ -26,7 +26,7 @@ struct EyeSpec {
     Rgb iris;
     Pupil pupil = Pupil::Round;
     Lid lid = Lid::Open;
-    double rx = 15, ry = 18;   // the white of one eye
+    double rx = 16, ry = 20;   // the white of one eye
     double look = 0;           // pupils shifted sideways (-1..1)
     double slant = 0;          // outer corners raised (almond eyes)
     Rgb irisRight{-1, 0, 0, 0}; // a second iris colour for odd eyes (r < 0: same as left)
