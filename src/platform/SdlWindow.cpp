@@ -75,10 +75,11 @@ void initialSize(int width, int height, int& w, int& h) {
 SdlWindow::SdlWindow(const WindowOptions& options)
     : headless_(options.headless), width_(std::max(1, options.logicalWidth)),
       height_(std::max(1, options.logicalHeight)) {
-    if (headless_) {
+    // The driver hint outlives the window, so a windowed run drops what a headless one set.
+    if (headless_)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    }
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // Touches come as finger events; the mouse events SDL makes up from them would press
     // twice, and touch events made up from the mouse likewise.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using platform::InputEvent;
@@ -204,6 +207,34 @@ TEST_F(SdlWindowTest, ScreenIsReadBackAtGameSizeAfterAFrame) {
     ASSERT_EQ(screen->height(), 480);
     EXPECT_EQ(screen->getPixel32(795, 475), 0xff336699u);
     EXPECT_EQ(screen->getPixel32(10, 10), 0xff000000u); // the application background
+}
+
+} // namespace
+
+namespace {
+
+// A windowed run where there is no display must say so rather than draw into SDL's
+// display-less fallback drivers.
+TEST(SdlWindowWithoutDisplay, WindowedModeFailsWithAOneLineMessage) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+        unsetenv(name);
+    }
+    std::string message, driver;
+    try {
+        SdlWindow windowed({320, 200, false, "test"});
+        driver = SDL_GetCurrentVideoDriver();
+    } catch (const std::runtime_error& e) {
+        message = e.what();
+    }
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_NE(driver, "offscreen");
+    EXPECT_NE(driver, "dummy");
+    if (!driver.empty()) GTEST_SKIP() << "this machine has a display of its own: " << driver;
+    EXPECT_NE(message.find("no display"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
 }
 
 } // namespace
