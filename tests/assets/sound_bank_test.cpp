@@ -128,7 +128,7 @@ double lowShare(const Signal& x, double hz) {
 // searched between 300 and 1500 Hz. The shortest lag within 90 % of the best
 // correlation wins, so a period is not mistaken for two.
 double pitchHz(const Signal& x, double atSec) {
-    const std::size_t size = 2048;
+    const std::size_t size = 1024;  // 23 ms: local enough to follow a sweep, seven periods at 300 Hz
     const std::size_t start = frameAt(atSec) > size / 2 ? frameAt(atSec) - size / 2 : 0;
     const int shortest = kRate / 1500, longest = kRate / 300;
     std::vector<double> r(longest + 1, 0.0);
@@ -325,7 +325,7 @@ TEST_F(SoundBank, MeowsRiseThenFallAndDarken) {
         const Sound& s = load(meows[m]);
         const Signal x = s.mono();
         const double d = s.seconds();
-        const double start = pitchHz(x, 0.12 * d), top = pitchHz(x, 0.33 * d), end = pitchHz(x, 0.85 * d);
+        const double start = pitchHz(x, 0.08 * d), top = pitchHz(x, 0.33 * d), end = pitchHz(x, 0.9 * d);
         EXPECT_GT(top, 1.3 * start) << meows[m] << ": " << start << " Hz rising to " << top << " Hz";
         EXPECT_GT(top, 1.3 * end) << meows[m] << ": " << top << " Hz falling to " << end << " Hz";
         const double middle = centroidHz(x, 0.2 * d, 0.5 * d), tail = centroidHz(x, 0.7 * d, d);

@@ -194,8 +194,8 @@ Mono purr() {
 }
 
 // A meow: a bright harmonic tone whose pitch rises then falls, shaped by three
-// formant filters that move from "ee" through "ah" to "oo" while a low-pass
-// closes, so the sound darkens towards its end.
+// formant filters that move from "ee" through "ah" to "oo" while a low-pass opens
+// from a hummed "m" and then closes, so the sound darkens towards its end.
 struct MeowShape {
     double seconds, startHz, peakHz, endHz, peakAt, formantScale;
     std::uint64_t seed;
@@ -225,7 +225,8 @@ Mono meow(const MeowShape& s) {
             f1.tune(ease(a.f1, b.f1, u) * s.formantScale, 4.0);
             f2.tune(ease(a.f2, b.f2, u) * s.formantScale, 6.0);
             f3.tune(ease(a.f3, b.f3, u) * s.formantScale, 8.0);
-            dark.tune(glide(6000.0, 1500.0, t), 0.7);
+            // The mouth opens from a closed "m" in the first eighth, then slowly closes.
+            dark.tune(t < 0.12 ? glide(1200.0, 6000.0, t / 0.12) : glide(6000.0, 1400.0, (t - 0.12) / 0.88), 0.7);
         }
         // A band-limited sawtooth: every harmonic below 9 kHz at 1/k.
         double source = 0.0;
@@ -243,7 +244,7 @@ Mono meow(const MeowShape& s) {
 
 // The first meow is a grown cat's; the second is shorter and higher.
 Mono catBark1() { return meow({0.72, 500.0, 900.0, 400.0, 0.35, 1.0, 51}); }
-Mono catBark2() { return meow({0.46, 680.0, 1150.0, 620.0, 0.30, 1.2, 52}); }
+Mono catBark2() { return meow({0.46, 600.0, 1150.0, 620.0, 0.30, 1.2, 52}); }
 
 struct Recipe {
     const char* name;
