@@ -162,8 +162,15 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
             break;
         }
         case EarDecor::Curl: {
-            // The tip curls back in a little roll.
-            paintShape(cr, [&](cairo_t* c) { circlePath(c, g.tip.x - side * 2, g.tip.y + 8, 11); }, kFurShade, 0);
+            // The tip curls back outward in a little roll, showing its pink inside.
+            const P roll{g.tip.x + side * 8, g.tip.y + 10};
+            paintShape(cr, [&](cairo_t* c) {
+                cairo_move_to(c, g.tip.x - side * 6, g.tip.y + 14);
+                cairo_curve_to(c, g.tip.x - side * 4, g.tip.y - 4, roll.x + side * 14, roll.y - 14, roll.x + side * 10, roll.y + 4);
+                cairo_curve_to(c, roll.x + side * 6, roll.y + 12, roll.x - side * 4, roll.y + 8, roll.x, roll.y + 2);
+                cairo_close_path(c);
+            }, kFur, 3, kDetailWidth + 1);
+            paintShape(cr, [&](cairo_t* c) { circlePath(c, roll.x + side * 4, roll.y - 1, 4); }, innerColour, 0, 0);
             break;
         }
         case EarDecor::Heart:

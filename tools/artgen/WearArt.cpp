@@ -296,8 +296,14 @@ void oneShoe(cairo_t* cr, const ShoeSpec& s, double cx, double side) {
         break;
     case Shoe::Sandal:
         sole(cr, cx, s.main.darker(0.2), 10);
-        for (double dy : {-22.0, -34.0})
-            paintShape(cr, [=](cairo_t* p) { roundedRectPath(p, cx - 44, kFloor + dy, 88, 8, 4); }, s.main, 0, 2.5);
+        // Two straps crossing over the paw, which shows between them.
+        for (double tilt : {-0.35, 0.35}) {
+            cairo_save(cr);
+            cairo_translate(cr, cx, kFloor - 26);
+            cairo_rotate(cr, tilt);
+            paintShape(cr, [](cairo_t* p) { roundedRectPath(p, -40, -5, 80, 10, 5); }, s.main, 0, 2.5);
+            cairo_restore(cr);
+        }
         paintShape(cr, [=](cairo_t* p) { circlePath(p, cx + side * 30, kFloor - 30, 6); }, s.accent, 0, 2.0);
         break;
     case Shoe::MaryJane:
