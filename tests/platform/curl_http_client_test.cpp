@@ -1,6 +1,5 @@
+#include "TestHttpServer.h"
 #include "platform/CurlHttpClient.h"
-
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -25,39 +24,39 @@ using namespace std::chrono_literals;
 
 // An HTTP server on a free loopback port, serving the cases the client must survive. It runs
 // on its own thread for the life of the test.
-class LoopbackServer {
+class LoopbackServer : public TestHttpServer {
 public:
     LoopbackServer() {
-        server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello from the loopback", "text/plain");
         });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        routes.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("X-Mimblet") + "|" +
                                 req.get_header_value("Content-Type") + "|" + req.body,
                             "text/plain");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such page", "text/plain");
         });
-        server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(10ms);
+        routes.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            holdUntilReleased();
             res.set_content("too late", "text/plain");
         });
-        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                if (released_) return false;
+                if (released()) return false;
                 std::this_thread::sleep_for(50ms);
                 return sink.write("x", 1);
             });
         });
-        server_.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1000, 'e'), "text/plain");
         });
-        server_.Get("/big-declared", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big-declared", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(2 << 20, 'b'), "application/octet-stream");
         });
-        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             // No length is announced, so only counting the bytes can stop it.
             res.set_chunked_content_provider("application/octet-stream",
                                              [](size_t offset, httplib::DataSink& sink) {
@@ -69,38 +68,21 @@ public:
                                                  return sink.write(piece.data(), piece.size());
                                              });
         });
-        server_.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
             ++loopHits;
             res.set_redirect("/loop");
         });
-        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the accept loop has begun would be missed and the loop never end.
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        start();
     }
-    ~LoopbackServer() {
-        released_ = true;
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    ~LoopbackServer() { stop(); }
 
     std::atomic<int> loopHits{0};
-
-private:
-    httplib::Server server_;
-    std::atomic<bool> released_{false};
-    int port_ = 0;
-    std::thread thread_;
 };
 
 // A port on loopback where nobody listens: bound, so no one else takes it, never listening,

@@ -1,10 +1,9 @@
 #include "TempDir.h"
+#include "TestHttpServer.h"
 #include "platform/BackgroundWork.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/ImageLoader.h"
 #include "platform/PictureCodec.h"
-
-#include <httplib.h>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,7 @@ std::string iconPng(platform::PictureCodec& codec, const TempDir& dir) {
 }
 
 // Serves the icon, and the things that are not an icon, on a loopback port.
-class IconServer {
+class IconServer : public TestHttpServer {
 public:
     explicit IconServer(std::string png) : png_(std::move(png)) {
         // The same PNG with a header that claims 30000 x 30000 pixels (the checksum is not
@@ -50,42 +49,29 @@ public:
             hugePng_[size_t(at) + 2] = char(30000 >> 8);
             hugePng_[size_t(at) + 3] = char(30000 & 0xff);
         }
-        server_.Get("/icon.png", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/icon.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(png_, "image/png");
         });
-        server_.Get("/huge.png", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/huge.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(hugePng_, "image/png");
         });
-        server_.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>moved</html>", "text/html");
         });
-        server_.Get("/gone.png", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/gone.png", [this](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content(png_, "image/png"); // a picture, but with an error status
         });
-        server_.Get("/hold.png", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(10ms);
+        routes.Get("/hold.png", [this](const httplib::Request&, httplib::Response& res) {
+            holdUntilReleased();
             res.set_content(png_, "image/png");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        start();
     }
-    ~IconServer() {
-        released_ = true;
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    ~IconServer() { stop(); }
 
 private:
-    httplib::Server server_;
     std::string png_, hugePng_;
-    std::atomic<bool> released_{false};
-    int port_ = 0;
-    std::thread thread_;
 };
 
 class ImageLoaderTest : public ::testing::Test {
