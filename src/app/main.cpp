@@ -17,8 +17,6 @@
 #include "platform/SqliteStore.h"
 #include "ui/Stage.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    window->fonts().loadFacesFromManifest(context.assetDir + "fonts/");
+    window->fonts().loadFacesFromManifest(context.assetDir + "fonts");
 
     // The game's clock exists only once the game does; the recorders read it through this.
     Game* game = nullptr;
@@ -139,13 +137,6 @@ int main(int argc, char** argv) {
     }
 
     Driver driver(built, std::cout);
-    driver.addSection("music", [recordedAudio] { return nlohmann::ordered_json(recordedAudio->musicPlaying()); });
-    driver.addSection("sounds", [recordedAudio] { return nlohmann::ordered_json(recordedAudio->takeStartedEffects()); });
-    driver.addSection("opened", [recordedSystem] { return nlohmann::ordered_json(recordedSystem->takeOpened()); });
-    driver.addSection("shared", [recordedSystem] {
-        auto list = nlohmann::ordered_json::array();
-        for (const auto& f : recordedSystem->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}});
-        return list;
-    });
+    driver.addRecorders(recordedAudio, recordedSystem);
     return driver.run(cl.script == "-" ? std::cin : scriptFile, std::cerr);
 }

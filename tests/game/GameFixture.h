@@ -63,6 +63,7 @@ protected:
         context.system = system_.get();
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
+        driver_->addRecorders(&audio_, system_.get());
     }
 
     // The status of the run; what it printed is in out_ and err_.

@@ -127,3 +127,24 @@ TEST_F(DriverControls, HiddenControlsCannotBeUsed) {
         EXPECT_NE(err_.str().find("is not visible"), std::string::npos) << err_.str();
     }
 }
+
+TEST_F(DriverControls, StateReportsWhatHappenedSinceThePreviousState) {
+    Globals::playEffect(Globals::SND_SELECT);
+    system_->openUrl("http://127.0.0.1:8765/sharer.php?s=100");
+    system_->shareFile("/data/2013351479.jpg", "Mimblet");
+    Globals::CURRENT_PAGE = 3;
+    ASSERT_EQ(run("state\nstate\n"), 0) << err_.str();
+
+    std::istringstream lines(out_.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    auto a = nlohmann::json::parse(first), b = nlohmann::json::parse(second);
+    EXPECT_EQ(a["page"], 3);
+    EXPECT_EQ(a["music"], true);
+    EXPECT_EQ(a["sounds"], nlohmann::json({"SND_SELECT"}));
+    EXPECT_EQ(a["opened"], nlohmann::json({"http://127.0.0.1:8765/sharer.php?s=100"}));
+    EXPECT_EQ(a["shared"], nlohmann::json::parse(R"([{"path":"/data/2013351479.jpg","title":"Mimblet"}])"));
+    for (const char* drained : {"sounds", "opened", "shared"}) EXPECT_TRUE(b[drained].empty()) << drained;
+    EXPECT_EQ(b["music"], true);
+}

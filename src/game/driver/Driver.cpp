@@ -3,6 +3,8 @@
 #include "Game.h"
 #include "classes/Globals.h"
 #include "platform/BackgroundWork.h"
+#include "platform/DesktopSystem.h"
+#include "platform/RecordingAudio.h"
 #include "platform/Crypto.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageCodec.h"
@@ -50,6 +52,21 @@ void Driver::addSection(std::string name, Section section) {
         }
     }
     sections_.emplace_back(std::move(name), std::move(section));
+}
+
+void Driver::addRecorders(platform::RecordingAudio* audio, platform::RecordingSystem* system) {
+    if (audio) {
+        addSection("music", [audio] { return nlohmann::ordered_json(audio->musicPlaying()); });
+        addSection("sounds", [audio] { return nlohmann::ordered_json(audio->takeStartedEffects()); });
+    }
+    if (system) {
+        addSection("opened", [system] { return nlohmann::ordered_json(system->takeOpened()); });
+        addSection("shared", [system] {
+            auto list = nlohmann::ordered_json::array();
+            for (const auto& f : system->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}});
+            return list;
+        });
+    }
 }
 
 int Driver::run(std::istream& script, std::ostream& err) {

@@ -12,6 +12,11 @@
 
 class Game;
 
+namespace platform {
+class RecordingAudio;
+class RecordingSystem;
+} // namespace platform
+
 namespace ui {
 class View;
 }
@@ -30,6 +35,9 @@ public:
     // section added under the name of an existing one replaces it.
     using Section = std::function<nlohmann::ordered_json()>;
     void addSection(std::string name, Section section);
+    // The sections fed by the recording stand-ins of a headless run: "music" and "sounds"
+    // from the audio, "opened" and "shared" from the system. Either may be null.
+    void addRecorders(platform::RecordingAudio* audio, platform::RecordingSystem* system);
 
     // Runs every line. Returns the exit status: 0 at the end of the script, at quit or after
     // the game exited; 2 at the first bad line, after printing its error to err.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/Bitmap.h"
+#include "ui/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// One wearable item: its picture and where the picture's corner sits on the cat, in the
+// holder's unscaled space. The empty item has no picture and no rectangle and sits at (0, 0).
+// Items never change once built.
+struct CatalogueItem {
+    std::string name;
+    ui::BitmapPtr image;
+    std::optional<ui::IRect> rectangle;
+    ui::Point position;
+};
+
+using Collection = std::vector<CatalogueItem>;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Bitmap.h"
+#include "ui/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class ImageCodec;
+}
+
+// A named rectangle of one sprite sheet. Item regions also carry their anchor: where the
+// top-left corner of the picture sits on the cat, in the holder's unscaled space.
+struct Region {
+    std::string sheet;
+    ui::IRect rect;
+    std::optional<ui::Point> anchor;
+};
+
+// Every picture of the game: the sprite sheets, the single pictures and the named regions
+// of the sheets, all read from the asset folder's manifest. Sheets and pictures are decoded
+// once and kept for the run; nothing here is hand-copied from the artwork.
+class Images {
+public:
+    // Reads atlas.json in assetDir and decodes every sheet and picture it names, several at
+    // a time. A manifest or a file that cannot be read leaves its pictures out: the views
+    // that ask for them get empty bitmaps, and the game still runs. Returns false then.
+    static bool load(platform::ImageCodec& codec, const std::string& assetDir);
+    // Forgets everything loaded.
+    static void unload();
+    static bool loaded();
+
+    // A sheet or single picture by name; an empty bitmap when there is none of that name.
+    static ui::BitmapPtr sheet(std::string_view name);
+    static ui::BitmapPtr picture(std::string_view name);
+
+    // A region by its full name ("ear6", "btnStart"), or by family prefix and index.
+    static const Region* region(std::string_view name);
+    static std::string regionName(std::string_view prefix, int index);
+    static const Region* region(std::string_view prefix, int index);
+    // How many regions the family numbers from 0 without a gap.
+    static int familySize(std::string_view prefix);
+
+    // A transparent bitmap of the region's size, still clear, for a view to fill when it
+    // is first put on screen; 0 x 0 for an unknown region.
+    static ui::BitmapPtr emptyFor(std::string_view region);
+    // Copies the region's pixels into target at (0, 0): an exact copy, alpha included.
+    static void copyInto(std::string_view region, ui::Bitmap& target);
+    // Both at once: a new bitmap holding the region's pixels.
+    static ui::BitmapPtr copy(std::string_view region);
+};

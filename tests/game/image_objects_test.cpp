@@ -1,0 +1,144 @@
+// The item catalogue as the game reads it from the built manifest: region lookup by family
+// and index, the eleven collections and their indexing rule.
+
+#include "AssetFolder.h"
+#include "TempFolder.h"
+#include "classes/ImageObjects.h"
+#include "classes/Images.h"
+#include "platform/PictureCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class Catalogue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::PictureCodec codec;
+        ASSERT_TRUE(Images::load(codec, builtAssetDir()));
+    }
+    static void TearDownTestSuite() { Images::unload(); }
+};
+
+// Every pixel of the item's picture equals the pixel of its region in the sheet.
+void expectCopyOfRegion(const CatalogueItem& item, const std::string& region) {
+    const Region* r = Images::region(region);
+    ASSERT_NE(r, nullptr) << region;
+    ASSERT_TRUE(item.image) << item.name;
+    ASSERT_EQ(item.image->width(), r->rect.w);
+    ASSERT_EQ(item.image->height(), r->rect.h);
+    EXPECT_FALSE(item.image->opaque());
+    auto sheet = Images::sheet(r->sheet);
+    for (int y = 0; y < r->rect.h; ++y)
+        for (int x = 0; x < r->rect.w; ++x)
+            if (item.image->getPixel32(x, y) != sheet->getPixel32(r->rect.x + x, r->rect.y + y)) {
+                ADD_FAILURE() << item.name << " differs from " << region << " at " << x << "," << y;
+                return;
+            }
+}
+
+} // namespace
+
+TEST_F(Catalogue, RegionsAreFoundByFamilyAndIndexAndCopiedExactly) {
+    EXPECT_EQ(Images::regionName("ear", 6), "ear6");
+    EXPECT_EQ(Images::region("ear", 6), Images::region("ear6"));
+    EXPECT_EQ(Images::region("ear", 18), nullptr);
+    EXPECT_EQ(Images::region("nothing"), nullptr);
+    // The bubble family alone counts from 1.
+    EXPECT_EQ(Images::familySize("bubble"), 0);
+    EXPECT_NE(Images::region("bubble", 4), nullptr);
+
+    struct Family {
+        const char* prefix;
+        int count;
+    };
+    for (auto f : {Family{"ear", 18}, Family{"mouth", 9}, Family{"mouthline", 9}, Family{"eye", 18},
+                   Family{"chest", 6}, Family{"tail", 23}, Family{"hat", 29}, Family{"tattoo", 20},
+                   Family{"collar", 54}, Family{"sunglass", 15}, Family{"shoe", 27}, Family{"icon_background", 10}})
+        EXPECT_EQ(Images::familySize(f.prefix), f.count) << f.prefix;
+
+    // A button face: a fresh bitmap of the region's size, clear until it is filled.
+    auto face = Images::emptyFor("btnStart");
+    ASSERT_EQ(face->width(), 190);
+    ASSERT_EQ(face->height(), 60);
+    EXPECT_EQ(face->getPixel32(95, 30), 0u);
+    Images::copyInto("btnStart", *face);
+    expectCopyOfRegion({"btnStart", face, std::nullopt, {}}, "btnStart");
+
+    // Single pictures, the backgrounds by prefix and index.
+    EXPECT_GT(Images::picture(Images::regionName("background", 9))->width(), 0);
+    EXPECT_GT(Images::picture("Body")->height(), 0);
+    EXPECT_EQ(Images::picture("noSuchPicture")->width(), 0);
+}
+
+TEST_F(Catalogue, EveryCollectionFollowsTheIndexingRule) {
+    struct Case {
+        Collection (*builder)();
+        const char* family;
+        const char* name;
+        bool emptyFirst;
+        size_t size;
+    };
+    const Case cases[] = {
+        {ImageObjects::getEarsCollection, "ear", "imgEar", false, 18},
+        {ImageObjects::getMouthsCollection, "mouth", "imgMouth", false, 9},
+        {ImageObjects::getMouthLinesCollection, "mouthline", "imgMouthLine", false, 9},
+        {ImageObjects::getEyesCollection, "eye", "imgEye", false, 18},
+        {ImageObjects::getChestsCollection, "chest", "imgChest", true, 7},
+        {ImageObjects::getTailsCollection, "tail", "imgTail", false, 23},
+        {ImageObjects::getHatsCollection, "hat", "imgHat", true, 30},
+        {ImageObjects::getTattoosCollection, "tattoo", "imgTattoo", true, 21},
+        {ImageObjects::getCollarsCollection, "collar", "imgCollar", true, 55},
+        {ImageObjects::getSunglassesCollection, "sunglass", "imgSunglass", true, 16},
+        {ImageObjects::getShoesCollection, "shoe", "imgShoe", true, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Collection items = c.builder();
+        ASSERT_EQ(items.size(), c.size);
+        size_t first = c.emptyFirst ? 1 : 0;
+        if (c.emptyFirst) {
+            EXPECT_EQ(items[0].name, "Empty");
+            EXPECT_EQ(items[0].image, nullptr);
+            EXPECT_FALSE(items[0].rectangle);
+            EXPECT_EQ(items[0].position, (ui::Point{0, 0}));
+        }
+        for (size_t k = first; k < items.size(); ++k) {
+            int region = int(k - first);
+            std::string regionName = Images::regionName(c.family, region);
+            const Region* r = Images::region(regionName);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(items[k].name, c.name + std::to_string(region));
+            EXPECT_EQ(items[k].rectangle, r->rect);
+            ASSERT_TRUE(r->anchor) << regionName << " has no anchor in the manifest";
+            EXPECT_EQ(items[k].position, *r->anchor) << regionName;
+        }
+        expectCopyOfRegion(items[first], Images::regionName(c.family, 0));
+        expectCopyOfRegion(items.back(), Images::regionName(c.family, int(c.size - first - 1)));
+    }
+}
+
+TEST_F(Catalogue, EachCallBuildsItsOwnPictures) {
+    Collection a = ImageObjects::getHatsCollection();
+    Collection b = ImageObjects::getHatsCollection();
+    EXPECT_NE(a[1].image.get(), b[1].image.get());
+    EXPECT_NE(a[1].image->id(), b[1].image->id());
+}
+
+class MissingAssets : public TempFolderTest {};
+
+TEST_F(MissingAssets, ABrokenManifestLeavesEmptyPicturesNotACrash) {
+    platform::PictureCodec codec;
+    for (const char* manifest : {"", "{not json", R"({"sheets": {"ears": {"file": "sheets/none.png"}},
+                                                      "pictures": {}, "regions": {}})"}) {
+        SCOPED_TRACE(manifest);
+        if (*manifest) std::ofstream(dir_ / "atlas.json") << manifest;
+        EXPECT_FALSE(Images::load(codec, dir_.string() + "/"));
+        EXPECT_EQ(Images::sheet("ears")->width(), 0);
+        EXPECT_EQ(Images::copy("ear0")->width(), 0);
+        EXPECT_TRUE(ImageObjects::getHatsCollection().size() == 1);
+    }
+    Images::unload();
+}
