@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <mutex>
 #include <utility>
 
@@ -10,6 +12,7 @@ namespace platform {
 
 struct CurlHttpClient::Request {
     RequestId id = 0;
+    std::string url;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     Callback done;
@@ -28,6 +31,18 @@ struct CurlHttpClient::Request {
 namespace {
 
 CURLM* multiOf(void* multi) { return static_cast<CURLM*>(multi); }
+
+// curl would take an address without a scheme as http; the game names its scheme always.
+bool hasWebScheme(const std::string& url) {
+    auto startsWith = [&url](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<CurlHttpClient::Request*>(user);
@@ -55,7 +70,8 @@ constexpr long lowSpeedBytesPerSecond = 64;
 void configure(CurlHttpClient::Request& r, const std::string& url) {
     CURL* e = r.easy;
     const HttpOptions& o = r.options;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    r.url = url;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.error);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -131,7 +147,11 @@ HttpClient::RequestId CurlHttpClient::post(const std::string& url, std::vector<u
 HttpClient::RequestId CurlHttpClient::start(std::unique_ptr<Request> request) {
     const RequestId id = nextId_++;
     request->id = id;
-    if (request->easy == nullptr) {
+    if (request->easy != nullptr && !hasWebScheme(request->url)) {
+        refused_.emplace_back(id, "only http and https addresses are taken");
+        curl_easy_cleanup(request->easy);
+        request->easy = nullptr;
+    } else if (request->easy == nullptr) {
         refused_.emplace_back(id, "could not start the request");
     } else if (CURLMcode rc = curl_multi_add_handle(multiOf(multi_), request->easy);
                rc != CURLM_OK) {

@@ -220,9 +220,11 @@ TEST_F(CurlHttpClientTest, RedirectsAreFollowedUpToTheLimit) {
 }
 
 TEST_F(CurlHttpClientTest, OnlyHttpAndHttpsAreTaken) {
-    RefusingPort nobody;
+    // The last one is a working address but for its missing scheme.
+    const std::string noScheme = server.url("/hello").substr(std::string("http://").size());
     for (const std::string& url : {std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"),
-                                  std::string("gopher://127.0.0.1/"), std::string("not an address")}) {
+                                  std::string("gopher://127.0.0.1/"), std::string("not an address"),
+                                  noScheme}) {
         const HttpResponse r = fetch(url);
         EXPECT_FALSE(r.ok) << url;
         EXPECT_TRUE(r.body.empty()) << url;
