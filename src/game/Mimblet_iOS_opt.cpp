@@ -29,6 +29,9 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     ui::TextStyles::define("tektonProFont", "TektonPro");
     ui::TextStyles::define("ravieFont", "Ravie");
 
+    // The screens (the main view, the two slide snapshots, the more-games page) are created
+    // here, before the splash, so the splash covers them until it goes.
+
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
                                           float(context.width), float(context.height));

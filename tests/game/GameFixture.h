@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "classes/Globals.h"
 #include "driver/Driver.h"
+#include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Settings.h"
@@ -61,6 +62,7 @@ protected:
         context.text = &text_;
         context.audio = &audio_;
         context.system = system_.get();
+        context.background = &background_;
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
@@ -81,6 +83,7 @@ protected:
     ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
     BlockText text_;
     platform::RecordingAudio audio_;
+    platform::BackgroundWork background_;
     std::unique_ptr<platform::RecordingSystem> system_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Driver> driver_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <future>
 #include <memory>
 #include <sstream>
 
@@ -147,4 +148,25 @@ TEST_F(DriverControls, StateReportsWhatHappenedSinceThePreviousState) {
     EXPECT_EQ(a["shared"], nlohmann::json::parse(R"([{"path":"/data/2013351479.jpg","title":"Mimblet"}])"));
     for (const char* drained : {"sounds", "opened", "shared"}) EXPECT_TRUE(b[drained].empty()) << drained;
     EXPECT_EQ(b["music"], true);
+}
+
+TEST_F(DriverControls, SettleDeliversFinishedWorkWithoutMovingTheClock) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool delivered = false;
+    background_.run([released] { released.wait(); return 7; }, [&](int v) { delivered = v == 7; });
+
+    // Work still under way when settle's time is up shows in the state.
+    ASSERT_EQ(run("settle 0\nstate\n"), 0) << err_.str();
+    EXPECT_FALSE(delivered);
+    auto before = nlohmann::json::parse(out_.str());
+    EXPECT_EQ(before["pending"]["background"], 1);
+
+    release.set_value();
+    out_.str("");
+    ASSERT_EQ(run("settle 10000\nstate\n"), 0) << err_.str();
+    EXPECT_TRUE(delivered);
+    auto after = nlohmann::json::parse(out_.str());
+    EXPECT_EQ(after["pending"]["background"], 0);
+    EXPECT_EQ(after["time"], before["time"]);
 }
