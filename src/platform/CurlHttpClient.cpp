@@ -175,6 +175,11 @@ void CurlHttpClient::poll() {
     // A callback that polls again would deliver out of order; the outer poll finishes the job.
     if (polling_) return;
     polling_ = true;
+    // Cleared however the poll ends, a throwing callback included, or no poll would run again.
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{polling_};
     int running = 0;
     curl_multi_perform(multiOf(multi_), &running);
 
@@ -200,7 +205,6 @@ void CurlHttpClient::poll() {
         if (done) done(response);
     }
     for (const auto& [id, code] : ended) finish(id, code);
-    polling_ = false;
 }
 
 void CurlHttpClient::finish(RequestId id, int curlCode) {

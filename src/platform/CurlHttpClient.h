@@ -24,6 +24,7 @@ public:
                    Callback done, HttpOptions options = {}) override;
     void cancel(RequestId id) override;
     void poll() override;
+    // With nothing under way this sleeps the whole time, as a resting run loop wants.
     void wait(int timeoutMs) override;
     size_t pending() const override;
     // Ends a wait() early; the one call that may come from another thread (a worker that has
