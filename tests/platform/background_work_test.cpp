@@ -102,7 +102,7 @@ TEST(BackgroundWork, ShutdownDropsQueuedJobsAndUndeliveredCompletions) {
         for (int i = 0; i < 20; ++i) {
             work.run(
                 [&ran] {
-                    std::this_thread::sleep_for(20ms);
+                    std::this_thread::sleep_for(50ms);
                     return ++ran;
                 },
                 [&delivered](int) { ++delivered; });
