@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 enum ValueType : int { NumberType = 0, TextType = 1 };
 
 // A file that is not a database, or one whose pages do not hold together, is kept aside;
