@@ -1,8 +1,10 @@
 #include "platform/Crypto.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <array>
 
 namespace platform {
@@ -83,6 +85,14 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text) {
     // EVP_DecodeBlock counts the padding as zero bytes; they are not part of the data.
     out.resize(written - padding);
     return out;
+}
+
+std::vector<uint8_t> secureRandomBytes(size_t count) {
+    std::vector<uint8_t> bytes(count);
+    // OpenSSL draws from the kernel's generator; it fails only when that cannot be read, and
+    // a predictable value must never stand in for a random one.
+    if (count > 0 && RAND_bytes(bytes.data(), int(count)) != 1) throw std::runtime_error("no secure random source");
+    return bytes;
 }
 
 } // namespace platform
