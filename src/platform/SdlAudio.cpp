@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace platform {
 
@@ -113,7 +114,9 @@ Audio::Channel SdlAudio::play(SoundId id, double startMs, int loops) {
     const Channel handle = nextHandle_++;
     if (sound.kind == Kind::Music) {
         // The mixer counts plays for music but repeats for effects; -1 is endless for both.
-        if (Mix_PlayMusic(asMusic(sound.data), loops < 0 ? -1 : loops + 1) != 0) return 0;
+        // The largest loop count stands for "for ever" and must not overflow when counted.
+        const int plays = loops < 0 || loops == std::numeric_limits<int>::max() ? -1 : loops + 1;
+        if (Mix_PlayMusic(asMusic(sound.data), plays) != 0) return 0;
         if (startMs > 0) Mix_SetMusicPosition(startMs / 1000.0);
         musicHandle_ = (handle << kChannelBits) | kMusic;
         return musicHandle_;
