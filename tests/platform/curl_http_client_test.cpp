@@ -192,6 +192,18 @@ TEST_F(CurlHttpClientTest, SlowServersAreGivenUpAtTheTotalTimeout) {
     }
 }
 
+TEST_F(CurlHttpClientTest, ATricklingServerIsDroppedBeforeTheTotalTimeout) {
+    // Twenty bytes a second keeps a connection busy but is far too slow for any picture; the
+    // low-speed limit ends it after a third of the total time instead of all of it.
+    HttpOptions patient;
+    patient.totalTimeoutMs = 6000;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse r = fetch(server.url("/trickle"), patient);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("too slow"), std::string::npos) << r.error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
 TEST_F(CurlHttpClientTest, ReplyOverTheCapFails) {
     HttpOptions capped;
     capped.maxBytes = 1 << 20;
