@@ -11,6 +11,8 @@
 #include "ui/PressFeedback.h"
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
+#include "views/MainView.h"
+#include "views/MusicButtons.h"
 
 namespace {
 
@@ -31,6 +33,16 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
 
     // The screens (the main view, the two slide snapshots, the more-games page) are created
     // here, before the splash, so the splash covers them until it goes.
+
+    main = add<MainView>(*this, float(context.width), float(context.height));
+    // The slide's pictures never take a touch: the screen under them has already changed.
+    for (auto** snap : {&imgSnapL, &imgSnapR}) {
+        *snap = add<ui::Image>(snap == &imgSnapL ? "imgSnapL" : "imgSnapR");
+        (*snap)->setVisible(false);
+        (*snap)->setMouseEnabled(false);
+        (*snap)->setSmoothing(true);
+    }
+    main->setSnapImages(imgSnapL, imgSnapR);
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
@@ -69,11 +81,13 @@ void Mimblet_iOS_opt::init() {
     ui::PressFeedback::setDown(Globals::MOUSE_DOWN_BRIGHTNESS);
     ui::PressFeedback::setUp(Globals::MOUSE_UP_BRIGHTNESS);
 
-    // The default fur colour.
-    Globals::COLOR_FILTERS = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
+    // The fur layers of the cat follow at once.
+    Globals::COLOR_FILTERS = Globals::defaultFurColour();
 
     setupStore();
     checkMusicSound();
+    // The switches showed the initial flags so far; now they show the stored ones.
+    main->musicBtns->init();
 
     if (stage()) keyHandler_ = stage()->addKeyHandler([this](ui::KeyEvent& e) { onHandleKeys(e); });
 }
@@ -123,12 +137,18 @@ void Mimblet_iOS_opt::onDeactivate() {
         context_.audio->stop(Globals::SND_CHANNEL);
         Globals::SND_CHANNEL = 0;
     }
+    // The count stays: only a return to the foreground sets it back.
+    main->timer.stop();
 }
 
 void Mimblet_iOS_opt::onActivate() {
-    if (!Globals::SOUND_PLAYING) return;
-    // A desktop reports focus right after start-up, while the music already plays: stop it
-    // first so the loop never plays twice.
-    if (context_.audio && Globals::SND_CHANNEL != 0) context_.audio->stop(Globals::SND_CHANNEL);
-    checkMusicSound();
+    if (Globals::SOUND_PLAYING) {
+        // A desktop may report focus while the music already plays: stop it first so the
+        // loop never plays twice.
+        if (context_.audio && Globals::SND_CHANNEL != 0) context_.audio->stop(Globals::SND_CHANNEL);
+        checkMusicSound();
+    }
+    // On every screen, home included: the ambient sounds count from 0 again.
+    main->timer.reset();
+    main->timer.start();
 }

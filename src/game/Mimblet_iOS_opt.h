@@ -10,6 +10,8 @@ namespace ui {
 class Image;
 }
 
+class MainView;
+
 // The application: the root of the view tree, alive for the whole run. It shows the splash
 // picture at once, and init() runs the start-up sequence when the whole tree is complete.
 // The screens are added below the splash, so the splash stays on top until it goes.
@@ -32,6 +34,11 @@ public:
     void onActivate();
 
     bool splashShown() const { return splash_ != nullptr; }
+
+    // The screens, and the two pictures of the slide between them, above the screens.
+    MainView* main = nullptr;
+    ui::Image* imgSnapL = nullptr;
+    ui::Image* imgSnapR = nullptr;
 
 protected:
     void drawContent(ui::Renderer& renderer, const ui::DrawContext& context) override;

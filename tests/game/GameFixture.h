@@ -8,6 +8,7 @@
 #include "platform/DesktopSystem.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Settings.h"
+#include "platform/SqliteStore.h"
 #include "ui/BitmapRenderer.h"
 #include "ui/TextEngine.h"
 
@@ -30,7 +31,8 @@ public:
 
 // The whole game in process on stand-ins that need no device: the CPU renderer, block
 // text, an audio that only records (the sound files are empty placeholders) and a system
-// that records what it is asked. startGame() builds it; the store is left out.
+// that records what it is asked. startGame() builds it; the store is left out unless
+// openStore() opened the real one in the test's folder.
 class GameFixture : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -45,12 +47,15 @@ protected:
     void TearDown() override {
         driver_.reset();
         game_.reset();
+        store_.reset();
         // The fields are process-wide: put back what a test may have changed.
         Globals::CURRENT_PAGE = 0;
         Globals::SOUND_PLAYING = true;
         Globals::FX_PLAYING = true;
         TempFolderTest::TearDown();
     }
+
+    void openStore() { store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet"); }
 
     void startGame() {
         driver_.reset();
@@ -63,6 +68,7 @@ protected:
         context.audio = &audio_;
         context.system = system_.get();
         context.background = &background_;
+        context.store = store_.get();
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
@@ -85,6 +91,7 @@ protected:
     platform::RecordingAudio audio_;
     platform::BackgroundWork background_;
     std::unique_ptr<platform::RecordingSystem> system_;
+    std::unique_ptr<platform::SqliteStore> store_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Driver> driver_;
     std::ostringstream out_, err_;

@@ -62,7 +62,13 @@ TEST_F(AppShell, MusicStartsOnceAndRestartsAfterAReturnToTheForeground) {
 }
 
 TEST_F(AppShell, WithMusicOffNothingTouchesTheMusic) {
-    Globals::SOUND_PLAYING = false;
+    {
+        platform::SqliteStore stored(dir_.string() + "/", "Mimblet");
+        stored.set("GameSound", 0.0);
+        stored.set("GameSoundFx", 1.0);
+        ASSERT_TRUE(stored.flush());
+    }
+    openStore();
     startGame();
     game_->deactivate();
     game_->activate();

@@ -182,24 +182,37 @@ TEST_F(BinaryRun, ExitKeysEndTheGameWithStatusZero) {
     }
 }
 
-TEST_F(BinaryRun, FirstRunWritesTheSettingsAndTheIdentifierOfTheLocalTime) {
-    RunResult r = run("state\nstore\n", "--headless --script - --now 2013-03-05T14:07:09");
-    ASSERT_EQ(r.status, 0) << r.err;
-    auto lines = r.lines();
-    ASSERT_EQ(lines.size(), 2u) << r.out;
-    // Day 5, month 2 counted from 0, 2013, 14, 7, 9.
-    std::string identifier = platform::sha256Hex(std::string("5220131479"));
-    EXPECT_EQ(lines[0]["globals"]["IDENTIFIER"], identifier);
-    EXPECT_EQ(lines[0]["music"], true);
-    EXPECT_EQ(lines[0]["globals"]["SOUND_PLAYING"], true);
-    EXPECT_EQ(lines[0]["globals"]["FX_PLAYING"], true);
+TEST_F(BinaryRun, FirstRunWritesTheSettingsAndAnIdentifierNoOneCanGuess) {
+    std::vector<std::string> identifiers;
+    for (int run1 = 0; run1 < 2; ++run1) {
+        // Two devices first started in the same second of the same local time.
+        fs::remove_all(dir_ / "data");
+        RunResult r = run("state\nstore\n", "--headless --script - --now 2013-03-05T14:07:09");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto lines = r.lines();
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        std::string identifier = lines[0]["globals"]["IDENTIFIER"];
+        EXPECT_EQ(identifier.size(), 64u);
+        EXPECT_EQ(identifier.find_first_not_of("0123456789abcdef"), std::string::npos) << identifier;
+        // Not the digest of the date alone (day 5, month 2 from 0, 2013, 14, 7, 9), which
+        // anyone could compute.
+        EXPECT_NE(identifier, platform::sha256Hex(std::string("5220131479")));
+        identifiers.push_back(identifier);
+        EXPECT_EQ(lines[0]["music"], true);
+        EXPECT_EQ(lines[0]["globals"]["SOUND_PLAYING"], true);
+        EXPECT_EQ(lines[0]["globals"]["FX_PLAYING"], true);
 
-    json store = lines[1]["store"];
-    EXPECT_EQ(store["GameSound"], json({{"type", "number"}, {"value", 1}}));
-    EXPECT_EQ(store["GameSoundFx"], json({{"type", "number"}, {"value", 1}}));
-    EXPECT_EQ(store["DeviceIdentifier"]["type"], "text");
-    EXPECT_EQ(store["DeviceIdentifier"]["length"], 64);
-    EXPECT_EQ(store["DeviceIdentifier"]["sha256"], platform::sha256Hex(identifier));
+        json store = lines[1]["store"];
+        EXPECT_EQ(store["GameSound"], json({{"type", "number"}, {"value", 1}}));
+        EXPECT_EQ(store["GameSoundFx"], json({{"type", "number"}, {"value", 1}}));
+        EXPECT_EQ(store["DeviceIdentifier"]["type"], "text");
+        EXPECT_EQ(store["DeviceIdentifier"]["sha256"], platform::sha256Hex(identifier));
+    }
+    EXPECT_NE(identifiers[0], identifiers[1]);
+
+    // Kept for the life of the store: a later start reads the same one back.
+    RunResult again = run("state\n", "--headless --script - --now 2014-01-01T00:00:00");
+    EXPECT_EQ(again.firstState()["globals"]["IDENTIFIER"], identifiers[1]);
 }
 
 TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {

@@ -1,12 +1,16 @@
 #include "classes/Globals.h"
 
 #include "GameContext.h"
+#include "classes/Images.h"
 #include "platform/Crypto.h"
 #include "platform/KeyValueStore.h"
 #include "platform/System.h"
+#include "ui/Image.h"
+#include "ui/Stage.h"
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 ui::Observable<platform::Audio::Channel> Globals::SND_CHANNEL{0};
 ui::Observable<ui::BitmapPtr> Globals::BMPDATAPHOTO;
@@ -32,6 +36,18 @@ ui::Observable<std::string> Globals::DSPTEXT_STYLE{"duzuvFont"};
 ui::Observable<uint32_t> Globals::DSPTEXT_COLOR{9312091};
 ui::Observable<double> Globals::DSPTEXT_FONTSIZE{24};
 ui::Observable<std::optional<std::string>> Globals::DSPTEXT_BUBBLE;
+
+ui::Observable<Collection> Globals::EARS;
+ui::Observable<Collection> Globals::MOUTHS;
+ui::Observable<Collection> Globals::MOUTHLINES;
+ui::Observable<Collection> Globals::EYES;
+ui::Observable<Collection> Globals::CHESTS;
+ui::Observable<Collection> Globals::TAILS;
+ui::Observable<Collection> Globals::HATS;
+ui::Observable<Collection> Globals::TATTOOS;
+ui::Observable<Collection> Globals::COLLARS;
+ui::Observable<Collection> Globals::SUNGLASSES;
+ui::Observable<Collection> Globals::SHOES;
 
 platform::KeyValueStore* Globals::SHA_OBJ = nullptr;
 
@@ -79,13 +95,44 @@ nlohmann::json transformJson(const ui::ColorTransform& ct) {
 
 } // namespace
 
+void Globals::reset() {
+    // Every field back to the value it has before a run starts, for a second game in the
+    // same process (the tests build many).
+    SND_CHANNEL = 0;
+    BMPDATAPHOTO = nullptr;
+    SNAPPHOTO = std::make_shared<ui::Bitmap>(0, 0);
+    IDENTIFIER = "";
+    GAME_WIDTH = 0;
+    GAME_HEIGHT = 0;
+    SOUND_PLAYING = true;
+    FX_PLAYING = true;
+    MOUSE_DOWN_BRIGHTNESS = ui::ColorTransform{};
+    MOUSE_UP_BRIGHTNESS = ui::ColorTransform{};
+    CURRENT_PAGE = 0;
+    CURRENT_BG = 0;
+    COLOR_FILTERS = ui::ColorMatrix{};
+    DSPTEXT_TEXT = "[type here...]";
+    DSPTEXT_STYLE = "duzuvFont";
+    DSPTEXT_COLOR = 9312091;
+    DSPTEXT_FONTSIZE = 24;
+    DSPTEXT_BUBBLE = std::nullopt;
+    for (auto* items : {&EARS, &MOUTHS, &MOUTHLINES, &EYES, &CHESTS, &TAILS, &HATS, &TATTOOS, &COLLARS, &SUNGLASSES,
+                        &SHOES})
+        *items = Collection{};
+}
+
 void Globals::setUp(GameContext& context) {
+    reset();
     context_ = &context;
     random().seed(context.seed);
     API_KEY = context.settings.apiKey;
     UPLOAD_URL = context.settings.uploadUrl;
     UPLOADS_FOLDER = context.settings.uploadsFolder;
     SHA_OBJ = context.store;
+    if (context.codec)
+        Images::load(*context.codec, context.assetDir);
+    else
+        Images::unload();
     for (const auto& s : kSounds)
         *s.id = context.audio ? context.audio->load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind) : -1;
 }
@@ -97,17 +144,35 @@ std::mt19937& Globals::random() {
     return engine;
 }
 
-std::string Globals::createDeviceIdentifier() {
+std::string Globals::dateDigits(std::chrono::sys_seconds localTime) {
     using namespace std::chrono;
-    sys_seconds now = context_->system->localNow();
-    sys_days day = floor<days>(now);
+    sys_days day = floor<days>(localTime);
     year_month_day date{day};
-    hh_mm_ss<seconds> time{now - day};
+    hh_mm_ss<seconds> time{localTime - day};
     // Six numbers without leading zeros or separators; the month counts from 0.
-    std::string digits = std::to_string(unsigned(date.day())) + std::to_string(unsigned(date.month()) - 1) +
-                         std::to_string(int(date.year())) + std::to_string(time.hours().count()) +
-                         std::to_string(time.minutes().count()) + std::to_string(time.seconds().count());
-    return platform::sha256Hex(digits);
+    return std::to_string(unsigned(date.day())) + std::to_string(unsigned(date.month()) - 1) +
+           std::to_string(int(date.year())) + std::to_string(time.hours().count()) +
+           std::to_string(time.minutes().count()) + std::to_string(time.seconds().count());
+}
+
+std::string Globals::createDeviceIdentifier() {
+    std::string digits = dateDigits(context_->system->localNow());
+    std::vector<uint8_t> bytes(digits.begin(), digits.end());
+    auto random = platform::secureRandomBytes(32);
+    bytes.insert(bytes.end(), random.begin(), random.end());
+    return platform::sha256Hex(bytes);
+}
+
+ui::ColorMatrix Globals::defaultFurColour() { return ui::ColorMatrix::adjustColor(-1, 14, 29, 23); }
+
+void Globals::snapShoot(ui::View& view, ui::Image& target) {
+    ui::Renderer* renderer = context_ ? context_->renderer : nullptr;
+    ui::Stage* stage = context_ ? context_->stage : nullptr;
+    if (!renderer || !stage) return;
+    auto bitmap = stage->snapshot(*renderer, view, int(GAME_WIDTH.get()), int(GAME_HEIGHT.get()),
+                                  ui::Bitmap::Kind::Opaque);
+    target.setBitmap(bitmap, "snapshot");
+    target.setSmoothing(true);
 }
 
 void Globals::playEffect(platform::Audio::SoundId sound) {
@@ -140,6 +205,12 @@ nlohmann::json Globals::describe() {
     g["DSPTEXT_FONTSIZE"] = DSPTEXT_FONTSIZE.get();
     g["DSPTEXT_BUBBLE"] = DSPTEXT_BUBBLE.get() ? nlohmann::json(*DSPTEXT_BUBBLE.get()) : nlohmann::json(nullptr);
     g["SHA_OBJ"] = SHA_OBJ != nullptr;
+    // The collections by their sizes: their pictures are the manifest's.
+    const std::pair<const char*, const ui::Observable<Collection>*> collections[] = {
+        {"EARS", &EARS},     {"MOUTHS", &MOUTHS},   {"MOUTHLINES", &MOUTHLINES}, {"EYES", &EYES},
+        {"CHESTS", &CHESTS}, {"TAILS", &TAILS},     {"HATS", &HATS},             {"TATTOOS", &TATTOOS},
+        {"COLLARS", &COLLARS}, {"SUNGLASSES", &SUNGLASSES}, {"SHOES", &SHOES}};
+    for (const auto& [name, items] : collections) g[name] = items->get().size();
     for (const auto& s : kSounds) g[s.name] = *s.id;
     return g;
 }

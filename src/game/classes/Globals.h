@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/CatalogueItem.h"
 #include "platform/Audio.h"
 #include "ui/Bitmap.h"
 #include "ui/Color.h"
@@ -7,12 +8,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 
 struct GameContext;
+
+namespace ui {
+class Image;
+class View;
+} // namespace ui
 
 namespace platform {
 class KeyValueStore;
@@ -49,6 +56,19 @@ public:
     // The region name of the chosen bubble picture, or none.
     static ui::Observable<std::optional<std::string>> DSPTEXT_BUBBLE;
 
+    // The eleven item collections; the cat figure fills them when it is created.
+    static ui::Observable<Collection> EARS;
+    static ui::Observable<Collection> MOUTHS;
+    static ui::Observable<Collection> MOUTHLINES;
+    static ui::Observable<Collection> EYES;
+    static ui::Observable<Collection> CHESTS;
+    static ui::Observable<Collection> TAILS;
+    static ui::Observable<Collection> HATS;
+    static ui::Observable<Collection> TATTOOS;
+    static ui::Observable<Collection> COLLARS;
+    static ui::Observable<Collection> SUNGLASSES;
+    static ui::Observable<Collection> SHOES;
+
     // The local store "Mimblet".
     static platform::KeyValueStore* SHA_OBJ;
 
@@ -65,16 +85,31 @@ public:
     static platform::Audio::SoundId SND_CATBARK1;
     static platform::Audio::SoundId SND_CATBARK2;
 
+    // Every field back to its initial value.
+    static void reset();
     // Hands Globals the platform it runs on, takes the build settings, opens the store
-    // handle and loads the sound bank. Called once, before the first view is made.
+    // handle, loads the pictures and the sound bank. Called once, before the first view is made.
     static void setUp(GameContext& context);
     static GameContext& context();
 
     // The one random source of the game, seeded from the command line.
     static std::mt19937& random();
 
-    // A new device identifier from the local date and time (SHA-256 of the digits).
+    // A new device identifier: 64 lower-case hexadecimal digits, the SHA-256 of the local
+    // date and time as digits followed by 32 bytes from the system's secure random source.
+    // The date alone would repeat for every device first started in the same second, and
+    // anyone could compute it, while it names the device's folder of published photos.
     static std::string createDeviceIdentifier();
+    // The digits of the date and time: day, month from 0, year, hour, minute, second, in
+    // decimal without leading zeros or separators.
+    static std::string dateDigits(std::chrono::sys_seconds localTime);
+
+    // The fur colour the cat starts with, built anew at each call.
+    static ui::ColorMatrix defaultFurColour();
+
+    // Draws view into an opaque bitmap of the game's size, in the view's own coordinates
+    // (white where it draws nothing), and shows it smoothed in target.
+    static void snapShoot(ui::View& view, ui::Image& target);
 
     // Plays an effect if effects are on; the test is made at each play.
     static void playEffect(platform::Audio::SoundId sound);

@@ -1,7 +1,9 @@
 #include "driver/Driver.h"
 
 #include "Game.h"
+#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
+#include "views/MainView.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
 #include "platform/RecordingAudio.h"
@@ -39,7 +41,11 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     // nothing happened.
     addSection("music", [] { return nlohmann::ordered_json(false); });
     addSection("sounds", [] { return nlohmann::ordered_json::array(); });
-    addSection("timer", [] { return nlohmann::ordered_json(nullptr); });
+    // The main view's one-second timer behind the ambient cat sounds.
+    addSection("timer", [this] {
+        const ui::Timer& timer = game_.app().main->timer;
+        return nlohmann::ordered_json{{"running", timer.running()}, {"count", timer.currentCount()}};
+    });
     addSection("opened", [] { return nlohmann::ordered_json::array(); });
     addSection("shared", [] { return nlohmann::ordered_json::array(); });
 }

@@ -1,0 +1,88 @@
+#include "views/Home.h"
+
+#include "classes/Globals.h"
+#include "classes/Images.h"
+#include "views/MainView.h"
+#include "views/ScreenLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+// Places in the home background picture (in its own pixels) that the layout lines up
+// with: the middle of the title, and the shadow on the floor where the cat sits.
+constexpr float kTitleCentreX = 0.715f;
+constexpr float kShadowCentreX = 0.29f;
+constexpr float kShadowCentreY = 0.835f;
+// Where the horizontal overflow of a tall screen is cut: more on the left than on the
+// right, so the title at the top right stays whole.
+constexpr float kCropAlign = 0.85f;
+// The cat picture's height as a share of the screen's, on a screen no taller than 0.6 of
+// its width: on a squarer screen it keeps clear of the title.
+constexpr float kCatHeight = 0.78f;
+constexpr float kTallestShare = 0.6f;
+
+} // namespace
+
+Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_(main) {
+    setSize(width, height);
+
+    auto bg = Images::picture("start_page_bg");
+    startPageBg = add<ui::Image>("start_page_bg", bg, "start_page_bg");
+    startPageBg->setSmoothing(true);
+    float bw = float(std::max(1, bg->width())), bh = float(std::max(1, bg->height()));
+    float cover = std::max(width / bw, height / bh);
+    float bgX = (width - bw * cover) * kCropAlign, bgY = (height - bh * cover) / 2;
+    startPageBg->setPosition(bgX, bgY);
+    startPageBg->setSize(bw * cover, bh * cover);
+
+    // The cat sits on the shadow of the floor, on the left half.
+    auto cat = Images::picture("start_page_cat");
+    startPageCat = add<ui::Image>("start_page_cat", cat, "start_page_cat");
+    startPageCat->setSmoothing(true);
+    if (cat->height() > 0) {
+        float ch = std::min(height, width * kTallestShare) * kCatHeight, cw = ch * float(cat->width()) / float(cat->height());
+        float feetX = std::clamp(bgX + bw * cover * kShadowCentreX, cw / 2, width / 2 - cw / 2);
+        float feetY = bgY + bh * cover * kShadowCentreY;
+        startPageCat->setSize(cw, ch);
+        startPageCat->setPosition(feetX - cw / 2, std::min(feetY, height) - ch);
+    }
+
+    // The buttons stand in a column on the right half, under the title, down to the
+    // bottom padding.
+    float s = ScreenLayout::uiScale(width, height);
+    pageContent = add<ui::VGroup>("pageContent");
+    pageContent->setScale(s, s);
+    pageContent->setSize(width / 2 / s, height / s);
+    pageContent->setGap(12);
+    pageContent->setHorizontalAlign(ui::HorizontalAlign::Center);
+    pageContent->setVerticalAlign(ui::VerticalAlign::Bottom);
+    pageContent->setPaddingBottom(bottomPaddingFor(height));
+    float titleX = bgX + bw * cover * kTitleCentreX;
+    pageContent->setPosition(std::clamp(titleX - width / 4, width / 2 - 20 * s, width / 2), 0);
+
+    btnStart = pageContent->add<ui::PressableImage>("btnStart", imgStart.bitmap, "imgStart");
+    btnGallery = pageContent->add<ui::PressableImage>("btnGallery", imgGallery.bitmap, "imgGallery");
+    btnMoregames = pageContent->add<ui::PressableImage>("btnMoregames", imgMoregames.bitmap, "imgMoregames");
+    for (auto* b : {btnStart, btnGallery, btnMoregames}) b->setSmoothing(true);
+    btnStart->on_click = [this](ui::PointerEvent&) { btnStart_Click(); };
+    btnGallery->on_click = [this](ui::PointerEvent&) { btnGallery_Click(); };
+    btnMoregames->on_click = [this](ui::PointerEvent&) { btnMoregames_Click(); };
+}
+
+void Home::onAddedToStage() {
+    for (auto* picture : {&imgStart, &imgGallery, &imgMoregames}) picture->fill();
+}
+
+void Home::btnStart_Click() {
+    Globals::playEffect(Globals::SND_START);
+    // Started, not reset: the count goes back to 0 only on the ways home.
+    main_.timer.start();
+    main_.goToPage(1, MainView::Direction::Forward);
+}
+
+// The gallery and the more-games page open over this screen; until they exist the press
+// only sounds.
+void Home::btnGallery_Click() { Globals::playEffect(Globals::SND_SELECT); }
+
+void Home::btnMoregames_Click() { Globals::playEffect(Globals::SND_SELECT); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/Group.h"
+#include "ui/Image.h"
+#include "ui/LinearGroup.h"
+#include "ui/PressableImage.h"
+#include "views/RegionPicture.h"
+
+class MainView;
+
+// The first screen: the start pictures and the Start, Gallery and More games buttons.
+class Home : public ui::Group {
+public:
+    Home(MainView& main, float width, float height);
+
+    void btnStart_Click();
+    void btnGallery_Click();
+    void btnMoregames_Click();
+
+    ui::Image* startPageBg = nullptr;
+    ui::Image* startPageCat = nullptr;
+    ui::VGroup* pageContent = nullptr;
+    ui::PressableImage* btnStart = nullptr;
+    ui::PressableImage* btnGallery = nullptr;
+    ui::PressableImage* btnMoregames = nullptr;
+
+    RegionPicture imgStart{"btnStart"};
+    RegionPicture imgGallery{"btnGallery"};
+    RegionPicture imgMoregames{"btnMoregames"};
+
+    // The bottom padding of pageContent for a screen of this height.
+    static float bottomPaddingFor(float height) { return height < 600 ? 62 : 96; }
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    MainView& main_;
+};

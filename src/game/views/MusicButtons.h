@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/LinearGroup.h"
+#include "ui/PressableImage.h"
+#include "views/RegionPicture.h"
+
+class MainView;
+
+// The effects switch, the music switch and the reset button, over the features,
+// accessories and finish screens. The flags in Globals are the truth; the pictures follow.
+class MusicButtons : public ui::VGroup {
+public:
+    MusicButtons(MainView& main, float screenWidth, float screenHeight);
+
+    // Shows the current flags on the two switches.
+    void init();
+
+    void btnFx_Click();
+    void btnMusic_Click();
+    void btnReset_Click();
+
+    ui::PressableImage* btnFx = nullptr;
+    ui::PressableImage* btnMusic = nullptr;
+    ui::PressableImage* btnReset = nullptr;
+
+    RegionPicture imgFxOn{"btnFxOn"};
+    RegionPicture imgFxOff{"btnFxOff"};
+    RegionPicture imgMusicOn{"btnMusicOn"};
+    RegionPicture imgMusicOff{"btnMusicOff"};
+    RegionPicture imgReset{"btnReset"};
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    MainView& main_;
+};
