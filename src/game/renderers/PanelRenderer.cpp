@@ -1,0 +1,33 @@
+#include "renderers/PanelRenderer.h"
+
+#include "classes/Globals.h"
+
+#include <cmath>
+
+PanelRenderer::PanelRenderer(const PanelEntry& entry) : entry_(entry) {
+    setSize(kCellWidth, kCellHeight);
+    // A touch anywhere in the cell belongs to the entry, also beside a narrow icon.
+    setHitWhereEmpty(true);
+    setMouseChildren(false);
+
+    img = add<ui::Image>("img", entry_.imgsource.bitmap, entry_.imgsource.name);
+    img->setSmoothing(entry_.imgsource.smoothing);
+    std::vector<ui::ColorMatrix> filters = entry_.imgsource.filters;
+    if (entry_.filters && !entry_.filters->isIdentity()) filters.push_back(*entry_.filters);
+    img->setFilters(std::move(filters));
+    img->setPosition(std::round((kCellWidth - img->width()) / 2),
+                     std::round((kCellHeight - img->height()) / 2));
+}
+
+void PanelRenderer::onPointerDown(ui::PointerEvent&) {
+    Globals::playEffect(Globals::SND_SELECT);
+    img->setColorTransform(Globals::MOUSE_DOWN_BRIGHTNESS);
+}
+
+void PanelRenderer::onPointerUp(ui::PointerEvent&) {
+    img->setColorTransform(Globals::MOUSE_UP_BRIGHTNESS);
+}
+
+void PanelRenderer::onPointerOut(ui::PointerEvent&) {
+    img->setColorTransform(Globals::MOUSE_UP_BRIGHTNESS);
+}
