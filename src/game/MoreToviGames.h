@@ -1,0 +1,184 @@
+#pragma once
+
+#include "GameTile.h"
+#include "platform/HttpClient.h"
+#include "platform/ImageCodec.h"
+#include "platform/Xml.h"
+#include "ui/Animate.h"
+#include "ui/Color.h"
+#include "ui/Easing.h"
+#include "ui/Fade.h"
+#include "ui/Group.h"
+#include "ui/Observable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+struct GameContext;
+
+namespace platform {
+class BackgroundWork;
+class System;
+} // namespace platform
+
+namespace ui {
+class BusyIndicator;
+class Image;
+class Label;
+class Scheduler;
+class Scroller;
+} // namespace ui
+
+// The more-games page: the maker's other games as pages of eight icon tiles, read from a
+// remote XML feed at every opening, grouped under titles in the device's language. Arrows
+// page through it, the title and one of five backgrounds follow the group of the page
+// shown, a tile opens its game's link and the close button hands the page back to the
+// application. The page uses nothing of Globals and plays no sound.
+class MoreToviGames : public ui::Group {
+public:
+    // The distance between two pages in the content, which is also the viewport's width.
+    static constexpr float kPageStep = 534;
+    // Tall enough for two rows of tiles with the same margin below as above.
+    static constexpr float kViewportHeight = 318;
+    // Pages this far on either side of the one shown have their tiles built and their icons
+    // loading; for the feeds the maker publishes that is every page at once.
+    static constexpr int kBuildWindow = 8;
+
+    explicit MoreToviGames(GameContext& context);
+    ~MoreToviGames() override;
+
+    // --- the feed and the layout ---
+    void initComponent();
+    void connectionFail();
+    void parseXML();
+    void loadThisImage(const std::string& address, GameTile* tile);
+    void imageLoaded(GameTile* tile, ui::BitmapPtr picture);
+
+    // --- what the player does ---
+    void checkPageDisplay();
+    void btnLeft_Clik();
+    void btnRight_Clik();
+    void scrollContent(float from, float to);
+    void changeTitleTxt(int g);
+    void changeTxt();
+    void slideBgImage(int from, int to);
+    void onItemMouseDown(GameTile& tile);
+    void onItemMouseOut(GameTile& tile);
+    void onItemMouseUp(GameTile& tile);
+    void btnClose_Clik();
+
+    // The application takes the page off the screen when this runs.
+    std::function<void()> on_close;
+
+    // Whether the system is asked to open this link: web addresses, and the store's own
+    // scheme on a phone; never javascript:, file:, data: or intent: addresses.
+    static bool isOpenableLink(const std::string& link);
+
+    // For the headless driver: the page's state as Part of the state line, and where a
+    // finger would touch tile n (from 0) on the screen.
+    nlohmann::ordered_json describeState() const;
+    std::optional<ui::Point> tileCentre(std::size_t n) const;
+    const std::vector<GameTile*>& tiles() const { return tiles_; }
+
+    // Caps of the feed and icon requests (a feed over its size or time fails like a lost
+    // connection); tests shorten them.
+    platform::HttpOptions feedOptions;
+    platform::HttpOptions iconOptions;
+    platform::DecodeLimits iconLimits;
+
+    // --- state ---
+    std::string xml_path;
+    ui::Observable<std::string> LANGUAGE;
+    std::optional<platform::XmlElement> xmlData;
+    ui::Observable<bool> LOADING{true};
+    ui::Observable<int> totalPages{0};
+    ui::Observable<int> pageDisp{1};
+    ui::Observable<std::vector<int>> bgsArr;
+    ui::Observable<int> currBG{1};
+    ui::ColorTransform MOUSE_DOWN_BRIGHTNESS;
+    ui::ColorTransform MOUSE_UP_BRIGHTNESS;
+    // The text the title is changing to.
+    const std::string& pendingTitle() const { return pendingTitle_; }
+
+    // --- children ---
+    std::array<ui::Image*, 5> bgImg{};
+    ui::Group* titleTextBox = nullptr;
+    ui::Label* titleTextSha = nullptr;
+    ui::Label* titleText = nullptr;
+    ui::Scroller* scroller = nullptr;
+    ui::Group* content = nullptr;
+    ui::Group* grpPages = nullptr;
+    ui::Image* btnLeft = nullptr;
+    ui::Image* btnRight = nullptr;
+    ui::Image* btnClose = nullptr;
+    ui::BusyIndicator* LoaderBar = nullptr;
+    ui::Label* lblConnectionError = nullptr;
+
+    ui::PowerEase powerEasing{2, ui::EaseMode::InOut};
+    ui::Animate anim;
+    ui::MotionPath scrPath;
+    ui::Fade fadeIn;
+    ui::Fade fadeOut;
+    ui::Fade fadeInCircle;
+    ui::Fade imgFade;
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    void layoutChildren();
+    void makeArrow(ui::Image* arrow, const char* on, const char* off, void (MoreToviGames::*action)());
+    void showLoaderBar(bool shown);
+    void showConnectionError(bool shown);
+    void setTitleAtOnce(const std::string& text);
+    // Builds the tiles of the pages near `page` that are still bare and starts their icons.
+    void buildPagesNear(int page);
+    // The group g of the chosen language, or null.
+    const platform::XmlElement* chosenGroup(int g) const;
+    void cancelRequests();
+
+    ui::Scheduler& scheduler_;
+    platform::HttpClient* http_;
+    platform::ImageCodec* codec_;
+    platform::BackgroundWork* background_;
+    platform::System* system_;
+    std::string appId_;
+
+    std::string pendingTitle_;
+    std::vector<GameTile*> tiles_;            // in layout order, which is page order
+    std::vector<std::size_t> pageFirstTile_;  // index in tiles_ of each page's first tile
+    std::vector<ui::Image*> dots_;
+    // Each opening has its own number; replies of an earlier opening are ignored.
+    uint64_t generation_ = 0;
+    std::unordered_set<platform::HttpClient::RequestId> requests_;
+    // Decodes still queued on the worker when the page is gone see this expired.
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+};
+
+// Holds the application's one more-games page while it is not shown, and puts it on top
+// of the application on request.
+class MoreGamesSlot {
+public:
+    explicit MoreGamesSlot(std::unique_ptr<MoreToviGames> page);
+
+    MoreToviGames& page() const { return *page_; }
+    bool shown() const;
+    // Adds the page above every other child of parent; its opening runs when it reaches the
+    // stage.
+    void show(ui::View& parent);
+    // Takes the page back at once, or at the end of the event being handled when the stage
+    // is in the middle of one.
+    void hide();
+
+private:
+    std::unique_ptr<MoreToviGames> held_;
+    MoreToviGames* page_;
+};
