@@ -6,6 +6,7 @@
 #include "driver/Driver.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
+#include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
 #include "platform/Settings.h"
 #include "platform/SqliteStore.h"
@@ -62,13 +63,14 @@ protected:
         game_.reset();
         GameContext context;
         context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
-        context.assetDir = (dir_ / "assets").string() + "/";
+        context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;
         context.text = &text_;
         context.audio = &audio_;
         context.system = system_.get();
         context.background = &background_;
         context.store = store_.get();
+        context.codec = &codec_;
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
@@ -86,6 +88,9 @@ protected:
         return n;
     }
 
+    // The built art and sounds instead of the placeholders, when set before startGame().
+    std::string assetDir_;
+    platform::PictureCodec codec_;
     ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
     BlockText text_;
     platform::RecordingAudio audio_;

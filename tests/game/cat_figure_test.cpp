@@ -1,0 +1,173 @@
+// The cat figure on the whole game: its layers, putItem, the default looks by halves, the
+// fur colour that follows its field, and the draggable bubble.
+
+#include "ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using CatFigure = ScreenFixture;
+
+// What one layer shows: the item's name and where it sits.
+struct LayerLook {
+    std::string source;
+    float x, y;
+    bool operator==(const LayerLook&) const = default;
+};
+
+std::map<std::string, LayerLook> look(Cat& cat) {
+    std::map<std::string, LayerLook> out;
+    for (ui::Image* layer : {cat.bgImage, cat.ears, cat.mouth, cat.mouthline, cat.eyes, cat.chest, cat.tail, cat.hat,
+                             cat.tattoo, cat.collar, cat.sunglasses, cat.shoes})
+        out[layer->id()] = {layer->bitmap() ? layer->sourceName() : "", layer->x(), layer->y()};
+    return out;
+}
+
+const char* const kFeatures[] = {"ears", "mouth", "mouthline", "eyes", "chest", "tail"};
+const char* const kAccessories[] = {"bgImage", "hat", "tattoo", "collar", "sunglasses", "shoes"};
+
+// Every layer away from its default.
+void dressUp(Cat& cat) {
+    Globals::COLOR_FILTERS = ui::ColorMatrix::adjustColor(40, 10, -120, 50);
+    for (auto* c : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS, &Globals::TAILS, &Globals::HATS,
+                    &Globals::TATTOOS, &Globals::COLLARS, &Globals::SUNGLASSES, &Globals::SHOES})
+        cat.putItem(*c, 3);
+    cat.putBackground(7);
+}
+
+} // namespace
+
+TEST_F(CatFigure, StartsInTheDefaultLookFillingTheScreenHeight) {
+    start();
+    Cat& c = cat();
+    EXPECT_FLOAT_EQ(c.catHolder->scaleY(), 480.0f / c.catHolder->height());
+    EXPECT_FLOAT_EQ(c.catHolder->scaleX(), c.catHolder->scaleY());
+    auto l = look(c);
+    EXPECT_EQ(l["ears"].source, "imgEar0");
+    EXPECT_EQ(l["mouth"].source, "imgMouth0");
+    EXPECT_EQ(l["mouthline"].source, "imgMouthLine0");
+    EXPECT_EQ(l["bgImage"].source, "background0");
+    for (const char* empty : {"chest", "hat", "tattoo", "collar", "sunglasses", "shoes"})
+        EXPECT_EQ(l[empty], (LayerLook{"", 0, 0})) << empty;
+    const CatalogueItem& ear0 = Globals::EARS->front();
+    EXPECT_EQ(l["ears"], (LayerLook{"imgEar0", ear0.position.x, ear0.position.y}));
+    EXPECT_FALSE(c.displayText->visible());
+}
+
+TEST_F(CatFigure, PutItemShowsThePictureAtItsAnchorAndTheEmptyItemShowsNothing) {
+    start();
+    Cat& c = cat();
+    c.putItem(Globals::HATS, 4);
+    const CatalogueItem& hat = Globals::HATS->at(4);
+    EXPECT_EQ(c.hat->bitmap(), hat.image) << "the item's own picture, not a copy";
+    EXPECT_EQ(look(c)["hat"], (LayerLook{"imgHat3", hat.position.x, hat.position.y}));
+
+    c.putItem(Globals::HATS, 0);
+    EXPECT_EQ(c.hat->bitmap(), nullptr);
+    EXPECT_EQ(look(c)["hat"], (LayerLook{"", 0, 0}));
+
+    // A mouth brings the mouth line of its index; nothing else moves.
+    auto before = look(c);
+    c.putItem(Globals::MOUTHS, 5);
+    auto after = look(c);
+    EXPECT_EQ(after["mouth"].source, "imgMouth5");
+    EXPECT_EQ(after["mouthline"].source, "imgMouthLine5");
+    EXPECT_EQ(after["mouthline"].x, Globals::MOUTHLINES->at(5).position.x);
+    for (auto& [layer, was] : before) {
+        if (layer == "mouth" || layer == "mouthline") continue;
+        EXPECT_EQ(after[layer], was) << layer;
+    }
+}
+
+TEST_F(CatFigure, EachHalfOfTheDefaultLookLeavesTheOtherHalfAlone) {
+    start();
+    Cat& c = cat();
+    auto startUp = look(c);
+    ui::ColorMatrix startFur = Globals::COLOR_FILTERS;
+
+    dressUp(c);
+    auto dressed = look(c);
+    ui::ColorMatrix dressedFur = Globals::COLOR_FILTERS;
+    c.defaultFeatures();
+    auto l = look(c);
+    for (const char* f : kFeatures) EXPECT_EQ(l[f], startUp[f]) << f;
+    for (const char* a : kAccessories) EXPECT_EQ(l[a], dressed[a]) << a;
+    EXPECT_EQ(Globals::COLOR_FILTERS.get(), startFur);
+    EXPECT_EQ(Globals::CURRENT_BG.get(), 7);
+
+    dressUp(c);
+    c.defaultAccessories();
+    l = look(c);
+    for (const char* f : kFeatures) EXPECT_EQ(l[f], dressed[f]) << f;
+    for (const char* a : kAccessories) EXPECT_EQ(l[a], startUp[a]) << a;
+    EXPECT_EQ(Globals::COLOR_FILTERS.get(), dressedFur);
+    EXPECT_EQ(Globals::CURRENT_BG.get(), 0);
+
+    dressUp(c);
+    c.defaultLook();
+    EXPECT_EQ(look(c), startUp);
+    EXPECT_EQ(Globals::COLOR_FILTERS.get(), startFur);
+}
+
+// Whether two colours differ by at most 2 in every channel (smoothing may round).
+bool near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
+    return true;
+}
+
+TEST_F(CatFigure, TheFurFollowsItsFieldWithoutACall) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    Cat& c = cat();
+    ui::Image* fur[] = {c.body, c.ears, c.mouth, c.tail};
+    for (ui::Image* layer : fur) EXPECT_EQ(layer->filters(), std::vector{Globals::defaultFurColour()}) << layer->id();
+
+    // A point of the belly, where only the body is drawn, on screen and in the picture.
+    const ui::Point belly{210, 330};
+    ui::Point onScreen = c.catHolder->localToGlobal(belly);
+    uint32_t bodyPixel = c.body->bitmap()->getPixel32(int(belly.x), int(belly.y));
+    ASSERT_EQ(bodyPixel >> 24, 0xffu);
+    uint32_t before = game_->screenshot()->getPixel32(int(onScreen.x), int(onScreen.y));
+    EXPECT_TRUE(near(before, Globals::defaultFurColour().apply(bodyPixel))) << std::hex << before;
+
+    auto blue = ui::ColorMatrix::adjustColor(0, 0, -150, 60);
+    Globals::COLOR_FILTERS = blue;
+    for (ui::Image* layer : fur) EXPECT_EQ(layer->filters(), std::vector{blue}) << layer->id();
+    for (ui::Image* layer : {c.mouthline, c.eyes, c.hat, c.chest}) EXPECT_TRUE(layer->filters().empty()) << layer->id();
+    uint32_t after = game_->screenshot()->getPixel32(int(onScreen.x), int(onScreen.y));
+    EXPECT_TRUE(near(after, blue.apply(bodyPixel))) << std::hex << after;
+    EXPECT_FALSE(near(after, before));
+}
+
+TEST_F(CatFigure, TheBubbleIsDraggedWithoutBounds) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    Cat& c = cat();
+    Globals::DSPTEXT_BUBBLE = std::string("bubble2");
+    EXPECT_EQ(c.bubble->sourceName(), "bubble2");
+    ASSERT_TRUE(c.bubble->bitmap());
+    EXPECT_EQ(c.bubble->bitmap()->width(), Images::region("bubble2")->rect.w);
+    c.displayText->setVisible(true);
+    c.displayText->setPosition(100, 100);
+
+    ASSERT_EQ(run("drag displayText 40 -30\n"), 0) << err_.str();
+    EXPECT_FLOAT_EQ(c.displayText->x(), 140);
+    EXPECT_FLOAT_EQ(c.displayText->y(), 70);
+    // Partly out of view, and it stays where it was dropped.
+    ASSERT_EQ(run("drag displayText -200 0\nadvance 5000\n"), 0) << err_.str();
+    EXPECT_FLOAT_EQ(c.displayText->x(), -60);
+
+    // The text follows its three fields.
+    Globals::DSPTEXT_STYLE = std::string("ravieFont");
+    Globals::DSPTEXT_COLOR = 0x123456u;
+    Globals::DSPTEXT_FONTSIZE = 31.0;
+    EXPECT_EQ(c.txt->styleName(), "ravieFont");
+    EXPECT_EQ(c.txt->color(), 0x123456u);
+    EXPECT_FLOAT_EQ(c.txt->fontSize(), 31);
+}
