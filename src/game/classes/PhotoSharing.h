@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+class System;
+}
+
+// The two ways a picture leaves the game, for whichever screen shows it (the photo panel,
+// the gallery): upload it to the game's server and open the share page for its public
+// address, or write it as a JPEG file into the app's own folder and hand that file to the
+// share sheet. The owner keeps the remembered names and the HTTP client; this class keeps
+// only what it needs to know about the uploads still under way.
+class PhotoSharing {
+  public:
+    struct Owner {
+        // The owner's one HTTP client for all of its uploads.
+        platform::HttpClient& Uploader;
+        // The name the picture was uploaded under, and the name of its share-sheet file:
+        // empty until the first run for the picture. The owner empties them for a new picture.
+        std::string& fileFacebook;
+        std::string& fileEmail;
+        // The picture's JPEG bytes, asked for only when they are to be sent or written.
+        std::function<std::vector<uint8_t>()> pictureBytes;
+        // Hides the owner's busy indicator; every run of an action ends by calling it.
+        std::function<void()> hideBusy;
+        // True while the owner has no picture at all (a gallery without favourites); both
+        // actions then only hide the busy indicator. Left empty, there is always a picture.
+        std::function<bool()> nothingToShare = {};
+    };
+
+    // The addresses and key read from the settings at each run.
+    struct Addresses {
+        std::string uploadUrl;
+        std::string uploadsFolder;
+        std::string apiKey;
+        std::string identifier;
+        std::string sharePageUrl;
+        std::string siteUrl;
+    };
+
+    // The owner lives for the whole run and must outlive this object. The system opens the
+    // share page and the share sheet and gives the local time and the app's folder.
+    PhotoSharing(Owner owner, platform::System& system);
+    // Uploads still under way are called off: their completions would reach a gone owner.
+    ~PhotoSharing();
+    PhotoSharing(const PhotoSharing&) = delete;
+    PhotoSharing& operator=(const PhotoSharing&) = delete;
+
+    // The Facebook button's action, run when its delay is over.
+    void uploadAndShare();
+    // The mail button's action, run when its delay is over.
+    void shareSheet();
+
+    // How many uploads have been sent and not yet answered.
+    size_t uploadsUnderWay() const { return uploads_.size(); }
+
+    // A file name from a local date and time: year, month from 1, day, hours, minutes and
+    // seconds without leading zeros or separators, then ".jpg".
+    static std::string dateFileName(std::chrono::sys_seconds localTime);
+    // The values go into the addresses as they are, with no percent-encoding: the server
+    // reads them that way, and the share page's bracketed keys must reach it unchanged.
+    static std::string uploadAddress(const Addresses& a, const std::string& fileName);
+    static std::string sharePageAddress(const Addresses& a, const std::string& fileName);
+    // From Globals and the build settings.
+    static Addresses currentAddresses();
+
+  private:
+    struct Upload {
+        std::string name;
+        platform::HttpClient::RequestId request = 0;
+        int presses = 1; // runs of the action that wait for this upload's answer
+    };
+
+    void startUpload();
+    void uploadEnded(uint64_t upload, const platform::HttpResponse& response);
+    void openSharePage(const std::string& fileName);
+    // Writes the picture through a temporary file and a rename, so that a file under the
+    // final name is always whole. False when it could not be written.
+    bool writeShareFile(const std::string& path);
+    void hideBusy();
+
+    Owner owner_;
+    platform::System& system_;
+    std::map<uint64_t, Upload> uploads_;
+    uint64_t nextUpload_ = 1;
+    // The upload whose name the owner holds in fileFacebook (0 when none is under way).
+    uint64_t current_ = 0;
+};
