@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ImageCodec;
+class KeyValueStore;
+} // namespace platform
+
+namespace ui {
+class Bitmap;
+}
+
+// The photos the player keeps, in the local store "Mimblet". The game sees them as
+// "Favourite1" to "FavouriteK", oldest first, without gaps, at most 1000 of them.
+//
+// Behind that view each photo is stored once, under a key of its own that never changes
+// ("FavouritePhoto" + a serial), and one short text, "FavouriteOrder", lists the serials in
+// order. Deleting a photo then removes its key and rewrites only that list, and adding one
+// writes only the new photo and the list: each is one transaction of the store, whatever the
+// number of photos, so a crash keeps either the old or the new state and never half of a
+// renumbering, and no other photo's bytes are touched.
+//
+// The class keeps no state of its own: every call reads the store, so several instances
+// over one store always agree.
+class Favourites {
+public:
+    static constexpr int kMaxFavourites = 1000;
+    static constexpr int kJpegQuality = 80;
+
+    explicit Favourites(platform::KeyValueStore& store);
+
+    enum class AddResult {
+        Stored, // the photo is the new last favourite, and on storage
+        Full,   // all 1000 places are taken: nothing was stored
+        NoRoom, // the storage refused the write: nothing was stored
+    };
+
+    // Encodes the photo as JPEG at quality 80 and keeps it as the newest favourite.
+    AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec);
+    // The same for a photo already encoded.
+    AddResult addJpeg(std::span<const uint8_t> jpeg);
+
+    int count() const;
+    // "Favourite1" ... "FavouriteK".
+    std::vector<std::string> list() const;
+    // The JPEG file of favourite n (from 1) exactly as it was stored; nothing when there is
+    // no such favourite or its text is not Base64.
+    std::optional<std::vector<uint8_t>> read(int n) const;
+    // The stored Base64 text of favourite n.
+    std::optional<std::string> readText(int n) const;
+    // Removes favourite n; the later ones move down by one. False when there was no such
+    // favourite or the storage refused the change (the favourites then stay as they were).
+    bool remove(int n);
+
+    // "Favourite" + n.
+    static std::string keyOf(int n);
+    // Whether a key of the store belongs to the favourites (their photos or their order),
+    // for listings that show the favourites by their "Favourite" + N names instead.
+    static bool isInternalKey(const std::string& key);
+
+private:
+    std::vector<uint64_t> order() const;
+    void setOrder(const std::vector<uint64_t>& serials);
+    static std::string photoKey(uint64_t serial);
+
+    platform::KeyValueStore& store_;
+};

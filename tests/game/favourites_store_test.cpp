@@ -1,0 +1,265 @@
+// The favourites store on the real SQLite store in a temporary folder: the numbering the
+// game sees, what survives a reopening, the limits, and what a delete leaves alone.
+
+#include "TempFolder.h"
+#include "classes/Favourites.h"
+#include "platform/Crypto.h"
+#include "platform/PictureCodec.h"
+#include "platform/SqliteStore.h"
+#include "ui/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A recognisable stand-in for a photo's JPEG file: the tests that only move photos about
+// need to tell them apart, not to decode them.
+Bytes photoBytes(int tag, size_t size = 64) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(tag * 7 + int(i));
+    bytes[0] = uint8_t(tag);
+    bytes[1] = uint8_t(tag >> 8);
+    return bytes;
+}
+
+// Every write that reaches the store, so a test can see which values a change rewrote.
+class RecordingStore : public platform::KeyValueStore {
+public:
+    explicit RecordingStore(platform::KeyValueStore& inner) : inner_(inner) {}
+    bool has(const std::string& key) const override { return inner_.has(key); }
+    std::optional<Value> get(const std::string& key) const override { return inner_.get(key); }
+    void set(const std::string& key, Value value) override {
+        if (auto* text = std::get_if<std::string>(&value)) writtenBytes += text->size();
+        written.push_back(key);
+        inner_.set(key, std::move(value));
+    }
+    void remove(const std::string& key) override {
+        removed.push_back(key);
+        inner_.remove(key);
+    }
+    void clear() override {
+        cleared = true;
+        inner_.clear();
+    }
+    std::vector<std::string> keys() const override { return inner_.keys(); }
+    bool flush() override {
+        ++flushes;
+        return inner_.flush();
+    }
+
+    std::vector<std::string> written, removed;
+    size_t writtenBytes = 0;
+    int flushes = 0;
+    bool cleared = false;
+
+private:
+    platform::KeyValueStore& inner_;
+};
+
+class FavouritesTest : public TempFolderTest {
+protected:
+    std::unique_ptr<platform::SqliteStore> open(platform::SqliteStoreOptions options = {}) {
+        return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
+    }
+
+    // The photos in the order the game sees them, as the tags of photoBytes.
+    static std::vector<int> tags(const Favourites& favourites) {
+        std::vector<int> out;
+        for (int n = 1; n <= favourites.count(); ++n) {
+            auto bytes = favourites.read(n);
+            out.push_back(bytes && bytes->size() > 1 ? (*bytes)[0] | ((*bytes)[1] << 8) : -1);
+        }
+        return out;
+    }
+
+    static void addTagged(Favourites& favourites, std::initializer_list<int> tagList) {
+        for (int tag : tagList) ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
+    }
+};
+
+TEST_F(FavouritesTest, FirstAddKeepsTheJpegAtQuality80AsBase64UnderFavourite1) {
+    ui::Bitmap photo(64, 48, ui::Bitmap::Kind::Opaque, 0xff336699);
+    photo.fillRect({10, 10, 20, 20}, 0xffffcc00);
+    platform::PictureCodec codec;
+    {
+        auto store = open();
+        Favourites favourites(*store);
+        EXPECT_EQ(favourites.count(), 0);
+        EXPECT_TRUE(favourites.list().empty());
+        EXPECT_EQ(favourites.add(photo, codec), Favourites::AddResult::Stored);
+    }
+    // Read from a fresh opening: what counts is what reached the file.
+    auto store = open();
+    Favourites favourites(*store);
+    EXPECT_EQ(favourites.list(), std::vector<std::string>{"Favourite1"});
+    const Bytes expected = codec.encodeJpeg(photo, 80);
+    EXPECT_EQ(favourites.read(1), expected);
+    EXPECT_EQ(favourites.readText(1), platform::base64Encode(expected));
+    auto decoded = codec.decode(*favourites.read(1));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width(), 64);
+    EXPECT_EQ(decoded->height(), 48);
+}
+
+TEST_F(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
+    struct Case {
+        const char* name;
+        std::vector<int> stored;
+        int deleted;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {"second of four", {1, 2, 3, 4}, 2, {1, 3, 4}},
+        {"first of four", {1, 2, 3, 4}, 1, {2, 3, 4}},
+        {"last of four", {1, 2, 3, 4}, 4, {1, 2, 3}},
+        {"the only one", {9}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        {
+            auto store = open();
+            Favourites favourites(*store);
+            for (int tag : c.stored) ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
+            EXPECT_TRUE(favourites.remove(c.deleted));
+        }
+        auto store = open();
+        Favourites favourites(*store);
+        EXPECT_EQ(tags(favourites), c.left);
+        EXPECT_EQ(favourites.list().size(), c.left.size());
+        EXPECT_FALSE(favourites.read(int(c.left.size()) + 1));
+    }
+}
+
+TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
+    auto store = open();
+    Favourites favourites(*store);
+    addTagged(favourites, {1, 2, 3, 4});
+    ASSERT_TRUE(favourites.remove(2));
+    addTagged(favourites, {5});
+    EXPECT_EQ(tags(favourites), (std::vector<int>{1, 3, 4, 5}));
+    EXPECT_EQ(favourites.list().back(), "Favourite4");
+}
+
+TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
+    auto store = open();
+    store->set("GameSound", 1.0);
+    store->flush();
+    Favourites favourites(*store);
+    addTagged(favourites, {1});
+    ASSERT_TRUE(favourites.remove(1));
+    EXPECT_EQ(favourites.count(), 0);
+    EXPECT_EQ(open()->keys(), std::vector<std::string>{"GameSound"});
+}
+
+TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
+    auto sqlite = open();
+    sqlite->set("GameSound", 0.0);
+    sqlite->set("GameSoundFx", 1.0);
+    sqlite->set("DeviceIdentifier", std::string(64, 'a'));
+    sqlite->flush();
+    RecordingStore store(*sqlite);
+    Favourites favourites(store);
+    for (int tag = 1; tag <= 6; ++tag)
+        ASSERT_EQ(favourites.addJpeg(photoBytes(tag, 40000)), Favourites::AddResult::Stored);
+
+    store.written.clear();
+    store.removed.clear();
+    store.writtenBytes = 0;
+    store.flushes = 0;
+    ASSERT_TRUE(favourites.remove(1));
+    // One flush; one photo gone; the five after it keep their bytes where they are.
+    EXPECT_EQ(store.flushes, 1);
+    EXPECT_EQ(store.removed.size(), 1u);
+    EXPECT_LT(store.writtenBytes, 1000u);
+    EXPECT_FALSE(store.cleared);
+    EXPECT_EQ(tags(favourites), (std::vector<int>{2, 3, 4, 5, 6}));
+
+    auto reopened = open();
+    EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
+    EXPECT_EQ(reopened->getNumber("GameSoundFx"), 1.0);
+    EXPECT_EQ(reopened->getText("DeviceIdentifier"), std::string(64, 'a'));
+}
+
+TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
+    auto store = open();
+    Favourites favourites(*store);
+    for (int tag = 1; tag <= Favourites::kMaxFavourites; ++tag)
+        ASSERT_EQ(favourites.addJpeg(photoBytes(tag, 8)), Favourites::AddResult::Stored) << tag;
+    ASSERT_EQ(favourites.count(), 1000);
+    EXPECT_EQ(favourites.list().back(), "Favourite1000");
+
+    std::map<std::string, std::string> before;
+    for (const auto& key : store->keys()) before[key] = store->getText(key).value_or("");
+    ui::Bitmap photo(8, 8, ui::Bitmap::Kind::Opaque, 0xff000000);
+    platform::PictureCodec codec;
+    EXPECT_EQ(favourites.add(photo, codec), Favourites::AddResult::Full);
+    EXPECT_EQ(favourites.addJpeg(photoBytes(5000, 8)), Favourites::AddResult::Full);
+
+    auto reopened = open();
+    std::map<std::string, std::string> after;
+    for (const auto& key : reopened->keys()) after[key] = reopened->getText(key).value_or("");
+    EXPECT_EQ(after, before);
+    // A delete makes room again, at the end.
+    ASSERT_TRUE(favourites.remove(1000));
+    EXPECT_EQ(favourites.addJpeg(photoBytes(5000, 8)), Favourites::AddResult::Stored);
+    EXPECT_EQ(tags(favourites).back(), 5000);
+}
+
+TEST_F(FavouritesTest, APhotoTheStorageRefusesIsNotKeptEvenByALaterFlush) {
+    platform::SqliteStoreOptions small;
+    small.maxBytes = 200 * 1024;
+    auto store = open(small);
+    store->set("GameSound", 1.0);
+    ASSERT_TRUE(store->flush());
+    Favourites favourites(*store);
+    addTagged(favourites, {1});
+
+    EXPECT_EQ(favourites.addJpeg(photoBytes(2, 400 * 1024)), Favourites::AddResult::NoRoom);
+    EXPECT_EQ(tags(favourites), std::vector<int>{1});
+    // The next change of a setting must not carry the refused photo in with it.
+    store->set("GameSound", 0.0);
+    ASSERT_TRUE(store->flush());
+    auto reopened = open();
+    Favourites again(*reopened);
+    EXPECT_EQ(tags(again), std::vector<int>{1});
+    EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
+}
+
+TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
+    auto store = open();
+    Favourites favourites(*store);
+    addTagged(favourites, {1, 2});
+    for (int n : {-1, 0, 3, 1001}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(favourites.read(n));
+        EXPECT_FALSE(favourites.remove(n));
+    }
+    EXPECT_EQ(tags(favourites), (std::vector<int>{1, 2}));
+}
+
+TEST_F(FavouritesTest, ADamagedOrderStillShowsEachStoredPhotoOnceWithoutGaps) {
+    auto store = open();
+    Favourites favourites(*store);
+    addTagged(favourites, {1, 2, 3});
+    // Serials repeated, unknown, not numbers at all.
+    store->set("FavouriteOrder", std::string("3 x 3  77 1"));
+    EXPECT_EQ(tags(favourites), (std::vector<int>{3, 1}));
+    // A photo the list lost is not taken for the next one.
+    addTagged(favourites, {4});
+    EXPECT_EQ(tags(favourites), (std::vector<int>{3, 1, 4}));
+}
+
+TEST_F(FavouritesTest, OnlyTheFavouritesOwnKeysAreInternal) {
+    for (const char* key : {"FavouriteOrder", "FavouritePhoto1", "FavouritePhoto987"}) EXPECT_TRUE(Favourites::isInternalKey(key)) << key;
+    for (const char* key : {"Favourite1", "GameSound", "DeviceIdentifier", "Favourite"}) EXPECT_FALSE(Favourites::isInternalKey(key)) << key;
+}
+
+} // namespace
