@@ -58,10 +58,12 @@ protected:
 
     void openStore() { store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet"); }
 
-    void startGame() {
+    void startGame(int width = 800, int height = 480) {
         driver_.reset();
         game_.reset();
         GameContext context;
+        context.width = width;
+        context.height = height;
         context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
         context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;

@@ -24,10 +24,19 @@ protected:
         openStore();
     }
 
+    // A second start in one test is a new run of the game: the music of the last one ends
+    // with it, as it does with the process.
     void start() {
+        stopGame();
         startGame();
         advance(Mimblet_iOS_opt::kSplashMs);
         audio_.takeStartedEffects();
+    }
+
+    void stopGame() {
+        if (game_ && Globals::SND_CHANNEL != 0) audio_.stop(Globals::SND_CHANNEL);
+        driver_.reset();
+        game_.reset();
     }
 
     void tap(const std::string& id) { ASSERT_EQ(run("tap " + id + "\n"), 0) << err_.str(); }

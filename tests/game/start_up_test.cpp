@@ -1,0 +1,264 @@
+// Start-up against the real store: the first-run test, the settings read back, the
+// identifier, the sound switches and what they write, on the whole game.
+
+#include "ScreenFixture.h"
+#include "platform/Crypto.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+class StartUp : public ScreenFixture {
+protected:
+    // The store as the next start would find it: a second connection to the same file.
+    std::unique_ptr<platform::SqliteStore> reopened() {
+        return std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet");
+    }
+    void seed(const std::vector<std::pair<std::string, platform::KeyValueStore::Value>>& values) {
+        stopGame();
+        store_.reset();
+        auto s = reopened();
+        for (auto& [k, v] : values) s->set(k, v);
+        ASSERT_TRUE(s->flush());
+        s.reset();
+        openStore();
+    }
+    std::string sourceOf(const char* id) { return game_->stage().findById(id)->describeSource().value_or(""); }
+};
+
+bool isIdentifier(const std::string& s) {
+    return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+} // namespace
+
+TEST_F(StartUp, AFirstRunWritesAndFlushesTheSettingsAndStartsTheMusic) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, platform::KeyValueStore::Value>> stored;
+    };
+    const Case cases[] = {
+        {"an empty store", {}},
+        // Favourites alone do not make an initialised store; they stay as they are.
+        {"favourites without GameSound",
+         {{"Favourite1", std::string("photo one")}, {"Favourite2", std::string("photo two")}, {"GameSoundFx", 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed(c.stored);
+        start();
+        EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER)) << Globals::IDENTIFIER.get();
+        EXPECT_TRUE(audio_.musicPlaying());
+        EXPECT_EQ(audio_.musicName(), "SND_BG");
+        EXPECT_NE(Globals::SND_CHANNEL.get(), 0);
+        EXPECT_TRUE(Globals::FX_PLAYING.get());
+        EXPECT_EQ(sourceOf("btnFx"), "imgFxOn");
+        EXPECT_EQ(sourceOf("btnMusic"), "imgMusicOn");
+
+        auto onDisk = reopened();
+        EXPECT_EQ(onDisk->getNumber("GameSound"), 1.0);
+        EXPECT_EQ(onDisk->getNumber("GameSoundFx"), 1.0);
+        EXPECT_EQ(onDisk->getText("DeviceIdentifier"), Globals::IDENTIFIER.get());
+        for (auto& [key, value] : c.stored) {
+            if (!key.starts_with("Favourite")) continue;
+            EXPECT_EQ(onDisk->get(key), value) << key;
+        }
+        onDisk.reset();
+        stopGame();
+        store_.reset();
+        std::filesystem::remove_all(dir_ / "Mimblet.sqlite");
+        std::filesystem::remove(dir_ / "Mimblet.sqlite-wal");
+        std::filesystem::remove(dir_ / "Mimblet.sqlite-shm");
+    }
+}
+
+TEST_F(StartUp, StoredSettingsAreReadAndNothingIsWritten) {
+    struct Case {
+        double sound, fx;
+        bool music, effects;
+    };
+    // Any stored value other than 1 means off.
+    for (const Case& c : {Case{0, 0, false, false}, Case{1, 0, true, false}, Case{0, 1, false, true},
+                          Case{2, -1, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.sound) + "/" + std::to_string(c.fx));
+        seed({{"GameSound", c.sound}, {"GameSoundFx", c.fx}, {"DeviceIdentifier", std::string("kept")}});
+        start();
+        EXPECT_EQ(Globals::SOUND_PLAYING.get(), c.music);
+        EXPECT_EQ(Globals::FX_PLAYING.get(), c.effects);
+        EXPECT_EQ(Globals::IDENTIFIER.get(), "kept");
+        EXPECT_EQ(audio_.musicPlaying(), c.music);
+        EXPECT_EQ(Globals::SND_CHANNEL.get() != 0, c.music) << "no channel without music";
+        EXPECT_EQ(sourceOf("btnFx"), c.effects ? "imgFxOn" : "imgFxOff");
+        EXPECT_EQ(sourceOf("btnMusic"), c.music ? "imgMusicOn" : "imgMusicOff");
+
+        // Leaving and coming back touches the music only when it is on.
+        int before = musicPlays();
+        game_->deactivate();
+        game_->activate();
+        EXPECT_EQ(musicPlays(), before + (c.music ? 1 : 0));
+        EXPECT_EQ(audio_.musicPlaying(), c.music);
+
+        // With effects off no effect plays anywhere.
+        tap("btnStart");
+        advance(10000);
+        EXPECT_EQ(sounds().empty(), !c.effects);
+
+        auto onDisk = reopened();
+        EXPECT_EQ(onDisk->getNumber("GameSound"), c.sound);
+        EXPECT_EQ(onDisk->getNumber("GameSoundFx"), c.fx);
+        EXPECT_EQ(onDisk->keys().size(), 3u);
+    }
+}
+
+TEST_F(StartUp, AFileThatIsNotAStoreIsKeptAsideAndTheGameStartsAfresh) {
+    store_.reset();
+    std::ofstream(dir_ / "Mimblet.sqlite", std::ios::binary) << "these are not the pages of a database, but the "
+                                                                "player's photos may still be in here somewhere";
+    openStore();
+    EXPECT_FALSE(store_->movedAsidePath().empty());
+    start();
+    EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER));
+    EXPECT_EQ(reopened()->getNumber("GameSound"), 1.0);
+    std::ifstream aside(store_->movedAsidePath(), std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), {});
+    EXPECT_EQ(kept.rfind("these are not the pages", 0), 0u);
+}
+
+TEST_F(StartUp, TheIdentifierIsNotTheDigestOfTheDateAlone) {
+    start();
+    auto now = system_->localNow();
+    std::string digits = Globals::dateDigits(now);
+    std::string a = Globals::createDeviceIdentifier();
+    std::string b = Globals::createDeviceIdentifier();
+    EXPECT_TRUE(isIdentifier(a));
+    EXPECT_NE(a, b) << "two devices started in the same second";
+    EXPECT_NE(a, platform::sha256Hex(digits));
+
+    // The date digits themselves: no leading zeros, no separators, the month from 0.
+    using namespace std::chrono;
+    struct Case {
+        sys_days day;
+        hours h;
+        minutes m;
+        seconds s;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {2013y / March / 5, 14h, 7min, 9s, "5220131479"},
+        {2013y / December / 1, 0h, 0min, 0s, "1112013000"},
+        {2013y / February / 11, 0h, 0min, 0s, "1112013000"},
+        {2020y / January / 31, 23h, 59min, 59s, "3102020235959"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Globals::dateDigits(c.day + c.h + c.m + c.s), c.digits);
+}
+
+TEST_F(StartUp, EachSwitchStoresAndFlushesBeforeItsFlagAndShowsItsPictureLast) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    sounds();
+
+    struct Switch {
+        const char* control;
+        const char* key;
+        ui::Observable<bool>* flag;
+        const char* onPicture;
+        const char* offPicture;
+    };
+    for (const Switch& s : {Switch{"btnFx", "GameSoundFx", &Globals::FX_PLAYING, "imgFxOn", "imgFxOff"},
+                            Switch{"btnMusic", "GameSound", &Globals::SOUND_PLAYING, "imgMusicOn", "imgMusicOff"}}) {
+        SCOPED_TRACE(s.control);
+        // When the flag changes, the store on disk already holds the new value and the
+        // picture still shows the old one.
+        std::vector<std::string> seen;
+        auto handle = s.flag->subscribe([&](const bool& on) {
+            seen.push_back(std::string(on ? "on" : "off") + " stored " +
+                           std::to_string(int(reopened()->getNumber(s.key).value_or(-1))) + " showing " +
+                           sourceOf(s.control));
+        });
+        tap(s.control);
+        tap(s.control);
+        s.flag->unsubscribe(handle);
+        EXPECT_EQ(seen, (std::vector<std::string>{std::string("off stored 0 showing ") + s.onPicture,
+                                                   std::string("on stored 1 showing ") + s.offPicture}));
+        EXPECT_EQ(sourceOf(s.control), s.onPicture);
+    }
+    // Neither switch plays a sound of its own.
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(StartUp, MusicOffStopsTheLoopAndOnStartsItFromTheBeginning) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    ASSERT_EQ(musicPlays(), 1);
+    tap("btnMusic");
+    EXPECT_FALSE(audio_.musicPlaying());
+    EXPECT_EQ(Globals::SND_CHANNEL.get(), 0);
+    // Off, leaving and coming back does not bring it back.
+    game_->deactivate();
+    game_->activate();
+    EXPECT_FALSE(audio_.musicPlaying());
+    tap("btnMusic");
+    EXPECT_TRUE(audio_.musicPlaying());
+    EXPECT_EQ(musicPlays(), 2);
+    auto& last = audio_.plays().back();
+    EXPECT_EQ(last.name, "SND_BG");
+    EXPECT_EQ(last.kind, platform::Audio::Kind::Music);
+}
+
+TEST_F(StartUp, TheResetRequestSoundsOnTheDressingScreensOnly) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    sounds();
+    tap("btnReset");
+    EXPECT_EQ(sounds(), std::vector<std::string>{"SND_STARTOVER"});
+    tap("btnNext");
+    advance(MainView::kSlideMs);
+    sounds();
+    tap("btnReset");
+    EXPECT_EQ(sounds(), std::vector<std::string>{"SND_STARTOVER"});
+    Globals::FX_PLAYING = false;
+    tap("btnReset");
+    EXPECT_TRUE(sounds().empty());
+    Globals::FX_PLAYING = true;
+    // On the finish screen the button is hidden; a request there would do nothing.
+    tap("btnNext");
+    advance(MainView::kSlideMs);
+    sounds();
+    EXPECT_FALSE(main().musicBtns->btnReset->visible());
+    main().musicBtns->btnReset_Click();
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(StartUp, GalleryAndMoreGamesOnlySoundForNow) {
+    start();
+    for (const char* control : {"btnGallery", "btnMoregames"}) {
+        tap(control);
+        EXPECT_EQ(sounds(), std::vector<std::string>{"SND_SELECT"}) << control;
+        EXPECT_EQ(Globals::CURRENT_PAGE.get(), 0);
+        EXPECT_TRUE(main().home->visible());
+    }
+}
+
+TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
+    for (auto [w, h, padding] : {std::tuple{800, 480, 62.f}, {1024, 768, 96.f}, {1280, 800, 96.f}, {854, 599, 62.f}}) {
+        startGame(w, h);
+        advance(Mimblet_iOS_opt::kSplashMs);
+        Home& home = *main().home;
+        EXPECT_EQ(home.pageContent->paddingBottom(), padding) << w << "x" << h;
+        // The lowest button ends the padding above the bottom of the screen (in the
+        // column's own, scaled, units), and every button is on the right half.
+        ui::Rect last = home.btnMoregames->globalBounds();
+        EXPECT_NEAR(last.y + last.h + padding * home.pageContent->scaleY(), float(h), 0.5f) << w << "x" << h;
+        for (auto* b : {home.btnStart, home.btnGallery, home.btnMoregames}) {
+            ui::Rect r = b->globalBounds();
+            EXPECT_GE(r.x, float(w) / 2) << b->id() << " at " << w << "x" << h;
+            EXPECT_LE(r.x + r.w, float(w)) << b->id() << " at " << w << "x" << h;
+        }
+    }
+}
