@@ -294,3 +294,49 @@ TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {
     EXPECT_EQ(s["globals"]["API_KEY"], "A1B2C3D4E");
     EXPECT_EQ(s["globals"]["UPLOAD_URL"], platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "").uploadUrl);
 }
+
+TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
+    RunResult r = run("advance 1200\nstate\ntap btnStart\nadvance 700\nstate\ntap btnReset\nstate\n"
+                      "tap btnFx\ntap btnMusic\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto states = r.states();
+    ASSERT_EQ(states.size(), 4u) << r.out;
+    EXPECT_EQ(states[0]["page"], 0);
+    EXPECT_EQ(states[0]["timer"], json({{"running", false}, {"count", 0}}));
+
+    const json& s = states[1];
+    EXPECT_EQ(s["page"], 1);
+    EXPECT_EQ(s["sounds"], json::array({"SND_START"}));
+    EXPECT_EQ(s["timer"]["running"], true);
+    for (auto [id, shown] : {std::pair{"cat", true}, {"musicBtns", true}, {"page1", true}, {"home", false},
+                             {"page2", false}, {"page3", false}, {"imgSnapL", false}, {"imgSnapR", false}}) {
+        const json* v = findView(s, id);
+        ASSERT_NE(v, nullptr) << id;
+        EXPECT_EQ((*v)["visible"], shown) << id;
+    }
+    for (const char* layer : {"bgImage", "body", "ears", "mouth", "mouthline", "eyes", "chest", "tail", "hat",
+                              "tattoo", "collar", "sunglasses", "shoes"})
+        EXPECT_NE(findView(s, layer), nullptr) << layer;
+    EXPECT_EQ((*findView(s, "ears"))["source"], "imgEar0");
+    EXPECT_EQ((*findView(s, "hat"))["source"], nullptr);
+    EXPECT_EQ(s["globals"]["HATS"], 30);
+
+    EXPECT_EQ(states[2]["sounds"], json::array({"SND_STARTOVER"}));
+    EXPECT_EQ((*findView(states[3], "btnFx"))["source"], "imgFxOff");
+    EXPECT_EQ((*findView(states[3], "btnMusic"))["source"], "imgMusicOff");
+    EXPECT_EQ(states[3]["music"], false);
+
+    // The next start with the same data folder shows both switches off and stays silent.
+    RunResult again = run("advance 1200\ntap btnStart\nadvance 700\nstate\ntap btnReset\nstate\ntap btnFx\n"
+                          "tap btnMusic\nstate\n");
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto later = again.states();
+    ASSERT_EQ(later.size(), 3u) << again.out;
+    EXPECT_EQ((*findView(later[0], "btnFx"))["source"], "imgFxOff");
+    EXPECT_EQ((*findView(later[0], "btnMusic"))["source"], "imgMusicOff");
+    EXPECT_EQ(later[0]["music"], false);
+    EXPECT_EQ(later[0]["sounds"], json::array());
+    EXPECT_EQ(later[1]["sounds"], json::array());
+    EXPECT_EQ((*findView(later[2], "btnFx"))["source"], "imgFxOn");
+    EXPECT_EQ(later[2]["music"], true);
+}
