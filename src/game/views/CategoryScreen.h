@@ -1,0 +1,70 @@
+#pragma once
+
+#include "parts/ConfirmationPopup.h"
+#include "services/PanelService.h"
+#include "ui/Group.h"
+#include "ui/Image.h"
+#include "ui/List.h"
+#include "ui/PressableImage.h"
+#include "views/ArrowScreen.h"
+#include "views/RegionPicture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the two dressing screens share: six category buttons in a column at the left, each
+// showing its on or its off picture, and the category panel beside them with the list of the
+// open category. At most one button is on, and the panel shows exactly while one is. A press
+// on the open category closes the panel; a press on another switches the panel to it.
+class CategoryScreen : public ArrowScreen {
+  public:
+    // One category button: its control name, the regions of its two pictures and the names
+    // of those pictures, and the provider of its list.
+    struct Category {
+        std::string button;
+        std::string onRegion, onPicture;
+        std::string offRegion, offPicture;
+        std::unique_ptr<PanelService> provider;
+    };
+
+    struct CategoryButton {
+        ui::PressableImage* button = nullptr;
+        RegionPicture on;
+        std::string onName;
+        RegionPicture off;
+        std::string offName;
+        std::unique_ptr<PanelService> provider;
+        bool isOn() const;
+    };
+
+    // The reset button's request: the start-over sound, then the question.
+    void resetCat();
+    // Closes the panel and turns every button off; the list stays as it was until the next
+    // opening replaces it.
+    void resetPanel();
+    // A press of category button i (0 at the top).
+    void categoryButton_Click(std::size_t i);
+    // A press on the list: the selected entry, if any, is applied to the cat.
+    void pnlList_Click();
+
+    std::vector<CategoryButton> buttons;
+    ui::Group* categoryPanel = nullptr;
+    RegionPicture imgCategoryPanel{"categoryPanel"};
+    ui::List* pnlList = nullptr;
+    PanelList pnlData;
+    ConfirmationPopup* resetCatMessage = nullptr;
+
+  protected:
+    CategoryScreen(std::string id, MainView& main, float width, float height,
+                   std::vector<Category> categories);
+
+    // Puts the pop-up over the screen; called once by the screen's own constructor.
+    void setResetMessage(std::unique_ptr<ConfirmationPopup> message);
+    // What choosing an entry does, by the entry's group; the screen knows its own groups.
+    virtual void applyEntry(const PanelEntry& entry) = 0;
+    void onAddedToStage() override;
+
+  private:
+    void showList(PanelList list);
+};
