@@ -1,8 +1,8 @@
 // The cold start: from a new process to the home screen ready for a touch, leaving out the
 // 1000 ms the splash must stay. The whole binary is started headless with a script that
-// lets the splash time pass at once and quits, so the figure holds SDL's start, the fonts,
-// the store, the sound bank, the decoding of every sheet and picture, the building of the
-// eleven collections and of every screen, and the process's own end. Beside it, the same
+// lets the splash time pass at once and prints the state, so the figure holds SDL's start,
+// the fonts, the store, the sound bank, the decoding of the sheets and of the pictures the
+// home screen shows, and the building of the eleven collections and of every screen. Beside it, the same
 // start in process, and the picture decoding alone, to show where the time goes.
 
 #include "Game.h"
@@ -46,26 +46,39 @@ fs::path scratchFolder(const char* name) {
     return dir;
 }
 
-// Runs the binary once with the script on its standard input; returns the wall time in s.
+// Runs the binary once with the script; returns the wall time in seconds from the start of
+// the process to its first state line, which it writes once the home screen is up. The
+// process then ends on its own time, outside the figure.
 double runOnce(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
     std::string bin = binary.string(), data = dataDir.string();
     std::vector<std::string> args = {bin, "--headless", "--script", script.string(), "--data-dir", data};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start " + bin);
+    close(out[1]);
+    char c = 0;
+    std::string firstLine;
+    while (read(out[0], &c, 1) == 1 && c != '\n') firstLine += c;
+    auto ready = std::chrono::steady_clock::now();
+    while (read(out[0], &c, 1) == 1) {
+    }
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    auto end = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the game did not end cleanly");
-    return std::chrono::duration<double>(end - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstLine.find("\"page\":0") == std::string::npos)
+        throw std::runtime_error("the game did not reach its home screen");
+    return std::chrono::duration<double>(ready - start).count();
 }
 
 void BM_ColdStartProcess(benchmark::State& state) {

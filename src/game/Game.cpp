@@ -2,6 +2,7 @@
 
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
+#include "classes/Images.h"
 #include "platform/BackgroundWork.h"
 #include "platform/HttpClient.h"
 #include "platform/System.h"
@@ -16,8 +17,10 @@ Game::Game(GameContext context) : context_(std::move(context)) {
 }
 
 Game::~Game() {
-    // The views go before the scheduler they hold timers on.
+    // The views go before the scheduler they hold timers on, and the pictures still
+    // decoding finish before the codec they use can go.
     stage_.reset();
+    Images::unload();
 }
 
 bool Game::handle(const platform::InputEvent& event) {

@@ -129,8 +129,11 @@ void Globals::setUp(GameContext& context) {
     UPLOAD_URL = context.settings.uploadUrl;
     UPLOADS_FOLDER = context.settings.uploadsFolder;
     SHA_OBJ = context.store;
+    // The sheets are needed to build the cat at once; the single pictures decode behind,
+    // while the splash shows, those of the first screens first.
     if (context.codec)
-        Images::load(*context.codec, context.assetDir);
+        Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
+                     {"start_page_bg", "start_page_cat", "Body", "background0"});
     else
         Images::unload();
     for (const auto& s : kSounds)

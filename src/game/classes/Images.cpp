@@ -7,16 +7,27 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <map>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using Decoded = std::shared_future<ui::BitmapPtr>;
+
+struct Job {
+    std::string path;
+    std::promise<ui::BitmapPtr> result;
+};
+
 struct Store {
-    std::map<std::string, ui::BitmapPtr, std::less<>> sheets;
-    std::map<std::string, ui::BitmapPtr, std::less<>> pictures;
+    std::map<std::string, Decoded, std::less<>> sheets;
+    std::map<std::string, Decoded, std::less<>> pictures;
     std::map<std::string, Region, std::less<>> regions;
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::vector<std::thread> workers;
     bool loaded = false;
 };
 
@@ -27,49 +38,64 @@ Store& store() {
 
 ui::BitmapPtr emptyBitmap() { return std::make_shared<ui::Bitmap>(0, 0); }
 
-ui::BitmapPtr find(const std::map<std::string, ui::BitmapPtr, std::less<>>& from, std::string_view name) {
+ui::BitmapPtr find(const std::map<std::string, Decoded, std::less<>>& from, std::string_view name) {
     auto it = from.find(name);
-    return it != from.end() && it->second ? it->second : emptyBitmap();
+    if (it == from.end()) return emptyBitmap();
+    const ui::BitmapPtr& bitmap = it->second.get();
+    return bitmap ? bitmap : emptyBitmap();
 }
 
-struct Job {
-    std::string path;
-    ui::BitmapPtr* into;
-};
-
-// Decodes every file, one per worker at a time. The first file is decoded on this thread
-// so any lazy set-up inside the codec has happened before the workers start.
-void decodeAll(platform::ImageCodec& codec, std::vector<Job>& jobs) {
-    if (jobs.empty()) return;
-    *jobs[0].into = codec.load(jobs[0].path);
-    std::atomic<size_t> next{1};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) *jobs[i].into = codec.load(jobs[i].path);
+// Workers take the jobs in order, one at a time each. The first job is decoded on this
+// thread, so any lazy set-up inside the codec has happened before the workers start.
+void startDecoding(platform::ImageCodec& codec, Store& s) {
+    if (s.jobs.empty()) return;
+    s.jobs[0]->result.set_value(codec.load(s.jobs[0]->path));
+    auto next = std::make_shared<std::atomic<size_t>>(1);
+    auto work = [&codec, &s, next] {
+        for (size_t i = (*next)++; i < s.jobs.size(); i = (*next)++) {
+            try {
+                s.jobs[i]->result.set_value(codec.load(s.jobs[i]->path));
+            } catch (...) {
+                s.jobs[i]->result.set_value(nullptr);
+            }
+        }
     };
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    for (unsigned i = 0; i < workers; ++i) s.workers.emplace_back(work);
+}
+
+Decoded queue(Store& s, const std::string& path) {
+    s.jobs.push_back(std::make_unique<Job>());
+    s.jobs.back()->path = path;
+    return s.jobs.back()->result.get_future().share();
+}
+
+bool allDecoded(const std::map<std::string, Decoded, std::less<>>& from) {
+    bool ok = true;
+    for (auto& [name, decoded] : from) ok = decoded.get() != nullptr && ok;
+    return ok;
 }
 
 } // namespace
 
-bool Images::load(platform::ImageCodec& codec, const std::string& assetDir) {
+bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait,
+                  const std::vector<std::string>& first) {
     unload();
     Store& s = store();
     s.loaded = true;
-    nlohmann::json manifest;
     try {
         std::ifstream in(assetDir + "atlas.json");
         if (!in) return false;
-        manifest = nlohmann::json::parse(in);
+        nlohmann::json manifest = nlohmann::json::parse(in);
 
-        std::vector<Job> jobs;
         for (auto& [name, entry] : manifest.at("sheets").items())
-            jobs.push_back({assetDir + entry.at("file").get<std::string>(), &s.sheets[name]});
-        for (auto& [name, entry] : manifest.at("pictures").items())
-            jobs.push_back({assetDir + entry.at("file").get<std::string>(), &s.pictures[name]});
+            s.sheets[name] = queue(s, assetDir + entry.at("file").get<std::string>());
+        // The pictures the first screens show go before the others.
+        const auto& pictures = manifest.at("pictures");
+        for (const auto& name : first)
+            if (pictures.contains(name)) s.pictures[name] = queue(s, assetDir + pictures[name].at("file").get<std::string>());
+        for (auto& [name, entry] : pictures.items())
+            if (!s.pictures.count(name)) s.pictures[name] = queue(s, assetDir + entry.at("file").get<std::string>());
         for (auto& [name, entry] : manifest.at("regions").items()) {
             Region r{entry.at("sheet").get<std::string>(),
                      {entry.at("x").get<int>(), entry.at("y").get<int>(), entry.at("w").get<int>(),
@@ -79,17 +105,22 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir) {
                 r.anchor = ui::Point{entry["anchor"].at(0).get<float>(), entry["anchor"].at(1).get<float>()};
             s.regions.emplace(name, std::move(r));
         }
-        decodeAll(codec, jobs);
     } catch (const std::exception&) {
+        // What was queued before the manifest turned out bad is still decoded.
+        startDecoding(codec, s);
         return false;
     }
-    for (auto* map : {&s.sheets, &s.pictures})
-        for (auto& [name, bitmap] : *map)
-            if (!bitmap) return false;
-    return true;
+    startDecoding(codec, s);
+    bool ok = allDecoded(s.sheets);
+    if (wait == Wait::All) ok = allDecoded(s.pictures) && ok;
+    return ok;
 }
 
-void Images::unload() { store() = Store{}; }
+void Images::unload() {
+    Store& s = store();
+    for (auto& t : s.workers) t.join();
+    s = Store{};
+}
 
 bool Images::loaded() { return store().loaded; }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class ImageCodec;
@@ -25,10 +26,17 @@ struct Region {
 class Images {
 public:
     // Reads atlas.json in assetDir and decodes every sheet and picture it names, several at
-    // a time. A manifest or a file that cannot be read leaves its pictures out: the views
-    // that ask for them get empty bitmaps, and the game still runs. Returns false then.
-    static bool load(platform::ImageCodec& codec, const std::string& assetDir);
-    // Forgets everything loaded.
+    // a time on worker threads, the sheets and then the pictures named in `first` before the
+    // others. With Wait::Sheets it returns once the sheets are decoded and the single pictures
+    // follow behind (a picture asked for early waits for its own decode); with Wait::All it
+    // returns when everything is decoded. A manifest or a file that cannot be read leaves its
+    // pictures out: the views that ask for them get empty bitmaps, and the game still runs.
+    // Returns false then (with Wait::Sheets, only for the manifest and the sheets). The codec
+    // must live until unload().
+    enum class Wait { Sheets, All };
+    static bool load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait = Wait::All,
+                     const std::vector<std::string>& first = {});
+    // Waits for the decodes under way and forgets everything loaded.
     static void unload();
     static bool loaded();
 
