@@ -2,15 +2,15 @@
 // 1000 ms the splash must stay. The whole binary is started headless with a script that
 // lets the splash time pass at once and prints the state, so the figure holds SDL's start,
 // the fonts, the store, the sound bank, the decoding of the sheets and of the pictures the
-// home screen shows, and the building of the eleven collections and of every screen. Beside it, the same
-// start in process, and the picture decoding alone, to show where the time goes.
+// home screen shows, and the building of the eleven collections and of every screen. Beside it, the
+// same start in process, and the picture decoding alone, to show where the time goes.
 
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Images.h"
+#include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
-#include "platform/DesktopSystem.h"
 #include "platform/SqliteStore.h"
 #include "ui/BitmapRenderer.h"
 #include "views/Home.h"
@@ -37,10 +37,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The build tree: this program lives in bench/, the game and its assets at the top.
-fs::path buildTree() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+fs::path buildTree() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
 
 fs::path scratchFolder(const char* name) {
-    fs::path dir = fs::temp_directory_path() / (std::string("mimblet_bench_") + name + "_" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() /
+                   (std::string("mimblet_bench_") + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -51,9 +54,11 @@ fs::path scratchFolder(const char* name) {
 // process then ends on its own time, outside the figure.
 double runOnce(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
     std::string bin = binary.string(), data = dataDir.string();
-    std::vector<std::string> args = {bin, "--headless", "--script", script.string(), "--data-dir", data};
+    std::vector<std::string> args = {bin,          "--headless", "--script", script.string(),
+                                     "--data-dir", data};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("no pipe");
@@ -68,7 +73,8 @@ double runOnce(const fs::path& binary, const fs::path& script, const fs::path& d
     close(out[1]);
     char c = 0;
     std::string firstLine;
-    while (read(out[0], &c, 1) == 1 && c != '\n') firstLine += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        firstLine += c;
     auto ready = std::chrono::steady_clock::now();
     while (read(out[0], &c, 1) == 1) {
     }
@@ -76,7 +82,8 @@ double runOnce(const fs::path& binary, const fs::path& script, const fs::path& d
     int status = 0;
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstLine.find("\"page\":0") == std::string::npos)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        firstLine.find("\"page\":0") == std::string::npos)
         throw std::runtime_error("the game did not reach its home screen");
     return std::chrono::duration<double>(ready - start).count();
 }
@@ -91,7 +98,8 @@ void BM_ColdStartProcess(benchmark::State& state) {
     // The first start writes the store; every measured start is a later one, as a
     // player's is.
     runOnce(binary, script, dir / "data");
-    for (auto _ : state) state.SetIterationTime(runOnce(binary, script, dir / "data"));
+    for (auto _ : state)
+        state.SetIterationTime(runOnce(binary, script, dir / "data"));
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ColdStartProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -100,7 +108,8 @@ void BM_GameStartInProcess(benchmark::State& state) {
     fs::path dir = scratchFolder("inprocess");
     platform::PictureCodec codec;
     ui::BitmapRenderer renderer(std::make_shared<ui::Bitmap>(800, 480));
-    platform::RecordingSystem system(platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
+    platform::RecordingSystem system(
+        platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
     for (auto _ : state) {
         platform::SqliteStore store(dir.string() + "/", "Mimblet");
         platform::RecordingAudio audio;
@@ -113,7 +122,8 @@ void BM_GameStartInProcess(benchmark::State& state) {
         context.system = &system;
         Game game(context);
         game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
-        if (!game.app().main->home->visible() || game.app().splashShown()) state.SkipWithError("home not ready");
+        if (!game.app().main->home->visible() || game.app().splashShown())
+            state.SkipWithError("home not ready");
         benchmark::DoNotOptimize(game.stage().needsRedraw());
     }
     fs::remove_all(dir);

@@ -17,7 +17,7 @@
 // The whole game with the built art, the real store in the test's folder, and the clock in
 // the test's hands, past its splash. Controls are pressed by name, as the driver does.
 class ScreenFixture : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         assetDir_ = builtAssetDir();
@@ -51,7 +51,8 @@ protected:
     // The effects of the ambient cat sounds among what was played.
     static int catSounds(const std::vector<std::string>& played) {
         int n = 0;
-        for (const auto& s : played) n += s == "SND_CATPURRING" || s == "SND_CATBARK1" || s == "SND_CATBARK2";
+        for (const auto& s : played)
+            n += s == "SND_CATPURRING" || s == "SND_CATBARK1" || s == "SND_CATBARK2";
         return n;
     }
 };

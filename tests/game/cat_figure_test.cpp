@@ -20,8 +20,8 @@ struct LayerLook {
 
 std::map<std::string, LayerLook> look(Cat& cat) {
     std::map<std::string, LayerLook> out;
-    for (ui::Image* layer : {cat.bgImage, cat.ears, cat.mouth, cat.mouthline, cat.eyes, cat.chest, cat.tail, cat.hat,
-                             cat.tattoo, cat.collar, cat.sunglasses, cat.shoes})
+    for (ui::Image* layer : {cat.bgImage, cat.ears, cat.mouth, cat.mouthline, cat.eyes, cat.chest,
+                             cat.tail, cat.hat, cat.tattoo, cat.collar, cat.sunglasses, cat.shoes})
         out[layer->id()] = {layer->bitmap() ? layer->sourceName() : "", layer->x(), layer->y()};
     return out;
 }
@@ -32,8 +32,9 @@ const char* const kAccessories[] = {"bgImage", "hat", "tattoo", "collar", "sungl
 // Every layer away from its default.
 void dressUp(Cat& cat) {
     Globals::COLOR_FILTERS = ui::ColorMatrix::adjustColor(40, 10, -120, 50);
-    for (auto* c : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS, &Globals::TAILS, &Globals::HATS,
-                    &Globals::TATTOOS, &Globals::COLLARS, &Globals::SUNGLASSES, &Globals::SHOES})
+    for (auto* c : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS,
+                    &Globals::TAILS, &Globals::HATS, &Globals::TATTOOS, &Globals::COLLARS,
+                    &Globals::SUNGLASSES, &Globals::SHOES})
         cat.putItem(*c, 3);
     cat.putBackground(7);
 }
@@ -93,16 +94,20 @@ TEST_F(CatFigure, EachHalfOfTheDefaultLookLeavesTheOtherHalfAlone) {
     ui::ColorMatrix dressedFur = Globals::COLOR_FILTERS;
     c.defaultFeatures();
     auto l = look(c);
-    for (const char* f : kFeatures) EXPECT_EQ(l[f], startUp[f]) << f;
-    for (const char* a : kAccessories) EXPECT_EQ(l[a], dressed[a]) << a;
+    for (const char* f : kFeatures)
+        EXPECT_EQ(l[f], startUp[f]) << f;
+    for (const char* a : kAccessories)
+        EXPECT_EQ(l[a], dressed[a]) << a;
     EXPECT_EQ(Globals::COLOR_FILTERS.get(), startFur);
     EXPECT_EQ(Globals::CURRENT_BG.get(), 7);
 
     dressUp(c);
     c.defaultAccessories();
     l = look(c);
-    for (const char* f : kFeatures) EXPECT_EQ(l[f], dressed[f]) << f;
-    for (const char* a : kAccessories) EXPECT_EQ(l[a], startUp[a]) << a;
+    for (const char* f : kFeatures)
+        EXPECT_EQ(l[f], dressed[f]) << f;
+    for (const char* a : kAccessories)
+        EXPECT_EQ(l[a], startUp[a]) << a;
     EXPECT_EQ(Globals::COLOR_FILTERS.get(), dressedFur);
     EXPECT_EQ(Globals::CURRENT_BG.get(), 0);
 
@@ -125,7 +130,8 @@ TEST_F(CatFigure, TheFurFollowsItsFieldWithoutACall) {
     advance(MainView::kSlideMs);
     Cat& c = cat();
     ui::Image* fur[] = {c.body, c.ears, c.mouth, c.tail};
-    for (ui::Image* layer : fur) EXPECT_EQ(layer->filters(), std::vector{Globals::defaultFurColour()}) << layer->id();
+    for (ui::Image* layer : fur)
+        EXPECT_EQ(layer->filters(), std::vector{Globals::defaultFurColour()}) << layer->id();
 
     // A point of the belly, where only the body is drawn, on screen and in the picture.
     const ui::Point belly{210, 330};
@@ -137,8 +143,10 @@ TEST_F(CatFigure, TheFurFollowsItsFieldWithoutACall) {
 
     auto blue = ui::ColorMatrix::adjustColor(0, 0, -150, 60);
     Globals::COLOR_FILTERS = blue;
-    for (ui::Image* layer : fur) EXPECT_EQ(layer->filters(), std::vector{blue}) << layer->id();
-    for (ui::Image* layer : {c.mouthline, c.eyes, c.hat, c.chest}) EXPECT_TRUE(layer->filters().empty()) << layer->id();
+    for (ui::Image* layer : fur)
+        EXPECT_EQ(layer->filters(), std::vector{blue}) << layer->id();
+    for (ui::Image* layer : {c.mouthline, c.eyes, c.hat, c.chest})
+        EXPECT_TRUE(layer->filters().empty()) << layer->id();
     uint32_t after = game_->screenshot()->getPixel32(int(onScreen.x), int(onScreen.y));
     EXPECT_TRUE(near(after, blue.apply(bodyPixel))) << std::hex << after;
     EXPECT_FALSE(near(after, before));

@@ -14,7 +14,7 @@
 namespace {
 
 class Catalogue : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         platform::PictureCodec codec;
         ASSERT_TRUE(Images::load(codec, builtAssetDir()));
@@ -56,7 +56,8 @@ TEST_F(Catalogue, RegionsAreFoundByFamilyAndIndexAndCopiedExactly) {
     };
     for (auto f : {Family{"ear", 18}, Family{"mouth", 9}, Family{"mouthline", 9}, Family{"eye", 18},
                    Family{"chest", 6}, Family{"tail", 23}, Family{"hat", 29}, Family{"tattoo", 20},
-                   Family{"collar", 54}, Family{"sunglass", 15}, Family{"shoe", 27}, Family{"icon_background", 10}})
+                   Family{"collar", 54}, Family{"sunglass", 15}, Family{"shoe", 27},
+                   Family{"icon_background", 10}})
         EXPECT_EQ(Images::familySize(f.prefix), f.count) << f.prefix;
 
     // A button face: a fresh bitmap of the region's size, clear until it is filled.
@@ -131,7 +132,8 @@ class MissingAssets : public TempFolderTest {};
 
 TEST_F(MissingAssets, ABrokenManifestLeavesEmptyPicturesNotACrash) {
     platform::PictureCodec codec;
-    for (const char* manifest : {"", "{not json", R"({"sheets": {"ears": {"file": "sheets/none.png"}},
+    for (const char* manifest :
+         {"", "{not json", R"({"sheets": {"ears": {"file": "sheets/none.png"}},
                                                       "pictures": {}, "regions": {}})"}) {
         SCOPED_TRACE(manifest);
         if (*manifest) std::ofstream(dir_ / "atlas.json") << manifest;

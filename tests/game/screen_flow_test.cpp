@@ -14,9 +14,9 @@ struct Shown {
 };
 
 Shown shown(MainView& m) {
-    return {m.home->visible(),  m.cat->visible(),   m.musicBtns->visible(),
-            m.page1->visible(), m.page2->visible(), m.page3->visible(),
-            m.musicBtns->btnReset->visible()};
+    return {
+        m.home->visible(),  m.cat->visible(),   m.musicBtns->visible(),          m.page1->visible(),
+        m.page2->visible(), m.page3->visible(), m.musicBtns->btnReset->visible()};
 }
 
 void expectShown(MainView& m, const Shown& want, int page) {
@@ -52,8 +52,9 @@ TEST_F(ScreenFlow, EveryMoveSetsItsRowOfTheTableWithItsSound) {
     // Forward all the way, then back all the way; btnPrevious and btnNext name the
     // control of the screen that shows.
     const Move moves[] = {
-        {"btnStart", 1, "SND_START"}, {"btnNext", 2, "SND_NEXT"},     {"btnNext", 3, "SND_NEXT"},
-        {"btnPrevious", 2, "SND_PREV"}, {"btnPrevious", 1, "SND_PREV"}, {"btnPrevious", 0, "SND_PREV"},
+        {"btnStart", 1, "SND_START"},   {"btnNext", 2, "SND_NEXT"},
+        {"btnNext", 3, "SND_NEXT"},     {"btnPrevious", 2, "SND_PREV"},
+        {"btnPrevious", 1, "SND_PREV"}, {"btnPrevious", 0, "SND_PREV"},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.control);
@@ -117,7 +118,8 @@ TEST_F(ScreenFlow, AMoveDuringASlideTakesFreshPicturesAndRestartsBoth) {
     // The new outgoing picture is the features screen, not the home screen.
     auto features = snapL().bitmap();
     advance(MainView::kSlideMs - 1);
-    EXPECT_TRUE(snapL().visible() && snapR().visible()) << "the first move's end must not hide the second";
+    EXPECT_TRUE(snapL().visible() && snapR().visible())
+        << "the first move's end must not hide the second";
     advance(1);
     EXPECT_FALSE(snapL().visible());
     EXPECT_FALSE(snapR().visible());
@@ -132,11 +134,13 @@ TEST_F(ScreenFlow, BackExitsOnlyFromHome) {
     for (const char* control : {"btnStart", "btnNext", "btnNext"}) {
         tap(control);
         advance(MainView::kSlideMs);
-        game_->keyDown(ui::Key::Back);
+        // Handled, so the platform does not take it as a way out either.
+        EXPECT_TRUE(game_->stage().keyDown(ui::Key::Back));
         EXPECT_FALSE(game_->exited()) << "page " << Globals::CURRENT_PAGE.get();
         EXPECT_NE(Globals::CURRENT_PAGE.get(), 0);
     }
-    for (int i = 0; i < 3; ++i) tap("btnPrevious");
+    for (int i = 0; i < 3; ++i)
+        tap("btnPrevious");
     ASSERT_EQ(Globals::CURRENT_PAGE.get(), 0);
     game_->keyDown(ui::Key::Back);
     EXPECT_TRUE(game_->exited());
@@ -216,7 +220,8 @@ TEST_F(ScreenFlow, NoCatSoundWithEffectsOffAndAllThreeWithThemOn) {
     std::vector<std::string> played;
     for (int i = 0; i < 60; ++i) {
         advance(10000);
-        for (auto& s : sounds()) played.push_back(s);
+        for (auto& s : sounds())
+            played.push_back(s);
     }
     EXPECT_EQ(catSounds(played), 60);
     for (const char* s : {"SND_CATPURRING", "SND_CATBARK1", "SND_CATBARK2"})

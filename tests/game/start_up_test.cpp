@@ -12,7 +12,7 @@
 namespace {
 
 class StartUp : public ScreenFixture {
-protected:
+  protected:
     // The store as the next start would find it: a second connection to the same file.
     std::unique_ptr<platform::SqliteStore> reopened() {
         return std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet");
@@ -21,12 +21,15 @@ protected:
         stopGame();
         store_.reset();
         auto s = reopened();
-        for (auto& [k, v] : values) s->set(k, v);
+        for (auto& [k, v] : values)
+            s->set(k, v);
         ASSERT_TRUE(s->flush());
         s.reset();
         openStore();
     }
-    std::string sourceOf(const char* id) { return game_->stage().findById(id)->describeSource().value_or(""); }
+    std::string sourceOf(const char* id) {
+        return game_->stage().findById(id)->describeSource().value_or("");
+    }
 };
 
 bool isIdentifier(const std::string& s) {
@@ -44,7 +47,9 @@ TEST_F(StartUp, AFirstRunWritesAndFlushesTheSettingsAndStartsTheMusic) {
         {"an empty store", {}},
         // Favourites alone do not make an initialised store; they stay as they are.
         {"favourites without GameSound",
-         {{"Favourite1", std::string("photo one")}, {"Favourite2", std::string("photo two")}, {"GameSoundFx", 0.0}}},
+         {{"Favourite1", std::string("photo one")},
+          {"Favourite2", std::string("photo two")},
+          {"GameSoundFx", 0.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,10 +86,12 @@ TEST_F(StartUp, StoredSettingsAreReadAndNothingIsWritten) {
         bool music, effects;
     };
     // Any stored value other than 1 means off.
-    for (const Case& c : {Case{0, 0, false, false}, Case{1, 0, true, false}, Case{0, 1, false, true},
-                          Case{2, -1, false, false}}) {
+    for (const Case& c : {Case{0, 0, false, false}, Case{1, 0, true, false},
+                          Case{0, 1, false, true}, Case{2, -1, false, false}}) {
         SCOPED_TRACE(std::to_string(c.sound) + "/" + std::to_string(c.fx));
-        seed({{"GameSound", c.sound}, {"GameSoundFx", c.fx}, {"DeviceIdentifier", std::string("kept")}});
+        seed({{"GameSound", c.sound},
+              {"GameSoundFx", c.fx},
+              {"DeviceIdentifier", std::string("kept")}});
         start();
         EXPECT_EQ(Globals::SOUND_PLAYING.get(), c.music);
         EXPECT_EQ(Globals::FX_PLAYING.get(), c.effects);
@@ -115,8 +122,9 @@ TEST_F(StartUp, StoredSettingsAreReadAndNothingIsWritten) {
 
 TEST_F(StartUp, AFileThatIsNotAStoreIsKeptAsideAndTheGameStartsAfresh) {
     store_.reset();
-    std::ofstream(dir_ / "Mimblet.sqlite", std::ios::binary) << "these are not the pages of a database, but the "
-                                                                "player's photos may still be in here somewhere";
+    std::ofstream(dir_ / "Mimblet.sqlite", std::ios::binary)
+        << "these are not the pages of a database, but the "
+           "player's photos may still be in here somewhere";
     openStore();
     EXPECT_FALSE(store_->movedAsidePath().empty());
     start();
@@ -152,7 +160,8 @@ TEST_F(StartUp, TheIdentifierIsNotTheDigestOfTheDateAlone) {
         {2013y / February / 11, 0h, 0min, 0s, "1112013000"},
         {2020y / January / 31, 23h, 59min, 59s, "3102020235959"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Globals::dateDigits(c.day + c.h + c.m + c.s), c.digits);
+    for (const Case& c : cases)
+        EXPECT_EQ(Globals::dateDigits(c.day + c.h + c.m + c.s), c.digits);
 }
 
 TEST_F(StartUp, EachSwitchStoresAndFlushesBeforeItsFlagAndShowsItsPictureLast) {
@@ -168,22 +177,24 @@ TEST_F(StartUp, EachSwitchStoresAndFlushesBeforeItsFlagAndShowsItsPictureLast) {
         const char* onPicture;
         const char* offPicture;
     };
-    for (const Switch& s : {Switch{"btnFx", "GameSoundFx", &Globals::FX_PLAYING, "imgFxOn", "imgFxOff"},
-                            Switch{"btnMusic", "GameSound", &Globals::SOUND_PLAYING, "imgMusicOn", "imgMusicOff"}}) {
+    for (const Switch& s :
+         {Switch{"btnFx", "GameSoundFx", &Globals::FX_PLAYING, "imgFxOn", "imgFxOff"},
+          Switch{"btnMusic", "GameSound", &Globals::SOUND_PLAYING, "imgMusicOn", "imgMusicOff"}}) {
         SCOPED_TRACE(s.control);
         // When the flag changes, the store on disk already holds the new value and the
         // picture still shows the old one.
         std::vector<std::string> seen;
         auto handle = s.flag->subscribe([&](const bool& on) {
             seen.push_back(std::string(on ? "on" : "off") + " stored " +
-                           std::to_string(int(reopened()->getNumber(s.key).value_or(-1))) + " showing " +
-                           sourceOf(s.control));
+                           std::to_string(int(reopened()->getNumber(s.key).value_or(-1))) +
+                           " showing " + sourceOf(s.control));
         });
         tap(s.control);
         tap(s.control);
         s.flag->unsubscribe(handle);
-        EXPECT_EQ(seen, (std::vector<std::string>{std::string("off stored 0 showing ") + s.onPicture,
-                                                   std::string("on stored 1 showing ") + s.offPicture}));
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{std::string("off stored 0 showing ") + s.onPicture,
+                                            std::string("on stored 1 showing ") + s.offPicture}));
         EXPECT_EQ(sourceOf(s.control), s.onPicture);
     }
     // Neither switch plays a sound of its own.
@@ -246,7 +257,8 @@ TEST_F(StartUp, GalleryAndMoreGamesOnlySoundForNow) {
 }
 
 TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
-    for (auto [w, h, padding] : {std::tuple{800, 480, 62.f}, {1024, 768, 96.f}, {1280, 800, 96.f}, {854, 599, 62.f}}) {
+    for (auto [w, h, padding] :
+         {std::tuple{800, 480, 62.f}, {1024, 768, 96.f}, {1280, 800, 96.f}, {854, 599, 62.f}}) {
         startGame(w, h);
         advance(Mimblet_iOS_opt::kSplashMs);
         Home& home = *main().home;
@@ -254,7 +266,8 @@ TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
         // The lowest button ends the padding above the bottom of the screen (in the
         // column's own, scaled, units), and every button is on the right half.
         ui::Rect last = home.btnMoregames->globalBounds();
-        EXPECT_NEAR(last.y + last.h + padding * home.pageContent->scaleY(), float(h), 0.5f) << w << "x" << h;
+        EXPECT_NEAR(last.y + last.h + padding * home.pageContent->scaleY(), float(h), 0.5f)
+            << w << "x" << h;
         for (auto* b : {home.btnStart, home.btnGallery, home.btnMoregames}) {
             ui::Rect r = b->globalBounds();
             EXPECT_GE(r.x, float(w) / 2) << b->id() << " at " << w << "x" << h;

@@ -15,14 +15,36 @@ Collection ImageObjects::build(std::string_view prefix, std::string_view namePre
     return items;
 }
 
-Collection ImageObjects::getEarsCollection() { return build("ear", "imgEar", Lead::Nothing); }
-Collection ImageObjects::getMouthsCollection() { return build("mouth", "imgMouth", Lead::Nothing); }
-Collection ImageObjects::getMouthLinesCollection() { return build("mouthline", "imgMouthLine", Lead::Nothing); }
-Collection ImageObjects::getEyesCollection() { return build("eye", "imgEye", Lead::Nothing); }
-Collection ImageObjects::getChestsCollection() { return build("chest", "imgChest", Lead::EmptyItem); }
-Collection ImageObjects::getTailsCollection() { return build("tail", "imgTail", Lead::Nothing); }
-Collection ImageObjects::getHatsCollection() { return build("hat", "imgHat", Lead::EmptyItem); }
-Collection ImageObjects::getTattoosCollection() { return build("tattoo", "imgTattoo", Lead::EmptyItem); }
-Collection ImageObjects::getCollarsCollection() { return build("collar", "imgCollar", Lead::EmptyItem); }
-Collection ImageObjects::getSunglassesCollection() { return build("sunglass", "imgSunglass", Lead::EmptyItem); }
-Collection ImageObjects::getShoesCollection() { return build("shoe", "imgShoe", Lead::EmptyItem); }
+Collection ImageObjects::getEarsCollection() {
+    return build("ear", "imgEar", Lead::Nothing);
+}
+Collection ImageObjects::getMouthsCollection() {
+    return build("mouth", "imgMouth", Lead::Nothing);
+}
+Collection ImageObjects::getMouthLinesCollection() {
+    return build("mouthline", "imgMouthLine", Lead::Nothing);
+}
+Collection ImageObjects::getEyesCollection() {
+    return build("eye", "imgEye", Lead::Nothing);
+}
+Collection ImageObjects::getChestsCollection() {
+    return build("chest", "imgChest", Lead::EmptyItem);
+}
+Collection ImageObjects::getTailsCollection() {
+    return build("tail", "imgTail", Lead::Nothing);
+}
+Collection ImageObjects::getHatsCollection() {
+    return build("hat", "imgHat", Lead::EmptyItem);
+}
+Collection ImageObjects::getTattoosCollection() {
+    return build("tattoo", "imgTattoo", Lead::EmptyItem);
+}
+Collection ImageObjects::getCollarsCollection() {
+    return build("collar", "imgCollar", Lead::EmptyItem);
+}
+Collection ImageObjects::getSunglassesCollection() {
+    return build("sunglass", "imgSunglass", Lead::EmptyItem);
+}
+Collection ImageObjects::getShoesCollection() {
+    return build("shoe", "imgShoe", Lead::EmptyItem);
+}

@@ -9,7 +9,7 @@
 // k at index k; the chest patterns and the five accessories start with the empty item, so
 // their index k >= 1 holds region k - 1 and index 0 always means "none".
 class ImageObjects {
-public:
+  public:
     static Collection getEarsCollection();
     static Collection getMouthsCollection();
     static Collection getMouthLinesCollection();

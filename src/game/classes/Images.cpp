@@ -8,8 +8,8 @@
 #include <atomic>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,7 +36,9 @@ Store& store() {
     return s;
 }
 
-ui::BitmapPtr emptyBitmap() { return std::make_shared<ui::Bitmap>(0, 0); }
+ui::BitmapPtr emptyBitmap() {
+    return std::make_shared<ui::Bitmap>(0, 0);
+}
 
 ui::BitmapPtr find(const std::map<std::string, Decoded, std::less<>>& from, std::string_view name) {
     auto it = from.find(name);
@@ -61,7 +63,8 @@ void startDecoding(platform::ImageCodec& codec, Store& s) {
         }
     };
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
-    for (unsigned i = 0; i < workers; ++i) s.workers.emplace_back(work);
+    for (unsigned i = 0; i < workers; ++i)
+        s.workers.emplace_back(work);
 }
 
 Decoded queue(Store& s, const std::string& path) {
@@ -72,7 +75,8 @@ Decoded queue(Store& s, const std::string& path) {
 
 bool allDecoded(const std::map<std::string, Decoded, std::less<>>& from) {
     bool ok = true;
-    for (auto& [name, decoded] : from) ok = decoded.get() != nullptr && ok;
+    for (auto& [name, decoded] : from)
+        ok = decoded.get() != nullptr && ok;
     return ok;
 }
 
@@ -93,16 +97,20 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         // The pictures the first screens show go before the others.
         const auto& pictures = manifest.at("pictures");
         for (const auto& name : first)
-            if (pictures.contains(name)) s.pictures[name] = queue(s, assetDir + pictures[name].at("file").get<std::string>());
+            if (pictures.contains(name))
+                s.pictures[name] =
+                    queue(s, assetDir + pictures[name].at("file").get<std::string>());
         for (auto& [name, entry] : pictures.items())
-            if (!s.pictures.count(name)) s.pictures[name] = queue(s, assetDir + entry.at("file").get<std::string>());
+            if (!s.pictures.count(name))
+                s.pictures[name] = queue(s, assetDir + entry.at("file").get<std::string>());
         for (auto& [name, entry] : manifest.at("regions").items()) {
             Region r{entry.at("sheet").get<std::string>(),
                      {entry.at("x").get<int>(), entry.at("y").get<int>(), entry.at("w").get<int>(),
                       entry.at("h").get<int>()},
                      std::nullopt};
             if (entry.contains("anchor"))
-                r.anchor = ui::Point{entry["anchor"].at(0).get<float>(), entry["anchor"].at(1).get<float>()};
+                r.anchor = ui::Point{entry["anchor"].at(0).get<float>(),
+                                     entry["anchor"].at(1).get<float>()};
             s.regions.emplace(name, std::move(r));
         }
     } catch (const std::exception&) {
@@ -118,15 +126,22 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
 
 void Images::unload() {
     Store& s = store();
-    for (auto& t : s.workers) t.join();
+    for (auto& t : s.workers)
+        t.join();
     s = Store{};
 }
 
-bool Images::loaded() { return store().loaded; }
+bool Images::loaded() {
+    return store().loaded;
+}
 
-ui::BitmapPtr Images::sheet(std::string_view name) { return find(store().sheets, name); }
+ui::BitmapPtr Images::sheet(std::string_view name) {
+    return find(store().sheets, name);
+}
 
-ui::BitmapPtr Images::picture(std::string_view name) { return find(store().pictures, name); }
+ui::BitmapPtr Images::picture(std::string_view name) {
+    return find(store().pictures, name);
+}
 
 const Region* Images::region(std::string_view name) {
     auto& regions = store().regions;
@@ -138,17 +153,21 @@ std::string Images::regionName(std::string_view prefix, int index) {
     return std::string(prefix) + std::to_string(index);
 }
 
-const Region* Images::region(std::string_view prefix, int index) { return region(regionName(prefix, index)); }
+const Region* Images::region(std::string_view prefix, int index) {
+    return region(regionName(prefix, index));
+}
 
 int Images::familySize(std::string_view prefix) {
     int n = 0;
-    while (region(prefix, n)) ++n;
+    while (region(prefix, n))
+        ++n;
     return n;
 }
 
 ui::BitmapPtr Images::emptyFor(std::string_view name) {
     const Region* r = region(name);
-    return std::make_shared<ui::Bitmap>(r ? r->rect.w : 0, r ? r->rect.h : 0, ui::Bitmap::Kind::Transparent);
+    return std::make_shared<ui::Bitmap>(r ? r->rect.w : 0, r ? r->rect.h : 0,
+                                        ui::Bitmap::Kind::Transparent);
 }
 
 void Images::copyInto(std::string_view name, ui::Bitmap& target) {

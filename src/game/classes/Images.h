@@ -24,7 +24,7 @@ struct Region {
 // of the sheets, all read from the asset folder's manifest. Sheets and pictures are decoded
 // once and kept for the run; nothing here is hand-copied from the artwork.
 class Images {
-public:
+  public:
     // Reads atlas.json in assetDir and decodes every sheet and picture it names, several at
     // a time on worker threads, the sheets and then the pictures named in `first` before the
     // others. With Wait::Sheets it returns once the sheets are decoded and the single pictures
@@ -34,8 +34,8 @@ public:
     // Returns false then (with Wait::Sheets, only for the manifest and the sheets). The codec
     // must live until unload().
     enum class Wait { Sheets, All };
-    static bool load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait = Wait::All,
-                     const std::vector<std::string>& first = {});
+    static bool load(platform::ImageCodec& codec, const std::string& assetDir,
+                     Wait wait = Wait::All, const std::vector<std::string>& first = {});
     // Waits for the decodes under way and forgets everything loaded.
     static void unload();
     static bool loaded();
