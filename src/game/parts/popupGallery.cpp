@@ -1,0 +1,464 @@
+#include "parts/popupGallery.h"
+
+#include "GameContext.h"
+#include "classes/Favourites.h"
+#include "classes/Globals.h"
+#include "classes/Images.h"
+#include "classes/PhotoSharing.h"
+#include "parts/popupDeleteFavourite.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Crypto.h"
+#include "platform/ImageCodec.h"
+#include "platform/PictureCodec.h"
+#include "ui/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kBackdropAlpha = 0.75f;
+constexpr float kFrameBorder = 14;
+constexpr float kCounterSize = 20;
+constexpr float kRowGap = 24;
+constexpr int kMaxKey = 1000;
+constexpr double kShareDelayMs = 1000;
+// What a picture shows before its pixels arrive, and the ground of one that cannot be shown.
+constexpr uint32_t kWaitingColor = 0xff2b2b2bu;
+constexpr uint32_t kUnreadableColor = 0xff4a3030u;
+
+// The layout numbers are quotients cut toward zero, with the divisors exactly as written.
+int cut(double v) {
+    return int(std::trunc(v));
+}
+
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+ui::BitmapPtr plain(uint32_t argb) {
+    return std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Opaque, argb);
+}
+
+const ui::BitmapPtr& waitingPicture() {
+    static const ui::BitmapPtr picture = plain(kWaitingColor);
+    return picture;
+}
+
+const ui::BitmapPtr& unreadablePicture() {
+    static const ui::BitmapPtr picture = plain(kUnreadableColor);
+    return picture;
+}
+
+// A photo's pixels on a fully opaque bitmap of its own size (a stored PNG may carry alpha).
+ui::BitmapPtr opaqueCopy(ui::BitmapPtr decoded) {
+    if (!decoded || decoded->opaque()) return decoded;
+    auto out =
+        std::make_shared<ui::Bitmap>(decoded->width(), decoded->height(), ui::Bitmap::Kind::Opaque);
+    out->copyPixels(*decoded, {0, 0, decoded->width(), decoded->height()}, 0, 0);
+    uint8_t* p = out->mutableData();
+    for (std::size_t i = 3, n = std::size_t(out->width()) * std::size_t(out->height()) * 4; i < n;
+         i += 4)
+        p[i] = 0xff;
+    return out;
+}
+
+} // namespace
+
+popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery") {
+    setSize(width, height);
+    GameContext& context = Globals::context();
+    if (Globals::SHA_OBJ) favourites_ = std::make_unique<Favourites>(*Globals::SHA_OBJ);
+
+    // Over the whole home screen, taking every press that no control of the gallery takes.
+    auto* backdrop = add<ui::Image>("backdrop", plain(0xff000000u));
+    backdrop->setSize(width, height);
+    backdrop->setAlpha(kBackdropAlpha);
+    backdrop->setHitWhereEmpty(true);
+
+    auto* frame = add<ui::Image>("frame", Images::picture("popUp"), "popUp");
+    frame->setSmoothing(true);
+    frame->setMouseEnabled(false);
+
+    scroller = add<SnapScroller>(*context.scheduler, "scroller");
+    favImgHolder = scroller->setContent(std::make_unique<ui::HGroup>("favImgHolder"));
+    favImgHolder->setGap(0);
+    scroller->on_viewport = [this](int position) { onScrollerViewport(position); };
+    scroller->on_position_changed = [this] { updatePixels(); };
+
+    txtCounter = add<ui::Label>("txtCounter", "0 / 0");
+    txtCounter->setStyleName("HelveticaBold");
+    txtCounter->setFontSize(kCounterSize);
+    txtCounter->setColor(0xffffff);
+    txtCounter->setTextAlign(ui::TextAlign::Center);
+    txtCounter->setWidth(width);
+
+    btnClose = add<ui::PressableImage>("btnClose", imgClose.bitmap, "imgClose");
+    btnPrevious = add<ui::PressableImage>("btnPrevious", imgPrevious.bitmap, "imgPrevious");
+    btnNext = add<ui::PressableImage>("btnNext", imgNext.bitmap, "imgNext");
+    buttonRow = add<ui::HGroup>("buttonRow");
+    buttonRow->setGap(kRowGap);
+    buttonRow->setWidth(width);
+    buttonRow->setHorizontalAlign(ui::HorizontalAlign::Center);
+    btnFacebook =
+        buttonRow->add<ui::PressableImage>("btnFacebook", imgFacebook.bitmap, "imgFacebook");
+    btnMail = buttonRow->add<ui::PressableImage>("btnMail", imgMail.bitmap, "imgMail");
+    btnDelete = buttonRow->add<ui::PressableImage>("btnDelete", imgDelete.bitmap, "imgDelete");
+    btnClose->on_click = [this](ui::PointerEvent&) { btnClose_Click(); };
+    btnPrevious->on_click = [this](ui::PointerEvent&) { btnPrevious_Click(); };
+    btnNext->on_click = [this](ui::PointerEvent&) { btnNext_Click(); };
+    btnFacebook->on_click = [this](ui::PointerEvent&) { btnFacebook_Click(); };
+    btnMail->on_click = [this](ui::PointerEvent&) { btnMail_Click(); };
+    btnDelete->on_click = [this](ui::PointerEvent&) { btnDelete_Click(); };
+
+    // The busy indicator lets presses through: closing the gallery while a share runs is fine.
+    LoaderBar = add<ui::Group>("LoaderBar");
+    LoaderBar->setMouseEnabled(false);
+    LoaderBar->setMouseChildren(false);
+    busy_ = LoaderBar->add<ui::BusyIndicator>(*context.scheduler, "busy", 48, 0xffffff);
+    LoaderBar->setVisible(false);
+
+    deleteFavourite = add<popupDeleteFavourite>(*this, width, height);
+
+    if (context.http && context.system) {
+        sharing_ = std::make_unique<PhotoSharing>(
+            PhotoSharing::Owner{*context.http, fileFacebook, fileEmail,
+                                [this] {
+                                    auto bytes = favourites_ ? favourites_->read(CURRENT_IMAGE)
+                                                             : std::nullopt;
+                                    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+                                },
+                                [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; }},
+            *context.system);
+    }
+
+    setVisible(false);
+    init();
+}
+
+popupGallery::~popupGallery() {
+    *alive_ = false;
+}
+
+void popupGallery::onAddedToStage() {
+    for (auto* picture : {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete})
+        picture->fill();
+}
+
+void popupGallery::init() {
+    const double w = width(), h = height();
+    btnCloseX = cut(w / 1.084010840108401) - 17;
+    btnCloseY = cut(h / 21.81818181818182) - 16;
+    HGroupY = cut(h / 1.076233183856502) - 25;
+    HGroupCY = cut(h / 2) - 25;
+    HGroupCL = cut(w / 25.80645161290323) - 31;
+    HGroupCR = cut(w / 1.040312093628088) - 31;
+    HGroupTxtY = cut(h / 43.63636363636364) - 8;
+    txtCounter->setText("0 / 0");
+    imgW = int(w);
+    imgH = int(h);
+    placeControls();
+    loadImages();
+}
+
+void popupGallery::open(float homeBottomPadding) {
+    init();
+    setVisible(true);
+    const int base = cut(height() / 1.076233183856502) - 25;
+    if (homeBottomPadding == 96)
+        HGroupY = base - 35;
+    else if (homeBottomPadding == 62)
+        HGroupY = base - 1;
+    else
+        HGroupY = base;
+    placeControls();
+}
+
+void popupGallery::placeControls() {
+    const float pw = float(imgW - 100), ph = float(imgH - 80);
+    scroller->setPosition(50, 40);
+    scroller->setSize(pw, ph);
+    for (const Slot& slot : slots_)
+        slot.view->setSize(pw, ph);
+    if (auto* frame = findById("frame")) {
+        frame->setPosition(50 - kFrameBorder, 40 - kFrameBorder);
+        frame->setSize(pw + 2 * kFrameBorder, ph + 2 * kFrameBorder);
+    }
+    btnClose->setPosition(float(btnCloseX), float(btnCloseY));
+    btnPrevious->setPosition(float(HGroupCL), float(HGroupCY));
+    btnNext->setPosition(float(HGroupCR), float(HGroupCY));
+    buttonRow->setPosition(0, float(HGroupY));
+    txtCounter->setPosition(0, float(HGroupTxtY));
+    LoaderBar->setPosition(std::floor((width() - busy_->diameter()) / 2),
+                           std::floor((height() - busy_->diameter()) / 2));
+}
+
+void popupGallery::loadImages() {
+    if (favourites_) {
+        const int count = std::min(favourites_->count(), kMaxKey);
+        if (int(requested_.size()) < count + 1) requested_.resize(std::size_t(count) + 1, false);
+        int n = 1;
+        while (int(inFlight_.size()) < kLoadsAhead) {
+            while (n <= count && requested_[std::size_t(n)])
+                ++n;
+            if (n > count) break;
+            startLoad(n);
+        }
+    }
+    setCurrentImage(imgCnt > 0 ? 1 : 0);
+    checkCounter();
+}
+
+void popupGallery::setCurrentImage(int n) {
+    CURRENT_IMAGE = n;
+    // The number goes back to the first picture, so the strip does too: otherwise sharing
+    // and deleting would act on another photo than the one in view. The remembered names
+    // belonged to the picture that was in view.
+    if (n == 1 && scroller->position() != 0) {
+        scroller->jumpTo(0);
+        fileFacebook.clear();
+        fileEmail.clear();
+    }
+}
+
+template <class Job, class Done> void popupGallery::runInBackground(Job job, Done done) {
+    GameContext& context = Globals::context();
+    if (context.background) {
+        context.background->run(std::move(job), std::move(done));
+        return;
+    }
+    // Without a worker the job runs now, and its result still arrives as a later event.
+    auto result = job();
+    context.scheduler->delay(0, [done = std::move(done), result = std::move(result)]() mutable {
+        done(std::move(result));
+    });
+}
+
+void popupGallery::startLoad(int n) {
+    requested_[std::size_t(n)] = true;
+    inFlight_.push_back(n);
+    // Only the store is read here; the Base64 text is decoded and looked at on the worker.
+    auto text = favourites_->readText(n);
+    runInBackground(
+        [text = std::move(text)]() {
+            Probe probe;
+            if (!text) return probe;
+            auto bytes = platform::base64Decode(*text);
+            if (!bytes) return probe;
+            auto header = platform::PictureCodec::readHeader(*bytes);
+            probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
+                             header.width > 0 && header.height > 0;
+            return probe;
+        },
+        [this, alive = alive_, generation = generation_, n](Probe probe) {
+            // A completion from before a reset belongs to a strip that is gone.
+            if (!*alive || generation != generation_) return;
+            loadCompleted(n, probe);
+        });
+}
+
+void popupGallery::loadCompleted(int n, Probe probe) {
+    auto it = std::find(inFlight_.begin(), inFlight_.end(), n);
+    if (it != inFlight_.end()) inFlight_.erase(it);
+    addPicture(n, probe.readable);
+    imgArr.push_back(Favourites::keyOf(n));
+    ++imgCnt;
+    checkCounter();
+    loadImages();
+    updatePixels();
+}
+
+void popupGallery::addPicture(int n, bool readable) {
+    auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
+    view->setSize(float(imgW - 100), float(imgH - 80));
+    view->setSmoothing(true);
+    slots_.push_back({view, n, true, false, false});
+    if (!readable) showUnreadable(slots_.back());
+}
+
+void popupGallery::showUnreadable(Slot& slot) {
+    slot.readable = false;
+    slot.decoded = false;
+    slot.view->setBitmap(unreadablePicture(), "unreadable");
+    if (slot.view->numChildren() > 0) return;
+    auto* note = slot.view->add<ui::Label>("txtUnreadable", kCannotShow);
+    note->setStyleName("HelveticaBold");
+    note->setFontSize(kCounterSize);
+    note->setColor(0xffffff);
+    note->setTextAlign(ui::TextAlign::Center);
+    note->setWidth(slot.view->width());
+    note->setY(std::floor((slot.view->height() - kCounterSize) / 2));
+}
+
+void popupGallery::updatePixels() {
+    const int w = imgW - 100;
+    if (w <= 0 || slots_.empty()) return;
+    const int pos = scroller->position();
+    const int last = int(slots_.size()) - 1;
+    const int lo = std::max(0, floorDiv(pos, w) - kPixelMargin);
+    const int hi = std::min(last, floorDiv(pos + w - 1, w) + kPixelMargin);
+    for (std::size_t i : std::vector<std::size_t>(live_))
+        if (int(i) < lo || int(i) > hi) drop(i);
+    for (int i = lo; i <= hi; ++i) {
+        const Slot& slot = slots_[std::size_t(i)];
+        if (slot.readable && !slot.decoding && !slot.decoded) decode(std::size_t(i));
+    }
+}
+
+void popupGallery::decode(std::size_t index) {
+    Slot& slot = slots_[index];
+    auto text = favourites_ ? favourites_->readText(slot.n) : std::nullopt;
+    platform::ImageCodec* codec = Globals::context().codec;
+    if (!text || !codec) {
+        showUnreadable(slot);
+        return;
+    }
+    slot.decoding = true;
+    live_.push_back(index);
+    runInBackground(
+        [text = std::move(*text), codec]() -> ui::BitmapPtr {
+            auto bytes = platform::base64Decode(text);
+            return bytes ? opaqueCopy(codec->decode(*bytes)) : nullptr;
+        },
+        [this, alive = alive_, generation = generation_, index](ui::BitmapPtr bitmap) {
+            if (!*alive || generation != generation_) return;
+            decoded(index, std::move(bitmap));
+        });
+}
+
+void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
+    Slot& slot = slots_[index];
+    slot.decoding = false;
+    if (!bitmap) {
+        std::erase(live_, index);
+        showUnreadable(slot);
+        return;
+    }
+    // The strip may have moved on while the photo was decoding.
+    const int w = imgW - 100, pos = scroller->position();
+    const int lo = floorDiv(pos, w) - kPixelMargin, hi = floorDiv(pos + w - 1, w) + kPixelMargin;
+    if (int(index) < lo || int(index) > hi) {
+        std::erase(live_, index);
+        return;
+    }
+    slot.view->setBitmap(std::move(bitmap), Favourites::keyOf(slot.n));
+    slot.decoded = true;
+}
+
+void popupGallery::drop(std::size_t index) {
+    Slot& slot = slots_[index];
+    if (slot.decoded) {
+        slot.view->setBitmap(waitingPicture());
+        slot.decoded = false;
+    }
+    // A decode under way stays listed until it arrives, so it is not asked for twice.
+    if (!slot.decoding) std::erase(live_, index);
+}
+
+int popupGallery::picturesInMemory() const {
+    return int(live_.size());
+}
+
+void popupGallery::checkCounter() {
+    txtCounter->setText(std::to_string(CURRENT_IMAGE) + " / " + std::to_string(imgArr.size()));
+    hideBusy();
+}
+
+void popupGallery::onScrollerViewport(int position) {
+    fileEmail.clear();
+    fileFacebook.clear();
+    if (position == 0) {
+        setCurrentImage(1);
+        checkCounter();
+        return;
+    }
+    const int w = imgW - 100;
+    for (int k = 1; k <= kMaxKey; ++k) {
+        if (position == w * k) {
+            setCurrentImage(k + 1);
+            checkCounter();
+            return;
+        }
+    }
+}
+
+void popupGallery::reset() {
+    ++generation_;
+    inFlight_.clear();
+    requested_.clear();
+    live_.clear();
+    fileEmail.clear();
+    fileFacebook.clear();
+    CURRENT_IMAGE = 0;
+    imgArr = {};
+    imgCnt = 0;
+    txtCounter->setText("0 / 0");
+    favImgHolder->removeAllChildren();
+    slots_.clear();
+    scroller->jumpTo(0);
+}
+
+void popupGallery::showBusy() {
+    LoaderBar->setVisible(true);
+}
+
+void popupGallery::hideBusy() {
+    LoaderBar->setVisible(false);
+}
+
+void popupGallery::btnClose_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    setVisible(false);
+}
+
+void popupGallery::btnPrevious_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    scroller->goBackward();
+}
+
+void popupGallery::btnNext_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    scroller->goForward();
+}
+
+void popupGallery::btnFacebook_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    showBusy();
+    Globals::context().scheduler->delay(kShareDelayMs, [this, alive = alive_] {
+        if (!*alive) return;
+        if (sharing_)
+            sharing_->uploadAndShare();
+        else
+            hideBusy();
+    });
+}
+
+void popupGallery::btnMail_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    showBusy();
+    Globals::context().scheduler->delay(kShareDelayMs, [this, alive = alive_] {
+        if (!*alive) return;
+        if (sharing_)
+            sharing_->shareSheet();
+        else
+            hideBusy();
+    });
+}
+
+void popupGallery::btnDelete_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    if (CURRENT_IMAGE <= 0) return;
+    deleteFavourite->imageID = CURRENT_IMAGE;
+    deleteFavourite->setVisible(true);
+}
+
+nlohmann::json popupGallery::describe() const {
+    return {{"CURRENT_IMAGE", CURRENT_IMAGE},
+            {"imgCnt", imgCnt},
+            {"imgArr", imgArr},
+            {"counter", txtCounter->text()},
+            {"position", scroller->position()},
+            {"fileFacebook", fileFacebook},
+            {"fileEmail", fileEmail},
+            {"loading", loading()}};
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "classes/SnapScroller.h"
+#include "ui/BusyIndicator.h"
+#include "ui/Group.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/LinearGroup.h"
+#include "ui/PressableImage.h"
+#include "views/RegionPicture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Favourites;
+class PhotoSharing;
+class popupDeleteFavourite;
+
+// The favourites, one at a time, side by side in a strip that snaps to whole pictures, with
+// a counter, previous and next, and Facebook, mail and delete for the picture shown.
+//
+// Every favourite gets its place in the strip as soon as its stored file has been looked at,
+// but only the pictures at and beside the one shown hold decoded pixels: a thousand photos
+// decoded at once would take 1.5 GB. Decoding runs on the background worker, and its result
+// reaches the strip on the UI thread, so no frame waits for a photo.
+class popupGallery : public ui::Group {
+  public:
+    popupGallery(float width, float height);
+    ~popupGallery() override;
+
+    // Lays the gallery out from its size and loads the favourites not yet loaded.
+    void init();
+    // The opening from the home screen: init, shown, and the button row moved up by the
+    // home screen's bottom padding so it clears the same system bars the home screen does.
+    void open(float homeBottomPadding);
+    // Starts loading the next favourites not yet loaded and puts the number back to the first.
+    void loadImages();
+    void checkCounter();
+    // The end of a snap of the scroller, with its final position.
+    void onScrollerViewport(int position);
+    // Back to nothing loaded, for a reload after a delete: names, number, keys, count,
+    // counter and strip.
+    void reset();
+
+    void btnClose_Click();
+    void btnPrevious_Click();
+    void btnNext_Click();
+    void btnFacebook_Click();
+    void btnMail_Click();
+    void btnDelete_Click();
+
+    // The favourites store, or null when the game runs without a store.
+    Favourites* favourites() const { return favourites_.get(); }
+    // A load of a favourite is under way.
+    bool loading() const { return !inFlight_.empty(); }
+    // How many pictures of the strip hold decoded pixels or are being decoded.
+    int picturesInMemory() const;
+    // The gallery's fields for the driver's state.
+    nlohmann::json describe() const;
+
+    SnapScroller* scroller = nullptr;
+    ui::HGroup* favImgHolder = nullptr;
+    ui::Label* txtCounter = nullptr;
+    ui::PressableImage* btnClose = nullptr;
+    ui::PressableImage* btnPrevious = nullptr;
+    ui::PressableImage* btnNext = nullptr;
+    ui::PressableImage* btnFacebook = nullptr;
+    ui::PressableImage* btnMail = nullptr;
+    ui::PressableImage* btnDelete = nullptr;
+    ui::HGroup* buttonRow = nullptr;
+    ui::Group* LoaderBar = nullptr;
+    popupDeleteFavourite* deleteFavourite = nullptr;
+
+    int CURRENT_IMAGE = 0;
+    int imgCnt = 0;
+    std::vector<std::string> imgArr;
+    int imgW = 0;
+    int imgH = 0;
+    std::string fileFacebook;
+    std::string fileEmail;
+
+    int btnCloseX = 0;
+    int btnCloseY = 0;
+    int HGroupY = 0;
+    int HGroupCY = 0;
+    int HGroupCL = 0;
+    int HGroupCR = 0;
+    int HGroupTxtY = 0;
+
+    RegionPicture imgClose{"btnClose"};
+    RegionPicture imgPrevious{"btnPrevious"};
+    RegionPicture imgNext{"btnNext"};
+    RegionPicture imgFacebook{"btnFacebook"};
+    RegionPicture imgMail{"btnMail"};
+    RegionPicture imgDelete{"btnDelete"};
+
+    // Loads looked at ahead of the one being added, so that a long list fills the strip in a
+    // few frames instead of one favourite a frame.
+    static constexpr int kLoadsAhead = 16;
+    // Pictures on each side of those in view that keep their pixels, so a swipe finds its
+    // neighbour ready.
+    static constexpr int kPixelMargin = 1;
+    static constexpr const char* kCannotShow = "This photo cannot be shown";
+
+  protected:
+    void onAddedToStage() override;
+
+  private:
+    struct Slot {
+        ui::Image* view = nullptr;
+        int n = 0;             // the favourite's key number
+        bool readable = true;  // false once its file turned out not to be a picture
+        bool decoding = false; // a decode is on the worker
+        bool decoded = false;  // the view shows the decoded photo
+    };
+    struct Probe {
+        bool readable = false;
+    };
+
+    void placeControls();
+    void setCurrentImage(int n);
+    void startLoad(int n);
+    void loadCompleted(int n, Probe probe);
+    void addPicture(int n, bool readable);
+    void showUnreadable(Slot& slot);
+    void updatePixels();
+    void decode(std::size_t index);
+    void decoded(std::size_t index, ui::BitmapPtr bitmap);
+    void drop(std::size_t index);
+    void showBusy();
+    void hideBusy();
+    template <class Job, class Done> void runInBackground(Job job, Done done);
+
+    std::unique_ptr<Favourites> favourites_;
+    std::unique_ptr<PhotoSharing> sharing_;
+    ui::BusyIndicator* busy_ = nullptr;
+
+    std::vector<Slot> slots_;       // one per picture of the strip, in strip order
+    std::vector<bool> requested_;   // by key number: loaded or being looked at
+    std::deque<int> inFlight_;      // key numbers being looked at, in the order asked
+    std::vector<std::size_t> live_; // slots holding pixels or decoding
+    uint64_t generation_ = 0;       // grows at every reset; older completions are ignored
+    // Completions check this before touching the gallery, which may be gone by then.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,588 @@
+#include "AssetFolder.h"
+#include "GameContext.h"
+#include "TempFolder.h"
+#include "classes/Favourites.h"
+#include "classes/Globals.h"
+#include "classes/Images.h"
+#include "parts/popupDeleteFavourite.h"
+#include "parts/popupGallery.h"
+#include "platform/BackgroundWork.h"
+#include "platform/DesktopSystem.h"
+#include "platform/HttpClient.h"
+#include "platform/PictureCodec.h"
+#include "platform/RecordingAudio.h"
+#include "platform/SqliteStore.h"
+#include "ui/BitmapRenderer.h"
+#include "ui/Scheduler.h"
+#include "ui/Stage.h"
+#include "ui/TextEngine.h"
+#include "ui/TextStyles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every glyph 10 px wide, lines 20 px high.
+class BlockText : public ui::TextEngine {
+  public:
+    bool hasFace(std::string_view) const override { return true; }
+    float measure(std::string_view, float, std::string_view text) override {
+        return 10.f * float(text.size());
+    }
+    float lineHeight(std::string_view, float) override { return 20; }
+    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
+        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20,
+                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
+    }
+};
+
+// Uploads are held until the test answers them.
+class HeldHttp : public platform::HttpClient {
+  public:
+    struct Request {
+        std::string url;
+        std::vector<uint8_t> body;
+        Callback done;
+    };
+    RequestId get(const std::string& url, Callback done, platform::HttpOptions) override {
+        requests.push_back({url, {}, std::move(done)});
+        return requests.size();
+    }
+    RequestId post(const std::string& url, std::vector<uint8_t> body, Headers, Callback done,
+                   platform::HttpOptions) override {
+        requests.push_back({url, std::move(body), std::move(done)});
+        return requests.size();
+    }
+    void cancel(RequestId) override {}
+    void poll() override {}
+    void wait(int) override {}
+    size_t pending() const override { return 0; }
+
+    std::vector<Request> requests;
+};
+
+// The colour of favourite k's photo in the fixtures, so a test can tell which photo a
+// picture of the strip shows.
+uint32_t colourOf(int k) {
+    static const uint32_t colours[] = {0xffd02020u, 0xff20a020u, 0xff2040d0u, 0xffe0c020u,
+                                       0xff9020c0u, 0xff20c0c0u, 0xff808080u, 0xffe07010u};
+    return colours[(k - 1) % 8];
+}
+
+// Whether a decoded pixel is the fixture colour, give or take what JPEG does to it.
+bool looksLike(uint32_t pixel, uint32_t colour) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((pixel >> shift) & 0xff) - int((colour >> shift) & 0xff)) > 24)
+            return false;
+    return true;
+}
+
+// The gallery alone on an 800 x 480 stage, over the real SQLite store in the test's folder,
+// the real JPEG codec and background worker, a system that records what it is asked, and
+// the clock in the test's hands.
+class GalleryTest : public TempFolderTest {
+  protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        std::filesystem::create_directories(dir_ / "assets" / "sounds");
+        std::ofstream(dir_ / "assets" / "sounds" / "SND_SELECT.ogg") << "";
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet");
+        system_ = std::make_unique<platform::RecordingSystem>(
+            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+        ui::TextStyles::setEngine(&text_);
+    }
+
+    void TearDown() override {
+        stage_.root().removeAllChildren();
+        Globals::SHA_OBJ = nullptr;
+        Images::unload();
+        Globals::FX_PLAYING = true;
+        TempFolderTest::TearDown();
+    }
+
+    // Builds the gallery as the home screen does, which starts loading what the store holds,
+    // and shows it as the Gallery button does.
+    void build() {
+        // The built art, for buttons of their real size; the sounds of the test's folder.
+        std::filesystem::copy(builtAssetDir() + "atlas.json", dir_ / "assets");
+        std::filesystem::create_directory_symlink(builtAssetDir() + "sheets",
+                                                  dir_ / "assets" / "sheets");
+        std::filesystem::create_directory_symlink(builtAssetDir() + "pictures",
+                                                  dir_ / "assets" / "pictures");
+        context_.width = 800;
+        context_.height = 480;
+        context_.assetDir = (dir_ / "assets").string() + "/";
+        context_.audio = &audio_;
+        context_.store = store_.get();
+        context_.http = &http_;
+        context_.codec = &codec_;
+        context_.system = system_.get();
+        context_.background = &background_;
+        context_.scheduler = &scheduler_;
+        context_.stage = &stage_;
+        Globals::setUp(context_);
+        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->setVisible(true);
+        audio_.takeStartedEffects();
+    }
+
+    Favourites favourites() { return Favourites(*store_); }
+
+    std::vector<uint8_t> photo(int k, int w = 80, int h = 48) {
+        ui::Bitmap bitmap(w, h, ui::Bitmap::Kind::Opaque, colourOf(k));
+        return codec_.encodeJpeg(bitmap, 80);
+    }
+
+    // Stores favourites 1..count; those listed in `broken` hold bytes that are no picture.
+    void store(int count, std::vector<int> broken = {}) {
+        Favourites f = favourites();
+        const int first = f.count() + 1;
+        for (int k = first; k < first + count; ++k) {
+            const bool bad = std::find(broken.begin(), broken.end(), k) != broken.end();
+            const std::string garbage = "not a picture at all";
+            if (bad)
+                f.addJpeg(
+                    std::span(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()));
+            else
+                f.addJpeg(photo(k));
+        }
+    }
+
+    // Lets the worker finish everything it was given, delivering each result on this
+    // thread, then lets the clock's zero-delay events run.
+    void settle() {
+        for (int rounds = 0; rounds < 10000 && background_.pending() > 0; ++rounds) {
+            background_.waitForResult(1000);
+            background_.poll();
+        }
+        scheduler_.advance(0);
+    }
+
+    // Runs a snap of the scroller to its end.
+    void snap() {
+        for (int i = 0; i < 10000 && g->scroller->snapping(); ++i)
+            scheduler_.advance(1);
+        settle();
+    }
+
+    void tap(ui::View* view) {
+        ASSERT_TRUE(view);
+        const ui::Rect r = view->globalBounds();
+        const ui::Point p{r.x + r.w / 2, r.y + r.h / 2};
+        stage_.pointerDown(p);
+        stage_.pointerUp(p);
+    }
+
+    std::vector<std::string> stripIds() const {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < g->favImgHolder->numChildren(); ++i)
+            ids.push_back(g->favImgHolder->childAt(i)->id());
+        return ids;
+    }
+
+    ui::Image* picture(int k) const {
+        return dynamic_cast<ui::Image*>(g->favImgHolder->findById(Favourites::keyOf(k)));
+    }
+
+    static std::vector<std::string> keys(int count) {
+        std::vector<std::string> out;
+        for (int k = 1; k <= count; ++k)
+            out.push_back(Favourites::keyOf(k));
+        return out;
+    }
+
+    BlockText text_;
+    ui::Scheduler scheduler_;
+    ui::Stage stage_{800, 480};
+    platform::RecordingAudio audio_;
+    platform::PictureCodec codec_;
+    platform::BackgroundWork background_;
+    HeldHttp http_;
+    std::unique_ptr<platform::SqliteStore> store_;
+    std::unique_ptr<platform::RecordingSystem> system_;
+    GameContext context_;
+    popupGallery* g = nullptr;
+};
+
+TEST_F(GalleryTest, LayoutNumbersFromTheGallerySize) {
+    struct Case {
+        float w, h;
+        int closeX, closeY, rowY, middleY, previousX, nextX, counterY;
+    };
+    // 800 / 25.80645161290323 is just under 31 and 480 / 43.63636363636364 just under 11:
+    // the cut takes them down to 30 and 10.
+    const std::vector<Case> cases = {
+        {800, 480, 721, 5, 421, 215, -1, 738, 2},
+        {1024, 768, 927, 19, 688, 359, 8, 953, 9},
+        {1280, 800, 1163, 20, 718, 375, 18, 1199, 10},
+    };
+    build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        g->setSize(c.w, c.h);
+        g->init();
+        EXPECT_EQ(g->btnCloseX, c.closeX);
+        EXPECT_EQ(g->btnCloseY, c.closeY);
+        EXPECT_EQ(g->HGroupY, c.rowY);
+        EXPECT_EQ(g->HGroupCY, c.middleY);
+        EXPECT_EQ(g->HGroupCL, c.previousX);
+        EXPECT_EQ(g->HGroupCR, c.nextX);
+        EXPECT_EQ(g->HGroupTxtY, c.counterY);
+        EXPECT_EQ(g->btnNext->x(), float(c.nextX));
+        EXPECT_EQ(g->buttonRow->y(), float(c.rowY));
+        EXPECT_EQ(g->scroller->width(), c.w - 100);
+        EXPECT_EQ(g->scroller->height(), c.h - 80);
+    }
+}
+
+TEST_F(GalleryTest, OpeningPlacesTheButtonRowByTheHomeScreensBottomPadding) {
+    build();
+    const std::vector<std::pair<float, int>> cases = {{96, 421 - 35}, {62, 421 - 1}, {50, 421}};
+    for (auto [padding, rowY] : cases) {
+        SCOPED_TRACE(padding);
+        g->setVisible(false);
+        g->open(padding);
+        EXPECT_TRUE(g->visible());
+        EXPECT_EQ(g->HGroupY, rowY);
+        EXPECT_EQ(g->buttonRow->y(), float(rowY));
+    }
+}
+
+TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
+    build();
+    g->open(62);
+    settle();
+    EXPECT_EQ(g->txtCounter->text(), "0 / 0");
+    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious,
+                             (ui::View*)g->btnNext, (ui::View*)g->btnDelete}) {
+        tap(button);
+        snap();
+        EXPECT_EQ(g->CURRENT_IMAGE, 0);
+        EXPECT_EQ(g->txtCounter->text(), "0 / 0");
+    }
+    EXPECT_FALSE(g->deleteFavourite->visible());
+    EXPECT_EQ(audio_.takeStartedEffects(), std::vector<std::string>(4, "SND_SELECT"));
+}
+
+TEST_F(GalleryTest, LoadsEveryFavouriteInOrderAsAPictureOfItsOwn) {
+    store(3);
+    build();
+    EXPECT_EQ(g->txtCounter->text(), "0 / 0"); // nothing has come back from the worker yet
+    EXPECT_TRUE(g->loading());
+    settle();
+    EXPECT_FALSE(g->loading());
+    EXPECT_EQ(g->imgArr, keys(3));
+    EXPECT_EQ(g->imgCnt, 3);
+    EXPECT_EQ(stripIds(), keys(3));
+    EXPECT_EQ(g->CURRENT_IMAGE, 1);
+    EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(picture(k)->width(), 700);
+        EXPECT_EQ(picture(k)->height(), 400);
+        EXPECT_TRUE(picture(k)->smoothing());
+    }
+}
+
+TEST_F(GalleryTest, OneFavouriteEverySnapEndsOnIt) {
+    store(1);
+    build();
+    settle();
+    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious}) {
+        tap(button);
+        snap();
+        EXPECT_EQ(g->scroller->position(), 0);
+        EXPECT_EQ(g->txtCounter->text(), "1 / 1");
+    }
+}
+
+TEST_F(GalleryTest, TwoFavouritesNextPreviousAndTheClampAtTheEnd) {
+    struct Step {
+        const char* button;
+        int position;
+        const char* counter;
+    };
+    const std::vector<Step> steps = {
+        {"btnNext", 700, "2 / 2"},
+        {"btnNext", 700, "2 / 2"}, // to 720, then back to the last picture
+        {"btnPrevious", 0, "1 / 2"},
+        {"btnPrevious", 0, "1 / 2"}, // to -20, cut back to the first
+    };
+    store(2);
+    build();
+    settle();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.button);
+        tap(g->findById(step.button));
+        snap();
+        EXPECT_EQ(g->scroller->position(), step.position);
+        EXPECT_EQ(g->txtCounter->text(), step.counter);
+    }
+}
+
+TEST_F(GalleryTest, APressAndReleaseOnTheStripWithoutMovementGoesOn) {
+    store(3);
+    build();
+    settle();
+    tap(g->scroller);
+    snap();
+    EXPECT_EQ(g->scroller->position(), 700);
+    EXPECT_EQ(g->CURRENT_IMAGE, 2);
+}
+
+TEST_F(GalleryTest, EverySnapEndEmptiesTheRememberedNames) {
+    store(2);
+    build();
+    settle();
+    for (const char* button : {"btnNext", "btnNext", "btnPrevious", "btnPrevious"}) {
+        SCOPED_TRACE(button);
+        g->fileFacebook = "20131231235959.jpg";
+        g->fileEmail = "20131231235959.jpg";
+        tap(g->findById(button));
+        snap();
+        EXPECT_EQ(g->fileFacebook, "");
+        EXPECT_EQ(g->fileEmail, "");
+    }
+}
+
+TEST_F(GalleryTest, ReopeningAppendsNewFavouritesAndKeepsTheLoadedOnes) {
+    store(2);
+    build();
+    settle();
+    ui::Image* first = picture(1);
+    ui::Image* second = picture(2);
+    store(2);
+    g->open(62);
+    settle();
+    EXPECT_EQ(stripIds(), keys(4));
+    EXPECT_EQ(picture(1), first);
+    EXPECT_EQ(picture(2), second);
+    EXPECT_EQ(g->txtCounter->text(), "1 / 4");
+}
+
+TEST_F(GalleryTest, AnOpeningWhileLoadingLoadsEachFavouriteOnce) {
+    store(5);
+    build();
+    g->open(62);
+    g->init();
+    settle();
+    EXPECT_EQ(g->imgArr, keys(5));
+    EXPECT_EQ(stripIds(), keys(5));
+}
+
+TEST_F(GalleryTest, ResettingTheNumberToTheFirstReturnsTheStripToItsStart) {
+    store(3);
+    build();
+    settle();
+    tap(g->btnNext);
+    snap();
+    tap(g->btnNext);
+    snap();
+    ASSERT_EQ(g->CURRENT_IMAGE, 3);
+    g->fileFacebook = "2013111.jpg";
+    store(1);
+    g->open(62); // the load sets the number back to 1
+    settle();
+    EXPECT_EQ(g->CURRENT_IMAGE, 1);
+    EXPECT_EQ(g->scroller->position(), 0);
+    EXPECT_EQ(g->txtCounter->text(), "1 / 4");
+    // The name was that of the third photo, which is no longer the one shown.
+    EXPECT_EQ(g->fileFacebook, "");
+}
+
+TEST_F(GalleryTest, DeleteAsksFirstAndNoLeavesEverything) {
+    store(3);
+    build();
+    settle();
+    tap(g->btnNext);
+    snap();
+    tap(g->btnDelete);
+    ASSERT_TRUE(g->deleteFavourite->visible());
+    EXPECT_EQ(g->deleteFavourite->imageID, 2);
+    EXPECT_EQ(g->deleteFavourite->lblQuestion->text(), popupDeleteFavourite::kQuestion);
+    g->fileEmail = "201335974.jpg";
+    tap(g->deleteFavourite->btnNo);
+    settle();
+    EXPECT_FALSE(g->deleteFavourite->visible());
+    EXPECT_EQ(favourites().count(), 3);
+    EXPECT_EQ(favourites().read(2), photo(2));
+    EXPECT_EQ(g->imgArr, keys(3));
+    EXPECT_EQ(g->txtCounter->text(), "2 / 3");
+    EXPECT_EQ(g->scroller->position(), 700);
+    EXPECT_EQ(g->fileEmail, "201335974.jpg");
+}
+
+TEST_F(GalleryTest, DeletingTheSecondOfFourRenumbersAndReloads) {
+    store(4);
+    build();
+    settle();
+    tap(g->btnNext);
+    snap();
+    g->fileFacebook = "201335974.jpg";
+    tap(g->btnDelete);
+    tap(g->deleteFavourite->btnYes);
+    EXPECT_FALSE(g->deleteFavourite->visible());
+    EXPECT_EQ(g->fileFacebook, "");
+    settle();
+    Favourites f = favourites();
+    ASSERT_EQ(f.count(), 3);
+    EXPECT_EQ(f.read(1), photo(1));
+    EXPECT_EQ(f.read(2), photo(3));
+    EXPECT_EQ(f.read(3), photo(4));
+    EXPECT_EQ(g->imgArr, keys(3));
+    EXPECT_EQ(stripIds(), keys(3));
+    EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+    EXPECT_EQ(g->scroller->position(), 0);
+}
+
+TEST_F(GalleryTest, DeletingTheOnlyFavouriteLeavesNothingToCount) {
+    store(1);
+    build();
+    settle();
+    tap(g->btnDelete);
+    tap(g->deleteFavourite->btnYes);
+    settle();
+    EXPECT_EQ(favourites().count(), 0);
+    EXPECT_EQ(g->txtCounter->text(), "0 / 0");
+    EXPECT_EQ(g->CURRENT_IMAGE, 0);
+    EXPECT_TRUE(stripIds().empty());
+    tap(g->btnDelete);
+    EXPECT_FALSE(g->deleteFavourite->visible());
+}
+
+TEST_F(GalleryTest, LoadsOfTheStripBeforeADeleteNeverReachTheNewStrip) {
+    store(4);
+    build(); // the four loads are under way
+    ASSERT_TRUE(g->loading());
+    g->deleteFavourite->imageID = 1;
+    g->deleteFavourite->btnYes_Click();
+    settle();
+    EXPECT_EQ(g->imgArr, keys(3));
+    EXPECT_EQ(stripIds(), keys(3));
+    EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+    // And each picture shows the photo that now has its number.
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(picture(k)->bitmap());
+        EXPECT_EQ(picture(k)->bitmap()->width(), 80) << k;
+    }
+    EXPECT_TRUE(looksLike(picture(1)->bitmap()->getPixel32(40, 24), colourOf(2)));
+}
+
+TEST_F(GalleryTest, AFavouriteThatIsNoPictureKeepsItsPlaceAndTheRestStillLoad) {
+    store(3, {2});
+    build();
+    settle();
+    EXPECT_EQ(stripIds(), keys(3));
+    EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+    EXPECT_EQ(picture(2)->sourceName(), "unreadable");
+    auto* note = dynamic_cast<ui::Label*>(picture(2)->findById("txtUnreadable"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), popupGallery::kCannotShow);
+    // It can still be reached and deleted, and the one after it takes its number.
+    tap(g->btnNext);
+    snap();
+    tap(g->btnDelete);
+    tap(g->deleteFavourite->btnYes);
+    settle();
+    EXPECT_EQ(favourites().count(), 2);
+    EXPECT_EQ(favourites().read(2), photo(3));
+    EXPECT_EQ(stripIds(), keys(2));
+    EXPECT_EQ(picture(2)->sourceName(), "Favourite2");
+}
+
+TEST_F(GalleryTest, APhotoCutShortIsFoundOutWhenItComesIntoView) {
+    // Its header is whole, so it gets its place like any photo; its pixels are not there.
+    auto cut = photo(2, 400, 240);
+    cut.resize(cut.size() / 2);
+    Favourites f = favourites();
+    f.addJpeg(photo(1));
+    f.addJpeg(cut);
+    build();
+    settle();
+    EXPECT_EQ(stripIds(), keys(2));
+    EXPECT_EQ(picture(2)->sourceName(), "unreadable");
+    EXPECT_EQ(picture(1)->sourceName(), "Favourite1");
+}
+
+TEST_F(GalleryTest, OnlyThePicturesAroundTheOneShownHoldPixels) {
+    const int count = 12;
+    store(count);
+    build();
+    settle();
+    for (int shown = 1; shown <= count; ++shown) {
+        SCOPED_TRACE(shown);
+        ASSERT_EQ(g->CURRENT_IMAGE, shown);
+        EXPECT_LE(g->picturesInMemory(), 3);
+        for (int k = 1; k <= count; ++k) {
+            const auto& bitmap = picture(k)->bitmap();
+            const bool near = std::abs(k - shown) <= popupGallery::kPixelMargin;
+            EXPECT_EQ(bitmap->width() == 80, near) << "picture " << k;
+            if (near) {
+                EXPECT_TRUE(looksLike(bitmap->getPixel32(40, 24), colourOf(k))) << k;
+            }
+        }
+        tap(g->btnNext);
+        snap();
+    }
+}
+
+TEST_F(GalleryTest, FacebookAndMailWithNothingToShareOnlyShowTheBusyIndicator) {
+    build();
+    settle();
+    for (ui::View* button : {(ui::View*)g->btnFacebook, (ui::View*)g->btnMail}) {
+        tap(button);
+        EXPECT_TRUE(g->LoaderBar->visible());
+        scheduler_.advance(999);
+        EXPECT_TRUE(g->LoaderBar->visible());
+        scheduler_.advance(1);
+        EXPECT_FALSE(g->LoaderBar->visible());
+    }
+    EXPECT_TRUE(http_.requests.empty());
+    EXPECT_TRUE(system_->takeShared().empty());
+    EXPECT_TRUE(system_->takeOpened().empty());
+}
+
+TEST_F(GalleryTest, SharingSendsTheStoredFileOfThePictureShownUnchanged) {
+    store(3);
+    build();
+    settle();
+    tap(g->btnNext);
+    snap();
+    tap(g->btnMail);
+    scheduler_.advance(1000);
+    auto shared = system_->takeShared();
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].title, "Mimblet");
+    std::ifstream in(shared[0].path, std::ios::binary);
+    std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, photo(2));
+
+    tap(g->btnFacebook);
+    scheduler_.advance(1000);
+    ASSERT_EQ(http_.requests.size(), 1u);
+    EXPECT_EQ(http_.requests[0].body, photo(2));
+    EXPECT_TRUE(g->LoaderBar->visible());
+    http_.requests[0].done({true, 200, "", ""});
+    EXPECT_FALSE(g->LoaderBar->visible());
+    EXPECT_EQ(system_->takeOpened().size(), 1u);
+}
+
+TEST_F(GalleryTest, CloseOnlyHidesTheGallery) {
+    store(2);
+    build();
+    g->open(62);
+    settle();
+    tap(g->btnNext);
+    snap();
+    tap(g->btnClose);
+    EXPECT_FALSE(g->visible());
+    EXPECT_EQ(g->CURRENT_IMAGE, 2);
+    EXPECT_EQ(g->imgArr, keys(2));
+}
+
+} // namespace
