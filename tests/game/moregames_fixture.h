@@ -148,7 +148,9 @@ protected:
             std::lock_guard lock(mutex_);
             ++feedRequests_;
             res.status = feedStatus_;
-            res.set_content(feed_, "application/xml");
+            // Served as bytes: the server would spend seconds compressing a long feed for a
+            // client that accepts compressed replies.
+            res.set_content(feed_, "application/octet-stream");
         });
         server_.routes.Get("/icons/ok.png", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(iconPng_, "image/png");
