@@ -1,5 +1,6 @@
 #include "classes/SplashScreenClass.h"
 
+#include "classes/Images.h"
 #include "platform/ImageCodec.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 std::string SplashScreenClass::getImageName(int, int) { return "SplashScreenImage"; }
 
 ui::BitmapPtr SplashScreenClass::load(platform::ImageCodec* codec, const std::string& assetDir) {
+    // The picture decodes on the workers with the sheets, when the manifest names it.
+    if (auto decoded = Images::picture(getImageName(0, 0)); decoded->width() > 0) return decoded;
     std::string path = assetDir + "pictures/" + getImageName(0, 0) + ".png";
     std::error_code ec;
     if (codec && std::filesystem::exists(path, ec)) {
