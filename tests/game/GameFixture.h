@@ -68,7 +68,7 @@ protected:
         context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;
         context.text = &text_;
-        context.audio = &audio_;
+        context.audio = audioOverride_ ? audioOverride_ : &audio_;
         context.system = system_.get();
         context.background = &background_;
         context.store = store_.get();
@@ -96,6 +96,8 @@ protected:
     ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
     BlockText text_;
     platform::RecordingAudio audio_;
+    // Another audio in place of the recording one, when set before startGame().
+    platform::Audio* audioOverride_ = nullptr;
     platform::BackgroundWork background_;
     std::unique_ptr<platform::RecordingSystem> system_;
     std::unique_ptr<platform::SqliteStore> store_;

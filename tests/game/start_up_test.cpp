@@ -275,3 +275,61 @@ TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
         }
     }
 }
+
+namespace {
+
+// Remembers every play with its start and loop count.
+class ArgsAudio : public platform::Audio {
+  public:
+    struct Play {
+        std::string file;
+        double startMs;
+        int loops;
+        Channel channel;
+    };
+    SoundId load(const std::string& path, Kind) override {
+        files.push_back(path.substr(path.find_last_of('/') + 1));
+        return SoundId(files.size() - 1);
+    }
+    Channel play(SoundId sound, double startMs, int loops) override {
+        plays.push_back({files.at(size_t(sound)), startMs, loops, Channel(plays.size() + 1)});
+        return plays.back().channel;
+    }
+    void stop(Channel channel) override { stopped.push_back(channel); }
+    bool isPlaying(Channel) const override { return false; }
+
+    std::vector<std::string> files;
+    std::vector<Play> plays;
+    std::vector<Channel> stopped;
+};
+
+} // namespace
+
+TEST_F(StartUp, TheMusicLoopsAsGoodAsForeverAndAlwaysFromItsStart) {
+    ArgsAudio audio;
+    audioOverride_ = &audio;
+    start();
+    tap("btnStart");
+    tap("btnMusic");
+    tap("btnMusic");
+    game_->deactivate();
+    game_->activate();
+    std::vector<ArgsAudio::Play> music;
+    for (auto& p : audio.plays)
+        if (p.file == "SND_BG.ogg") music.push_back(p);
+    ASSERT_EQ(music.size(), 3u) << "start-up, the switch, the return to the foreground";
+    for (auto& p : music) {
+        EXPECT_EQ(p.startMs, 0);
+        EXPECT_EQ(p.loops, 2147483647);
+    }
+    // Each stop is of the channel the music was playing on.
+    EXPECT_EQ(audio.stopped,
+              (std::vector<platform::Audio::Channel>{music[0].channel, music[1].channel}));
+    for (auto& p : audio.plays) {
+        if (p.file == "SND_BG.ogg") continue;
+        EXPECT_EQ(p.loops, 0) << p.file << " plays once";
+        EXPECT_EQ(p.startMs, 0) << p.file;
+    }
+    stopGame();
+    audioOverride_ = nullptr;
+}
