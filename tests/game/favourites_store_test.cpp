@@ -245,12 +245,17 @@ TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
     EXPECT_EQ(tags(favourites), (std::vector<int>{1, 2}));
 }
 
-TEST_F(FavouritesTest, ADamagedOrderStillShowsEachStoredPhotoOnceWithoutGaps) {
+TEST_F(FavouritesTest, ADamagedOrderNumbersWhatItNamesOnceWithoutGaps) {
     auto store = open();
     Favourites favourites(*store);
     addTagged(favourites, {1, 2, 3});
     // Serials repeated, unknown, not numbers at all.
     store->set("FavouriteOrder", std::string("3 x 3  77 1"));
+    // The unknown one keeps its place and reads as nothing, so the gallery can say so, and
+    // it can be deleted like any other.
+    EXPECT_EQ(tags(favourites), (std::vector<int>{3, -1, 1}));
+    EXPECT_FALSE(favourites.read(2));
+    ASSERT_TRUE(favourites.remove(2));
     EXPECT_EQ(tags(favourites), (std::vector<int>{3, 1}));
     // A photo the list lost is not taken for the next one.
     addTagged(favourites, {4});

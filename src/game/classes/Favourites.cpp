@@ -30,9 +30,10 @@ std::vector<uint64_t> Favourites::order() const {
     std::vector<uint64_t> serials;
     auto text = store_.getText(kOrderKey);
     if (!text) return serials;
-    // Only serials whose photo is there, each once: a list edited by hand or damaged on
-    // disk still shows every photo it can, numbered without gaps.
-    std::set<uint64_t> seen;
+    // The list is only ever written whole, in the same transaction as the photo it names, so
+    // it is read without looking up every photo: with a thousand of them that would cost more
+    // than the rest of an add. What is not a number is skipped, and a serial named twice
+    // counts once, so a list edited by hand still numbers its photos without gaps.
     const char* p = text->data();
     const char* end = p + text->size();
     while (p < end) {
@@ -44,7 +45,13 @@ std::vector<uint64_t> Favourites::order() const {
             continue;
         }
         p = next;
-        if (seen.insert(serial).second && store_.has(photoKey(serial))) serials.push_back(serial);
+        serials.push_back(serial);
+    }
+    auto sorted = serials;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        std::set<uint64_t> seen;
+        std::erase_if(serials, [&seen](uint64_t s) { return !seen.insert(s).second; });
     }
     if (serials.size() > size_t(kMaxFavourites)) serials.resize(size_t(kMaxFavourites));
     return serials;
@@ -119,18 +126,12 @@ std::optional<std::vector<uint8_t>> Favourites::read(int n) const {
 bool Favourites::remove(int n) {
     auto serials = order();
     if (n < 1 || size_t(n) > serials.size()) return false;
-    const auto before = serials;
     const std::string key = photoKey(serials[size_t(n - 1)]);
-    // Kept only to undo the change in memory if the storage refuses it.
-    auto photo = store_.get(key);
-
     serials.erase(serials.begin() + (n - 1));
     store_.remove(key);
     setOrder(serials);
-    if (store_.flush()) return true;
-
-    if (photo) store_.set(key, std::move(*photo));
-    setOrder(before);
-    store_.flush();
-    return false;
+    // A refused delete is not undone: the favourite stays deleted in memory, and the store
+    // tries to write the change again with its next flush. Undoing it would mean reading the
+    // whole photo back before every delete.
+    return store_.flush();
 }

@@ -49,12 +49,13 @@ public:
     // "Favourite1" ... "FavouriteK".
     std::vector<std::string> list() const;
     // The JPEG file of favourite n (from 1) exactly as it was stored; nothing when there is
-    // no such favourite or its text is not Base64.
+    // no such favourite, or its photo is missing or not Base64.
     std::optional<std::vector<uint8_t>> read(int n) const;
     // The stored Base64 text of favourite n.
     std::optional<std::string> readText(int n) const;
     // Removes favourite n; the later ones move down by one. False when there was no such
-    // favourite or the storage refused the change (the favourites then stay as they were).
+    // favourite, or when the storage refused the change: the favourite is then gone for the
+    // rest of the run, and the next flush of the store writes the change again.
     bool remove(int n);
 
     // "Favourite" + n.

@@ -1,0 +1,220 @@
+// What keeping and deleting a favourite costs, and how that depends on how many there are.
+// Our favourites store on SQLite with 999 photos against the same store with none, and
+// against the straightforward design: every photo under its "Favourite" + N key, a delete
+// that renumbers by rewriting the photos after it, on a store that writes its whole file
+// on every flush. Each comparison runs both sides in turn inside one benchmark, so the
+// ratio it reports holds on a noisy machine.
+
+#include "classes/Favourites.h"
+#include "platform/Crypto.h"
+#include "platform/KeyValueStore.h"
+#include "platform/PictureCodec.h"
+#include "platform/SqliteStore.h"
+#include "ui/Bitmap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A screen-size photo with gradients and edges, so its JPEG has the usual size.
+std::vector<uint8_t> photoJpeg() {
+    ui::Bitmap photo(800, 480, ui::Bitmap::Kind::Opaque);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t r = uint32_t(x * 255 / 800), g = uint32_t(y * 255 / 480);
+            const uint32_t b = ((x / 9 + y / 7) % 3) ? 200u : uint32_t((x * y) % 256);
+            photo.setPixel32(x, y, 0xff000000u | (r << 16) | (g << 8) | b);
+        }
+    return platform::PictureCodec().encodeJpeg(photo, Favourites::kJpegQuality);
+}
+
+const std::vector<uint8_t>& jpeg() {
+    static const auto bytes = photoJpeg();
+    return bytes;
+}
+
+struct BenchDir {
+    fs::path path = fs::temp_directory_path() / ("mimblet-favourites-bench-" + std::to_string(getpid()));
+    BenchDir() { fs::create_directories(path); }
+    ~BenchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+BenchDir& benchDir() {
+    static BenchDir dir;
+    return dir;
+}
+
+// Our store in a folder of its own, holding `photos` favourites and the settings.
+std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
+    const fs::path dir = benchDir().path / ("sqlite" + std::to_string(photos));
+    fs::remove_all(dir);
+    auto store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
+    store->set("GameSound", 1.0);
+    store->set("GameSoundFx", 1.0);
+    store->set("DeviceIdentifier", std::string(64, 'a'));
+    store->flush();
+    Favourites favourites(*store);
+    for (int n = 0; n < photos; ++n) favourites.addJpeg(jpeg());
+    return store;
+}
+
+// The simple design's store: every value in memory, and each flush writes all of them to a
+// new file that replaces the old one (without waiting for the disk, like SQLite's NORMAL).
+class RewritingStore : public platform::KeyValueStore {
+public:
+    explicit RewritingStore(fs::path file) : file_(std::move(file)) {}
+    bool has(const std::string& key) const override { return values_.count(key) > 0; }
+    std::optional<Value> get(const std::string& key) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, Value value) override { values_[key] = std::move(value); }
+    void remove(const std::string& key) override { values_.erase(key); }
+    void clear() override { values_.clear(); }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& [key, value] : values_) out.push_back(key);
+        return out;
+    }
+    bool flush() override {
+        const fs::path temp = file_.string() + ".tmp";
+        FILE* out = std::fopen(temp.c_str(), "wb");
+        if (out == nullptr) return false;
+        bool ok = true;
+        for (const auto& [key, value] : values_) {
+            const std::string text = std::holds_alternative<std::string>(value)
+                                         ? std::get<std::string>(value)
+                                         : std::to_string(std::get<double>(value));
+            const uint64_t sizes[2] = {key.size(), text.size()};
+            ok = ok && std::fwrite(sizes, sizeof sizes, 1, out) == 1 &&
+                 std::fwrite(key.data(), 1, key.size(), out) == key.size() &&
+                 std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        }
+        ok = std::fclose(out) == 0 && ok;
+        std::error_code ec;
+        if (ok) fs::rename(temp, file_, ec);
+        return ok && !ec;
+    }
+
+private:
+    fs::path file_;
+    std::map<std::string, Value> values_;
+};
+
+// The straightforward favourites: the photo under the first free "Favourite" + N; a delete
+// marks the key, flushes, collects the others and stores them all again from 1, flushes.
+void naiveAdd(platform::KeyValueStore& store, const std::string& text) {
+    for (int n = 1; n <= Favourites::kMaxFavourites; ++n) {
+        if (!store.has(Favourites::keyOf(n))) {
+            store.set(Favourites::keyOf(n), text);
+            break;
+        }
+    }
+    store.flush();
+}
+
+void naiveDelete(platform::KeyValueStore& store, int n) {
+    store.set(Favourites::keyOf(n), 0.0);
+    store.flush();
+    const double sound = store.getNumber("GameSound").value_or(1), fx = store.getNumber("GameSoundFx").value_or(1);
+    std::vector<std::string> kept;
+    for (int m = 1; m <= Favourites::kMaxFavourites; ++m) {
+        auto text = store.getText(Favourites::keyOf(m));
+        if (text) kept.push_back(std::move(*text));
+    }
+    for (int m = 1; m <= Favourites::kMaxFavourites; ++m) store.remove(Favourites::keyOf(m));
+    for (size_t i = 0; i < kept.size(); ++i) store.set(Favourites::keyOf(int(i) + 1), std::move(kept[i]));
+    store.set("GameSound", sound);
+    store.set("GameSoundFx", fx);
+    store.flush();
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One add then one delete of the first favourite (the costliest to renumber), which leaves
+// the store with as many photos as before.
+void ourAddDelete(Favourites& favourites) {
+    if (favourites.addJpeg(jpeg()) != Favourites::AddResult::Stored) std::abort();
+    if (!favourites.remove(1)) std::abort();
+}
+
+void BM_AddDelete_Sqlite(benchmark::State& state) {
+    auto store = sqliteWith(int(state.range(0)));
+    Favourites favourites(*store);
+    for (auto _ : state) ourAddDelete(favourites);
+    state.counters["stored"] = double(favourites.count());
+}
+
+// 999 stored against none, in turn.
+void BM_AddDelete_999_vs_0(benchmark::State& state) {
+    auto full = sqliteWith(999);
+    auto empty = sqliteWith(0);
+    Favourites withMany(*full), withNone(*empty);
+    double many = 0, none = 0;
+    for (auto _ : state) {
+        many += secondsOf([&] { ourAddDelete(withMany); });
+        none += secondsOf([&] { ourAddDelete(withNone); });
+    }
+    state.counters["ms_999"] = many * 1000 / double(state.iterations());
+    state.counters["ms_0"] = none * 1000 / double(state.iterations());
+    state.counters["ratio"] = many / none;
+}
+
+// 999 stored in our store against 1000 in the rewriting one with the straightforward steps.
+void BM_AddDelete_Rewriting1000_vs_Sqlite999(benchmark::State& state) {
+    auto ours = sqliteWith(999);
+    Favourites favourites(*ours);
+    RewritingStore rewriting(benchDir().path / "rewriting.store");
+    rewriting.set("GameSound", 1.0);
+    rewriting.set("GameSoundFx", 1.0);
+    rewriting.set("DeviceIdentifier", std::string(64, 'a'));
+    const std::string text = platform::base64Encode(jpeg());
+    for (int n = 1; n <= 999; ++n) rewriting.set(Favourites::keyOf(n), text);
+    rewriting.flush();
+    double slow = 0, fast = 0;
+    for (auto _ : state) {
+        slow += secondsOf([&] {
+            naiveAdd(rewriting, text);
+            naiveDelete(rewriting, 1);
+        });
+        fast += secondsOf([&] { ourAddDelete(favourites); });
+    }
+    state.counters["ms_rewriting"] = slow * 1000 / double(state.iterations());
+    state.counters["ms_ours"] = fast * 1000 / double(state.iterations());
+    state.counters["times_faster"] = slow / fast;
+}
+
+void BM_Count(benchmark::State& state) {
+    auto store = sqliteWith(int(state.range(0)));
+    Favourites favourites(*store);
+    for (auto _ : state) benchmark::DoNotOptimize(favourites.count());
+}
+
+BENCHMARK(BM_Count)->Arg(999)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddDelete_Sqlite)->Arg(0)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddDelete_999_vs_0)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_AddDelete_Rewriting1000_vs_Sqlite999)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace
+
+BENCHMARK_MAIN();
