@@ -1,0 +1,180 @@
+#include "parts/popupPhotoPanel.h"
+
+#include "GameContext.h"
+#include "classes/Favourites.h"
+#include "classes/Globals.h"
+#include "classes/Images.h"
+#include "platform/System.h"
+#include "views/ScreenLayout.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kDimmed = 0xb0000000;
+// The photo's share of the panel's height; the rest is the frame's edge and the button row.
+constexpr float kPhotoShare = 0.70f;
+constexpr float kFrameInset = 18;
+
+// The layout divisors are used exactly as written, in 64-bit floating point, and each
+// quotient is cut toward zero: they are not the simple fractions they look like, and the
+// difference shows on the usual screen sizes.
+int cut(double quotient) { return int(std::trunc(quotient)); }
+
+} // namespace
+
+int popupPhotoPanel::btnCloseXFor(double w) { return cut(w / 1.084010840108401) - 17; }
+int popupPhotoPanel::btnCloseYFor(double h) { return cut(h / 21.81818181818182) - 16; }
+int popupPhotoPanel::hGroupYFor(double h) { return cut(h / 1.076233183856502) - 25; }
+
+int popupPhotoPanel::hGroupYAdjusted(double h, float pageButtonsPaddingBottom) {
+    const int base = hGroupYFor(h);
+    if (pageButtonsPaddingBottom == 76) return base - 35;
+    if (pageButtonsPaddingBottom == 42) return base - 1;
+    return base;
+}
+
+std::string popupPhotoPanel::dateFileName(std::chrono::sys_seconds t) {
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{t - day};
+    return std::to_string(int(date.year())) + std::to_string(unsigned(date.month())) +
+           std::to_string(unsigned(date.day())) + std::to_string(time.hours().count()) +
+           std::to_string(time.minutes().count()) + std::to_string(time.seconds().count()) + ".jpg";
+}
+
+popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPanel") {
+    setSize(width, height);
+    setVisible(false);
+    const float s = ScreenLayout::uiScale(width, height);
+
+    backdrop = add<ui::Image>("backdrop", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, kDimmed));
+    backdrop->setSize(width, height);
+    backdrop->setHitWhereEmpty(true);
+
+    frame = add<ui::Image>("photoPanelBg", Images::picture("photoPanelBg"), "photoPanelBg");
+    frame->setSmoothing(true);
+    frame->setScale(s);
+
+    photoShot = add<ui::Image>("photoShot");
+    photoShot->setSmoothing(true);
+
+    btnClose = add<ui::PressableImage>("btnClose", imgClose.bitmap, "imgClose");
+    btnClose->setSmoothing(true);
+    btnClose->setScale(s);
+    btnClose->on_click = [this](ui::PointerEvent&) { btnClose_Click(); };
+
+    HGroup = add<ui::HGroup>("HGroup");
+    HGroup->setGap(28);
+    HGroup->setScale(s);
+    btnFacebook = HGroup->add<ui::PressableImage>("btnFacebook", imgFacebook.bitmap, "imgFacebook");
+    btnMail = HGroup->add<ui::PressableImage>("btnMail", imgMail.bitmap, "imgMail");
+    btnFavorite = HGroup->add<ui::PressableImage>("btnFavorite", imgFavorite.bitmap, "imgFavorite");
+    for (auto* b : {btnFacebook, btnMail, btnFavorite}) b->setSmoothing(true);
+    btnFacebook->on_click = [this](ui::PointerEvent&) { btnFacebook_Click(); };
+    btnMail->on_click = [this](ui::PointerEvent&) { btnMail_Click(); };
+    btnFavorite->on_click = [this](ui::PointerEvent&) { btnFavorite_Click(); };
+
+    // While an action waits, the indicator covers the panel, so a second press cannot queue
+    // the same work again.
+    LoaderBar = add<ui::Group>("LoaderBar");
+    LoaderBar->setSize(width, height);
+    LoaderBar->setHitWhereEmpty(true);
+    LoaderBar->setVisible(false);
+    auto* dim = LoaderBar->add<ui::Image>("loaderDim", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, 0x60000000));
+    dim->setSize(width, height);
+    loaderSpinner = LoaderBar->add<ui::BusyIndicator>(*Globals::context().scheduler, "loaderSpinner", 48 * s, 0xffffff);
+    loaderSpinner->setPosition(std::round((width - 48 * s) / 2), std::round((height - 48 * s) / 2));
+
+    imageSavedMess = add<popupImageSaved>(width, height);
+
+    init();
+}
+
+popupPhotoPanel::~popupPhotoPanel() {
+    for (auto& handle : pending_) handle.cancel();
+}
+
+void popupPhotoPanel::init() {
+    const double w = width(), h = height();
+    btnCloseX = btnCloseXFor(w);
+    btnCloseY = btnCloseYFor(h);
+    HGroupY = hGroupYFor(h);
+
+    const float fw = frame->width() * frame->scaleX(), fh = frame->height() * frame->scaleY();
+    frame->setPosition(std::round((float(w) - fw) / 2), std::round((float(h) - fh) / 2));
+    btnClose->setPosition(float(btnCloseX), float(btnCloseY));
+
+    photoShot->setBitmap(Globals::SNAPPHOTO.get(), "SNAPPHOTO");
+    // The photo keeps the game's proportions inside the frame, above the button row.
+    const float ph = std::round(float(h) * kPhotoShare);
+    const float aspect = Globals::GAME_HEIGHT > 0 ? float(Globals::GAME_WIDTH / Globals::GAME_HEIGHT) : float(w / h);
+    const float pw = std::round(ph * aspect);
+    photoShot->setSize(pw, ph);
+    photoShot->setPosition(std::round((float(w) - pw) / 2), frame->y() + kFrameInset * frame->scaleY());
+    placeRow();
+}
+
+void popupPhotoPanel::placeRow() {
+    const float rw = HGroup->width() * HGroup->scaleX();
+    HGroup->setPosition(std::round((width() - rw) / 2), float(HGroupY));
+}
+
+void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
+    // A new photo is shared, written and saved anew.
+    fileEmail.clear();
+    fileFacebook.clear();
+    fileFav.clear();
+    init();
+    setVisible(true);
+    HGroupY = hGroupYAdjusted(height(), pageButtonsPaddingBottom);
+    placeRow();
+}
+
+void popupPhotoPanel::btnClose_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    setVisible(false);
+}
+
+// Sharing comes with its own component; until it is wired in, these two only answer the
+// press with their sound.
+void popupPhotoPanel::btnFacebook_Click() { Globals::playEffect(Globals::SND_SELECT); }
+void popupPhotoPanel::btnMail_Click() { Globals::playEffect(Globals::SND_SELECT); }
+
+void popupPhotoPanel::btnFavorite_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    runDelayed([this] { saveToFavourites(); });
+}
+
+void popupPhotoPanel::runDelayed(std::function<void()> action) {
+    LoaderBar->setVisible(true);
+    std::erase_if(pending_, [](const ui::DelayHandle& h) { return !h.pending(); });
+    pending_.push_back(Globals::context().scheduler->delay(kActionDelayMs, std::move(action)));
+}
+
+void popupPhotoPanel::saveToFavourites() {
+    auto outcome = popupImageSaved::Outcome::Saved;
+    if (fileFav.empty()) {
+        auto& context = Globals::context();
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        auto result = Favourites::AddResult::NoRoom;
+        if (photo && Globals::SHA_OBJ && context.codec) result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec);
+        if (result == Favourites::AddResult::Stored) {
+            // The name only marks that this photo is kept; it is stored nowhere.
+            fileFav = dateFileName(context.system ? context.system->localNow()
+                                                  : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+        } else {
+            // Left empty, so that the next press tries again.
+            outcome = result == Favourites::AddResult::Full ? popupImageSaved::Outcome::Full : popupImageSaved::Outcome::NoRoom;
+        }
+    }
+    LoaderBar->setVisible(false);
+    imageSavedMess->show(outcome);
+}
+
+void popupPhotoPanel::onAddedToStage() {
+    for (auto* picture : {&imgClose, &imgFacebook, &imgMail, &imgFavorite}) picture->fill();
+    HGroup->layout();
+    placeRow();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "parts/popupImageSaved.h"
+#include "ui/BusyIndicator.h"
+#include "ui/Group.h"
+#include "ui/Image.h"
+#include "ui/LinearGroup.h"
+#include "ui/PressableImage.h"
+#include "ui/Scheduler.h"
+#include "views/RegionPicture.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The panel the finish screen opens after each photo: the photo in its frame, close, and a
+// row of Facebook, mail and favourite. Each action waits a second behind the busy indicator
+// before it runs, and each runs once per photo: the remembered names say what was done.
+class popupPhotoPanel : public ui::Group {
+public:
+    static constexpr double kActionDelayMs = 1000;
+
+    popupPhotoPanel(float width, float height);
+    ~popupPhotoPanel() override;
+
+    // Lays the panel out from its size and shows the current photo (Globals::SNAPPHOTO).
+    void init();
+    // The opening after a new photo: the remembered names emptied, laid out, shown, and the
+    // button row placed by the bottom padding of the finish screen's button row.
+    void openForNewPhoto(float pageButtonsPaddingBottom);
+
+    void btnClose_Click();
+    void btnFacebook_Click();
+    void btnMail_Click();
+    void btnFavorite_Click();
+    // Keeps the photo among the favourites unless it already is, and says how it went.
+    void saveToFavourites();
+    // Shows the busy indicator and runs action a second later (even if the panel was closed
+    // meanwhile); the action hides the indicator when it is done.
+    void runDelayed(std::function<void()> action);
+
+    // The place of the button row for a panel of height h, before and after the finish
+    // screen's adjustment.
+    static int hGroupYFor(double h);
+    static int hGroupYAdjusted(double h, float pageButtonsPaddingBottom);
+    static int btnCloseXFor(double w);
+    static int btnCloseYFor(double h);
+    // The name of a photo file made at local time t: year, month from 1, day, hours, minutes
+    // and seconds, without leading zeros or separators, then ".jpg".
+    static std::string dateFileName(std::chrono::sys_seconds t);
+
+    int btnCloseX = 0;
+    int btnCloseY = 0;
+    int HGroupY = 0;
+    std::string fileFacebook;
+    std::string fileEmail;
+    std::string fileFav;
+
+    ui::Image* backdrop = nullptr;
+    ui::Image* frame = nullptr;
+    ui::Image* photoShot = nullptr;
+    ui::PressableImage* btnClose = nullptr;
+    ui::HGroup* HGroup = nullptr;
+    ui::PressableImage* btnFacebook = nullptr;
+    ui::PressableImage* btnMail = nullptr;
+    ui::PressableImage* btnFavorite = nullptr;
+    ui::Group* LoaderBar = nullptr;
+    ui::BusyIndicator* loaderSpinner = nullptr;
+    popupImageSaved* imageSavedMess = nullptr;
+
+    RegionPicture imgClose{"btnClose"};
+    RegionPicture imgFacebook{"btnFacebook"};
+    RegionPicture imgMail{"btnMail"};
+    RegionPicture imgFavorite{"btnFavorite"};
+
+protected:
+    void onAddedToStage() override;
+
+private:
+    void placeRow();
+
+    std::vector<ui::DelayHandle> pending_;
+};

@@ -1,0 +1,35 @@
+#include "parts/popupStartOver.h"
+
+#include "GameContext.h"
+#include "Mimblet_iOS_opt.h"
+#include "classes/Globals.h"
+#include "parts/popupText.h"
+#include "platform/Audio.h"
+#include "views/Cat.h"
+#include "views/MainView.h"
+
+popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, float height)
+    : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"), main_(main),
+      editor_(editor) {}
+
+void popupStartOver::confirmed() {
+    main_.timer.reset();
+    main_.cat->defaultLook();
+    if (Globals::SOUND_PLAYING) {
+        if (auto* audio = Globals::context().audio) audio->stop(Globals::SND_CHANNEL);
+        main_.app().checkMusicSound();
+    }
+
+    Globals::DSPTEXT_TEXT = popupText::kPlaceholder;
+    Globals::DSPTEXT_STYLE = "duzuvFont";
+    Globals::DSPTEXT_COLOR = 0x8E175B;
+    Globals::DSPTEXT_FONTSIZE = 24;
+    Globals::DSPTEXT_BUBBLE = std::nullopt;
+    editor_.init();
+
+    main_.cat->displayText->setPosition(0, 0);
+    main_.cat->displayText->setVisible(false);
+    // Hidden before the move, so the picture that slides out shows the screen without it.
+    setVisible(false);
+    main_.goToPage(0, MainView::Direction::Backward);
+}

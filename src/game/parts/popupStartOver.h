@@ -1,0 +1,21 @@
+#pragma once
+
+#include "parts/ConfirmationPopup.h"
+
+class MainView;
+class popupText;
+
+// Asks before everything starts over. Yes stops the ambient sounds, gives the cat its first
+// look, restarts the music if it is on, puts the speech bubble back to its start, and slides
+// back to the home screen.
+class popupStartOver : public ConfirmationPopup {
+public:
+    popupStartOver(MainView& main, popupText& editor, float width, float height);
+
+protected:
+    void confirmed() override;
+
+private:
+    MainView& main_;
+    popupText& editor_;
+};
