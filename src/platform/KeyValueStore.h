@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +19,16 @@ public:
     virtual std::optional<Value> get(const std::string& key) const = 0;
     virtual void set(const std::string& key, Value value) = 0;
     virtual void remove(const std::string& key) = 0;
+    // Moves the value of `from` to `to`, replacing what `to` held; `from` no longer exists.
+    // Nothing happens when `from` does not exist. A store may do this without copying the
+    // value, so renumbering many large entries stays cheap; this default copies it.
+    virtual void rename(const std::string& from, const std::string& to) {
+        if (from == to) return;
+        auto value = get(from);
+        if (!value) return;
+        set(to, std::move(*value));
+        remove(from);
+    }
     virtual void clear() = 0;
     virtual std::vector<std::string> keys() const = 0;
     // Commits every change since the last flush; false when the storage refused it (the

@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 enum ValueType : int { NumberType = 0, TextType = 1 };
 
+// Texts longer than this are stored apart from their key (see the schema).
+constexpr size_t kInlineTextBytes = 256;
+
 // A file that is not a database, or one whose pages do not hold together, is kept aside;
 // any other failure (no folder, no space, no permission) is the storage's and leaves the file
 // alone.
@@ -69,13 +72,24 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
     sqlite3_extended_result_codes(db_, 1);
     // The pragmas are the first statements that read the file, so a file that is not a
     // database fails here.
+    // Long texts (the photos) live in a table of their own and the key table only points at
+    // them, so renaming or listing keys never reads or rewrites a photo's pages. The triggers
+    // drop a text when its key goes or points elsewhere.
     const char* setup = "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
                         "CREATE TABLE IF NOT EXISTS kv ("
                         " key TEXT PRIMARY KEY NOT NULL,"
                         " type INTEGER NOT NULL,"
                         " size INTEGER NOT NULL,"
-                        " value)";
+                        " value,"
+                        " blob INTEGER);"
+                        "CREATE TABLE IF NOT EXISTS blobs (id INTEGER PRIMARY KEY, data);"
+                        "CREATE TRIGGER IF NOT EXISTS kv_drop_blob AFTER DELETE ON kv"
+                        " WHEN old.blob IS NOT NULL"
+                        " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+                        "CREATE TRIGGER IF NOT EXISTS kv_replace_blob AFTER UPDATE OF blob ON kv"
+                        " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+                        " BEGIN DELETE FROM blobs WHERE id = old.blob; END;";
     if (int rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return classify(rc);
     }
@@ -93,14 +107,16 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
         sqlite3_exec(db_, limit.c_str(), nullptr, nullptr, nullptr);
     }
 
-    // The value is the last column so that listing the keys never reads a photo's pages.
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&upsert_, "INSERT INTO kv (key, type, size, value) VALUES (?1, ?2, ?3, ?4)"
-                   " ON CONFLICT (key) DO UPDATE SET"
-                   " type = excluded.type, size = excluded.size, value = excluded.value"},
+        {&upsert_, "INSERT INTO kv (key, type, size, value, blob) VALUES (?1, ?2, ?3, ?4, ?5)"
+                   " ON CONFLICT (key) DO UPDATE SET type = excluded.type,"
+                   " size = excluded.size, value = excluded.value, blob = excluded.blob"},
+        {&insertBlob_, "INSERT INTO blobs (data) VALUES (?1)"},
         {&erase_, "DELETE FROM kv WHERE key = ?1"},
         {&eraseAll_, "DELETE FROM kv"},
-        {&select_, "SELECT type, value FROM kv WHERE key = ?1"},
+        {&moveRow_, "UPDATE kv SET key = ?2 WHERE key = ?1"},
+        {&select_, "SELECT kv.type, coalesce(kv.value, blobs.data) FROM kv"
+                   " LEFT JOIN blobs ON blobs.id = kv.blob WHERE kv.key = ?1"},
     };
     for (const auto& [stmt, sql] : statements) {
         // A table of the same name with other columns is not ours to write into.
@@ -114,7 +130,9 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
 
 SqliteStore::OpenResult SqliteStore::loadIndex() {
     sqlite3_stmt* list = nullptr;
-    const char* sql = "SELECT key, type, CASE WHEN type = 0 OR size <= ?1 THEN value END FROM kv";
+    const char* sql = "SELECT kv.key, kv.type, CASE WHEN kv.type = 0 OR kv.size <= ?1"
+                      " THEN coalesce(kv.value, blobs.data) END"
+                      " FROM kv LEFT JOIN blobs ON blobs.id = kv.blob";
     if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) != SQLITE_OK) {
         return OpenResult::Unreadable;
     }
@@ -125,6 +143,7 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(list, 0)));
         Entry entry;
         entry.text = sqlite3_column_int(list, 1) == TextType;
+        entry.fileKey = key;
         if (!entry.text) {
             entry.cached = sqlite3_column_double(list, 2);
         } else if (sqlite3_column_type(list, 2) != SQLITE_NULL) {
@@ -139,7 +158,7 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&upsert_, &erase_, &eraseAll_, &select_}) {
+    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &erase_, &eraseAll_, &moveRow_, &select_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -170,8 +189,7 @@ std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) con
     auto it = index_.find(key);
     if (it == index_.end()) return std::nullopt;
     if (it->second.cached) return it->second.cached;
-    if (auto p = pending_.find(key); p != pending_.end()) return p->second;
-    return readFromFile(key);
+    return readFromFile(it->second.fileKey);
 }
 
 std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string& key) const {
@@ -195,20 +213,42 @@ std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string&
 void SqliteStore::set(const std::string& key, Value value) {
     Entry entry;
     entry.text = std::holds_alternative<std::string>(value);
-    if (!entry.text || textSize(value) <= options_.cacheTextBytes) entry.cached = value;
+    entry.cached = value;
     index_[key] = std::move(entry);
-    pending_[key] = std::move(value);
+    dropSuperseded(key);
+    pending_.push_back({Change::Kind::Set, key, {}, std::move(value)});
 }
 
 void SqliteStore::remove(const std::string& key) {
-    index_.erase(key);
-    pending_[key] = std::nullopt;
+    if (index_.erase(key) == 0) return;
+    dropSuperseded(key);
+    pending_.push_back({Change::Kind::Remove, key, {}, {}});
+}
+
+void SqliteStore::dropSuperseded(const std::string& key) {
+    // A new value for a key makes its earlier writes since the last move of that key
+    // pointless; dropping them also lets a refused photo be replaced by one that fits.
+    for (auto i = pending_.size(); i-- > 0;) {
+        const Change& change = pending_[i];
+        if (change.kind == Change::Kind::Clear) return;
+        if (change.kind == Change::Kind::Rename && (change.key == key || change.to == key)) return;
+        if (change.key == key) pending_.erase(pending_.begin() + std::ptrdiff_t(i));
+    }
+}
+
+void SqliteStore::rename(const std::string& from, const std::string& to) {
+    auto it = index_.find(from);
+    if (it == index_.end() || from == to) return;
+    Entry moved = std::move(it->second);
+    index_.erase(it);
+    index_[to] = std::move(moved);
+    pending_.push_back({Change::Kind::Rename, from, to, {}});
 }
 
 void SqliteStore::clear() {
     index_.clear();
     pending_.clear();
-    pendingClear_ = true;
+    pending_.push_back({Change::Kind::Clear, {}, {}, {}});
 }
 
 std::vector<std::string> SqliteStore::keys() const {
@@ -220,13 +260,18 @@ std::vector<std::string> SqliteStore::keys() const {
 
 bool SqliteStore::flush() {
     if (db_ == nullptr) return false;
-    if (pending_.empty() && !pendingClear_) return true;
+    if (pending_.empty()) return true;
     if (!writePending()) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
     pending_.clear();
-    pendingClear_ = false;
+    // Everything is in the file now under its own key; long texts need not stay in memory.
+    for (auto& [key, entry] : index_) {
+        entry.fileKey = key;
+        if (entry.text && entry.cached && textSize(*entry.cached) > options_.cacheTextBytes)
+            entry.cached.reset();
+    }
     return true;
 }
 
@@ -238,25 +283,51 @@ bool SqliteStore::writePending() {
         sqlite3_clear_bindings(stmt);
         return rc == SQLITE_DONE;
     };
-    if (pendingClear_ && !run(eraseAll_)) return false;
-    for (const auto& [key, value] : pending_) {
-        const int keyBytes = static_cast<int>(key.size());
-        if (!value) {
-            sqlite3_bind_text(erase_, 1, key.data(), keyBytes, SQLITE_STATIC);
+    auto bindKey = [](sqlite3_stmt* stmt, int index, const std::string& key) {
+        sqlite3_bind_text(stmt, index, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    };
+    for (const Change& change : pending_) {
+        switch (change.kind) {
+        case Change::Kind::Clear:
+            if (!run(eraseAll_)) return false;
+            break;
+        case Change::Kind::Remove:
+            bindKey(erase_, 1, change.key);
             if (!run(erase_)) return false;
-            continue;
+            break;
+        case Change::Kind::Rename:
+            bindKey(erase_, 1, change.to);
+            if (!run(erase_)) return false;
+            bindKey(moveRow_, 1, change.key);
+            bindKey(moveRow_, 2, change.to);
+            if (!run(moveRow_)) return false;
+            break;
+        case Change::Kind::Set: {
+            bindKey(upsert_, 1, change.key);
+            if (const auto* text = std::get_if<std::string>(&change.value)) {
+                sqlite3_bind_int(upsert_, 2, TextType);
+                sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(text->size()));
+                if (text->size() > kInlineTextBytes) {
+                    sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC,
+                                        SQLITE_UTF8);
+                    if (!run(insertBlob_)) return false;
+                    sqlite3_bind_null(upsert_, 4);
+                    sqlite3_bind_int64(upsert_, 5, sqlite3_last_insert_rowid(db_));
+                } else {
+                    sqlite3_bind_text64(upsert_, 4, text->data(), text->size(), SQLITE_STATIC,
+                                        SQLITE_UTF8);
+                    sqlite3_bind_null(upsert_, 5);
+                }
+            } else {
+                sqlite3_bind_int(upsert_, 2, NumberType);
+                sqlite3_bind_int64(upsert_, 3, 0);
+                sqlite3_bind_double(upsert_, 4, std::get<double>(change.value));
+                sqlite3_bind_null(upsert_, 5);
+            }
+            if (!run(upsert_)) return false;
+            break;
         }
-        sqlite3_bind_text(upsert_, 1, key.data(), keyBytes, SQLITE_STATIC);
-        if (const auto* text = std::get_if<std::string>(&*value)) {
-            sqlite3_bind_int(upsert_, 2, TextType);
-            sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(text->size()));
-            sqlite3_bind_text64(upsert_, 4, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
-        } else {
-            sqlite3_bind_int(upsert_, 2, NumberType);
-            sqlite3_bind_int64(upsert_, 3, 0);
-            sqlite3_bind_double(upsert_, 4, std::get<double>(*value));
         }
-        if (!run(upsert_)) return false;
     }
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }

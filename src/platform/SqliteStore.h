@@ -44,6 +44,8 @@ public:
     std::optional<Value> get(const std::string& key) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;
+    // Renames the row, leaving the value where it lies in the file: cheap whatever its size.
+    void rename(const std::string& from, const std::string& to) override;
     void clear() override;
     std::vector<std::string> keys() const override;
     bool flush() override;
@@ -63,7 +65,21 @@ private:
 
     struct Entry {
         bool text = false;
-        std::optional<Value> cached; // empty for a long text that stays in the file
+        // The value, for numbers and short texts, and for any value written since the last
+        // flush; empty for a long text that stays in the file.
+        std::optional<Value> cached;
+        // The key the value is stored under in the file, when it is there: a rename moves the
+        // entry at once but the row only at the next flush.
+        std::string fileKey;
+    };
+
+    // One change waiting for the next flush, kept in the order the game made them.
+    struct Change {
+        enum class Kind { Set, Remove, Rename, Clear };
+        Kind kind;
+        std::string key;
+        std::string to; // Rename only
+        Value value;    // Set only
     };
 
     OpenResult openDatabase();
@@ -73,19 +89,21 @@ private:
     void moveAside();
     std::optional<Value> readFromFile(const std::string& key) const;
     bool writePending();
+    void dropSuperseded(const std::string& key);
 
     std::string path_;
     std::string movedAside_;
     SqliteStoreOptions options_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* insertBlob_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
+    sqlite3_stmt* moveRow_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
 
-    std::map<std::string, Entry> index_;                    // every key as the game sees it
-    std::map<std::string, std::optional<Value>> pending_;   // changed since the last flush
-    bool pendingClear_ = false;
+    std::map<std::string, Entry> index_; // every key as the game sees it
+    std::vector<Change> pending_;        // changed since the last flush, in order
 };
 
 } // namespace platform

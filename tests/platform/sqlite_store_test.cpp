@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,3 +229,94 @@ TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
 }
 
 } // namespace
+
+namespace {
+
+// The store as the game sees it: every key with its text or number, long texts included.
+std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store) {
+    std::map<std::string, KeyValueStore::Value> out;
+    for (const auto& key : store.keys()) out.emplace(key, *store.get(key));
+    return out;
+}
+
+} // namespace
+
+// Renumbering photos after a delete is a chain of renames in one flush: the values must
+// follow their new keys before the flush, after it and after reopening, whether they are
+// long (kept in the file) or short (kept in memory).
+TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
+    const std::string p1 = photoText(133 * 1024, 1), p3 = photoText(90 * 1024, 3),
+                      p4 = photoText(5, 4);
+    {
+        auto store = open();
+        store->set("GameSound", 0.0);
+        store->set("Favourite1", p1);
+        store->set("Favourite2", photoText(120 * 1024, 2));
+        store->set("Favourite3", p3);
+        store->set("Favourite4", p4);
+        ASSERT_TRUE(store->flush());
+
+        // Delete 2: the later ones move down by one.
+        store->remove("Favourite2");
+        store->rename("Favourite3", "Favourite2");
+        store->rename("Favourite4", "Favourite3");
+        const std::map<std::string, KeyValueStore::Value> expected = {
+            {"Favourite1", p1}, {"Favourite2", p3}, {"Favourite3", p4}, {"GameSound", 0.0}};
+        EXPECT_EQ(contents(*store), expected) << "before the flush";
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(contents(*store), expected) << "after the flush";
+    }
+    auto store = open();
+    EXPECT_EQ(store->getText("Favourite2"), p3);
+    EXPECT_EQ(store->getText("Favourite3"), p4);
+    EXPECT_FALSE(store->has("Favourite4"));
+}
+
+TEST_F(SqliteStoreTest, RenameEdgeCases) {
+    const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
+    auto store = open();
+    store->set("A", longA);
+    store->set("B", longB);
+    ASSERT_TRUE(store->flush());
+
+    store->rename("Missing", "A"); // nothing to move: A keeps its value
+    store->rename("A", "A");
+    EXPECT_EQ(store->getText("A"), longA);
+
+    store->rename("A", "B"); // replaces B
+    store->set("A", 7.0);    // a new A after the move does not disturb the moved value
+    EXPECT_EQ(store->getText("B"), longA);
+    ASSERT_TRUE(store->flush());
+    store.reset();
+
+    store = open();
+    EXPECT_EQ(store->getText("B"), longA);
+    EXPECT_EQ(store->getNumber("A"), 7.0);
+
+    // A rename that is never flushed is not seen after reopening.
+    store->rename("B", "C");
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getText("B"), longA);
+    EXPECT_FALSE(store->has("C"));
+}
+
+// Replaced and removed photos must not stay behind in the file: a store that keeps one photo
+// and replaces it many times stays about the size of one photo.
+TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
+    {
+        auto store = open();
+        for (int i = 0; i < 40; ++i) {
+            store->set("Favourite1", photoText(100 * 1024, char(i)));
+            store->rename("Favourite1", "Favourite2");
+            ASSERT_TRUE(store->flush());
+            store->remove("Favourite2");
+            ASSERT_TRUE(store->flush());
+        }
+        store->set("Favourite1", photoText(100 * 1024, 'z'));
+        ASSERT_TRUE(store->flush());
+    }
+    // Closing the last connection folds the log into the file.
+    EXPECT_LT(std::filesystem::file_size(file()), 600u * 1024);
+    EXPECT_EQ(open()->getText("Favourite1"), photoText(100 * 1024, 'z'));
+}
