@@ -1,6 +1,7 @@
 #include "Mimblet_iOS_opt.h"
 
 #include "GameContext.h"
+#include "MoreToviGames.h"
 #include "classes/Globals.h"
 #include "classes/SplashScreenClass.h"
 #include "platform/Audio.h"
@@ -43,6 +44,9 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
         (*snap)->setSmoothing(true);
     }
     main->setSnapImages(imgSnapL, imgSnapR);
+    moreGames_ = std::make_unique<MoreGamesSlot>(std::make_unique<MoreToviGames>(context));
+    moreGamesPage = &moreGames_->page();
+    moreGamesPage->on_close = [this] { moreGames_->hide(); };
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
@@ -59,6 +63,8 @@ Mimblet_iOS_opt::~Mimblet_iOS_opt() {
     splashDelay_.cancel();
     if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
 }
+
+void Mimblet_iOS_opt::showMoreGames() { moreGames_->show(*this); }
 
 void Mimblet_iOS_opt::removeSplash() {
     if (!splash_) return;

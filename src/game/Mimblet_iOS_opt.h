@@ -4,6 +4,8 @@
 #include "ui/Scheduler.h"
 #include "ui/View.h"
 
+#include <memory>
+
 struct GameContext;
 
 namespace ui {
@@ -11,6 +13,8 @@ class Image;
 }
 
 class MainView;
+class MoreGamesSlot;
+class MoreToviGames;
 
 // The application: the root of the view tree, alive for the whole run. It shows the splash
 // picture at once, and init() runs the start-up sequence when the whole tree is complete.
@@ -39,6 +43,10 @@ public:
     MainView* main = nullptr;
     ui::Image* imgSnapL = nullptr;
     ui::Image* imgSnapR = nullptr;
+    // The more-games page, made at start-up and kept while it is not shown.
+    MoreToviGames* moreGamesPage = nullptr;
+    // Puts the more-games page on top of everything; its close button takes it off again.
+    void showMoreGames();
 
 protected:
     void drawContent(ui::Renderer& renderer, const ui::DrawContext& context) override;
@@ -50,4 +58,5 @@ private:
     ui::Image* splash_ = nullptr;
     ui::DelayHandle splashDelay_;
     int keyHandler_ = 0;
+    std::unique_ptr<MoreGamesSlot> moreGames_;
 };

@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
+#include "MoreToviGames.h"
 #include "classes/Globals.h"
 #include "views/MainView.h"
 #include "platform/BackgroundWork.h"
@@ -48,6 +49,11 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     });
     addSection("opened", [] { return nlohmann::ordered_json::array(); });
     addSection("shared", [] { return nlohmann::ordered_json::array(); });
+    // The more-games page while it is shown, null otherwise.
+    addSection("moreGames", [this] {
+        const MoreToviGames* page = game_.app().moreGamesPage;
+        return page && page->stage() ? page->describeState() : nlohmann::ordered_json(nullptr);
+    });
 }
 
 void Driver::addSection(std::string name, Section section) {
@@ -110,6 +116,13 @@ ui::View& Driver::control(const DriverCommand& command, bool mustBeVisible) {
 }
 
 std::pair<float, float> Driver::centre(const DriverCommand& command) {
+    // tile#N: the more-games page's tile N (from 0), wherever it lies.
+    if (command.entry && command.id == "tile") {
+        const MoreToviGames* page = game_.app().moreGamesPage;
+        auto at = page && page->stage() ? page->tileCentre(size_t(*command.entry)) : std::nullopt;
+        if (!at) throw DriverError(command.line, "the more-games page shows no tile " + std::to_string(*command.entry));
+        return {at->x, at->y};
+    }
     ui::View& view = control(command);
     ui::Rect r = view.globalBounds();
     if (command.entry) {

@@ -2,6 +2,7 @@
 
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "Mimblet_iOS_opt.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
@@ -85,4 +86,7 @@ void Home::btnStart_Click() {
 // only sounds.
 void Home::btnGallery_Click() { Globals::playEffect(Globals::SND_SELECT); }
 
-void Home::btnMoregames_Click() { Globals::playEffect(Globals::SND_SELECT); }
+void Home::btnMoregames_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    main_.app().showMoreGames();
+}

@@ -1,0 +1,156 @@
+// The more-games page in the built game, played by the driver against the companion server:
+// opened from home, its tiles in the state line, a tile's link opened, closed again.
+#include "TempFolder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build tree holds the game, the companion server and its sample data side by side.
+fs::path buildDir() { return fs::path(MIMBLET_BINARY).parent_path(); }
+
+// mimblet-server on a free loopback port over a copy of the sample data; stopped with
+// SIGTERM when the test ends.
+class CompanionServer {
+public:
+    explicit CompanionServer(const fs::path& data) {
+        fs::create_directories(data);
+        fs::copy(buildDir() / "server-data", data, fs::copy_options::recursive);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{(buildDir() / "mimblet-server").string(), "--listen", "127.0.0.1:0", "--data",
+                                      data.string(), "--api-key", "MB7K2Q9XA"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        std::string line;
+        char c;
+        pollfd p{out[0], POLLIN, 0};
+        while (pid_ > 0 && ::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+        ::close(out[0]);
+        const std::string prefix = "listening on 127.0.0.1:";
+        if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
+    }
+    ~CompanionServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+class MoreGamesDriverRun : public TempFolderTest {
+protected:
+    // Runs the game headless on the script at the given size; returns the state lines.
+    std::vector<nlohmann::json> run(const std::string& script, const std::string& size, int port) {
+        std::ofstream(dir_ / "mimblet.toml") << "xml_path = \"http://127.0.0.1:" << port
+                                             << "/moregames/componenta.xml\"\n";
+        std::ofstream(dir_ / "script.txt") << script;
+        const std::string cmd = "'" + std::string(MIMBLET_BINARY) + "' --headless --script '" +
+                                (dir_ / "script.txt").string() + "' --config '" + (dir_ / "mimblet.toml").string() +
+                                "' --data-dir '" + (dir_ / "data").string() + "' --size " + size + " --lang en";
+        fs::create_directories(dir_ / "data");
+        std::vector<nlohmann::json> states;
+        FILE* out = ::popen(cmd.c_str(), "r");
+        if (!out) return states;
+        std::string line;
+        for (int c; (c = std::fgetc(out)) != EOF;) {
+            if (c != '\n') {
+                line.push_back(char(c));
+                continue;
+            }
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded() && j.contains("moreGames")) states.push_back(j);
+            line.clear();
+        }
+        status_ = ::pclose(out);
+        return states;
+    }
+    int status_ = -1;
+};
+
+TEST_F(MoreGamesDriverRun, OpenPageTileAndCloseFromHome) {
+    CompanionServer server(dir_ / "server");
+    ASSERT_GT(server.port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    const auto states = run("advance 1100\n"
+                            "state\n"
+                            "tap btnMoregames\n"
+                            "settle 8000\n"
+                            "advance 1000\n"
+                            "state\n"
+                            "screenshot " + (dir_ / "page.png").string() + "\n"
+                            "tap tile#0\n"
+                            "state\n"
+                            "tap btnRight\n"
+                            "advance 1000\n"
+                            "state\n"
+                            "tap btnClose\n"
+                            "state\n",
+                            "800x480", server.port());
+    EXPECT_EQ(WEXITSTATUS(status_), 0);
+    ASSERT_EQ(states.size(), 5u);
+
+    EXPECT_TRUE(states[0]["moreGames"].is_null());
+
+    const auto& open = states[1]["moreGames"];
+    ASSERT_TRUE(open.is_object());
+    EXPECT_EQ(open["loading"], false);
+    EXPECT_EQ(open["error"], false);
+    EXPECT_EQ(open["language"], "en");
+    EXPECT_EQ(open["title"], "Our newest games");
+    EXPECT_EQ(open["pageDisp"], 1);
+    EXPECT_EQ(open["currBG"], 1);
+    EXPECT_EQ(open["scroll"], 0);
+    EXPECT_EQ(open["dots"], open["totalPages"]);
+    EXPECT_EQ(open["bgsArr"].size(), open["totalPages"].get<std::size_t>());
+    ASSERT_GT(open["tiles"].size(), 8u);
+    const auto& first = open["tiles"][0];
+    EXPECT_EQ(first["title"], "Wobblefish Bay");
+    EXPECT_EQ(first["x"], 14);
+    EXPECT_EQ(first["y"], 14);
+    EXPECT_EQ(first["icon"], "loaded");
+    // The running game is listed in the sample feed and left out.
+    for (const auto& tile : open["tiles"]) EXPECT_NE(tile["title"], "Mimblet");
+    // The home screen stays underneath: the game is still on page 0.
+    EXPECT_TRUE(fs::exists(dir_ / "page.png"));
+
+    EXPECT_EQ(states[2]["opened"], nlohmann::json::array({base + "/moregames/game.html?id=wobblefish-bay"}));
+    EXPECT_TRUE(states[2]["moreGames"].is_object());
+
+    EXPECT_EQ(states[3]["moreGames"]["pageDisp"], 2);
+    EXPECT_EQ(states[3]["moreGames"]["scroll"], 534);
+
+    EXPECT_TRUE(states[4]["moreGames"].is_null());
+}
+
+} // namespace
