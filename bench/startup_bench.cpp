@@ -11,6 +11,7 @@
 #include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
+#include "platform/SdlWindow.h"
 #include "platform/SqliteStore.h"
 #include "ui/BitmapRenderer.h"
 #include "views/Home.h"
@@ -138,6 +139,41 @@ void BM_DecodeEveryPicture(benchmark::State& state) {
     Images::unload();
 }
 BENCHMARK(BM_DecodeEveryPicture)->Unit(benchmark::kMillisecond);
+
+// Not the start, but the same pictures: a move between screens draws the main view twice
+// into snapshots inside one press, on the screen's own renderer. Compare with the 16.7 ms
+// of a frame.
+void BM_MoveBetweenScreens(benchmark::State& state) {
+    fs::path dir = scratchFolder("move");
+    const int width = int(state.range(0)), height = int(state.range(1));
+    platform::SdlWindow window(platform::WindowOptions{width, height, true, "Mimblet"});
+    platform::PictureCodec codec;
+    platform::RecordingSystem system(
+        platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
+    platform::RecordingAudio audio;
+    GameContext context;
+    context.width = width;
+    context.height = height;
+    context.assetDir = (buildTree() / "assets").string() + "/";
+    context.renderer = &window.renderer();
+    context.text = &window.text();
+    context.audio = &audio;
+    context.codec = &codec;
+    context.system = &system;
+    Game game(context);
+    game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
+    MainView& main = *game.app().main;
+    int page = 0;
+    for (auto _ : state) {
+        page = page == 1 ? 2 : 1;
+        main.goToPage(page, MainView::Direction::Forward);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_MoveBetweenScreens)
+    ->Args({800, 480})
+    ->Args({1024, 768})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
