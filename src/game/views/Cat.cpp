@@ -73,7 +73,8 @@ Cat::~Cat() {
 }
 
 void Cat::initCat() {
-    float s = height() / catHolder->height();
+    // Without its body picture the holder has no size to scale from; it stays unscaled.
+    float s = catHolder->height() > 0 ? height() / catHolder->height() : 1;
     catHolder->setScale(s, s);
     catHolder->setPosition(width() * kHolderCentre - catHolder->width() * s / 2, 0);
 
