@@ -7,7 +7,8 @@ ArrowScreen::ArrowScreen(std::string id, MainView& main, float width, float heig
     setSize(width, height);
 }
 
-void ArrowScreen::addArrows(Arrows arrows, std::function<void()> previous, std::function<void()> next) {
+void ArrowScreen::addArrows(Arrows arrows, std::function<void()> previous,
+                            std::function<void()> next) {
     float s = ScreenLayout::uiScale(width(), height());
     float m = ScreenLayout::kMargin * s;
     auto place = [&](ui::PressableImage* b, const RegionPicture& picture, float x) {

@@ -13,7 +13,7 @@ class MainView;
 // cat, with its Previous button at the bottom left and, where it has one, its Next button
 // at the bottom right.
 class ArrowScreen : public ui::Group {
-public:
+  public:
     ArrowScreen(std::string id, MainView& main, float width, float height);
 
     ui::PressableImage* btnPrevious = nullptr;
@@ -21,7 +21,7 @@ public:
     RegionPicture imgPrevious{"btnPrevious"};
     RegionPicture imgNext{"btnNext"};
 
-protected:
+  protected:
     enum class Arrows { PreviousOnly, Both };
     void addArrows(Arrows arrows, std::function<void()> previous, std::function<void()> next = {});
     void onAddedToStage() override;

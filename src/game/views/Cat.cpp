@@ -42,7 +42,8 @@ Cat::Cat(float width, float height) : ui::Group("cat") {
     collar = catHolder->add<ui::Image>("collar");
     sunglasses = catHolder->add<ui::Image>("sunglasses");
     hat = catHolder->add<ui::Image>("hat");
-    for (ui::Image* layer : {tail, body, chest, tattoo, ears, mouth, mouthline, eyes, shoes, collar, sunglasses, hat})
+    for (ui::Image* layer :
+         {tail, body, chest, tattoo, ears, mouth, mouthline, eyes, shoes, collar, sunglasses, hat})
         layer->setSmoothing(true);
 
     displayText = add<ui::Group>("displayText");
@@ -69,7 +70,8 @@ Cat::Cat(float width, float height) : ui::Group("cat") {
 }
 
 Cat::~Cat() {
-    for (auto& drop : unsubscribe_) drop();
+    for (auto& drop : unsubscribe_)
+        drop();
 }
 
 void Cat::initCat() {
@@ -92,9 +94,9 @@ void Cat::initCat() {
     Globals::SUNGLASSES = ImageObjects::getSunglassesCollection();
     Globals::SHOES = ImageObjects::getShoesCollection();
 
-    for (auto* category : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS, &Globals::TAILS,
-                           &Globals::HATS, &Globals::TATTOOS, &Globals::COLLARS, &Globals::SUNGLASSES,
-                           &Globals::SHOES})
+    for (auto* category : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS,
+                           &Globals::TAILS, &Globals::HATS, &Globals::TATTOOS, &Globals::COLLARS,
+                           &Globals::SUNGLASSES, &Globals::SHOES})
         putItem(*category, 0);
 
     // The bubble follows the pointer from where it was grabbed, without bounds.
@@ -104,10 +106,17 @@ void Cat::initCat() {
 
 ui::Image* Cat::layerOf(const ui::Observable<Collection>& category) const {
     const std::pair<const ui::Observable<Collection>*, ui::Image*> layers[] = {
-        {&Globals::EARS, ears},       {&Globals::MOUTHS, mouth},       {&Globals::MOUTHLINES, mouthline},
-        {&Globals::EYES, eyes},       {&Globals::CHESTS, chest},       {&Globals::TAILS, tail},
-        {&Globals::HATS, hat},        {&Globals::TATTOOS, tattoo},     {&Globals::COLLARS, collar},
-        {&Globals::SUNGLASSES, sunglasses}, {&Globals::SHOES, shoes},
+        {&Globals::EARS, ears},
+        {&Globals::MOUTHS, mouth},
+        {&Globals::MOUTHLINES, mouthline},
+        {&Globals::EYES, eyes},
+        {&Globals::CHESTS, chest},
+        {&Globals::TAILS, tail},
+        {&Globals::HATS, hat},
+        {&Globals::TATTOOS, tattoo},
+        {&Globals::COLLARS, collar},
+        {&Globals::SUNGLASSES, sunglasses},
+        {&Globals::SHOES, shoes},
     };
     for (auto& [field, layer] : layers)
         if (field == &category) return layer;
@@ -136,7 +145,8 @@ void Cat::putBackground(int n) {
     bgImage->setBitmap(picture, name);
     // The scene covers the whole figure keeping its proportions; what overflows is cut.
     if (picture->width() > 0 && picture->height() > 0) {
-        auto c = SplashScreenClass::cover(float(picture->width()), float(picture->height()), width(), height());
+        auto c = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
+                                          width(), height());
         bgImage->setPosition(c.x, c.y);
         bgImage->setSize(c.w, c.h);
     }
@@ -144,12 +154,14 @@ void Cat::putBackground(int n) {
 
 void Cat::defaultFeatures() {
     Globals::COLOR_FILTERS = Globals::defaultFurColour();
-    for (auto* category : {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS, &Globals::TAILS})
+    for (auto* category :
+         {&Globals::EARS, &Globals::MOUTHS, &Globals::EYES, &Globals::CHESTS, &Globals::TAILS})
         putItem(*category, 0);
 }
 
 void Cat::defaultAccessories() {
-    for (auto* category : {&Globals::HATS, &Globals::TATTOOS, &Globals::COLLARS, &Globals::SUNGLASSES, &Globals::SHOES})
+    for (auto* category : {&Globals::HATS, &Globals::TATTOOS, &Globals::COLLARS,
+                           &Globals::SUNGLASSES, &Globals::SHOES})
         putItem(*category, 0);
     putBackground(0);
 }
@@ -162,7 +174,8 @@ void Cat::defaultLook() {
 void Cat::applyFur() {
     // The fur parts are drawn through the fur colour; the rest of the cat keeps its colours.
     const ui::ColorMatrix& fur = Globals::COLOR_FILTERS;
-    for (ui::Image* layer : {body, ears, mouth, tail}) layer->setFilters({fur});
+    for (ui::Image* layer : {body, ears, mouth, tail})
+        layer->setFilters({fur});
 }
 
 void Cat::applyBubble() {

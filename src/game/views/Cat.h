@@ -13,7 +13,7 @@
 // through putItem, putBackground and the default-look operations; the fur colour follows
 // Globals::COLOR_FILTERS on its own.
 class Cat : public ui::Group {
-public:
+  public:
     // A figure of width x height; the holder is scaled once to fill its height.
     Cat(float width, float height);
     ~Cat() override;
@@ -51,7 +51,7 @@ public:
     // Which layer shows a category; null for a collection that is not a category.
     ui::Image* layerOf(const ui::Observable<Collection>& category) const;
 
-private:
+  private:
     void showItem(ui::Image& layer, const CatalogueItem& item);
     void applyFur();
     void applyBubble();

@@ -1,8 +1,8 @@
 #include "views/Home.h"
 
+#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
-#include "Mimblet_iOS_opt.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
@@ -42,7 +42,8 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     startPageCat = add<ui::Image>("start_page_cat", cat, "start_page_cat");
     startPageCat->setSmoothing(true);
     if (cat->height() > 0) {
-        float ch = std::min(height, width * kTallestShare) * kCatHeight, cw = ch * float(cat->width()) / float(cat->height());
+        float ch = std::min(height, width * kTallestShare) * kCatHeight,
+              cw = ch * float(cat->width()) / float(cat->height());
         float feetX = std::clamp(bgX + bw * cover * kShadowCentreX, cw / 2, width / 2 - cw / 2);
         float feetY = bgY + bh * cover * kShadowCentreY;
         startPageCat->setSize(cw, ch);
@@ -63,16 +64,20 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     pageContent->setPosition(std::clamp(titleX - width / 4, width / 2 - 20 * s, width / 2), 0);
 
     btnStart = pageContent->add<ui::PressableImage>("btnStart", imgStart.bitmap, "imgStart");
-    btnGallery = pageContent->add<ui::PressableImage>("btnGallery", imgGallery.bitmap, "imgGallery");
-    btnMoregames = pageContent->add<ui::PressableImage>("btnMoregames", imgMoregames.bitmap, "imgMoregames");
-    for (auto* b : {btnStart, btnGallery, btnMoregames}) b->setSmoothing(true);
+    btnGallery =
+        pageContent->add<ui::PressableImage>("btnGallery", imgGallery.bitmap, "imgGallery");
+    btnMoregames =
+        pageContent->add<ui::PressableImage>("btnMoregames", imgMoregames.bitmap, "imgMoregames");
+    for (auto* b : {btnStart, btnGallery, btnMoregames})
+        b->setSmoothing(true);
     btnStart->on_click = [this](ui::PointerEvent&) { btnStart_Click(); };
     btnGallery->on_click = [this](ui::PointerEvent&) { btnGallery_Click(); };
     btnMoregames->on_click = [this](ui::PointerEvent&) { btnMoregames_Click(); };
 }
 
 void Home::onAddedToStage() {
-    for (auto* picture : {&imgStart, &imgGallery, &imgMoregames}) picture->fill();
+    for (auto* picture : {&imgStart, &imgGallery, &imgMoregames})
+        picture->fill();
 }
 
 void Home::btnStart_Click() {
@@ -84,7 +89,9 @@ void Home::btnStart_Click() {
 
 // The gallery and the more-games page open over this screen; until they exist the press
 // only sounds.
-void Home::btnGallery_Click() { Globals::playEffect(Globals::SND_SELECT); }
+void Home::btnGallery_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+}
 
 void Home::btnMoregames_Click() {
     Globals::playEffect(Globals::SND_SELECT);

@@ -10,7 +10,7 @@ class MainView;
 
 // The first screen: the start pictures and the Start, Gallery and More games buttons.
 class Home : public ui::Group {
-public:
+  public:
     Home(MainView& main, float width, float height);
 
     void btnStart_Click();
@@ -31,9 +31,9 @@ public:
     // The bottom padding of pageContent for a screen of this height.
     static float bottomPaddingFor(float height) { return height < 600 ? 62 : 96; }
 
-protected:
+  protected:
     void onAddedToStage() override;
 
-private:
+  private:
     MainView& main_;
 };

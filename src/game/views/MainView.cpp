@@ -52,14 +52,18 @@ void MainView::setSnapImages(ui::Image* left, ui::Image* right) {
     imgSnapR_ = right;
 }
 
-void MainView::checkPage() { musicBtns->btnReset->setVisible(Globals::CURRENT_PAGE != 3); }
+void MainView::checkPage() {
+    musicBtns->btnReset->setVisible(Globals::CURRENT_PAGE != 3);
+}
 
 void MainView::timerTick() {
     int c = timer.currentCount();
     if (c % 10 != 0 || !Globals::FX_PLAYING) return;
     double u = std::uniform_real_distribution<double>(0.0, 1.0)(Globals::random());
     int r = int(std::floor(u * 3)) + 1;
-    Globals::playEffect(r == 1 ? Globals::SND_CATPURRING : r == 2 ? Globals::SND_CATBARK2 : Globals::SND_CATBARK1);
+    Globals::playEffect(r == 1   ? Globals::SND_CATPURRING
+                        : r == 2 ? Globals::SND_CATBARK2
+                                 : Globals::SND_CATBARK1);
 }
 
 void MainView::showScreen(int n) {

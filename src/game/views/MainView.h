@@ -17,7 +17,7 @@ class Page3;
 // show, under a slide of two snapshots. It also owns the one-second timer behind the
 // ambient cat sounds.
 class MainView : public ui::Group {
-public:
+  public:
     enum class Direction { Forward, Backward };
     static constexpr double kSlideMs = 600;
 
@@ -44,7 +44,7 @@ public:
     MusicButtons* musicBtns = nullptr;
     ui::Timer timer;
 
-private:
+  private:
     void showScreen(int n);
 
     Mimblet_iOS_opt& app_;

@@ -1,7 +1,7 @@
 #include "views/MusicButtons.h"
 
-#include "Mimblet_iOS_opt.h"
 #include "GameContext.h"
+#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
@@ -35,7 +35,8 @@ MusicButtons::MusicButtons(MainView& main, float screenWidth, float screenHeight
     btnFx = add<ui::PressableImage>("btnFx");
     btnMusic = add<ui::PressableImage>("btnMusic");
     btnReset = add<ui::PressableImage>("btnReset", imgReset.bitmap, "imgReset");
-    for (auto* b : {btnFx, btnMusic, btnReset}) b->setSmoothing(true);
+    for (auto* b : {btnFx, btnMusic, btnReset})
+        b->setSmoothing(true);
     btnFx->on_click = [this](ui::PointerEvent&) { btnFx_Click(); };
     btnMusic->on_click = [this](ui::PointerEvent&) { btnMusic_Click(); };
     btnReset->on_click = [this](ui::PointerEvent&) { btnReset_Click(); };
@@ -46,7 +47,8 @@ MusicButtons::MusicButtons(MainView& main, float screenWidth, float screenHeight
 }
 
 void MusicButtons::onAddedToStage() {
-    for (auto* picture : {&imgFxOn, &imgFxOff, &imgMusicOn, &imgMusicOff, &imgReset}) picture->fill();
+    for (auto* picture : {&imgFxOn, &imgFxOff, &imgMusicOn, &imgMusicOff, &imgReset})
+        picture->fill();
 }
 
 void MusicButtons::init() {
@@ -92,8 +94,13 @@ void MusicButtons::btnMusic_Click() {
 void MusicButtons::btnReset_Click() {
     // The button itself plays nothing and resets nothing: the screen asks first.
     switch (Globals::CURRENT_PAGE) {
-    case 1: main_.page1->resetCat(); break;
-    case 2: main_.page2->resetCat(); break;
-    default: break;
+    case 1:
+        main_.page1->resetCat();
+        break;
+    case 2:
+        main_.page2->resetCat();
+        break;
+    default:
+        break;
     }
 }

@@ -9,7 +9,7 @@ class MainView;
 // The effects switch, the music switch and the reset button, over the features,
 // accessories and finish screens. The flags in Globals are the truth; the pictures follow.
 class MusicButtons : public ui::VGroup {
-public:
+  public:
     MusicButtons(MainView& main, float screenWidth, float screenHeight);
 
     // Shows the current flags on the two switches.
@@ -29,9 +29,9 @@ public:
     RegionPicture imgMusicOff{"btnMusicOff"};
     RegionPicture imgReset{"btnReset"};
 
-protected:
+  protected:
     void onAddedToStage() override;
 
-private:
+  private:
     MainView& main_;
 };

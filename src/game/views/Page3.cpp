@@ -3,7 +3,8 @@
 #include "classes/Globals.h"
 #include "views/MainView.h"
 
-Page3::Page3(MainView& main, float width, float height) : ArrowScreen("page3", main, width, height) {
+Page3::Page3(MainView& main, float width, float height)
+    : ArrowScreen("page3", main, width, height) {
     addArrows(Arrows::PreviousOnly, [this] { btnPrevious_Click(); });
 }
 
