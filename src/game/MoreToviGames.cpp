@@ -43,21 +43,13 @@ constexpr double kDotFadeMs = 300;
 constexpr double kBackgroundFadeMs = 600;
 constexpr float kDimDot = 0.3f;
 
-// The feed and an icon fail like a lost connection when they are too big or too slow.
-platform::HttpOptions feedDefaults() {
+// The feed and an icon fail like a lost connection when they are too big or too slow: a
+// feed of tens of thousands of games fits in 8 MB, an icon in 2 MB.
+platform::HttpOptions requestCaps(std::size_t maxBytes) {
     platform::HttpOptions o;
     o.connectTimeoutMs = 8000;
     o.totalTimeoutMs = 20000;
-    o.maxBytes = 8u << 20;
-    o.maxRedirects = 3;
-    return o;
-}
-
-platform::HttpOptions iconDefaults() {
-    platform::HttpOptions o;
-    o.connectTimeoutMs = 8000;
-    o.totalTimeoutMs = 20000;
-    o.maxBytes = 2u << 20;
+    o.maxBytes = maxBytes;
     o.maxRedirects = 3;
     return o;
 }
@@ -97,7 +89,7 @@ std::string lowerScheme(const std::string& link) {
 } // namespace
 
 MoreToviGames::MoreToviGames(GameContext& context)
-    : ui::Group("moreGamesPage"), feedOptions(feedDefaults()), iconOptions(iconDefaults()),
+    : ui::Group("moreGamesPage"), feedOptions(requestCaps(8u << 20)), iconOptions(requestCaps(2u << 20)),
       iconLimits(iconLimitDefaults()), xml_path(context.settings.xmlPath), anim(*context.scheduler),
       fadeIn(*context.scheduler), fadeOut(*context.scheduler), fadeInCircle(*context.scheduler),
       imgFade(*context.scheduler), scheduler_(*context.scheduler), http_(context.http), codec_(context.codec),

@@ -59,10 +59,6 @@ XmlResult parseXml(std::string_view text, XmlLimits limits) {
         if (node.type() == pugi::node_element) {
             root = node;
             ++roots;
-        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
-            // Text beside the root element is not XML, even where the parser lets it pass.
-            result.error = "not well-formed XML: text outside the root element";
-            return result;
         }
     }
     if (roots != 1) {

@@ -203,6 +203,16 @@ protected:
         slot_->show(stage_.root());
         settle();
     }
+    // Opens the page and returns as soon as the feed is laid out, icons still on their way.
+    void openUntilLaidOut(const std::string& xml) {
+        setFeed(xml);
+        slot_->show(stage_.root());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (page().LOADING && !page().lblConnectionError->visible() && std::chrono::steady_clock::now() < end) {
+            http_.wait(10);
+            http_.poll();
+        }
+    }
 
     // Lets the transfers and decodes deliver, in real time, until nothing is left.
     void settle(int maxMs = 10000) {

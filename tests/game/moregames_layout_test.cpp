@@ -142,21 +142,14 @@ TEST_P(MoreGamesLayout, PlacesTilesPagesAndTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, MoreGamesLayout, ::testing::ValuesIn(kLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 using MoreGamesTiles = MoreGamesTest;
 
 // A tile's children from the bottom: the busy indicator while the icon loads, the icon,
 // the shadow and the white title; the icon takes the indicator's place when it arrives.
 TEST_F(MoreGamesTiles, IconReplacesTheBusyIndicatorAsChildZero) {
-    setFeed(feedXml({{"en", {{"Puzzles", games("a")}}}}));
-    slot_->show(stage_.root());
-    // The layout has run once the feed is in, before any icon has arrived.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (page().tiles().empty() && std::chrono::steady_clock::now() < end) {
-        http_.wait(10);
-        http_.poll();
-    }
+    openUntilLaidOut(feedXml({{"en", {{"Puzzles", games("a")}}}}));
     ASSERT_EQ(page().tiles().size(), 1u);
     GameTile& tile = *page().tiles()[0];
     ASSERT_EQ(tile.numChildren(), 4u);

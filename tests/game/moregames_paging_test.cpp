@@ -83,7 +83,7 @@ TEST_P(MoreGamesPaging, ArrowsMoveOnePageStepAndFollowTheGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, MoreGamesPaging, ::testing::ValuesIn(kPagingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 using MoreGamesArrows = MoreGamesTest;
 
@@ -206,13 +206,7 @@ TEST_F(MoreGamesArrows, ReleasingOverATileOpensItsLink) {
 // icon is still on its way.
 TEST_F(MoreGamesArrows, AReleaseOverATileStillLoadingOpensIt) {
     // The feed is in, the icon never comes.
-    setFeed(feedXml({{"en", {{"Puzzles", {{"a", "a", "slow", "https://games.example/a"}}}}}}));
-    slot_->show(stage_.root());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (page().tiles().empty() && std::chrono::steady_clock::now() < end) {
-        http_.wait(10);
-        http_.poll();
-    }
+    openUntilLaidOut(feedXml({{"en", {{"Puzzles", {{"a", "a", "slow", "https://games.example/a"}}}}}}));
     ASSERT_EQ(page().tiles().size(), 1u);
     GameTile& a = *page().tiles()[0];
     ASSERT_EQ(a.iconState(), GameTile::IconState::Loading);
