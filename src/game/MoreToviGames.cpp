@@ -75,8 +75,15 @@ bool isLanguage(const platform::XmlElement& e, const std::string& code) {
     return locale && *locale == code;
 }
 
-// The store's own address scheme on the phones; none on a desktop.
+// The store's own address scheme on the phones, which opens the game's page in the store
+// application; a desktop has none.
+#if defined(__ANDROID__)
+constexpr std::array<std::string_view, 1> kStoreSchemes{"market"};
+#elif defined(__APPLE__)
+constexpr std::array<std::string_view, 2> kStoreSchemes{"itms-apps", "itms-appss"};
+#else
 constexpr std::array<std::string_view, 0> kStoreSchemes{};
+#endif
 
 std::string lowerScheme(const std::string& link) {
     const auto colon = link.find(':');
@@ -104,10 +111,8 @@ MoreToviGames::MoreToviGames(GameContext& context)
     ui::TextStyles::define("lblTitleTxt", "Segoe UI Bold");
     ui::TextStyles::define("lblErrorTxt", "Segoe UI");
 
-    static constexpr const char* kBackgrounds[] = {"bg1", "bg2", "bg3", "bg4", "bg5"};
     for (std::size_t i = 0; i < bgImg.size(); ++i) {
-        bgImg[i] = add<ui::Image>("bgImg" + std::to_string(i + 1), Images::picture(kBackgrounds[i]),
-                                  kBackgrounds[i]);
+        bgImg[i] = add<ui::Image>("bgImg" + std::to_string(i + 1));
         bgImg[i]->setSmoothing(true);
     }
 
@@ -133,7 +138,7 @@ MoreToviGames::MoreToviGames(GameContext& context)
     makeArrow(btnLeft, "Left_ON", "Left_OFF", &MoreToviGames::btnLeft_Clik);
     makeArrow(btnRight, "Right_ON", "Right_OFF", &MoreToviGames::btnRight_Clik);
 
-    btnClose = add<ui::Image>("btnClose", Images::picture("btnX"), "btnX");
+    btnClose = add<ui::Image>("btnClose");
     btnClose->setSmoothing(true);
     btnClose->on_pointer_down = [this](ui::PointerEvent&) { btnClose->setColorTransform(MOUSE_DOWN_BRIGHTNESS); };
     btnClose->on_pointer_up = [this](ui::PointerEvent&) { btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS); };
@@ -174,15 +179,12 @@ MoreToviGames::MoreToviGames(GameContext& context)
     imgFade.alphaTo = 1;
     imgFade.setDuration(kBackgroundFadeMs);
     for (auto* f : {&fadeIn, &fadeOut, &fadeInCircle, &imgFade}) f->ease = ui::PowerEase{2, ui::EaseMode::Out};
-
-    layoutChildren();
 }
 
 MoreToviGames::~MoreToviGames() { cancelRequests(); }
 
 void MoreToviGames::makeArrow(ui::Image* arrow, const char* on, const char* off,
                               void (MoreToviGames::*action)()) {
-    arrow->setBitmap(Images::picture(off), off);
     arrow->setSmoothing(true);
     const auto show = [arrow](const char* name) {
         return [arrow, name](ui::PointerEvent&) {
@@ -194,6 +196,19 @@ void MoreToviGames::makeArrow(ui::Image* arrow, const char* on, const char* off,
     arrow->on_pointer_up = show(off);
     arrow->on_pointer_out = show(off);
     arrow->on_click = [this, action](ui::PointerEvent&) { (this->*action)(); };
+}
+
+// The pictures are taken at the first opening rather than at start-up, when they may still
+// be decoding behind the splash; the layout follows their sizes.
+void MoreToviGames::loadPictures() {
+    if (picturesLoaded_) return;
+    picturesLoaded_ = true;
+    static constexpr const char* kBackgrounds[] = {"bg1", "bg2", "bg3", "bg4", "bg5"};
+    for (std::size_t i = 0; i < bgImg.size(); ++i) bgImg[i]->setBitmap(Images::picture(kBackgrounds[i]), kBackgrounds[i]);
+    btnLeft->setBitmap(Images::picture("Left_OFF"), "Left_OFF");
+    btnRight->setBitmap(Images::picture("Right_OFF"), "Right_OFF");
+    btnClose->setBitmap(Images::picture("btnX"), "btnX");
+    layoutChildren();
 }
 
 // The title, the viewport and the dots stacked in the middle of the screen, the arrows at
@@ -251,6 +266,7 @@ void MoreToviGames::cancelRequests() {
 }
 
 void MoreToviGames::initComponent() {
+    loadPictures();
     // A reply or decode of an earlier opening is no longer wanted.
     ++generation_;
     cancelRequests();

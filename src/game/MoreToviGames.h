@@ -134,6 +134,7 @@ protected:
     void onAddedToStage() override;
 
 private:
+    void loadPictures();
     void layoutChildren();
     void makeArrow(ui::Image* arrow, const char* on, const char* off, void (MoreToviGames::*action)());
     void showLoaderBar(bool shown);
@@ -152,6 +153,7 @@ private:
     platform::System* system_;
     std::string appId_;
 
+    bool picturesLoaded_ = false;
     std::string pendingTitle_;
     std::vector<GameTile*> tiles_;            // in layout order, which is page order
     std::vector<std::size_t> pageFirstTile_;  // index in tiles_ of each page's first tile
