@@ -90,12 +90,14 @@ protected:
             }
             auto j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_discarded() && j.contains("moreGames")) states.push_back(j);
+            if (!j.is_discarded() && j.contains("exited")) exited_ = true;
             line.clear();
         }
         status_ = ::pclose(out);
         return states;
     }
     int status_ = -1;
+    bool exited_ = false;
 };
 
 TEST_F(MoreGamesDriverRun, OpenPageTileAndCloseFromHome) {
@@ -151,6 +153,34 @@ TEST_F(MoreGamesDriverRun, OpenPageTileAndCloseFromHome) {
     EXPECT_EQ(states[3]["moreGames"]["scroll"], 534);
 
     EXPECT_TRUE(states[4]["moreGames"].is_null());
+}
+
+} // namespace
+
+namespace {
+
+// With the page shown the game is still on the home screen, so Back leaves the game; and a
+// feed address with no server behind it ends in the error label, not in a wait.
+TEST_F(MoreGamesDriverRun, BackOverThePageActsAsOnHomeAndNoServerShowsTheError) {
+    const auto states = run("advance 1100\n"
+                            "tap btnMoregames\n"
+                            "settle 8000\n"
+                            "state\n"
+                            "tap btnRight\n"
+                            "state\n"
+                            "key back\n",
+                            "1024x768", 1);
+    EXPECT_EQ(WEXITSTATUS(status_), 0);
+    ASSERT_EQ(states.size(), 2u);
+    for (const auto& s : states) {
+        const auto& page = s["moreGames"];
+        ASSERT_TRUE(page.is_object());
+        EXPECT_EQ(page["error"], true);
+        EXPECT_EQ(page["loading"], true);
+        EXPECT_EQ(page["pageDisp"], 1);
+        EXPECT_TRUE(page["tiles"].empty());
+    }
+    EXPECT_TRUE(exited_);
 }
 
 } // namespace
