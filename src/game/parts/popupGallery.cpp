@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -194,14 +195,20 @@ void popupGallery::placeControls() {
 }
 
 void popupGallery::loadImages() {
+    // The store is counted here, not at every completion: counting reads its whole list of
+    // favourites, and while the gallery loads nothing else adds or deletes one.
+    count_ = favourites_ ? std::min(favourites_->count(), kMaxKey) : 0;
+    loadNext();
+}
+
+void popupGallery::loadNext() {
     if (favourites_) {
-        const int count = std::min(favourites_->count(), kMaxKey);
-        if (int(requested_.size()) < count + 1) requested_.resize(std::size_t(count) + 1, false);
+        if (int(requested_.size()) < count_ + 1) requested_.resize(std::size_t(count_) + 1, false);
         int n = 1;
         while (int(inFlight_.size()) < kLoadsAhead) {
-            while (n <= count && requested_[std::size_t(n)])
+            while (n <= count_ && requested_[std::size_t(n)])
                 ++n;
-            if (n > count) break;
+            if (n > count_) break;
             startLoad(n);
         }
     }
@@ -264,7 +271,7 @@ void popupGallery::loadCompleted(int n, Probe probe) {
     imgArr.push_back(Favourites::keyOf(n));
     ++imgCnt;
     checkCounter();
-    loadImages();
+    loadNext();
     updatePixels();
 }
 
@@ -341,6 +348,16 @@ void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
         std::erase(live_, index);
         return;
     }
+    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const ui::BitmapPtr& b) {
+        return b->width() == bitmap->width() && b->height() == bitmap->height();
+    });
+    if (spare != spare_.end()) {
+        ui::BitmapPtr reused = *spare;
+        spare_.erase(spare);
+        std::memcpy(reused->mutableData(), bitmap->data(),
+                    std::size_t(bitmap->width()) * std::size_t(bitmap->height()) * 4);
+        bitmap = std::move(reused);
+    }
     slot.view->setBitmap(std::move(bitmap), Favourites::keyOf(slot.n));
     slot.decoded = true;
 }
@@ -348,6 +365,7 @@ void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
 void popupGallery::drop(std::size_t index) {
     Slot& slot = slots_[index];
     if (slot.decoded) {
+        if (spare_.size() < kSparePhotos) spare_.push_back(slot.view->bitmap());
         slot.view->setBitmap(waitingPicture());
         slot.decoded = false;
     }
@@ -357,6 +375,18 @@ void popupGallery::drop(std::size_t index) {
 
 int popupGallery::picturesInMemory() const {
     return int(live_.size());
+}
+
+std::size_t popupGallery::photoBytes() const {
+    auto bytes = [](const ui::BitmapPtr& b) {
+        return b ? std::size_t(b->width()) * std::size_t(b->height()) * 4 : 0;
+    };
+    std::size_t total = 0;
+    for (std::size_t i : live_)
+        if (slots_[i].decoded) total += bytes(slots_[i].view->bitmap());
+    for (const auto& b : spare_)
+        total += bytes(b);
+    return total;
 }
 
 void popupGallery::checkCounter() {

@@ -60,6 +60,8 @@ class popupGallery : public ui::Group {
     bool loading() const { return !inFlight_.empty(); }
     // How many pictures of the strip hold decoded pixels or are being decoded.
     int picturesInMemory() const;
+    // The bytes of decoded photos the gallery holds, those shown and those kept for reuse.
+    std::size_t photoBytes() const;
     // The gallery's fields for the driver's state.
     nlohmann::json describe() const;
 
@@ -105,6 +107,10 @@ class popupGallery : public ui::Group {
     // Pictures on each side of those in view that keep their pixels, so a swipe finds its
     // neighbour ready.
     static constexpr int kPixelMargin = 1;
+    // Photo bitmaps kept for reuse once their picture leaves the view: a new photo is copied
+    // into one of them, so the screen renderer updates a texture it has instead of making a
+    // new one for every photo stepped through.
+    static constexpr std::size_t kSparePhotos = 4;
     static constexpr const char* kCannotShow = "This photo cannot be shown";
 
   protected:
@@ -124,6 +130,7 @@ class popupGallery : public ui::Group {
 
     void placeControls();
     void setCurrentImage(int n);
+    void loadNext();
     void startLoad(int n);
     void loadCompleted(int n, Probe probe);
     void addPicture(int n, bool readable);
@@ -140,11 +147,13 @@ class popupGallery : public ui::Group {
     std::unique_ptr<PhotoSharing> sharing_;
     ui::BusyIndicator* busy_ = nullptr;
 
-    std::vector<Slot> slots_;       // one per picture of the strip, in strip order
-    std::vector<bool> requested_;   // by key number: loaded or being looked at
-    std::deque<int> inFlight_;      // key numbers being looked at, in the order asked
-    std::vector<std::size_t> live_; // slots holding pixels or decoding
-    uint64_t generation_ = 0;       // grows at every reset; older completions are ignored
+    std::vector<Slot> slots_;          // one per picture of the strip, in strip order
+    std::vector<bool> requested_;      // by key number: loaded or being looked at
+    std::deque<int> inFlight_;         // key numbers being looked at, in the order asked
+    std::vector<std::size_t> live_;    // slots holding pixels or decoding
+    std::vector<ui::BitmapPtr> spare_; // photo bitmaps no picture shows now
+    int count_ = 0;                    // favourites in the store when loading last began
+    uint64_t generation_ = 0;          // grows at every reset; older completions are ignored
     // Completions check this before touching the gallery, which may be gone by then.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,0 +1,255 @@
+// The favourites gallery with a thousand photos in the store, played as the run loop plays
+// it: every frame delivers what the worker finished, moves the clock on and draws the
+// screen. Three figures: the time from the Gallery press to the first photo on screen, the
+// worst frame while the strip fills, and the memory held while stepping through every photo.
+// Wait time between frames (the loop resting until the worker has something) is not part of
+// a frame; it is part of the time to the first photo.
+
+#include "GameContext.h"
+#include "classes/Favourites.h"
+#include "classes/Globals.h"
+#include "classes/Images.h"
+#include "parts/popupGallery.h"
+#include "platform/BackgroundWork.h"
+#include "platform/PictureCodec.h"
+#include "platform/SdlRenderer.h"
+#include "platform/SdlWindow.h"
+#include "platform/SqliteStore.h"
+#include "ui/Scheduler.h"
+#include "ui/Stage.h"
+#include "ui/TextEngine.h"
+#include "ui/TextStyles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFavourites = 1000;
+constexpr double kFrameMs = 16;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The resident memory of the process, in bytes.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// Text drawn as blocks: the benchmark is about photos, not glyphs.
+class BlockText : public ui::TextEngine {
+  public:
+    bool hasFace(std::string_view) const override { return true; }
+    float measure(std::string_view, float, std::string_view text) override {
+        return 10.f * float(text.size());
+    }
+    float lineHeight(std::string_view, float) override { return 20; }
+    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
+        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20,
+                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
+    }
+};
+
+// A screen-size photo with gradients and edges, so its JPEG has the usual size; each of a
+// few variants differs, so the decoder cannot be helped by a repeated picture.
+std::vector<uint8_t> photoJpeg(platform::PictureCodec& codec, int variant) {
+    ui::Bitmap photo(800, 480, ui::Bitmap::Kind::Opaque);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t r = uint32_t((x + variant * 37) * 255 / 1100),
+                           g = uint32_t(y * 255 / 480);
+            const uint32_t b = ((x / 9 + y / 7 + variant) % 3) ? 200u : uint32_t((x * y) % 256);
+            photo.setPixel32(x, y, 0xff000000u | (r << 16) | (g << 8) | b);
+        }
+    return codec.encodeJpeg(photo, Favourites::kJpegQuality);
+}
+
+// The built asset folder beside the benchmark's folder.
+std::string assetDir() {
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets").string() +
+           "/";
+}
+
+// A store of a thousand favourites, made once for the whole run.
+struct Fixture {
+    fs::path dir =
+        fs::temp_directory_path() / ("mimblet-gallery-bench-" + std::to_string(getpid()));
+    platform::PictureCodec codec;
+    std::unique_ptr<platform::SqliteStore> store;
+    double jpegBytes = 0;
+
+    Fixture() {
+        fs::create_directories(dir);
+        store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
+        Favourites favourites(*store);
+        std::vector<std::vector<uint8_t>> photos;
+        for (int v = 0; v < 8; ++v)
+            photos.push_back(photoJpeg(codec, v));
+        for (int k = 0; k < kFavourites; ++k)
+            favourites.addJpeg(photos[std::size_t(k % 8)]);
+        jpegBytes = double(photos[0].size());
+    }
+    ~Fixture() {
+        store.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// One game-like world around the gallery: the clock, the stage, the worker, the screen.
+struct World {
+    ui::Scheduler scheduler;
+    ui::Stage stage{800, 480};
+    BlockText text;
+    platform::BackgroundWork background;
+    // The screen's own renderer: SDL's software renderer on the dummy video driver.
+    platform::SdlWindow window{{800, 480, true, "bench"}};
+    GameContext context;
+    popupGallery* gallery = nullptr;
+
+    World() {
+        ui::TextStyles::setEngine(&text);
+        context.assetDir = assetDir();
+        context.store = fixture().store.get();
+        context.codec = &fixture().codec;
+        context.background = &background;
+        context.scheduler = &scheduler;
+        context.stage = &stage;
+        Globals::setUp(context);
+    }
+    ~World() {
+        stage.root().removeAllChildren();
+        Images::unload();
+    }
+
+    // One frame of the run loop; returns the time it took, without the rest before it.
+    double frame(bool rest) {
+        if (rest) background.waitForResult(int(kFrameMs));
+        const auto start = Clock::now();
+        background.poll();
+        scheduler.advance(kFrameMs);
+        window.beginFrame();
+        stage.draw(window.renderer());
+        window.present();
+        return msSince(start);
+    }
+
+    bool firstPictureShown() const {
+        auto* first = dynamic_cast<ui::Image*>(gallery->favImgHolder->findById("Favourite1"));
+        return first && first->bitmap() && first->bitmap()->width() == 800;
+    }
+};
+
+// From the press (the gallery made and opened at once, the worst case: nothing loaded
+// before) to the frame that first draws favourite 1.
+void BM_GalleryPressToFirstPicture(benchmark::State& state) {
+    fixture();
+    double worst = 0;
+    for (auto _ : state) {
+        World world;
+        const auto press = Clock::now();
+        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery->open(62);
+        while (!world.firstPictureShown())
+            world.frame(true);
+        world.frame(false);
+        const double ms = msSince(press);
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["target_ms"] = 100;
+}
+BENCHMARK(BM_GalleryPressToFirstPicture)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The strip filling with all thousand favourites, frame after frame, with the photo shown
+// decoding meanwhile; the worst single frame against the 16.7 ms budget.
+void BM_GalleryFramesWhileLoading(benchmark::State& state) {
+    fixture();
+    double worst = 0, fill = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        World world;
+        const auto press = Clock::now();
+        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery->open(62);
+        while (world.gallery->loading() || world.background.pending() > 0) {
+            worst = std::max(worst, world.frame(true));
+            ++frames;
+        }
+        fill = msSince(press);
+        if (world.gallery->imgCnt != kFavourites) state.SkipWithError("not every favourite loaded");
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["frames"] = double(frames) / double(state.iterations());
+    state.counters["strip_filled_ms"] = fill;
+    state.counters["budget_ms"] = 16.7;
+}
+BENCHMARK(BM_GalleryFramesWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Next, pressed a thousand times with each snap run to its end and its photo decoded:
+// the most memory held above what the game held before the gallery opened.
+void BM_GalleryMemoryStepping(benchmark::State& state) {
+    fixture();
+    double peak = 0, peakPixels = 0, worstFrame = 0, peakTextures = 0, peakPhotoBytes = 0,
+           afterFill = 0;
+    for (auto _ : state) {
+        World world;
+        const double before = residentBytes();
+        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery->open(62);
+        while (world.gallery->loading() || world.background.pending() > 0)
+            world.frame(true);
+        afterFill = residentBytes() - before;
+        for (int k = 1; k < kFavourites; ++k) {
+            world.gallery->btnNext_Click();
+            while (world.gallery->scroller->snapping() || world.background.pending() > 0)
+                worstFrame = std::max(worstFrame, world.frame(world.background.pending() > 0));
+            peak = std::max(peak, residentBytes() - before);
+            peakPixels = std::max(peakPixels, double(world.gallery->picturesInMemory()));
+            peakPhotoBytes = std::max(peakPhotoBytes, double(world.gallery->photoBytes()));
+            peakTextures =
+                std::max(peakTextures, double(world.window.sdlRenderer().cacheStats().bytes));
+        }
+        if (world.gallery->CURRENT_IMAGE != kFavourites)
+            state.SkipWithError("did not reach the end");
+    }
+    state.counters["peak_MB_above_game"] = peak / 1e6;
+    state.counters["photo_MB_held"] = peakPhotoBytes / 1e6;
+    state.counters["target_MB"] = 64;
+    state.counters["MB_above_game_once_filled"] = afterFill / 1e6;
+    state.counters["max_pictures_decoded"] = peakPixels;
+    state.counters["worst_frame_ms"] = worstFrame;
+    // The screen renderer keeps textures of pictures no longer drawn for a while, within its
+    // own byte budget: part of the peak above.
+    state.counters["texture_cache_MB_peak"] = peakTextures / 1e6;
+    state.counters["jpeg_KB"] = fixture().jpegBytes / 1e3;
+}
+BENCHMARK(BM_GalleryMemoryStepping)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
