@@ -514,6 +514,11 @@ void MoreToviGames::checkPageDisplay() {
     for (auto* dot : dots_) dot->setAlpha(kDimDot);
     const int page = pageDisp;
     if (page < 1 || page > int(dots_.size())) return;
+    // A row of dots wider than the viewport (a feed of many pages) keeps the lit dot in the
+    // middle, under the page it stands for.
+    const float row = float(dots_.size() - 1) * kDotStep + kDotSize;
+    if (row > kPageStep)
+        grpPages->setX(std::floor(scroller->x() + kPageStep / 2 - (float(page - 1) * kDotStep + kDotSize / 2)));
     fadeInCircle.stop();
     fadeInCircle.setTarget(dots_[std::size_t(page - 1)]);
     fadeInCircle.play();

@@ -163,9 +163,18 @@ TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShow
     EXPECT_TRUE(p.tiles()[window - 1]->built());
     EXPECT_FALSE(p.tiles()[window]->built());
 
+    // The lit dot stays in the middle under the viewport, though the row is far wider.
+    auto litDotCentre = [&] {
+        const ui::Rect dot = p.grpPages->childAt(std::size_t(p.pageDisp - 1))->globalBounds();
+        return dot.x + dot.w / 2;
+    };
+    const ui::Rect viewport = p.scroller->globalBounds();
+    EXPECT_NEAR(litDotCentre(), viewport.x + viewport.w / 2, 1);
+
     tap(p.btnRight);
     EXPECT_EQ(built(), window + 8);
     EXPECT_TRUE(p.tiles()[window + 7]->built());
+    EXPECT_NEAR(litDotCentre(), viewport.x + viewport.w / 2, 1);
 }
 
 // A reply that arrives after the page was closed and opened again belongs to the old
