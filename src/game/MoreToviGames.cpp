@@ -318,18 +318,32 @@ void MoreToviGames::initComponent() {
                 connectionFail();
                 return;
             }
-            // A reply that is not the feed's XML counts as a failed load.
-            platform::XmlResult parsed = platform::parseXml(reply.body, kFeedLimits);
-            if (!parsed.root) {
-                connectionFail();
-                return;
-            }
-            xmlData = std::move(parsed.root);
-            parseXML();
-            checkPageDisplay();
+            // A long feed takes a while to read: that happens on the worker, so no frame
+            // waits for it.
+            std::weak_ptr<const int> alive = alive_;
+            auto read = [body = reply.body] { return platform::parseXml(body, kFeedLimits); };
+            auto readDone = [this, opening, alive](platform::XmlResult parsed) {
+                if (alive.expired() || opening != generation_) return;
+                feedRead(std::move(parsed));
+            };
+            if (background_)
+                background_->run(std::move(read), std::move(readDone));
+            else
+                readDone(read());
         },
         feedOptions);
     requests_.insert(*id);
+}
+
+void MoreToviGames::feedRead(platform::XmlResult parsed) {
+    // A reply that is not the feed's XML counts as a failed load.
+    if (!parsed.root) {
+        connectionFail();
+        return;
+    }
+    xmlData = std::move(parsed.root);
+    parseXML();
+    checkPageDisplay();
 }
 
 void MoreToviGames::connectionFail() {

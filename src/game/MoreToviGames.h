@@ -135,6 +135,7 @@ protected:
 
 private:
     void loadPictures();
+    void feedRead(platform::XmlResult parsed);
     void layoutChildren();
     void makeArrow(ui::Image* arrow, const char* on, const char* off, void (MoreToviGames::*action)());
     void showLoaderBar(bool shown);

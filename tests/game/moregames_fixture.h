@@ -208,9 +208,15 @@ protected:
         setFeed(xml);
         slot_->show(stage_.root());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // The feed is read on the worker; the icons it starts cannot have come back within
+        // the poll that lays it out.
         while (page().LOADING && !page().lblConnectionError->visible() && std::chrono::steady_clock::now() < end) {
-            http_.wait(10);
+            if (http_.pending() > 0)
+                http_.wait(10);
+            else
+                work_.waitForResult(10);
             http_.poll();
+            work_.poll();
         }
     }
 
