@@ -19,14 +19,23 @@
 namespace {
 
 constexpr float kBackdropAlpha = 0.75f;
-constexpr float kFrameBorder = 14;
+// The frame round the strip, in the art's manner: a dark outline, an orange band, a cream
+// ground that shows where no photo is.
+struct FrameBand {
+    const char* id;
+    float outset;
+    uint32_t argb;
+};
+constexpr FrameBand kFrame[] = {{"frameOutline", 10, 0xff3b2314u},
+                                {"frameBand", 7, 0xfff39c4au},
+                                {"frameInside", 0, 0xfffff1dcu}};
 constexpr float kCounterSize = 20;
 constexpr float kRowGap = 24;
 constexpr int kMaxKey = 1000;
 constexpr double kShareDelayMs = 1000;
 // What a picture shows before its pixels arrive, and the ground of one that cannot be shown.
-constexpr uint32_t kWaitingColor = 0xff2b2b2bu;
-constexpr uint32_t kUnreadableColor = 0xff4a3030u;
+constexpr uint32_t kWaitingColor = 0xffeadcc8u;
+constexpr uint32_t kUnreadableColor = 0xff5a4a40u;
 
 // The layout numbers are quotients cut toward zero, with the divisors exactly as written.
 int cut(double v) {
@@ -77,9 +86,11 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     backdrop->setAlpha(kBackdropAlpha);
     backdrop->setHitWhereEmpty(true);
 
-    auto* frame = add<ui::Image>("frame", Images::picture("popUp"), "popUp");
-    frame->setSmoothing(true);
-    frame->setMouseEnabled(false);
+    frame_ = add<ui::Group>("frame");
+    frame_->setMouseEnabled(false);
+    frame_->setMouseChildren(false);
+    for (const FrameBand& band : kFrame)
+        frame_->add<ui::Image>(band.id, plain(band.argb));
 
     scroller = add<SnapScroller>(*context.scheduler, "scroller");
     favImgHolder = scroller->setContent(std::make_unique<ui::HGroup>("favImgHolder"));
@@ -181,9 +192,10 @@ void popupGallery::placeControls() {
     scroller->setSize(pw, ph);
     for (const Slot& slot : slots_)
         slot.view->setSize(pw, ph);
-    if (auto* frame = findById("frame")) {
-        frame->setPosition(50 - kFrameBorder, 40 - kFrameBorder);
-        frame->setSize(pw + 2 * kFrameBorder, ph + 2 * kFrameBorder);
+    for (std::size_t i = 0; i < std::size(kFrame); ++i) {
+        ui::View* band = frame_->childAt(i);
+        band->setPosition(50 - kFrame[i].outset, 40 - kFrame[i].outset);
+        band->setSize(pw + 2 * kFrame[i].outset, ph + 2 * kFrame[i].outset);
     }
     btnClose->setPosition(float(btnCloseX), float(btnCloseY));
     btnPrevious->setPosition(float(HGroupCL), float(HGroupCY));

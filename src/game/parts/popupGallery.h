@@ -146,6 +146,7 @@ class popupGallery : public ui::Group {
     std::unique_ptr<Favourites> favourites_;
     std::unique_ptr<PhotoSharing> sharing_;
     ui::BusyIndicator* busy_ = nullptr;
+    ui::Group* frame_ = nullptr;
 
     std::vector<Slot> slots_;          // one per picture of the strip, in strip order
     std::vector<bool> requested_;      // by key number: loaded or being looked at
