@@ -226,16 +226,20 @@ TEST_F(StartUp, TheResetRequestSoundsOnTheDressingScreensOnly) {
     tap("btnStart");
     advance(MainView::kSlideMs);
     sounds();
+    // Each request asks its question, which is refused to get back to the screen.
     tap("btnReset");
     EXPECT_EQ(sounds(), std::vector<std::string>{"SND_STARTOVER"});
+    tap("btnNo");
     tap("btnNext");
     advance(MainView::kSlideMs);
     sounds();
     tap("btnReset");
     EXPECT_EQ(sounds(), std::vector<std::string>{"SND_STARTOVER"});
     Globals::FX_PLAYING = false;
+    tap("btnNo");
     tap("btnReset");
     EXPECT_TRUE(sounds().empty());
+    tap("btnNo");
     Globals::FX_PLAYING = true;
     // On the finish screen the button is hidden; a request there would do nothing.
     tap("btnNext");

@@ -1,26 +1,78 @@
 #include "views/Page2.h"
 
 #include "classes/Globals.h"
+#include "parts/popupResetCat2.h"
+#include "views/Cat.h"
 #include "views/MainView.h"
 
-Page2::Page2(MainView& main, float width, float height)
-    : ArrowScreen("page2", main, width, height) {
-    addArrows(
-        Arrows::Both, [this] { btnPrevious_Click(); }, [this] { btnNext_Click(); });
+namespace {
+
+std::vector<CategoryScreen::Category> accessoryCategories() {
+    std::vector<CategoryScreen::Category> c;
+    c.push_back({"btnPnlHats", "btnHatOn", "imgHatOn", "btnHatOff", "imgHatOff",
+                 std::make_unique<service_hats>()});
+    c.push_back({"btnPnlTattoos", "btnTattooOn", "imgTattooOn", "btnTattooOff", "imgTattooOff",
+                 std::make_unique<service_tattoos>()});
+    c.push_back({"btnPnlCollars", "btnCollarOn", "imgCollarOn", "btnCollarOff", "imgCollarOff",
+                 std::make_unique<service_collars>()});
+    c.push_back({"btnPnlSunglasses", "btnSunglassesOn", "imgSunglassesOn", "btnSunglassesOff",
+                 "imgSunglassesOff", std::make_unique<service_sunglasses>()});
+    c.push_back({"btnPnlShoes", "btnShoesOn", "imgShoesOn", "btnShoesOff", "imgShoesOff",
+                 std::make_unique<service_shoes>()});
+    c.push_back({"btnPnlBackgrounds", "btnBackgroundOn", "imgBackgroundOn", "btnBackgroundOff",
+                 "imgBackgroundOff", std::make_unique<service_backgrounds>()});
+    return c;
 }
 
-// As on the features screen, the confirmation is still to come; the request only sounds.
-void Page2::resetCat() {
-    Globals::playEffect(Globals::SND_STARTOVER);
+} // namespace
+
+Page2::Page2(MainView& main, float width, float height)
+    : CategoryScreen("page2", main, width, height, accessoryCategories()) {
+    addArrows(
+        Arrows::Both, [this] { btnPrevious_Click(); }, [this] { btnNext_Click(); });
+    setResetMessage(std::make_unique<popupResetCat2>(
+        *main.cat, [this] { resetPanel(); }, width, height));
+}
+
+void Page2::applyEntry(const PanelEntry& entry) {
+    Cat& cat = *main_.cat;
+    const int i = entry.itemIndex();
+    if (entry.group == "HATS") {
+        cat.putItem(Globals::HATS, i);
+    } else if (entry.group == "MARKS") {
+        cat.putItem(Globals::TATTOOS, i);
+        const CatalogueItem& item = Globals::TATTOOS.get()[std::size_t(i)];
+        cat.tattoo->setPosition(item.position.x + kTattooDx, item.position.y + kTattooDy);
+        // Narrower than the picture, squeezed rather than cropped. The no-item entry leaves
+        // the layer empty and without a width of its own.
+        if (item.image)
+            cat.tattoo->setWidth(float(item.image->width()) - kTattooNarrowing);
+        else
+            cat.tattoo->clearExplicitSize();
+    } else if (entry.group == "COLLARS") {
+        cat.putItem(Globals::COLLARS, i);
+    } else if (entry.group == "SUNGLASSES") {
+        cat.putItem(Globals::SUNGLASSES, i);
+        const CatalogueItem& item = Globals::SUNGLASSES.get()[std::size_t(i)];
+        cat.sunglasses->setPosition(item.position.x + kSunglassesDx,
+                                    item.position.y + kSunglassesDy);
+    } else if (entry.group == "SHOES") {
+        cat.putItem(Globals::SHOES, i);
+    } else if (entry.group == "BACKGROUND") {
+        // Background entries carry no value: the entry's place in the list is the background.
+        cat.putBackground(entry.index);
+    }
 }
 
 // Back to the features leaves the timer alone: the ambient sounds go on.
 void Page2::btnPrevious_Click() {
     Globals::playEffect(Globals::SND_PREV);
+    resetPanel();
     main_.goToPage(1, MainView::Direction::Backward);
 }
 
 void Page2::btnNext_Click() {
     Globals::playEffect(Globals::SND_NEXT);
+    resetPanel();
     main_.goToPage(3, MainView::Direction::Forward);
 }

@@ -1,14 +1,33 @@
 #pragma once
 
-#include "views/ArrowScreen.h"
+#include "services/service_backgrounds.h"
+#include "services/service_collars.h"
+#include "services/service_hats.h"
+#include "services/service_shoes.h"
+#include "services/service_sunglasses.h"
+#include "services/service_tattoos.h"
+#include "views/CategoryScreen.h"
 
-// The accessories screen, page 2: hat, tattoo, collar, sunglasses, shoes and background.
-class Page2 : public ArrowScreen {
-public:
+// The accessories screen, page 2: hat, tattoo, collar, sunglasses, shoes and background,
+// each from its own category panel.
+class Page2 : public CategoryScreen {
+  public:
+    // Where a tattoo and sunglasses chosen from the panel sit against their catalogue
+    // position, and how much narrower than its picture the tattoo is drawn.
+    static constexpr float kTattooDx = -2, kTattooDy = 18, kTattooNarrowing = 6;
+    static constexpr float kSunglassesDx = 4, kSunglassesDy = -15;
+
     Page2(MainView& main, float width, float height);
 
-    // The reset button's request on this screen.
-    void resetCat();
+    void btnPnlHats_Click() { categoryButton_Click(0); }
+    void btnPnlTattoos_Click() { categoryButton_Click(1); }
+    void btnPnlCollars_Click() { categoryButton_Click(2); }
+    void btnPnlSunglasses_Click() { categoryButton_Click(3); }
+    void btnPnlShoes_Click() { categoryButton_Click(4); }
+    void btnPnlBackgrounds_Click() { categoryButton_Click(5); }
     void btnPrevious_Click();
     void btnNext_Click();
+
+  protected:
+    void applyEntry(const PanelEntry& entry) override;
 };

@@ -1,0 +1,152 @@
+// The two costs of dressing the cat that the player feels at a touch: opening the largest
+// category panel (55 collar entries, every icon copied from the sheet, a renderer per entry)
+// and choosing a fur colour (the matrix rebuilt from the entry's text and handed to the fur
+// layers), the latter also with the next frame, which draws the fur through the new matrix.
+
+#include "Game.h"
+#include "Mimblet_iOS_opt.h"
+#include "classes/Globals.h"
+#include "platform/DesktopSystem.h"
+#include "platform/PictureCodec.h"
+#include "platform/RecordingAudio.h"
+#include "platform/SdlRenderer.h"
+#include "platform/SdlWindow.h"
+#include "ui/BitmapRenderer.h"
+
+#include "views/MainView.h"
+#include "views/Page1.h"
+#include "views/Page2.h"
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The build tree: this program lives in bench/, the assets at the top.
+fs::path buildTree() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+// The whole game in process on the CPU renderer, past its splash, on a dressing screen.
+struct DressedGame {
+    DressedGame()
+        : dir(fs::temp_directory_path() / ("mimblet_bench_dressing_" + std::to_string(::getpid()))),
+          renderer(std::make_shared<ui::Bitmap>(800, 480)),
+          system(platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt}) {
+        fs::create_directories(dir);
+        GameContext context;
+        context.assetDir = (buildTree() / "assets").string() + "/";
+        context.renderer = &renderer;
+        context.audio = &audio;
+        context.codec = &codec;
+        context.system = &system;
+        game = std::make_unique<Game>(context);
+        game->scheduler().advance(Mimblet_iOS_opt::kSplashMs);
+    }
+    ~DressedGame() {
+        game.reset();
+        fs::remove_all(dir);
+    }
+    MainView& main() { return *game->app().main; }
+    void goTo(int page) {
+        main().goToPage(page, MainView::Direction::Forward);
+        game->scheduler().advance(MainView::kSlideMs + 100);
+    }
+
+    fs::path dir;
+    platform::PictureCodec codec;
+    ui::BitmapRenderer renderer;
+    platform::RecordingSystem system;
+    platform::RecordingAudio audio;
+    std::unique_ptr<Game> game;
+};
+
+using Clock = std::chrono::steady_clock;
+
+void BM_OpenCollarsPanel(benchmark::State& state) {
+    DressedGame g;
+    g.goTo(2);
+    Page2& page = *g.main().page2;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        page.btnPnlCollars_Click();
+        auto end = Clock::now();
+        if (page.pnlList->size() != 55) state.SkipWithError("the collars list did not open");
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        page.btnPnlCollars_Click(); // closed again, outside the measure
+    }
+}
+BENCHMARK(BM_OpenCollarsPanel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The choice alone: the matrix rebuilt from the entry's text and handed to the fur layers.
+// Alternates between two rows, so every choice changes the colour.
+void BM_ChooseFurColour(benchmark::State& state) {
+    DressedGame g;
+    g.goTo(1);
+    Page1& page = *g.main().page1;
+    page.btnPnlCat_Click();
+    int row = 7;
+    for (auto _ : state) {
+        page.pnlList->setSelectedIndex(row);
+        page.pnlList_Click();
+        row = row == 7 ? 23 : 7;
+    }
+    benchmark::DoNotOptimize(Globals::COLOR_FILTERS.get());
+}
+BENCHMARK(BM_ChooseFurColour)->Unit(benchmark::kMicrosecond);
+
+// The same choice with the frame drawn as the screen draws it: SDL's software renderer on the
+// dummy video driver, which computes the fur layers through the new matrix once on the CPU
+// and keeps the result. Each run walks the palette once, row after row, on a fresh game, so
+// every matrix is new to the cache and each frame pays for its filter passes (counted per
+// choice below).
+void BM_ChooseFurColourAndDrawOnTheScreenRenderer(benchmark::State& state) {
+    DressedGame g;
+    platform::SdlWindow window({800, 480, true, "bench"});
+    g.goTo(1);
+    Page1& page = *g.main().page1;
+    page.btnPnlCat_Click();
+    const auto before = window.sdlRenderer().cacheStats().filterPasses;
+    int row = 0, choices = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 39;
+        page.pnlList->setSelectedIndex(row);
+        page.pnlList_Click();
+        window.beginFrame();
+        g.game->draw(window.renderer());
+        window.present();
+        ++choices;
+    }
+    state.counters["filter_passes_per_choice"] =
+        double(window.sdlRenderer().cacheStats().filterPasses - before) / std::max(1, choices);
+}
+BENCHMARK(BM_ChooseFurColourAndDrawOnTheScreenRenderer)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(38)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The same frame again with nothing changed, every texture cached: the share of the plain
+// drawing in the figure above.
+void BM_DrawTheFeaturesFrameOnTheScreenRenderer(benchmark::State& state) {
+    DressedGame g;
+    platform::SdlWindow window({800, 480, true, "bench"});
+    g.goTo(1);
+    g.main().page1->btnPnlCat_Click();
+    for (auto _ : state) {
+        window.beginFrame();
+        g.game->draw(window.renderer());
+        window.present();
+    }
+}
+BENCHMARK(BM_DrawTheFeaturesFrameOnTheScreenRenderer)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

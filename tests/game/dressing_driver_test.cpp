@@ -1,0 +1,84 @@
+// The dressing screens driven through the built binary, as a script would: a chosen ear and
+// a chosen tattoo end up where the manifest's anchors put them.
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class DressingRun : public TempFolderTest {
+  protected:
+    // The state lines the binary printed for the script, or a failure with its errors.
+    std::vector<json> run(const std::string& script) {
+        std::ofstream(dir_ / "script.txt") << script;
+        const std::string cmd =
+            "'" + std::string(MIMBLET_BINARY) + "' --headless --script - --data-dir '" +
+            dir_.string() + "' < '" + (dir_ / "script.txt").string() + "' > '" +
+            (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        std::ifstream out(dir_ / "out.txt"), err(dir_ / "err.txt");
+        std::stringstream errors;
+        errors << err.rdbuf();
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << errors.str();
+        std::vector<json> states;
+        for (std::string line; std::getline(out, line);) {
+            json j = json::parse(line, nullptr, false);
+            if (j.is_object() && j.contains("views")) states.push_back(j);
+        }
+        return states;
+    }
+
+    static json view(const json& state, const std::string& id) {
+        for (const auto& v : state["views"])
+            if (v["id"] == id) return v;
+        return nullptr;
+    }
+
+    static json manifest() {
+        std::ifstream in(fs::path(MIMBLET_BINARY).parent_path() / "assets" / "atlas.json");
+        return json::parse(in);
+    }
+};
+
+} // namespace
+
+TEST_F(DressingRun, AChosenEarAndTattooSitAtTheirAnchors) {
+    const auto states = run("advance 1100\ntap btnStart\nadvance 700\n"
+                            "tap btnPnlEars\ntap pnlList#7\nstate\n"
+                            "tap btnNext\nadvance 700\n"
+                            "tap btnPnlTattoos\ntap pnlList#1\nstate\n");
+    ASSERT_EQ(states.size(), 2u);
+    const json regions = manifest()["regions"];
+
+    const json ears = view(states[0], "ears");
+    const json ear7 = regions["ear7"];
+    EXPECT_EQ(ears["source"], "imgEar7");
+    EXPECT_EQ(ears["x"], ear7["anchor"][0]);
+    EXPECT_EQ(ears["y"], ear7["anchor"][1]);
+    EXPECT_EQ(ears["w"], ear7["w"]);
+
+    // Tattoo entry 1 is the first tattoo picture, moved by (-2, +18) and 6 narrower.
+    const json tattoo = view(states[1], "tattoo");
+    const json tattoo0 = regions["tattoo0"];
+    EXPECT_EQ(tattoo["source"], "imgTattoo0");
+    EXPECT_EQ(tattoo["x"], tattoo0["anchor"][0].get<double>() - 2);
+    EXPECT_EQ(tattoo["y"], tattoo0["anchor"][1].get<double>() + 18);
+    EXPECT_EQ(tattoo["w"], tattoo0["w"].get<double>() - 6);
+    EXPECT_EQ(tattoo["h"], tattoo0["h"]);
+    // The ear stays on across the move.
+    EXPECT_EQ(view(states[1], "ears")["source"], "imgEar7");
+}
