@@ -46,7 +46,8 @@ const std::vector<uint8_t>& jpeg() {
 }
 
 struct BenchDir {
-    fs::path path = fs::temp_directory_path() / ("mimblet-favourites-bench-" + std::to_string(getpid()));
+    fs::path path =
+        fs::temp_directory_path() / ("mimblet-favourites-bench-" + std::to_string(getpid()));
     BenchDir() { fs::create_directories(path); }
     ~BenchDir() {
         std::error_code ec;
@@ -69,14 +70,15 @@ std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
     store->set("DeviceIdentifier", std::string(64, 'a'));
     store->flush();
     Favourites favourites(*store);
-    for (int n = 0; n < photos; ++n) favourites.addJpeg(jpeg());
+    for (int n = 0; n < photos; ++n)
+        favourites.addJpeg(jpeg());
     return store;
 }
 
 // The simple design's store: every value in memory, and each flush writes all of them to a
 // new file that replaces the old one (without waiting for the disk, like SQLite's NORMAL).
 class RewritingStore : public platform::KeyValueStore {
-public:
+  public:
     explicit RewritingStore(fs::path file) : file_(std::move(file)) {}
     bool has(const std::string& key) const override { return values_.count(key) > 0; }
     std::optional<Value> get(const std::string& key) const override {
@@ -89,7 +91,8 @@ public:
     void clear() override { values_.clear(); }
     std::vector<std::string> keys() const override {
         std::vector<std::string> out;
-        for (const auto& [key, value] : values_) out.push_back(key);
+        for (const auto& [key, value] : values_)
+            out.push_back(key);
         return out;
     }
     bool flush() override {
@@ -112,7 +115,7 @@ public:
         return ok && !ec;
     }
 
-private:
+  private:
     fs::path file_;
     std::map<std::string, Value> values_;
 };
@@ -132,14 +135,17 @@ void naiveAdd(platform::KeyValueStore& store, const std::string& text) {
 void naiveDelete(platform::KeyValueStore& store, int n) {
     store.set(Favourites::keyOf(n), 0.0);
     store.flush();
-    const double sound = store.getNumber("GameSound").value_or(1), fx = store.getNumber("GameSoundFx").value_or(1);
+    const double sound = store.getNumber("GameSound").value_or(1),
+                 fx = store.getNumber("GameSoundFx").value_or(1);
     std::vector<std::string> kept;
     for (int m = 1; m <= Favourites::kMaxFavourites; ++m) {
         auto text = store.getText(Favourites::keyOf(m));
         if (text) kept.push_back(std::move(*text));
     }
-    for (int m = 1; m <= Favourites::kMaxFavourites; ++m) store.remove(Favourites::keyOf(m));
-    for (size_t i = 0; i < kept.size(); ++i) store.set(Favourites::keyOf(int(i) + 1), std::move(kept[i]));
+    for (int m = 1; m <= Favourites::kMaxFavourites; ++m)
+        store.remove(Favourites::keyOf(m));
+    for (size_t i = 0; i < kept.size(); ++i)
+        store.set(Favourites::keyOf(int(i) + 1), std::move(kept[i]));
     store.set("GameSound", sound);
     store.set("GameSoundFx", fx);
     store.flush();
@@ -161,7 +167,8 @@ void ourAddDelete(Favourites& favourites) {
 void BM_AddDelete_Sqlite(benchmark::State& state) {
     auto store = sqliteWith(int(state.range(0)));
     Favourites favourites(*store);
-    for (auto _ : state) ourAddDelete(favourites);
+    for (auto _ : state)
+        ourAddDelete(favourites);
     state.counters["stored"] = double(favourites.count());
 }
 
@@ -189,7 +196,8 @@ void BM_AddDelete_Rewriting1000_vs_Sqlite999(benchmark::State& state) {
     rewriting.set("GameSoundFx", 1.0);
     rewriting.set("DeviceIdentifier", std::string(64, 'a'));
     const std::string text = platform::base64Encode(jpeg());
-    for (int n = 1; n <= 999; ++n) rewriting.set(Favourites::keyOf(n), text);
+    for (int n = 1; n <= 999; ++n)
+        rewriting.set(Favourites::keyOf(n), text);
     rewriting.flush();
     double slow = 0, fast = 0;
     for (auto _ : state) {
@@ -207,7 +215,8 @@ void BM_AddDelete_Rewriting1000_vs_Sqlite999(benchmark::State& state) {
 void BM_Count(benchmark::State& state) {
     auto store = sqliteWith(int(state.range(0)));
     Favourites favourites(*store);
-    for (auto _ : state) benchmark::DoNotOptimize(favourites.count());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(favourites.count());
 }
 
 BENCHMARK(BM_Count)->Arg(999)->Unit(benchmark::kMicrosecond);

@@ -164,11 +164,12 @@ TEST_F(CatFigure, TheBubbleIsDraggedWithoutBounds) {
     c.displayText->setVisible(true);
     c.displayText->setPosition(100, 100);
 
-    ASSERT_EQ(run("drag displayText 40 -30\n"), 0) << err_.str();
+    // The player grabs the bubble picture: the group shows nothing left of it.
+    ASSERT_EQ(run("drag bubble 40 -30\n"), 0) << err_.str();
     EXPECT_FLOAT_EQ(c.displayText->x(), 140);
     EXPECT_FLOAT_EQ(c.displayText->y(), 70);
     // Partly out of view, and it stays where it was dropped.
-    ASSERT_EQ(run("drag displayText -200 0\nadvance 5000\n"), 0) << err_.str();
+    ASSERT_EQ(run("drag bubble -200 0\nadvance 5000\n"), 0) << err_.str();
     EXPECT_FLOAT_EQ(c.displayText->x(), -60);
 
     // The text follows its three fields.

@@ -38,7 +38,8 @@ Bytes photoFor(platform::PictureCodec& codec, uint32_t serial) {
     ui::Bitmap photo(kSerialBits * kBitBlock, 96, ui::Bitmap::Kind::Opaque,
                      0xff000000u | (serial * 2654435761u & 0xffffff));
     for (int bit = 0; bit < kSerialBits; ++bit)
-        photo.fillRect({bit * kBitBlock, 0, kBitBlock, kBitBlock}, (serial >> bit) & 1 ? 0xffffffff : 0xff000000);
+        photo.fillRect({bit * kBitBlock, 0, kBitBlock, kBitBlock},
+                       (serial >> bit) & 1 ? 0xffffffff : 0xff000000);
     return codec.encodeJpeg(photo, Favourites::kJpegQuality);
 }
 
@@ -90,7 +91,8 @@ std::vector<int64_t> storedSerials(platform::KeyValueStore& store, platform::Pic
         }
         uint32_t serial = 0;
         for (int bit = 0; bit < kSerialBits; ++bit)
-            if ((photo->getPixel32(bit * kBitBlock + kBitBlock / 2, kBitBlock / 2) & 0xff) > 127) serial |= 1u << bit;
+            if ((photo->getPixel32(bit * kBitBlock + kBitBlock / 2, kBitBlock / 2) & 0xff) > 127)
+                serial |= 1u << bit;
         serials.push_back(serial);
     }
     return serials;
@@ -121,7 +123,8 @@ TEST_F(FavouritesCrashTest, EveryKillLeavesTheLastCompletedStateOrTheOneUnderWay
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended by itself: " << status;
 
         // Replay what the child reported on the model.
         std::vector<int64_t> pending;
@@ -151,14 +154,15 @@ TEST_F(FavouritesCrashTest, EveryKillLeavesTheLastCompletedStateOrTheOneUnderWay
         auto stored = storedSerials(store, codec);
         const bool asBefore = stored == model;
         const bool asAfter = underWay && stored == pending;
-        ASSERT_TRUE(asBefore || asAfter) << "stored " << testing::PrintToString(stored) << ", completed "
-                                         << testing::PrintToString(model);
+        ASSERT_TRUE(asBefore || asAfter) << "stored " << testing::PrintToString(stored)
+                                         << ", completed " << testing::PrintToString(model);
         if (underWay) ++killedMidOperation;
         model = stored;
         // Numbered from 1 without gaps: every listed key reads.
         Favourites favourites(store);
         const auto keys = favourites.list();
-        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], Favourites::keyOf(int(i) + 1));
+        for (size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(keys[i], Favourites::keyOf(int(i) + 1));
     }
     // The kills have to land inside operations, not only between them, for the test to mean
     // anything; nearly all of them do, as an operation is most of the child's time.

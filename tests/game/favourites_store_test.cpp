@@ -23,7 +23,8 @@ using Bytes = std::vector<uint8_t>;
 // need to tell them apart, not to decode them.
 Bytes photoBytes(int tag, size_t size = 64) {
     Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(tag * 7 + int(i));
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(tag * 7 + int(i));
     bytes[0] = uint8_t(tag);
     bytes[1] = uint8_t(tag >> 8);
     return bytes;
@@ -31,7 +32,7 @@ Bytes photoBytes(int tag, size_t size = 64) {
 
 // Every write that reaches the store, so a test can see which values a change rewrote.
 class RecordingStore : public platform::KeyValueStore {
-public:
+  public:
     explicit RecordingStore(platform::KeyValueStore& inner) : inner_(inner) {}
     bool has(const std::string& key) const override { return inner_.has(key); }
     std::optional<Value> get(const std::string& key) const override { return inner_.get(key); }
@@ -59,12 +60,12 @@ public:
     int flushes = 0;
     bool cleared = false;
 
-private:
+  private:
     platform::KeyValueStore& inner_;
 };
 
 class FavouritesTest : public TempFolderTest {
-protected:
+  protected:
     std::unique_ptr<platform::SqliteStore> open(platform::SqliteStoreOptions options = {}) {
         return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
     }
@@ -80,7 +81,8 @@ protected:
     }
 
     static void addTagged(Favourites& favourites, std::initializer_list<int> tagList) {
-        for (int tag : tagList) ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
+        for (int tag : tagList)
+            ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
     }
 };
 
@@ -127,7 +129,8 @@ TEST_F(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
         {
             auto store = open();
             Favourites favourites(*store);
-            for (int tag : c.stored) ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
+            for (int tag : c.stored)
+                ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
             EXPECT_TRUE(favourites.remove(c.deleted));
         }
         auto store = open();
@@ -197,7 +200,8 @@ TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
     EXPECT_EQ(favourites.list().back(), "Favourite1000");
 
     std::map<std::string, std::string> before;
-    for (const auto& key : store->keys()) before[key] = store->getText(key).value_or("");
+    for (const auto& key : store->keys())
+        before[key] = store->getText(key).value_or("");
     ui::Bitmap photo(8, 8, ui::Bitmap::Kind::Opaque, 0xff000000);
     platform::PictureCodec codec;
     EXPECT_EQ(favourites.add(photo, codec), Favourites::AddResult::Full);
@@ -205,7 +209,8 @@ TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
 
     auto reopened = open();
     std::map<std::string, std::string> after;
-    for (const auto& key : reopened->keys()) after[key] = reopened->getText(key).value_or("");
+    for (const auto& key : reopened->keys())
+        after[key] = reopened->getText(key).value_or("");
     EXPECT_EQ(after, before);
     // A delete makes room again, at the end.
     ASSERT_TRUE(favourites.remove(1000));
@@ -263,8 +268,10 @@ TEST_F(FavouritesTest, ADamagedOrderNumbersWhatItNamesOnceWithoutGaps) {
 }
 
 TEST_F(FavouritesTest, OnlyTheFavouritesOwnKeysAreInternal) {
-    for (const char* key : {"FavouriteOrder", "FavouritePhoto1", "FavouritePhoto987"}) EXPECT_TRUE(Favourites::isInternalKey(key)) << key;
-    for (const char* key : {"Favourite1", "GameSound", "DeviceIdentifier", "Favourite"}) EXPECT_FALSE(Favourites::isInternalKey(key)) << key;
+    for (const char* key : {"FavouriteOrder", "FavouritePhoto1", "FavouritePhoto987"})
+        EXPECT_TRUE(Favourites::isInternalKey(key)) << key;
+    for (const char* key : {"Favourite1", "GameSound", "DeviceIdentifier", "Favourite"})
+        EXPECT_FALSE(Favourites::isInternalKey(key)) << key;
 }
 
 } // namespace

@@ -18,9 +18,13 @@ constexpr const char* kPhotoPrefix = "FavouritePhoto";
 
 Favourites::Favourites(platform::KeyValueStore& store) : store_(store) {}
 
-std::string Favourites::keyOf(int n) { return "Favourite" + std::to_string(n); }
+std::string Favourites::keyOf(int n) {
+    return "Favourite" + std::to_string(n);
+}
 
-std::string Favourites::photoKey(uint64_t serial) { return kPhotoPrefix + std::to_string(serial); }
+std::string Favourites::photoKey(uint64_t serial) {
+    return kPhotoPrefix + std::to_string(serial);
+}
 
 bool Favourites::isInternalKey(const std::string& key) {
     return key == kOrderKey || key.starts_with(kPhotoPrefix);
@@ -37,11 +41,13 @@ std::vector<uint64_t> Favourites::order() const {
     const char* p = text->data();
     const char* end = p + text->size();
     while (p < end) {
-        while (p < end && *p == ' ') ++p;
+        while (p < end && *p == ' ')
+            ++p;
         uint64_t serial = 0;
         auto [next, ec] = std::from_chars(p, end, serial);
         if (ec != std::errc()) {
-            while (p < end && *p != ' ') ++p;
+            while (p < end && *p != ' ')
+                ++p;
             continue;
         }
         p = next;
@@ -83,9 +89,11 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
     if (serials.size() >= size_t(kMaxFavourites)) return AddResult::Full;
     const auto before = serials;
     uint64_t serial = 1;
-    for (uint64_t s : serials) serial = std::max(serial, s + 1);
+    for (uint64_t s : serials)
+        serial = std::max(serial, s + 1);
     // A photo left behind by a list that lost it must not be mistaken for the new one.
-    while (store_.has(photoKey(serial))) ++serial;
+    while (store_.has(photoKey(serial)))
+        ++serial;
 
     const std::string key = photoKey(serial);
     store_.set(key, platform::base64Encode(jpeg));
@@ -101,13 +109,16 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
     return AddResult::NoRoom;
 }
 
-int Favourites::count() const { return int(order().size()); }
+int Favourites::count() const {
+    return int(order().size());
+}
 
 std::vector<std::string> Favourites::list() const {
     std::vector<std::string> keys;
     const int k = count();
     keys.reserve(size_t(k));
-    for (int n = 1; n <= k; ++n) keys.push_back(keyOf(n));
+    for (int n = 1; n <= k; ++n)
+        keys.push_back(keyOf(n));
     return keys;
 }
 

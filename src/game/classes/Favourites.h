@@ -28,7 +28,7 @@ class Bitmap;
 // The class keeps no state of its own: every call reads the store, so several instances
 // over one store always agree.
 class Favourites {
-public:
+  public:
     static constexpr int kMaxFavourites = 1000;
     static constexpr int kJpegQuality = 80;
 
@@ -64,7 +64,7 @@ public:
     // for listings that show the favourites by their "Favourite" + N names instead.
     static bool isInternalKey(const std::string& key);
 
-private:
+  private:
     std::vector<uint64_t> order() const;
     void setOrder(const std::vector<uint64_t>& serials);
     static std::string photoKey(uint64_t serial);

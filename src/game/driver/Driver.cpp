@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "MoreToviGames.h"
+#include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "views/MainView.h"
 #include "platform/BackgroundWork.h"
@@ -254,17 +255,25 @@ nlohmann::ordered_json Driver::state() {
 
 nlohmann::ordered_json Driver::store() const {
     nlohmann::ordered_json keys = nlohmann::ordered_json::object();
-    if (auto* kv = game_.context().store) {
-        for (const auto& key : kv->keys()) {
-            auto value = kv->get(key);
-            if (!value) continue;
-            if (auto* number = std::get_if<double>(&*value)) {
-                keys[key] = {{"type", "number"}, {"value", *number}};
-            } else {
-                const auto& text = std::get<std::string>(*value);
-                keys[key] = {{"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
-            }
+    auto describe = [&keys](const std::string& key, const platform::KeyValueStore::Value& value) {
+        if (auto* number = std::get_if<double>(&value)) {
+            keys[key] = {{"type", "number"}, {"value", *number}};
+        } else {
+            const auto& text = std::get<std::string>(value);
+            keys[key] = {{"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
         }
+    };
+    if (auto* kv = game_.context().store) {
+        // The favourites appear as the game sees them, "Favourite1" to "FavouriteK" with
+        // their Base64 texts, whatever keys hold them in the store.
+        for (const auto& key : kv->keys()) {
+            if (Favourites::isInternalKey(key)) continue;
+            if (auto value = kv->get(key)) describe(key, *value);
+        }
+        Favourites favourites(*kv);
+        const int count = favourites.count();
+        for (int n = 1; n <= count; ++n)
+            if (auto text = favourites.readText(n)) describe(Favourites::keyOf(n), *text);
     }
     return {{"store", keys}};
 }

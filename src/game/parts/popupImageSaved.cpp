@@ -20,7 +20,8 @@ popupImageSaved::popupImageSaved(float width, float height)
     const float s = ScreenLayout::uiScale(width, height);
 
     // Over the whole panel, so its buttons wait until the player has read the notice.
-    background = add<ui::Image>("background", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, kDimmed));
+    background = add<ui::Image>(
+        "background", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, kDimmed));
     background->setSize(width, height);
     background->setHitWhereEmpty(true);
 
@@ -53,9 +54,13 @@ popupImageSaved::popupImageSaved(float width, float height)
 
 const char* popupImageSaved::message(Outcome outcome) {
     switch (outcome) {
-    case Outcome::Saved: return "Your photo is now in your favourites!";
-    case Outcome::Full: return "The photo could not be kept: the favourites are full. Delete one in the gallery to make room.";
-    case Outcome::NoRoom: return "The photo could not be kept: there is no room left on this device.";
+    case Outcome::Saved:
+        return "Your photo is now in your favourites!";
+    case Outcome::Full:
+        return "The photo could not be kept: the favourites are full. Delete one in the gallery to "
+               "make room.";
+    case Outcome::NoRoom:
+        return "The photo could not be kept: there is no room left on this device.";
     }
     return "";
 }
@@ -70,4 +75,6 @@ void popupImageSaved::btnDone_Click() {
     setVisible(false);
 }
 
-void popupImageSaved::onAddedToStage() { Images::copyInto("btnDone", *imgDone); }
+void popupImageSaved::onAddedToStage() {
+    Images::copyInto("btnDone", *imgDone);
+}

@@ -11,7 +11,7 @@
 // among the favourites, or, in the same look, that it could not be kept and why, and waits
 // for Done. Made once, hidden, and shown by the panel.
 class popupImageSaved : public ui::Group {
-public:
+  public:
     enum class Outcome {
         Saved,  // the photo is in the favourites (now, or since an earlier press)
         Full,   // all 1000 places are taken
@@ -33,6 +33,6 @@ public:
     ui::PressableImage* btnDone = nullptr;
     ui::BitmapPtr imgDone;
 
-protected:
+  protected:
     void onAddedToStage() override;
 };

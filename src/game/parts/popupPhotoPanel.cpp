@@ -19,13 +19,21 @@ constexpr float kFrameInset = 18;
 // The layout divisors are used exactly as written, in 64-bit floating point, and each
 // quotient is cut toward zero: they are not the simple fractions they look like, and the
 // difference shows on the usual screen sizes.
-int cut(double quotient) { return int(std::trunc(quotient)); }
+int cut(double quotient) {
+    return int(std::trunc(quotient));
+}
 
 } // namespace
 
-int popupPhotoPanel::btnCloseXFor(double w) { return cut(w / 1.084010840108401) - 17; }
-int popupPhotoPanel::btnCloseYFor(double h) { return cut(h / 21.81818181818182) - 16; }
-int popupPhotoPanel::hGroupYFor(double h) { return cut(h / 1.076233183856502) - 25; }
+int popupPhotoPanel::btnCloseXFor(double w) {
+    return cut(w / 1.084010840108401) - 17;
+}
+int popupPhotoPanel::btnCloseYFor(double h) {
+    return cut(h / 21.81818181818182) - 16;
+}
+int popupPhotoPanel::hGroupYFor(double h) {
+    return cut(h / 1.076233183856502) - 25;
+}
 
 int popupPhotoPanel::hGroupYAdjusted(double h, float pageButtonsPaddingBottom) {
     const int base = hGroupYFor(h);
@@ -49,7 +57,8 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     setVisible(false);
     const float s = ScreenLayout::uiScale(width, height);
 
-    backdrop = add<ui::Image>("backdrop", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, kDimmed));
+    backdrop = add<ui::Image>(
+        "backdrop", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, kDimmed));
     backdrop->setSize(width, height);
     backdrop->setHitWhereEmpty(true);
 
@@ -71,7 +80,8 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     btnFacebook = HGroup->add<ui::PressableImage>("btnFacebook", imgFacebook.bitmap, "imgFacebook");
     btnMail = HGroup->add<ui::PressableImage>("btnMail", imgMail.bitmap, "imgMail");
     btnFavorite = HGroup->add<ui::PressableImage>("btnFavorite", imgFavorite.bitmap, "imgFavorite");
-    for (auto* b : {btnFacebook, btnMail, btnFavorite}) b->setSmoothing(true);
+    for (auto* b : {btnFacebook, btnMail, btnFavorite})
+        b->setSmoothing(true);
     btnFacebook->on_click = [this](ui::PointerEvent&) { btnFacebook_Click(); };
     btnMail->on_click = [this](ui::PointerEvent&) { btnMail_Click(); };
     btnFavorite->on_click = [this](ui::PointerEvent&) { btnFavorite_Click(); };
@@ -82,9 +92,11 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     LoaderBar->setSize(width, height);
     LoaderBar->setHitWhereEmpty(true);
     LoaderBar->setVisible(false);
-    auto* dim = LoaderBar->add<ui::Image>("loaderDim", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, 0x60000000));
+    auto* dim = LoaderBar->add<ui::Image>(
+        "loaderDim", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, 0x60000000));
     dim->setSize(width, height);
-    loaderSpinner = LoaderBar->add<ui::BusyIndicator>(*Globals::context().scheduler, "loaderSpinner", 48 * s, 0xffffff);
+    loaderSpinner = LoaderBar->add<ui::BusyIndicator>(*Globals::context().scheduler,
+                                                      "loaderSpinner", 48 * s, 0xffffff);
     loaderSpinner->setPosition(std::round((width - 48 * s) / 2), std::round((height - 48 * s) / 2));
 
     imageSavedMess = add<popupImageSaved>(width, height);
@@ -93,7 +105,8 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
 }
 
 popupPhotoPanel::~popupPhotoPanel() {
-    for (auto& handle : pending_) handle.cancel();
+    for (auto& handle : pending_)
+        handle.cancel();
 }
 
 void popupPhotoPanel::init() {
@@ -109,10 +122,12 @@ void popupPhotoPanel::init() {
     photoShot->setBitmap(Globals::SNAPPHOTO.get(), "SNAPPHOTO");
     // The photo keeps the game's proportions inside the frame, above the button row.
     const float ph = std::round(float(h) * kPhotoShare);
-    const float aspect = Globals::GAME_HEIGHT > 0 ? float(Globals::GAME_WIDTH / Globals::GAME_HEIGHT) : float(w / h);
+    const float aspect =
+        Globals::GAME_HEIGHT > 0 ? float(Globals::GAME_WIDTH / Globals::GAME_HEIGHT) : float(w / h);
     const float pw = std::round(ph * aspect);
     photoShot->setSize(pw, ph);
-    photoShot->setPosition(std::round((float(w) - pw) / 2), frame->y() + kFrameInset * frame->scaleY());
+    photoShot->setPosition(std::round((float(w) - pw) / 2),
+                           frame->y() + kFrameInset * frame->scaleY());
     placeRow();
 }
 
@@ -139,8 +154,12 @@ void popupPhotoPanel::btnClose_Click() {
 
 // Sharing comes with its own component; until it is wired in, these two only answer the
 // press with their sound.
-void popupPhotoPanel::btnFacebook_Click() { Globals::playEffect(Globals::SND_SELECT); }
-void popupPhotoPanel::btnMail_Click() { Globals::playEffect(Globals::SND_SELECT); }
+void popupPhotoPanel::btnFacebook_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+}
+void popupPhotoPanel::btnMail_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+}
 
 void popupPhotoPanel::btnFavorite_Click() {
     Globals::playEffect(Globals::SND_SELECT);
@@ -159,14 +178,17 @@ void popupPhotoPanel::saveToFavourites() {
         auto& context = Globals::context();
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
         auto result = Favourites::AddResult::NoRoom;
-        if (photo && Globals::SHA_OBJ && context.codec) result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec);
+        if (photo && Globals::SHA_OBJ && context.codec)
+            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec);
         if (result == Favourites::AddResult::Stored) {
             // The name only marks that this photo is kept; it is stored nowhere.
             fileFav = dateFileName(context.system ? context.system->localNow()
-                                                  : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+                                                  : std::chrono::floor<std::chrono::seconds>(
+                                                        std::chrono::system_clock::now()));
         } else {
             // Left empty, so that the next press tries again.
-            outcome = result == Favourites::AddResult::Full ? popupImageSaved::Outcome::Full : popupImageSaved::Outcome::NoRoom;
+            outcome = result == Favourites::AddResult::Full ? popupImageSaved::Outcome::Full
+                                                            : popupImageSaved::Outcome::NoRoom;
         }
     }
     LoaderBar->setVisible(false);
@@ -174,7 +196,8 @@ void popupPhotoPanel::saveToFavourites() {
 }
 
 void popupPhotoPanel::onAddedToStage() {
-    for (auto* picture : {&imgClose, &imgFacebook, &imgMail, &imgFavorite}) picture->fill();
+    for (auto* picture : {&imgClose, &imgFacebook, &imgMail, &imgFavorite})
+        picture->fill();
     HGroup->layout();
     placeRow();
 }

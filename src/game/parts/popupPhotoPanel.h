@@ -18,7 +18,7 @@
 // row of Facebook, mail and favourite. Each action waits a second behind the busy indicator
 // before it runs, and each runs once per photo: the remembered names say what was done.
 class popupPhotoPanel : public ui::Group {
-public:
+  public:
     static constexpr double kActionDelayMs = 1000;
 
     popupPhotoPanel(float width, float height);
@@ -74,10 +74,10 @@ public:
     RegionPicture imgMail{"btnMail"};
     RegionPicture imgFavorite{"btnFavorite"};
 
-protected:
+  protected:
     void onAddedToStage() override;
 
-private:
+  private:
     void placeRow();
 
     std::vector<ui::DelayHandle> pending_;

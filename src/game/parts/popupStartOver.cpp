@@ -9,8 +9,8 @@
 #include "views/MainView.h"
 
 popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, float height)
-    : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"), main_(main),
-      editor_(editor) {}
+    : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"),
+      main_(main), editor_(editor) {}
 
 void popupStartOver::confirmed() {
     main_.timer.reset();

@@ -9,13 +9,13 @@ class popupText;
 // look, restarts the music if it is on, puts the speech bubble back to its start, and slides
 // back to the home screen.
 class popupStartOver : public ConfirmationPopup {
-public:
+  public:
     popupStartOver(MainView& main, popupText& editor, float width, float height);
 
-protected:
+  protected:
     void confirmed() override;
 
-private:
+  private:
     MainView& main_;
     popupText& editor_;
 };

@@ -43,7 +43,9 @@ void setChecked(ui::Image* box, bool on) {
     box->setBitmap(Images::picture(name), name);
 }
 
-ui::BitmapPtr plainColour(uint32_t argb) { return std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, argb); }
+ui::BitmapPtr plainColour(uint32_t argb) {
+    return std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, argb);
+}
 
 } // namespace
 
@@ -88,7 +90,8 @@ popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText
         if (txtField->text().empty()) txtField->setText(kPlaceholder);
     };
 
-    spectrum = content->add<ui::Image>("spectrum", Images::picture("spectrumChart"), "spectrumChart");
+    spectrum =
+        content->add<ui::Image>("spectrum", Images::picture("spectrumChart"), "spectrumChart");
     spectrum->setPosition(438, 36);
 
     for (int k = 0; k < 3; ++k) {
@@ -114,9 +117,11 @@ popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText
         chkB[size_t(k)] = area->add<ui::Image>("chkB" + std::to_string(k + 1));
         chkB[size_t(k)]->setPosition(37, 88);
         auto& picture = imgBubbles[size_t(k)];
-        auto* thumb = area->add<ui::Image>("bubbleThumb" + std::to_string(k + 1), picture.bitmap, picture.region);
+        auto* thumb = area->add<ui::Image>("bubbleThumb" + std::to_string(k + 1), picture.bitmap,
+                                           picture.region);
         thumb->setSmoothing(true);
-        const float fit = std::min(100.f / std::max(1, picture.bitmap->width()), 84.f / std::max(1, picture.bitmap->height()));
+        const float fit = std::min(100.f / std::max(1, picture.bitmap->width()),
+                                   84.f / std::max(1, picture.bitmap->height()));
         thumb->setScale(fit);
         thumb->setPosition(std::round((104 - float(picture.bitmap->width()) * fit) / 2), 0);
         bubbleThumbs[size_t(k)] = thumb;
@@ -147,7 +152,8 @@ popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText
 }
 
 popupText::~popupText() {
-    for (auto& drop : unsubscribe_) drop();
+    for (auto& drop : unsubscribe_)
+        drop();
 }
 
 void popupText::init() {
@@ -173,10 +179,12 @@ void popupText::takeChartCopy() {
     auto& context = Globals::context();
     const ui::Transform own{0, 0, spectrum->scaleX(), spectrum->scaleY()};
     if (context.stage && context.renderer)
-        chartCopy_ = context.stage->snapshot(*context.renderer, *spectrum, w, h, ui::Bitmap::Kind::Opaque, own);
+        chartCopy_ = context.stage->snapshot(*context.renderer, *spectrum, w, h,
+                                             ui::Bitmap::Kind::Opaque, own);
     if (chartCopy_) return;
     // Without a renderer the chart is laid over white by hand: the same picture at scale 1.
-    chartCopy_ = std::make_shared<ui::Bitmap>(std::max(w, 1), std::max(h, 1), ui::Bitmap::Kind::Opaque, 0xffffffff);
+    chartCopy_ = std::make_shared<ui::Bitmap>(std::max(w, 1), std::max(h, 1),
+                                              ui::Bitmap::Kind::Opaque, 0xffffffff);
     if (const auto& chart = spectrum->bitmap()) {
         for (int y = 0; y < std::min(h, chart->height()); ++y) {
             for (int x = 0; x < std::min(w, chart->width()); ++x) {
@@ -210,16 +218,19 @@ void popupText::spectrumMove(ui::Point local) {
 
 void popupText::spectrumClick() {
     uint32_t rgb = 0;
-    if (hexColor_) std::from_chars(hexColor_->data() + 2, hexColor_->data() + hexColor_->size(), rgb, 16);
+    if (hexColor_)
+        std::from_chars(hexColor_->data() + 2, hexColor_->data() + hexColor_->size(), rgb, 16);
     Globals::DSPTEXT_COLOR = rgb;
 }
 
 void popupText::check(std::array<ui::Image*, 3>& boxes, int k) {
-    for (size_t i = 0; i < boxes.size(); ++i) setChecked(boxes[i], int(i) + 1 == k);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        setChecked(boxes[i], int(i) + 1 == k);
 }
 
 void popupText::checkBubble(int k) {
-    for (size_t i = 0; i < chkB.size(); ++i) setChecked(chkB[i], int(i) + 1 == k);
+    for (size_t i = 0; i < chkB.size(); ++i)
+        setChecked(chkB[i], int(i) + 1 == k);
 }
 
 void popupText::chooseFont(int k) {
@@ -276,12 +287,14 @@ void popupText::fitTextInBubble() {
         lineHeight = engine->lineHeight(ui::TextStyles::resolve(txt.styleName()), txt.fontSize());
     const int lines = std::max(1, int(h / std::max(1.f, lineHeight)));
     txt.setMaxLines(lines);
-    const float used = float(std::min<size_t>(txt.layoutLines().lines.size(), size_t(lines))) * lineHeight;
+    const float used =
+        float(std::min<size_t>(txt.layoutLines().lines.size(), size_t(lines))) * lineHeight;
     txt.setPosition(std::round(left), std::round(top + std::max(0.f, (h - used) / 2)));
 }
 
 void popupText::onAddedToStage() {
     imgCancel.fill();
     imgDone.fill();
-    for (auto& picture : imgBubbles) picture.fill();
+    for (auto& picture : imgBubbles)
+        picture.fill();
 }

@@ -21,14 +21,15 @@ class Cat;
 // effect on the cat at once; the text when the player presses Done. The editor is made once
 // with the finish screen and keeps its choices while hidden.
 class popupText : public ui::Group {
-public:
+  public:
     static constexpr const char* kPlaceholder = "[type here...]";
 
     struct FontChoice {
         const char* style;
         double size;
     };
-    static constexpr std::array<FontChoice, 3> kFonts = {{{"duzuvFont", 18}, {"tektonProFont", 16}, {"ravieFont", 14}}};
+    static constexpr std::array<FontChoice, 3> kFonts = {
+        {{"duzuvFont", 18}, {"tektonProFont", 16}, {"ravieFont", 14}}};
     struct BubbleChoice {
         const char* region;
         float x, y; // where the bubble picture sits inside the cat's text group
@@ -60,7 +61,7 @@ public:
     ui::TextArea* txtField = nullptr;
     ui::Image* spectrum = nullptr;
     std::array<ui::Group*, 3> fontRows{};
-    std::array<ui::Image*, 3> chk{};  // chk1 .. chk3
+    std::array<ui::Image*, 3> chk{}; // chk1 .. chk3
     std::array<ui::Group*, 4> bubbleAreas{};
     std::array<ui::Image*, 4> chkB{}; // chkB1 .. chkB4
     std::array<ui::Image*, 4> bubbleThumbs{};
@@ -72,10 +73,10 @@ public:
     std::array<RegionPicture, 4> imgBubbles{RegionPicture{"bubble1"}, RegionPicture{"bubble2"},
                                             RegionPicture{"bubble3"}, RegionPicture{"bubble4"}};
 
-protected:
+  protected:
     void onAddedToStage() override;
 
-private:
+  private:
     void check(std::array<ui::Image*, 3>& boxes, int k);
     void checkBubble(int k);
     void takeChartCopy();

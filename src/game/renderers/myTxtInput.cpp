@@ -6,4 +6,6 @@ std::string_view myTxtInput::stateOf(const ui::TextArea& area) {
     return prompt ? states[2] : states[0];
 }
 
-bool myTxtInput::inDisabledStates(std::string_view state) { return state == states[1] || state == states[3]; }
+bool myTxtInput::inDisabledStates(std::string_view state) {
+    return state == states[1] || state == states[3];
+}

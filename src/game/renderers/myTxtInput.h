@@ -9,11 +9,11 @@
 // scroll bar or focus highlight, so it sits on whatever picture lies behind it. Its states
 // exist for the toolkit's sake only; none of them changes the look.
 class myTxtInput : public ui::TextAreaSkin {
-public:
+  public:
     // The one part of the skin: the editable text itself.
     static constexpr std::string_view textDisplay = "textDisplay";
-    static constexpr std::array<std::string_view, 4> states = {"normal", "disabled", "normalWithPrompt",
-                                                                "disabledWithPrompt"};
+    static constexpr std::array<std::string_view, 4> states = {
+        "normal", "disabled", "normalWithPrompt", "disabledWithPrompt"};
     static constexpr std::string_view disabledStates = "disabledStates";
 
     // The state an area is in: disabled when it does not take editing, "WithPrompt" while it

@@ -1,0 +1,170 @@
+// Taking the finish screen's photo and encoding it as the favourites keep it (JPEG at quality
+// 80), against plain libjpeg-turbo encoding the same pixels. The whole game runs in process
+// with the built pictures and fonts, on the finish screen with a dressed cat and a bubble,
+// drawn by the renderer the game draws with (SDL's, offscreen on the dummy video driver), or
+// by the CPU renderer for comparison. Each comparison runs both sides in turn inside one
+// benchmark and reports the ratio.
+
+#include "Game.h"
+#include "GameContext.h"
+#include "Mimblet_iOS_opt.h"
+#include "classes/Globals.h"
+#include "parts/popupText.h"
+#include "platform/PictureCodec.h"
+#include "platform/RecordingAudio.h"
+#include "platform/SdlWindow.h"
+#include "platform/Settings.h"
+#include "ui/BitmapRenderer.h"
+#include "views/Cat.h"
+#include "views/MainView.h"
+#include "views/Page3.h"
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The asset folder the build made, beside the game binary: bench/../src/app/assets.
+std::string assetDir() {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return (self.parent_path().parent_path() / "assets").string() + "/";
+}
+
+struct FinishScreen {
+    platform::PictureCodec codec;
+    platform::SdlWindow window{{800, 480, true, "bench"}};
+    ui::BitmapRenderer cpu{std::make_shared<ui::Bitmap>(800, 480)};
+    platform::RecordingAudio audio;
+    std::unique_ptr<Game> game;
+    Page3* page3 = nullptr;
+
+    FinishScreen() {
+        window.fonts().loadFacesFromManifest(assetDir() + "fonts");
+        GameContext context;
+        context.assetDir = assetDir();
+        context.renderer = &window.renderer();
+        context.text = &window.text();
+        context.audio = &audio;
+        context.codec = &codec;
+        game = std::make_unique<Game>(context);
+        game->scheduler().advance(Mimblet_iOS_opt::kSplashMs + 100);
+        MainView& main = *game->app().main;
+        main.goToPage(3, MainView::Direction::Forward);
+        game->scheduler().advance(MainView::kSlideMs + 100);
+        page3 = main.page3;
+        // A dressed cat with its bubble, as a photo usually shows.
+        main.cat->putItem(Globals::HATS, 3);
+        main.cat->putItem(Globals::COLLARS, 2);
+        page3->popupText->txtField->setText("Hello from the bench");
+        page3->popupText->btnDone_Click();
+    }
+
+    void takePhoto() {
+        page3->takePhoto();
+        window.sdlRenderer().endFrame();
+    }
+};
+
+FinishScreen& screen() {
+    static FinishScreen s;
+    return s;
+}
+
+std::vector<uint8_t> plainTurbo(const ui::Bitmap& photo) {
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, photo.data(), photo.width(), photo.width() * 4, photo.height(), TJPF_RGBA,
+                &jpeg, &size, TJSAMP_420, 80, 0);
+    std::vector<uint8_t> out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return out;
+}
+
+double secondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_TakePhoto(benchmark::State& state) {
+    auto& s = screen();
+    for (auto _ : state)
+        s.takePhoto();
+}
+
+// The same figure drawn by the CPU renderer, the game's fallback.
+void BM_TakePhoto_CpuRenderer(benchmark::State& state) {
+    auto& s = screen();
+    Cat& cat = *s.game->app().main->cat;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            s.game->stage().snapshot(s.cpu, cat, 800, 480, ui::Bitmap::Kind::Opaque));
+}
+
+void BM_EncodeOurs(benchmark::State& state) {
+    auto& s = screen();
+    s.takePhoto();
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = s.codec.encodeJpeg(*photo, 80).size();
+    state.counters["jpeg_KB"] = double(bytes) / 1024;
+}
+
+void BM_EncodePlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    s.takePhoto();
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainTurbo(*photo).size());
+}
+
+// The whole photo (drawing the figure, then encoding) against encoding its pixels alone.
+void BM_PhotoAndEncode_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        ours += secondsOf([&] {
+            s.takePhoto();
+            benchmark::DoNotOptimize(s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+        });
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+    }
+    state.counters["ms_photo_and_encode"] = ours * 1000 / double(state.iterations());
+    state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
+    state.counters["ratio"] = ours / plain;
+}
+
+// The encoding step alone against plain libjpeg-turbo on the same pixels.
+void BM_EncodeOurs_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    s.takePhoto();
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        ours += secondsOf([&] { benchmark::DoNotOptimize(s.codec.encodeJpeg(*photo, 80).size()); });
+        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+    }
+    state.counters["ratio"] = ours / plain;
+}
+
+BENCHMARK(BM_TakePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakePhoto_CpuRenderer)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePlainTurbo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoAndEncode_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_EncodeOurs_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace
+
+BENCHMARK_MAIN();

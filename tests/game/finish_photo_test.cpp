@@ -1,0 +1,222 @@
+// The finish screen's photo and the photo panel: what the photo holds, the panel's layout
+// numbers, the delayed save to favourites with its notice, and the remembered names.
+
+#include "finish_fixture.h"
+
+#include "classes/Favourites.h"
+#include "parts/popupImageSaved.h"
+#include "ui/Stage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PhotoTest : public FinishFixture {
+  protected:
+    void SetUp() override {
+        FinishFixture::SetUp();
+        build();
+        toFinishScreen();
+    }
+
+    int favourites() { return Favourites(*store_).count(); }
+    popupImageSaved& notice() { return *panel_->imageSavedMess; }
+    bool same(const ui::Bitmap& a, const ui::Bitmap& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        return std::equal(a.data(), a.data() + size_t(a.width()) * size_t(a.height()) * 4,
+                          b.data());
+    }
+};
+
+TEST_F(PhotoTest, ThePhotoHoldsTheCatFigureAndNothingOfTheButtonsOrPopUps) {
+    // The bubble shows, and the start-over question is open when the photo is taken.
+    play("tap btnPnlText\nfocus txtField\ntype Cheese\nblur\ntap btnDone\ntap btnStartOver\n");
+    ASSERT_TRUE(startOver_->visible());
+    effects();
+    // The question covers the screen, so the button is pressed from the code.
+    page3_->btnPnlPhoto_Click();
+    EXPECT_EQ(effects(), std::vector<std::string>{"SND_CAMERA"});
+
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(photo->opaque());
+    EXPECT_EQ(photo->width(), 800);
+    EXPECT_EQ(photo->height(), 480);
+    EXPECT_EQ(Globals::SNAPPHOTO.get(), photo);
+    // The cat figure alone, drawn the same way, gives the same picture...
+    auto catAlone = game_->stage().snapshot(renderer_, *cat_, 800, 480, ui::Bitmap::Kind::Opaque);
+    EXPECT_TRUE(same(*photo, *catAlone));
+    // ...which differs from the screen where the buttons are.
+    play("tap btnClose\n");
+    auto screen = game_->screenshot();
+    const ui::Rect b = page3_->btnPnlPhoto->globalBounds();
+    const int bx = int(b.x + b.w / 2), by = int(b.y + b.h / 2);
+    EXPECT_NE(screen->getPixel32(bx, by), photo->getPixel32(bx, by));
+    // The pop-ups stay closed, the column is back, the typed text still shows on the cat.
+    EXPECT_FALSE(startOver_->visible());
+    EXPECT_FALSE(editor_->visible());
+    EXPECT_TRUE(page3_->pageButtons->visible());
+    EXPECT_TRUE(cat_->displayText->visible());
+}
+
+TEST_F(PhotoTest, TheTextLeftInTheFieldStaysAfterAPhoto) {
+    play("tap btnPnlText\nfocus txtField\ntype not yet\nblur\n");
+    page3_->btnPnlPhoto_Click();
+    EXPECT_FALSE(editor_->visible());
+    EXPECT_EQ(editor_->txtField->text(), "not yet");
+    EXPECT_FALSE(cat_->displayText->visible());
+}
+
+TEST_F(PhotoTest, FavouritePressedTwiceStoresOnceAndShowsTheNoticeTwice) {
+    play("tap btnPnlPhoto\nadvance 100\ntap btnFavorite\n");
+    EXPECT_TRUE(panel_->LoaderBar->visible());
+    play("advance 999\n");
+    EXPECT_EQ(favourites(), 0) << "the save waits a full second";
+    play("advance 1\n");
+    EXPECT_EQ(favourites(), 1);
+    EXPECT_FALSE(panel_->LoaderBar->visible());
+    EXPECT_TRUE(notice().visible());
+    EXPECT_EQ(notice().lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Saved));
+    EXPECT_FALSE(panel_->fileFav.empty());
+
+    play("tap btnDone\ntap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(favourites(), 1);
+    EXPECT_TRUE(notice().visible());
+    EXPECT_EQ(notice().lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Saved));
+    // The stored photo is the one taken, at quality 80.
+    EXPECT_EQ(Favourites(*store_).read(1), codec_.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80));
+}
+
+TEST_F(PhotoTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\ntap btnDone\n");
+    ASSERT_EQ(favourites(), 1);
+    panel_->fileEmail = "earlier.jpg";
+    panel_->fileFacebook = "earlier.jpg";
+    const ui::BitmapPtr first = Globals::BMPDATAPHOTO;
+    play("tap btnClose\ntap bgImage\ntap btnPnlPhoto\n");
+    EXPECT_NE(Globals::BMPDATAPHOTO.get(), first);
+    EXPECT_EQ(panel_->photoShot->bitmap(), Globals::SNAPPHOTO.get());
+    EXPECT_EQ(panel_->fileEmail, "");
+    EXPECT_EQ(panel_->fileFacebook, "");
+    EXPECT_EQ(panel_->fileFav, "");
+    play("tap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(favourites(), 2);
+}
+
+TEST_F(PhotoTest, APendingSaveRunsAfterThePanelIsClosed) {
+    play("tap btnPnlPhoto\ntap btnFavorite\n");
+    panel_->btnClose_Click();
+    play("advance 1000\n");
+    EXPECT_EQ(favourites(), 1);
+}
+
+TEST_F(PhotoTest, FacebookAndMailOnlyPlayTheirSoundForNow) {
+    play("tap btnPnlPhoto\n");
+    effects();
+    for (const char* button : {"btnFacebook", "btnMail"}) {
+        SCOPED_TRACE(button);
+        play(std::string("tap ") + button + "\nadvance 1100\n");
+        EXPECT_EQ(effects(), std::vector<std::string>{"SND_SELECT"});
+        EXPECT_FALSE(panel_->LoaderBar->visible());
+        EXPECT_EQ(panel_->fileFacebook, "");
+        EXPECT_EQ(panel_->fileEmail, "");
+    }
+    EXPECT_EQ(favourites(), 0);
+}
+
+TEST_F(PhotoTest, APhotoThatCannotBeKeptSaysWhyAndIsTriedAgain) {
+    Favourites store(*store_);
+    for (int n = 0; n < Favourites::kMaxFavourites; ++n)
+        ASSERT_EQ(store.addJpeg(std::vector<uint8_t>(4, uint8_t(n))),
+                  Favourites::AddResult::Stored);
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+    EXPECT_TRUE(notice().visible());
+    EXPECT_EQ(notice().lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Full));
+    EXPECT_EQ(panel_->fileFav, "");
+    // Once there is room, the same photo is kept on the next press.
+    ASSERT_TRUE(store.remove(1));
+    play("tap btnDone\ntap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(notice().lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Saved));
+    EXPECT_EQ(store.count(), 1000);
+    EXPECT_FALSE(panel_->fileFav.empty());
+}
+
+class NoRoomPhotoTest : public FinishFixture {};
+
+TEST_F(NoRoomPhotoTest, AStoreThatRefusesThePhotoGetsTheNoRoomNotice) {
+    platform::SqliteStoreOptions small;
+    small.maxBytes = 48 * 1024;
+    store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet", small);
+    build();
+    toFinishScreen();
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::NoRoom));
+    EXPECT_EQ(Favourites(*store_).count(), 0);
+    EXPECT_EQ(panel_->fileFav, "");
+}
+
+// The layout numbers, from the divisors as written: for a panel of the screen's size, and
+// the button row after the finish screen's adjustment by the column's bottom padding.
+TEST(PhotoPanelLayout, NumbersFromTheWrittenDivisorsCutTowardZero) {
+    struct Case {
+        double w, h;
+        int closeX, closeY, base, with76, with42;
+    };
+    const Case cases[] = {
+        {800, 480, 721, 5, 421, 386, 420},
+        {1024, 768, 927, 19, 688, 653, 687},
+        {1280, 800, 1163, 20, 718, 683, 717},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + " x " + std::to_string(int(c.h)));
+        EXPECT_EQ(popupPhotoPanel::btnCloseXFor(c.w), c.closeX);
+        EXPECT_EQ(popupPhotoPanel::btnCloseYFor(c.h), c.closeY);
+        EXPECT_EQ(popupPhotoPanel::hGroupYFor(c.h), c.base);
+        EXPECT_EQ(popupPhotoPanel::hGroupYAdjusted(c.h, 76), c.with76);
+        EXPECT_EQ(popupPhotoPanel::hGroupYAdjusted(c.h, 42), c.with42);
+        EXPECT_EQ(popupPhotoPanel::hGroupYAdjusted(c.h, 50), c.base);
+    }
+}
+
+class PhotoPanelSizes
+    : public FinishFixture,
+      public testing::WithParamInterface<std::tuple<int, int, int, int, int, float>> {};
+
+TEST_P(PhotoPanelSizes, TheOpenedPanelPlacesItsButtonsByTheColumnsPadding) {
+    auto [w, h, closeX, closeY, rowY, padding] = GetParam();
+    build(w, h);
+    toFinishScreen();
+    EXPECT_EQ(page3_->pageButtons->paddingBottom(), padding);
+    play("tap btnPnlPhoto\n");
+    EXPECT_TRUE(panel_->visible());
+    EXPECT_EQ(panel_->btnCloseX, closeX);
+    EXPECT_EQ(panel_->btnCloseY, closeY);
+    EXPECT_EQ(panel_->HGroupY, rowY);
+    EXPECT_EQ(panel_->btnClose->x(), float(closeX));
+    EXPECT_EQ(panel_->btnClose->y(), float(closeY));
+    EXPECT_EQ(panel_->HGroup->y(), float(rowY));
+    // The row and the close button stay on the screen.
+    const ui::Rect row = panel_->HGroup->globalBounds();
+    EXPECT_LE(row.y + row.h, float(h));
+    EXPECT_LE(panel_->btnClose->globalBounds().x + panel_->btnClose->globalBounds().w, float(w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhotoPanelSizes,
+                         testing::Values(std::make_tuple(800, 480, 721, 5, 420, 42.f),
+                                         std::make_tuple(1024, 768, 927, 19, 653, 76.f),
+                                         std::make_tuple(1280, 800, 1163, 20, 683, 76.f)));
+
+TEST(PhotoPanelNames, TheDateFileNameHasNoLeadingZerosOrSeparators) {
+    using namespace std::chrono;
+    const auto t = sys_days{2013y / March / 5} + 14h + 7min + 9s;
+    EXPECT_EQ(popupPhotoPanel::dateFileName(t), "2013351479.jpg");
+    const auto late = sys_days{2024y / December / 31} + 23h + 59min + 59s;
+    EXPECT_EQ(popupPhotoPanel::dateFileName(late), "20241231235959.jpg");
+}
+
+} // namespace
