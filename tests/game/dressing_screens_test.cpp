@@ -339,3 +339,46 @@ TEST_F(DressingScreens, MovesAwayCloseThePanelBeforeTheSlideTakesItsPicture) {
     EXPECT_FALSE(main().timer.running());
     EXPECT_EQ(main().timer.currentCount(), 0);
 }
+
+TEST_F(DressingScreens, TheCategoryColumnAndPanelFitBesideTheCatAtEverySize) {
+    struct Size {
+        int w, h;
+    };
+    for (auto size : {Size{800, 480}, Size{1024, 768}, Size{1280, 800}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        stopGame();
+        startGame(size.w, size.h);
+        advance(Mimblet_iOS_opt::kSplashMs);
+        for (int page : {1, 2}) {
+            main().goToPage(page, MainView::Direction::Forward);
+            advance(700);
+            CategoryScreen& s = screen();
+            s.categoryButton_Click(5);
+            const ui::Rect screenRect{0, 0, float(size.w), float(size.h)};
+            const ui::Rect previous = s.btnPrevious->globalBounds();
+            const ui::Rect panel = s.categoryPanel->globalBounds();
+            const ui::Rect body = cat().body->globalBounds();
+            auto inside = [](const ui::Rect& outer, const ui::Rect& r) {
+                return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w &&
+                       r.y + r.h <= outer.y + outer.h;
+            };
+            auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+                return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+            };
+            float lastBottom = 0;
+            for (auto& b : s.buttons) {
+                const ui::Rect r = b.button->globalBounds();
+                EXPECT_TRUE(inside(screenRect, r)) << b.button->id();
+                EXPECT_GE(r.y, lastBottom) << b.button->id() << " overlaps the one above";
+                EXPECT_FALSE(overlap(r, previous)) << b.button->id();
+                EXPECT_FALSE(overlap(r, panel)) << b.button->id();
+                lastBottom = r.y + r.h;
+            }
+            EXPECT_TRUE(inside(screenRect, panel));
+            EXPECT_FALSE(overlap(panel, previous));
+            EXPECT_TRUE(inside(panel, s.pnlList->globalBounds()));
+            // The strip opens over the scene, not over the cat's body.
+            EXPECT_LE(panel.x + panel.w, body.x + body.w * 0.2f);
+        }
+    }
+}
