@@ -20,6 +20,8 @@ ui::Observable<std::string> Globals::API_KEY;
 ui::Observable<std::string> Globals::IDENTIFIER{""};
 ui::Observable<std::string> Globals::UPLOAD_URL;
 ui::Observable<std::string> Globals::UPLOADS_FOLDER;
+ui::Observable<std::string> Globals::SHARE_PAGE_URL;
+ui::Observable<std::string> Globals::SITE_URL;
 
 ui::Observable<double> Globals::GAME_WIDTH{0};
 ui::Observable<double> Globals::GAME_HEIGHT{0};
@@ -128,6 +130,8 @@ void Globals::setUp(GameContext& context) {
     API_KEY = context.settings.apiKey;
     UPLOAD_URL = context.settings.uploadUrl;
     UPLOADS_FOLDER = context.settings.uploadsFolder;
+    SHARE_PAGE_URL = context.settings.sharePageUrl;
+    SITE_URL = context.settings.siteUrl;
     SHA_OBJ = context.store;
     // The sheets are needed to build the cat at once; the single pictures decode behind,
     // while the splash shows, those of the first screens first.
@@ -193,6 +197,8 @@ nlohmann::json Globals::describe() {
     g["IDENTIFIER"] = IDENTIFIER.get();
     g["UPLOAD_URL"] = UPLOAD_URL.get();
     g["UPLOADS_FOLDER"] = UPLOADS_FOLDER.get();
+    g["SHARE_PAGE_URL"] = SHARE_PAGE_URL.get();
+    g["SITE_URL"] = SITE_URL.get();
     g["GAME_WIDTH"] = GAME_WIDTH.get();
     g["GAME_HEIGHT"] = GAME_HEIGHT.get();
     g["SOUND_PLAYING"] = SOUND_PLAYING.get();

@@ -38,6 +38,9 @@ public:
     static ui::Observable<std::string> IDENTIFIER;
     static ui::Observable<std::string> UPLOAD_URL;
     static ui::Observable<std::string> UPLOADS_FOLDER;
+    // The social network's share page, and the maker's site address it is given.
+    static ui::Observable<std::string> SHARE_PAGE_URL;
+    static ui::Observable<std::string> SITE_URL;
 
     static ui::Observable<double> GAME_WIDTH;
     static ui::Observable<double> GAME_HEIGHT;

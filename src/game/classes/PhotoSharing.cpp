@@ -1,6 +1,5 @@
 #include "classes/PhotoSharing.h"
 
-#include "GameContext.h"
 #include "classes/Globals.h"
 #include "platform/System.h"
 
@@ -50,9 +49,8 @@ std::string PhotoSharing::sharePageAddress(const Addresses& a, const std::string
 }
 
 PhotoSharing::Addresses PhotoSharing::currentAddresses() {
-    const platform::Settings& settings = Globals::context().settings;
     return {Globals::UPLOAD_URL, Globals::UPLOADS_FOLDER, Globals::API_KEY,
-            Globals::IDENTIFIER, settings.sharePageUrl,   settings.siteUrl};
+            Globals::IDENTIFIER, Globals::SHARE_PAGE_URL, Globals::SITE_URL};
 }
 
 void PhotoSharing::hideBusy() {

@@ -69,7 +69,7 @@ class PhotoSharing {
     // reads them that way, and the share page's bracketed keys must reach it unchanged.
     static std::string uploadAddress(const Addresses& a, const std::string& fileName);
     static std::string sharePageAddress(const Addresses& a, const std::string& fileName);
-    // From Globals and the build settings.
+    // From Globals, which hold the build settings.
     static Addresses currentAddresses();
 
   private:
