@@ -86,6 +86,17 @@ void GameTile::build(ui::Scheduler& scheduler) {
     text_->setPosition(0, kHeight - 5 - text_->height());
 }
 
+void GameTile::unbuild() {
+    if (!built_) return;
+    built_ = false;
+    state_ = IconState::Waiting;
+    removeAllChildren();
+    loader_ = nullptr;
+    icon_ = nullptr;
+    shadow_ = nullptr;
+    text_ = nullptr;
+}
+
 void GameTile::showIcon(ui::BitmapPtr picture, std::string sourceName, IconState state) {
     if (!built_ || state_ != IconState::Loading) return;
     state_ = state;

@@ -39,6 +39,9 @@ public:
     bool built() const { return built_; }
     // Makes the four children; the icon starts empty and the busy indicator spins.
     void build(ui::Scheduler& scheduler);
+    // Drops the children again (the tile has come far from the page shown); a later build
+    // starts over.
+    void unbuild();
     // The icon has arrived (loaded) or failed (the stand-in picture): it takes the place
     // of the busy indicator as child 0. A tile that is not built, or whose icon is already
     // shown, ignores the call.

@@ -263,6 +263,7 @@ void MoreToviGames::cancelRequests() {
         for (auto id : requests_) http_->cancel(id);
     }
     requests_.clear();
+    iconRequests_.clear();
 }
 
 void MoreToviGames::initComponent() {
@@ -282,6 +283,7 @@ void MoreToviGames::initComponent() {
     content->removeAllChildren();
     tiles_.clear();
     pageFirstTile_.clear();
+    builtPages_.clear();
     content->setSize(0, kViewportHeight);
     scroller->setHorizontalScrollPosition(0);
 
@@ -469,16 +471,39 @@ void MoreToviGames::parseXML() {
     LOADING = false;
 }
 
+std::pair<std::size_t, std::size_t> MoreToviGames::tilesOfPage(int page) const {
+    const int pages = int(pageFirstTile_.size());
+    const std::size_t begin = pageFirstTile_[std::size_t(page - 1)];
+    const std::size_t end = page < pages ? pageFirstTile_[std::size_t(page)] : tiles_.size();
+    return {begin, end};
+}
+
 void MoreToviGames::buildPagesNear(int page) {
     const int pages = int(pageFirstTile_.size());
     const int first = std::max(1, page - kBuildWindow), last = std::min(pages, page + kBuildWindow);
     for (int p = first; p <= last; ++p) {
-        const std::size_t begin = pageFirstTile_[std::size_t(p - 1)];
-        const std::size_t end = p < pages ? pageFirstTile_[std::size_t(p)] : tiles_.size();
+        if (!builtPages_.insert(p).second) continue;
+        const auto [begin, end] = tilesOfPage(p);
         for (std::size_t i = begin; i < end; ++i) {
             GameTile* tile = tiles_[i];
             if (!tile->built()) loadThisImage(tile->Icon, tile);
         }
+    }
+    for (auto it = builtPages_.begin(); it != builtPages_.end();) {
+        if (std::abs(*it - page) <= kKeepWindow) {
+            ++it;
+            continue;
+        }
+        const auto [begin, end] = tilesOfPage(*it);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (auto request = iconRequests_.find(tiles_[i]); request != iconRequests_.end()) {
+                if (http_) http_->cancel(request->second);
+                requests_.erase(request->second);
+                iconRequests_.erase(request);
+            }
+            tiles_[i]->unbuild();
+        }
+        it = builtPages_.erase(it);
     }
 }
 
@@ -496,6 +521,7 @@ void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
         [this, opening, tile, alive, id](const platform::HttpResponse& reply) {
             requests_.erase(*id);
             if (opening != generation_) return;
+            iconRequests_.erase(tile);
             if (!reply.ok) {
                 imageLoaded(tile, nullptr);
                 return;
@@ -515,6 +541,7 @@ void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
         },
         iconOptions);
     requests_.insert(*id);
+    iconRequests_[tile] = *id;
 }
 
 void MoreToviGames::imageLoaded(GameTile* tile, ui::BitmapPtr picture) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -51,6 +53,9 @@ public:
     // Pages this far on either side of the one shown have their tiles built and their icons
     // loading; for the feeds the maker publishes that is every page at once.
     static constexpr int kBuildWindow = 8;
+    // Pages farther than this from the one shown drop their tiles' children and icons, so a
+    // player paging through thousands of pages holds a few dozen pages' icons at a time.
+    static constexpr int kKeepWindow = 2 * kBuildWindow;
 
     explicit MoreToviGames(GameContext& context);
     ~MoreToviGames() override;
@@ -141,8 +146,10 @@ private:
     void showLoaderBar(bool shown);
     void showConnectionError(bool shown);
     void setTitleAtOnce(const std::string& text);
-    // Builds the tiles of the pages near `page` that are still bare and starts their icons.
+    // Builds the tiles of the pages near `page` that are still bare and starts their icons,
+    // and lets go of the pages that are now far from it.
     void buildPagesNear(int page);
+    std::pair<std::size_t, std::size_t> tilesOfPage(int page) const; // [begin, end) in tiles_
     // The group g of the chosen language, or null.
     const platform::XmlElement* chosenGroup(int g) const;
     void cancelRequests();
@@ -159,6 +166,8 @@ private:
     std::vector<GameTile*> tiles_;            // in layout order, which is page order
     std::vector<std::size_t> pageFirstTile_;  // index in tiles_ of each page's first tile
     std::vector<ui::Image*> dots_;
+    std::set<int> builtPages_;
+    std::unordered_map<const GameTile*, platform::HttpClient::RequestId> iconRequests_;
     // Each opening has its own number; replies of an earlier opening are ignored.
     uint64_t generation_ = 0;
     std::unordered_set<platform::HttpClient::RequestId> requests_;

@@ -175,6 +175,27 @@ TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShow
     EXPECT_EQ(built(), window + 8);
     EXPECT_TRUE(p.tiles()[window + 7]->built());
     EXPECT_NEAR(litDotCentre(), viewport.x + viewport.w / 2, 1);
+
+    // Far from the first page, its tiles let go of their children and icons again.
+    for (int i = 0; i < MoreToviGames::kKeepWindow + 1; ++i) {
+        advance(1000);
+        tap(p.btnRight);
+    }
+    EXPECT_EQ(p.pageDisp, MoreToviGames::kKeepWindow + 3);
+    EXPECT_FALSE(p.tiles()[0]->built());
+    EXPECT_EQ(p.tiles()[0]->numChildren(), 0u);
+    EXPECT_FALSE(p.tiles()[8]->built());  // page 2, one page past the window
+    EXPECT_TRUE(p.tiles()[16]->built()); // page 3, at its edge
+    EXPECT_LE(built(), std::size_t(2 * MoreToviGames::kKeepWindow + 1) * 8);
+    // Paging back builds the first page anew, its icon loading again.
+    for (int i = 0; i < MoreToviGames::kKeepWindow; ++i) {
+        advance(1000);
+        tap(p.btnLeft);
+    }
+    EXPECT_TRUE(p.tiles()[0]->built());
+    EXPECT_EQ(p.tiles()[0]->iconState(), GameTile::IconState::Loading);
+    settle();
+    EXPECT_EQ(p.tiles()[0]->iconState(), GameTile::IconState::Failed);
 }
 
 // A reply that arrives after the page was closed and opened again belongs to the old
