@@ -203,29 +203,26 @@ protected:
         slot_->show(stage_.root());
         settle();
     }
-    // Opens the page and returns as soon as the feed is laid out, icons still on their way.
+    // Opens the page and returns as soon as the feed is laid out, icons still on their way:
+    // the feed is read on the worker, and the icons it starts cannot have come back within
+    // the poll that lays it out.
     void openUntilLaidOut(const std::string& xml) {
         setFeed(xml);
         slot_->show(stage_.root());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        // The feed is read on the worker; the icons it starts cannot have come back within
-        // the poll that lays it out.
-        while (page().LOADING && !page().lblConnectionError->visible() && std::chrono::steady_clock::now() < end) {
-            if (http_.pending() > 0)
-                http_.wait(10);
-            else
-                work_.waitForResult(10);
-            http_.poll();
-            work_.poll();
-        }
+        deliverUntil([this] { return !page().LOADING || page().lblConnectionError->visible(); });
     }
 
     // Lets the transfers and decodes deliver, in real time, until nothing is left.
-    void settle(int maxMs = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    void settle() {
+        deliverUntil([this] { return http_.pending() == 0 && work_.pending() == 0; });
+    }
+
+    // Delivers completions until done() holds, for ten seconds at the most.
+    template <class Done> void deliverUntil(Done done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         http_.poll();
         work_.poll();
-        while ((http_.pending() > 0 || work_.pending() > 0) && std::chrono::steady_clock::now() < end) {
+        while (!done() && std::chrono::steady_clock::now() < end) {
             if (http_.pending() > 0)
                 http_.wait(10);
             else
