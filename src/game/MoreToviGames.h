@@ -87,7 +87,7 @@ public:
     // scheme on a phone; never javascript:, file:, data: or intent: addresses.
     static bool isOpenableLink(const std::string& link);
 
-    // For the headless driver: the page's state as Part of the state line, and where a
+    // For the headless driver: the page's state for its section of the state line, and where a
     // finger would touch tile n (from 0) on the screen.
     nlohmann::ordered_json describeState() const;
     std::optional<ui::Point> tileCentre(std::size_t n) const;
