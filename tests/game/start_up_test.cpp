@@ -2,6 +2,7 @@
 // identifier, the sound switches and what they write, on the whole game.
 
 #include "ScreenFixture.h"
+#include "parts/popupGallery.h"
 #include "platform/Crypto.h"
 
 #include <gtest/gtest.h>
@@ -250,13 +251,15 @@ TEST_F(StartUp, TheResetRequestSoundsOnTheDressingScreensOnly) {
     EXPECT_TRUE(sounds().empty());
 }
 
-TEST_F(StartUp, GalleryAndMoreGamesOnlySoundForNow) {
-    start();
+TEST_F(StartUp, GalleryAndMoreGamesOpenOverTheHomeScreenWithTheirSound) {
     for (const char* control : {"btnGallery", "btnMoregames"}) {
+        start();
         tap(control);
         EXPECT_EQ(sounds(), std::vector<std::string>{"SND_SELECT"}) << control;
         EXPECT_EQ(Globals::CURRENT_PAGE.get(), 0);
         EXPECT_TRUE(main().home->visible());
+        EXPECT_EQ(main().home->photoGallery->visible(), std::string(control) == "btnGallery")
+            << control;
     }
 }
 

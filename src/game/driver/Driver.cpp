@@ -5,6 +5,8 @@
 #include "MoreToviGames.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
+#include "parts/popupGallery.h"
+#include "views/Home.h"
 #include "views/MainView.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
@@ -54,6 +56,11 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     addSection("moreGames", [this] {
         const MoreToviGames* page = game_.app().moreGamesPage;
         return page && page->stage() ? page->describeState() : nlohmann::ordered_json(nullptr);
+    });
+    // The favourites gallery of the home screen, shown or not: it loads from start-up on.
+    addSection("gallery", [this] {
+        const popupGallery* gallery = game_.app().main->home->photoGallery;
+        return gallery ? gallery->describe() : nlohmann::ordered_json(nullptr);
     });
 }
 

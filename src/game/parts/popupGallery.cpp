@@ -494,7 +494,7 @@ void popupGallery::btnDelete_Click() {
     deleteFavourite->setVisible(true);
 }
 
-nlohmann::json popupGallery::describe() const {
+nlohmann::ordered_json popupGallery::describe() const {
     return {{"CURRENT_IMAGE", CURRENT_IMAGE},
             {"imgCnt", imgCnt},
             {"imgArr", imgArr},

@@ -63,7 +63,7 @@ class popupGallery : public ui::Group {
     // The bytes of decoded photos the gallery holds, those shown and those kept for reuse.
     std::size_t photoBytes() const;
     // The gallery's fields for the driver's state.
-    nlohmann::json describe() const;
+    nlohmann::ordered_json describe() const;
 
     SnapScroller* scroller = nullptr;
     ui::HGroup* favImgHolder = nullptr;

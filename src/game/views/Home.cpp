@@ -3,6 +3,7 @@
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "parts/popupGallery.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
@@ -73,6 +74,10 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     btnStart->on_click = [this](ui::PointerEvent&) { btnStart_Click(); };
     btnGallery->on_click = [this](ui::PointerEvent&) { btnGallery_Click(); };
     btnMoregames->on_click = [this](ui::PointerEvent&) { btnMoregames_Click(); };
+
+    // Made last so it lies above the buttons; it starts loading the favourites now, so they
+    // are ready by the time the player first opens it.
+    photoGallery = add<popupGallery>(width, height);
 }
 
 void Home::onAddedToStage() {
@@ -87,10 +92,10 @@ void Home::btnStart_Click() {
     main_.goToPage(1, MainView::Direction::Forward);
 }
 
-// The gallery and the more-games page open over this screen; until they exist the press
-// only sounds.
+// The gallery and the more-games page open over this screen.
 void Home::btnGallery_Click() {
     Globals::playEffect(Globals::SND_SELECT);
+    photoGallery->open(pageContent->paddingBottom());
 }
 
 void Home::btnMoregames_Click() {

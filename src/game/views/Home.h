@@ -7,6 +7,7 @@
 #include "views/RegionPicture.h"
 
 class MainView;
+class popupGallery;
 
 // The first screen: the start pictures and the Start, Gallery and More games buttons.
 class Home : public ui::Group {
@@ -23,6 +24,8 @@ class Home : public ui::Group {
     ui::PressableImage* btnStart = nullptr;
     ui::PressableImage* btnGallery = nullptr;
     ui::PressableImage* btnMoregames = nullptr;
+    // The favourites gallery, over everything else on this screen until it is closed.
+    popupGallery* photoGallery = nullptr;
 
     RegionPicture imgStart{"btnStart"};
     RegionPicture imgGallery{"btnGallery"};
