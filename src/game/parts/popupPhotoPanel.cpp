@@ -12,9 +12,12 @@
 namespace {
 
 constexpr uint32_t kDimmed = 0xb0000000;
-// The photo's share of the panel's height; the rest is the frame's edge and the button row.
-constexpr float kPhotoShare = 0.70f;
-constexpr float kFrameInset = 18;
+// The frame's share of the panel, as drawn for 800 x 480; the photo's distance from the
+// frame's edge and from the button row below it.
+constexpr float kFrameWidthShare = 740.f / 800.f;
+constexpr float kFrameHeightShare = 460.f / 480.f;
+constexpr float kFrameInset = 20;
+constexpr float kPhotoGap = 10;
 
 // The layout divisors are used exactly as written, in 64-bit floating point, and each
 // quotient is cut toward zero: they are not the simple fractions they look like, and the
@@ -64,7 +67,6 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
 
     frame = add<ui::Image>("photoPanelBg", Images::picture("photoPanelBg"), "photoPanelBg");
     frame->setSmoothing(true);
-    frame->setScale(s);
 
     photoShot = add<ui::Image>("photoShot");
     photoShot->setSmoothing(true);
@@ -115,25 +117,38 @@ void popupPhotoPanel::init() {
     btnCloseY = btnCloseYFor(h);
     HGroupY = hGroupYFor(h);
 
-    const float fw = frame->width() * frame->scaleX(), fh = frame->height() * frame->scaleY();
-    frame->setPosition(std::round((float(w) - fw) / 2), std::round((float(h) - fh) / 2));
+    // The frame keeps the same margins on every screen, so the close button and the row,
+    // placed by the formulas above, sit on its edge and inside it.
+    frame->setScale(1);
+    frame->setSize(float(w) * kFrameWidthShare, float(h) * kFrameHeightShare);
+    frame->setPosition(std::round((float(w) - frame->width()) / 2),
+                       std::round((float(h) - frame->height()) / 2));
     btnClose->setPosition(float(btnCloseX), float(btnCloseY));
-
     photoShot->setBitmap(Globals::SNAPPHOTO.get(), "SNAPPHOTO");
-    // The photo keeps the game's proportions inside the frame, above the button row.
-    const float ph = std::round(float(h) * kPhotoShare);
-    const float aspect =
-        Globals::GAME_HEIGHT > 0 ? float(Globals::GAME_WIDTH / Globals::GAME_HEIGHT) : float(w / h);
-    const float pw = std::round(ph * aspect);
-    photoShot->setSize(pw, ph);
-    photoShot->setPosition(std::round((float(w) - pw) / 2),
-                           frame->y() + kFrameInset * frame->scaleY());
     placeRow();
+}
+
+void popupPhotoPanel::placePhoto() {
+    // As large as the frame allows above the button row, in the game's proportions.
+    const float s = btnClose->scaleX();
+    const float top = frame->y() + kFrameInset * s, bottom = float(HGroupY) - kPhotoGap * s;
+    const float roomW = frame->width() - 2 * kFrameInset * s;
+    const float aspect = Globals::GAME_HEIGHT > 0
+                             ? float(Globals::GAME_WIDTH / Globals::GAME_HEIGHT)
+                             : width() / height();
+    float ph = std::max(1.f, bottom - top), pw = ph * aspect;
+    if (pw > roomW) {
+        pw = roomW;
+        ph = pw / aspect;
+    }
+    photoShot->setSize(std::round(pw), std::round(ph));
+    photoShot->setPosition(std::round((width() - pw) / 2), std::round(top));
 }
 
 void popupPhotoPanel::placeRow() {
     const float rw = HGroup->width() * HGroup->scaleX();
     HGroup->setPosition(std::round((width() - rw) / 2), float(HGroupY));
+    placePhoto();
 }
 
 void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {

@@ -79,6 +79,7 @@ class popupPhotoPanel : public ui::Group {
 
   private:
     void placeRow();
+    void placePhoto();
 
     std::vector<ui::DelayHandle> pending_;
 };

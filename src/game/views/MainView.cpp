@@ -23,13 +23,14 @@ MainView::MainView(Mimblet_iOS_opt& app, float width, float height)
     : ui::Group("main"), timer(*Globals::context().scheduler, 1000, 0), app_(app),
       slideL_(*Globals::context().scheduler), slideR_(*Globals::context().scheduler) {
     setSize(width, height);
-    // The screens hold only their own controls, which lie over the cat behind them.
+    // The screens hold only their own controls, which lie over the cat behind them. The
+    // finish screen lies above the sound buttons, so that its full-screen pop-ups cover them.
     cat = add<Cat>(width, height);
     home = add<Home>(*this, width, height);
     page1 = add<Page1>(*this, width, height);
     page2 = add<Page2>(*this, width, height);
-    page3 = add<Page3>(*this, width, height);
     musicBtns = add<MusicButtons>(*this, width, height);
+    page3 = add<Page3>(*this, width, height);
     showScreen(0);
 
     slideL_.ease = kSlideEase;
