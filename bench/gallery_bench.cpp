@@ -126,6 +126,8 @@ struct World {
     platform::SdlWindow window{{800, 480, true, "bench"}};
     GameContext context;
     popupGallery* gallery = nullptr;
+    // The worst frame's two halves: the game's work (results, clock) and the drawing.
+    double worstWork = 0, worstDraw = 0;
 
     World() {
         ui::TextStyles::setEngine(&text);
@@ -148,10 +150,14 @@ struct World {
         const auto start = Clock::now();
         background.poll();
         scheduler.advance(kFrameMs);
+        const double work = msSince(start);
         window.beginFrame();
         stage.draw(window.renderer());
         window.present();
-        return msSince(start);
+        const double all = msSince(start);
+        worstWork = std::max(worstWork, work);
+        worstDraw = std::max(worstDraw, all - work);
+        return all;
     }
 
     bool firstPictureShown() const {
@@ -189,7 +195,7 @@ BENCHMARK(BM_GalleryPressToFirstPicture)
 // decoding meanwhile; the worst single frame against the 16.7 ms budget.
 void BM_GalleryFramesWhileLoading(benchmark::State& state) {
     fixture();
-    double worst = 0, fill = 0;
+    double worst = 0, fill = 0, worstWork = 0, worstDraw = 0;
     int frames = 0;
     for (auto _ : state) {
         World world;
@@ -201,11 +207,15 @@ void BM_GalleryFramesWhileLoading(benchmark::State& state) {
             ++frames;
         }
         fill = msSince(press);
+        worstWork = std::max(worstWork, world.worstWork);
+        worstDraw = std::max(worstDraw, world.worstDraw);
         if (world.gallery->imgCnt != kFavourites) state.SkipWithError("not every favourite loaded");
     }
     state.counters["worst_frame_ms"] = worst;
     state.counters["frames"] = double(frames) / double(state.iterations());
     state.counters["strip_filled_ms"] = fill;
+    state.counters["worst_work_ms"] = worstWork;
+    state.counters["worst_draw_ms"] = worstDraw;
     state.counters["budget_ms"] = 16.7;
 }
 BENCHMARK(BM_GalleryFramesWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
