@@ -157,11 +157,14 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// One add then one delete of the first favourite (the costliest to renumber), which leaves
-// the store with as many photos as before.
-void ourAddDelete(Favourites& favourites) {
+enum class Deleted { First, Newest };
+
+// One add then one delete, which leaves the store with as many photos as before. Deleting the
+// first favourite is the costliest for a store that renumbers by moving photos; deleting the
+// one just added removes a photo that is still in SQLite's page cache.
+void ourAddDelete(Favourites& favourites, Deleted which = Deleted::First) {
     if (favourites.addJpeg(jpeg()) != Favourites::AddResult::Stored) std::abort();
-    if (!favourites.remove(1)) std::abort();
+    if (!favourites.remove(which == Deleted::First ? 1 : favourites.count())) std::abort();
 }
 
 void BM_AddDelete_Sqlite(benchmark::State& state) {
@@ -172,15 +175,16 @@ void BM_AddDelete_Sqlite(benchmark::State& state) {
     state.counters["stored"] = double(favourites.count());
 }
 
-// 999 stored against none, in turn.
+// 999 stored against none, in turn; the argument chooses which favourite the delete takes.
 void BM_AddDelete_999_vs_0(benchmark::State& state) {
+    const Deleted which = state.range(0) == 0 ? Deleted::First : Deleted::Newest;
     auto full = sqliteWith(999);
     auto empty = sqliteWith(0);
     Favourites withMany(*full), withNone(*empty);
     double many = 0, none = 0;
     for (auto _ : state) {
-        many += secondsOf([&] { ourAddDelete(withMany); });
-        none += secondsOf([&] { ourAddDelete(withNone); });
+        many += secondsOf([&] { ourAddDelete(withMany, which); });
+        none += secondsOf([&] { ourAddDelete(withNone, which); });
     }
     state.counters["ms_999"] = many * 1000 / double(state.iterations());
     state.counters["ms_0"] = none * 1000 / double(state.iterations());
@@ -221,7 +225,12 @@ void BM_Count(benchmark::State& state) {
 
 BENCHMARK(BM_Count)->Arg(999)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddDelete_Sqlite)->Arg(0)->Arg(999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddDelete_999_vs_0)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_AddDelete_999_vs_0)
+    ->ArgName("deleteNewest")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 BENCHMARK(BM_AddDelete_Rewriting1000_vs_Sqlite999)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
