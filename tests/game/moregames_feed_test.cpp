@@ -142,7 +142,9 @@ TEST_F(MoreGamesBadInput, BadIconsShowTheStandInAndSpareTheOthers) {
 TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShown) {
     constexpr int kGames = 40'000;
     std::vector<FeedGame> list;
-    for (int i = 0; i < kGames; ++i) list.push_back({"g" + std::to_string(i), "g" + std::to_string(i), "missing"});
+    // Icons from an address nobody answers, so that they fail at once.
+    for (int i = 0; i < kGames; ++i)
+        list.push_back({"g" + std::to_string(i), "g" + std::to_string(i), "http://127.0.0.1:1/icon.png"});
     open(feedXml({{"en", {{"Everything", list}}}}));
 
     MoreToviGames& p = page();

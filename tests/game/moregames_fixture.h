@@ -31,7 +31,8 @@
 #include <vector>
 
 // Feeds are written as languages of groups of games; a game's id is also its title unless
-// told otherwise, and its icon is one of the pictures the test server serves.
+// told otherwise, and its icon is one of the pictures the test server serves, or a whole
+// address of its own.
 struct FeedGame {
     std::string id;
     std::string title;
@@ -182,7 +183,9 @@ protected:
                     if (!game.id.empty()) xml += " id=\"" + xmlEscape(game.id) + "\"";
                     const std::string link = game.link.empty() ? "https://games.example/" + game.title : game.link;
                     xml += " Title=\"" + xmlEscape(game.title) + "\" Icon=\"" +
-                           xmlEscape(server_.url("/icons/" + game.icon + ".png")) + "\" Link=\"" + xmlEscape(link) +
+                           xmlEscape(game.icon.rfind("http", 0) == 0 ? game.icon
+                                                                     : server_.url("/icons/" + game.icon + ".png")) +
+                           "\" Link=\"" + xmlEscape(link) +
                            "\"/>\n";
                 }
                 xml += "    </Group>\n";
