@@ -60,16 +60,22 @@ const ui::BitmapPtr& unreadablePicture() {
     return picture;
 }
 
-// A photo's pixels on a fully opaque bitmap of its own size (a stored PNG may carry alpha).
+// Copies a photo's pixels into a bitmap of its size, every pixel fully opaque (a stored PNG
+// may carry alpha).
+void copyOpaque(const ui::Bitmap& from, ui::Bitmap& to) {
+    const std::size_t n = std::size_t(from.width()) * std::size_t(from.height()) * 4;
+    uint8_t* p = to.mutableData();
+    std::memcpy(p, from.data(), n);
+    if (!from.opaque())
+        for (std::size_t i = 3; i < n; i += 4)
+            p[i] = 0xff;
+}
+
 ui::BitmapPtr opaqueCopy(ui::BitmapPtr decoded) {
     if (!decoded || decoded->opaque()) return decoded;
     auto out =
         std::make_shared<ui::Bitmap>(decoded->width(), decoded->height(), ui::Bitmap::Kind::Opaque);
-    out->copyPixels(*decoded, {0, 0, decoded->width(), decoded->height()}, 0, 0);
-    uint8_t* p = out->mutableData();
-    for (std::size_t i = 3, n = std::size_t(out->width()) * std::size_t(out->height()) * 4; i < n;
-         i += 4)
-        p[i] = 0xff;
+    copyOpaque(*decoded, *out);
     return out;
 }
 
@@ -267,6 +273,8 @@ void popupGallery::startLoad(int n) {
             auto header = platform::PictureCodec::readHeader(*bytes);
             probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
                              header.width > 0 && header.height > 0;
+            probe.width = header.width;
+            probe.height = header.height;
             return probe;
         },
         [this, alive = alive_, generation = generation_, n](Probe probe) {
@@ -279,7 +287,7 @@ void popupGallery::startLoad(int n) {
 void popupGallery::loadCompleted(int n, Probe probe) {
     auto it = std::find(inFlight_.begin(), inFlight_.end(), n);
     if (it != inFlight_.end()) inFlight_.erase(it);
-    addPicture(n, probe.readable);
+    addPicture(n, probe);
     imgArr.push_back(Favourites::keyOf(n));
     ++imgCnt;
     checkCounter();
@@ -287,12 +295,12 @@ void popupGallery::loadCompleted(int n, Probe probe) {
     updatePixels();
 }
 
-void popupGallery::addPicture(int n, bool readable) {
+void popupGallery::addPicture(int n, const Probe& probe) {
     auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
     view->setSize(float(imgW - 100), float(imgH - 80));
     view->setSmoothing(true);
-    slots_.push_back({view, n, true, false, false});
-    if (!readable) showUnreadable(slots_.back());
+    slots_.push_back({view, n, true, false, false, probe.width, probe.height});
+    if (!probe.readable) showUnreadable(slots_.back());
 }
 
 void popupGallery::showUnreadable(Slot& slot) {
@@ -324,6 +332,21 @@ void popupGallery::updatePixels() {
     }
 }
 
+ui::BitmapPtr popupGallery::photoBitmap(int width, int height) {
+    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const ui::BitmapPtr& b) {
+        return b->width() == width && b->height() == height;
+    });
+    if (spare == spare_.end())
+        return std::make_shared<ui::Bitmap>(width, height, ui::Bitmap::Kind::Opaque);
+    ui::BitmapPtr bitmap = *spare;
+    spare_.erase(spare);
+    return bitmap;
+}
+
+void popupGallery::keepSpare(ui::BitmapPtr bitmap) {
+    if (bitmap && spare_.size() < kSparePhotos) spare_.push_back(std::move(bitmap));
+}
+
 void popupGallery::decode(std::size_t index) {
     Slot& slot = slots_[index];
     auto text = favourites_ ? favourites_->readText(slot.n) : std::nullopt;
@@ -334,10 +357,19 @@ void popupGallery::decode(std::size_t index) {
     }
     slot.decoding = true;
     live_.push_back(index);
+    // The photo lands in a bitmap of the UI thread's (one kept from an earlier photo when
+    // there is one): the decoder's own buffer is made and freed on the worker, so the worker
+    // keeps reusing the same memory instead of leaving a trail of freed photos behind it.
     runInBackground(
-        [text = std::move(*text), codec]() -> ui::BitmapPtr {
+        [text = std::move(*text), codec,
+         target = photoBitmap(slot.width, slot.height)]() -> ui::BitmapPtr {
             auto bytes = platform::base64Decode(text);
-            return bytes ? opaqueCopy(codec->decode(*bytes)) : nullptr;
+            ui::BitmapPtr photo = bytes ? codec->decode(*bytes) : nullptr;
+            if (!photo) return nullptr;
+            if (photo->width() != target->width() || photo->height() != target->height())
+                return opaqueCopy(std::move(photo));
+            copyOpaque(*photo, *target);
+            return target;
         },
         [this, alive = alive_, generation = generation_, index](ui::BitmapPtr bitmap) {
             if (!*alive || generation != generation_) return;
@@ -358,17 +390,8 @@ void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
     const int lo = floorDiv(pos, w) - kPixelMargin, hi = floorDiv(pos + w - 1, w) + kPixelMargin;
     if (int(index) < lo || int(index) > hi) {
         std::erase(live_, index);
+        keepSpare(std::move(bitmap));
         return;
-    }
-    auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const ui::BitmapPtr& b) {
-        return b->width() == bitmap->width() && b->height() == bitmap->height();
-    });
-    if (spare != spare_.end()) {
-        ui::BitmapPtr reused = *spare;
-        spare_.erase(spare);
-        std::memcpy(reused->mutableData(), bitmap->data(),
-                    std::size_t(bitmap->width()) * std::size_t(bitmap->height()) * 4);
-        bitmap = std::move(reused);
     }
     slot.view->setBitmap(std::move(bitmap), Favourites::keyOf(slot.n));
     slot.decoded = true;
@@ -377,7 +400,7 @@ void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
 void popupGallery::drop(std::size_t index) {
     Slot& slot = slots_[index];
     if (slot.decoded) {
-        if (spare_.size() < kSparePhotos) spare_.push_back(slot.view->bitmap());
+        keepSpare(slot.view->bitmap());
         slot.view->setBitmap(waitingPicture());
         slot.decoded = false;
     }

@@ -123,9 +123,13 @@ class popupGallery : public ui::Group {
         bool readable = true;  // false once its file turned out not to be a picture
         bool decoding = false; // a decode is on the worker
         bool decoded = false;  // the view shows the decoded photo
+        int width = 0;         // the photo's size, as its file declares it
+        int height = 0;
     };
     struct Probe {
         bool readable = false;
+        int width = 0;
+        int height = 0;
     };
 
     void placeControls();
@@ -133,7 +137,9 @@ class popupGallery : public ui::Group {
     void loadNext();
     void startLoad(int n);
     void loadCompleted(int n, Probe probe);
-    void addPicture(int n, bool readable);
+    void addPicture(int n, const Probe& probe);
+    ui::BitmapPtr photoBitmap(int width, int height);
+    void keepSpare(ui::BitmapPtr bitmap);
     void showUnreadable(Slot& slot);
     void updatePixels();
     void decode(std::size_t index);
