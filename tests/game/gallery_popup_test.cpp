@@ -1,4 +1,5 @@
 #include "AssetFolder.h"
+#include "GameFixture.h"
 #include "GameContext.h"
 #include "TempFolder.h"
 #include "classes/Favourites.h"
@@ -27,20 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Every glyph 10 px wide, lines 20 px high.
-class BlockText : public ui::TextEngine {
-  public:
-    bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override {
-        return 10.f * float(text.size());
-    }
-    float lineHeight(std::string_view, float) override { return 20; }
-    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
-        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20,
-                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
-    }
-};
 
 // Uploads are held until the test answers them.
 class HeldHttp : public platform::HttpClient {
