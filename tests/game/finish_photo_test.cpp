@@ -112,16 +112,18 @@ TEST_F(PhotoTest, APendingSaveRunsAfterThePanelIsClosed) {
     EXPECT_EQ(favourites(), 1);
 }
 
-TEST_F(PhotoTest, FacebookAndMailOnlyPlayTheirSoundForNow) {
+// What the two ways of sharing do is tested end to end against the companion server; here,
+// without any network, only the press, the delay and the busy indicator around it.
+TEST_F(PhotoTest, FacebookAndMailWaitASecondBehindTheBusyIndicator) {
     play("tap btnPnlPhoto\n");
     effects();
     for (const char* button : {"btnFacebook", "btnMail"}) {
         SCOPED_TRACE(button);
-        play(std::string("tap ") + button + "\nadvance 1100\n");
+        play(std::string("tap ") + button + "\nadvance 999\n");
         EXPECT_EQ(effects(), std::vector<std::string>{"SND_SELECT"});
+        EXPECT_TRUE(panel_->LoaderBar->visible());
+        play("advance 1\n");
         EXPECT_FALSE(panel_->LoaderBar->visible());
-        EXPECT_EQ(panel_->fileFacebook, "");
-        EXPECT_EQ(panel_->fileEmail, "");
     }
     EXPECT_EQ(favourites(), 0);
 }

@@ -4,6 +4,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "platform/ImageCodec.h"
 #include "platform/System.h"
 #include "views/ScreenLayout.h"
 
@@ -46,13 +47,7 @@ int popupPhotoPanel::hGroupYAdjusted(double h, float pageButtonsPaddingBottom) {
 }
 
 std::string popupPhotoPanel::dateFileName(std::chrono::sys_seconds t) {
-    using namespace std::chrono;
-    const auto day = floor<days>(t);
-    const year_month_day date{day};
-    const hh_mm_ss<seconds> time{t - day};
-    return std::to_string(int(date.year())) + std::to_string(unsigned(date.month())) +
-           std::to_string(unsigned(date.day())) + std::to_string(time.hours().count()) +
-           std::to_string(time.minutes().count()) + std::to_string(time.seconds().count()) + ".jpg";
+    return PhotoSharing::dateFileName(t);
 }
 
 popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPanel") {
@@ -102,6 +97,21 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     loaderSpinner->setPosition(std::round((width - 48 * s) / 2), std::round((height - 48 * s) / 2));
 
     imageSavedMess = add<popupImageSaved>(width, height);
+
+    auto& context = Globals::context();
+    Uploader = context.http;
+    if (Uploader && context.system) {
+        // The panel's picture is the last photo, encoded anew by each way that sends it.
+        auto photoJpeg = [] {
+            const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+            auto* codec = Globals::context().codec;
+            return photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
+        };
+        sharing_ = std::make_unique<PhotoSharing>(
+            PhotoSharing::Owner{*Uploader, fileFacebook, fileEmail, photoJpeg,
+                                [this] { LoaderBar->setVisible(false); }},
+            *context.system);
+    }
 
     init();
 }
@@ -167,13 +177,23 @@ void popupPhotoPanel::btnClose_Click() {
     setVisible(false);
 }
 
-// Sharing comes with its own component; until it is wired in, these two only answer the
-// press with their sound.
 void popupPhotoPanel::btnFacebook_Click() {
     Globals::playEffect(Globals::SND_SELECT);
+    runDelayed([this] {
+        if (sharing_)
+            sharing_->uploadAndShare();
+        else
+            LoaderBar->setVisible(false);
+    });
 }
 void popupPhotoPanel::btnMail_Click() {
     Globals::playEffect(Globals::SND_SELECT);
+    runDelayed([this] {
+        if (sharing_)
+            sharing_->shareSheet();
+        else
+            LoaderBar->setVisible(false);
+    });
 }
 
 void popupPhotoPanel::btnFavorite_Click() {

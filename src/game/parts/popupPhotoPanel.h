@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/PhotoSharing.h"
 #include "parts/popupImageSaved.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,8 @@ class popupPhotoPanel : public ui::Group {
     std::string fileFacebook;
     std::string fileEmail;
     std::string fileFav;
+    // The one HTTP client of all the panel's uploads.
+    platform::HttpClient* Uploader = nullptr;
 
     ui::Image* backdrop = nullptr;
     ui::Image* frame = nullptr;
@@ -82,4 +86,6 @@ class popupPhotoPanel : public ui::Group {
     void placePhoto();
 
     std::vector<ui::DelayHandle> pending_;
+    // Last, so that it goes first: it calls off uploads that would answer a gone panel.
+    std::unique_ptr<PhotoSharing> sharing_;
 };
