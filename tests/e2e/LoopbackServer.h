@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,7 +66,17 @@ class LoopbackServer {
     const std::filesystem::path& data() const { return data_; }
 
     // How many lines of the request log begin with this text ("POST /ios/mimblet/upload.php").
-    int logged(const std::string& start) const {
+    // The server logs a request after answering it, so this waits up to two seconds for the
+    // expected count to appear, and then a little longer for any line beyond it.
+    int logged(const std::string& start, int expected) const {
+        for (int i = 0; i < 200 && count(start) < expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return count(start);
+    }
+
+  private:
+    int count(const std::string& start) const {
         std::ifstream in(log_);
         int n = 0;
         for (std::string line; std::getline(in, line);)
@@ -72,7 +84,6 @@ class LoopbackServer {
         return n;
     }
 
-  private:
     std::filesystem::path data_, log_;
     pid_t pid_ = -1;
     int port_ = 0;

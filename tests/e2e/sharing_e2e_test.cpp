@@ -152,7 +152,7 @@ TEST_F(SharingEndToEnd, TwoFacebookPressesUploadOnceAndOpenTheSharePageTwice) {
     const std::string page = sharePage(server.base(), name);
     EXPECT_EQ(system_->takeOpened(), (std::vector<std::string>{page, page}));
     EXPECT_EQ(hides_, 2);
-    EXPECT_EQ(server.logged("POST /ios/mimblet/upload.php 200 "), 1);
+    EXPECT_EQ(server.logged("POST /ios/mimblet/upload.php 200 ", 1), 1);
     ASSERT_EQ(encoded_.size(), 1u);
     ASSERT_GT(encoded_[0].size(), 1000u);
 
@@ -220,7 +220,7 @@ TEST_F(SharingEndToEnd, RefusedUploadOpensNoPageAndTheNextPressUploadsAgain) {
     }
     hangUp();
     EXPECT_EQ(posts, 4);
-    EXPECT_EQ(real.logged("POST /ios/mimblet/upload.php 401 "), 2);
+    EXPECT_EQ(real.logged("POST /ios/mimblet/upload.php 401 ", 2), 2);
     EXPECT_FALSE(fs::exists(real.data() / "uploads" / kId));
 }
 
