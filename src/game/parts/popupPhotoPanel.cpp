@@ -178,19 +178,17 @@ void popupPhotoPanel::btnClose_Click() {
 }
 
 void popupPhotoPanel::btnFacebook_Click() {
-    Globals::playEffect(Globals::SND_SELECT);
-    runDelayed([this] {
-        if (sharing_)
-            sharing_->uploadAndShare();
-        else
-            LoaderBar->setVisible(false);
-    });
+    runSharing(&PhotoSharing::uploadAndShare);
 }
 void popupPhotoPanel::btnMail_Click() {
+    runSharing(&PhotoSharing::shareSheet);
+}
+
+void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
     Globals::playEffect(Globals::SND_SELECT);
-    runDelayed([this] {
+    runDelayed([this, way] {
         if (sharing_)
-            sharing_->shareSheet();
+            (sharing_.get()->*way)();
         else
             LoaderBar->setVisible(false);
     });

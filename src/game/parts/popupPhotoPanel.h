@@ -84,6 +84,8 @@ class popupPhotoPanel : public ui::Group {
   private:
     void placeRow();
     void placePhoto();
+    // The sound at once, then one way of sharing a second later behind the busy indicator.
+    void runSharing(void (PhotoSharing::*way)());
 
     std::vector<ui::DelayHandle> pending_;
     // Last, so that it goes first: it calls off uploads that would answer a gone panel.
