@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Bytes B, G, R, A: the 0xAARRGGBB words the screen uses on little-endian machines, so
+// drawing a texture is a plain copy, while the colour pass can still write bytes.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_BGRA32;
 
 bool isZero(const std::array<float, 20>& a) {
     return std::all_of(a.begin(), a.end(), [](float v) { return v == 0; });
@@ -31,30 +34,47 @@ Uint8 toByte(float unit) {
     return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L));
 }
 
-// The rows of a bitmap as 0xAARRGGBB words, the layout of kTextureFormat, with the cached
-// colour pass applied. Reports whether every pixel came out fully opaque, so such pictures
-// can be copied without blending.
-std::vector<uint32_t> texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix,
-                                    const std::array<float, 8>& transform, bool& opaque) {
+// The pixels of a bitmap in the byte order of kTextureFormat, with the cached colour pass
+// applied, written into out (reused from pass to pass, so no picture-sized allocation is made
+// per pass). Reports whether every pixel came out fully opaque, so such pictures can be
+// copied without blending.
+void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix,
+                   const std::array<float, 8>& transform, std::vector<uint8_t>& out,
+                   bool& opaque) {
     const size_t count = size_t(bitmap.width()) * size_t(bitmap.height());
-    std::vector<uint32_t> out(count);
-    const uint8_t* p = bitmap.data();
-    for (size_t i = 0; i < count; ++i, p += 4)
-        out[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    out.resize(count * 4);
+    const uint8_t* in = bitmap.data();
+    uint8_t* px = out.data();
     if (!isZero(matrix)) {
+        // The matrix with its red and blue rows exchanged writes B, G, R, A straight away.
         ui::ColorMatrix m;
         m.m = matrix;
-        for (auto& px : out)
-            px = m.apply(px);
+        for (int k = 0; k < 5; ++k) std::swap(m.m[size_t(k)], m.m[size_t(10 + k)]);
+        m.applyTo(in, px, count);
+    } else {
+        for (size_t i = 0; i < count * 4; i += 4) {
+            px[i] = in[i + 2];
+            px[i + 1] = in[i + 1];
+            px[i + 2] = in[i];
+            px[i + 3] = in[i + 3];
+        }
     }
     if (!isZero(transform)) {
         const ui::ColorTransform t{transform[0], transform[1], transform[2], transform[3],
                                    transform[4], transform[5], transform[6], transform[7]};
-        for (auto& px : out)
-            px = t.apply(px);
+        for (size_t i = 0; i < count * 4; i += 4) {
+            uint32_t word = (uint32_t(px[i + 3]) << 24) | (uint32_t(px[i + 2]) << 16) |
+                            (uint32_t(px[i + 1]) << 8) | px[i];
+            word = t.apply(word);
+            px[i] = uint8_t(word);
+            px[i + 1] = uint8_t(word >> 8);
+            px[i + 2] = uint8_t(word >> 16);
+            px[i + 3] = uint8_t(word >> 24);
+        }
     }
-    opaque = std::all_of(out.begin(), out.end(), [](uint32_t px) { return (px >> 24) == 0xff; });
-    return out;
+    uint8_t all = 0xff;
+    for (size_t i = 3; i < count * 4; i += 4) all &= px[i];
+    opaque = all == 0xff;
 }
 
 } // namespace
@@ -116,14 +136,14 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     if (Entry* hit = find(key, bitmap.version())) return hit;
     const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
     bool opaque = false;
-    const std::vector<uint32_t> pixels = texturePixels(bitmap, key.matrix, key.transform, opaque);
+    texturePixels(bitmap, key.matrix, key.transform, scratch_, opaque);
     SDL_Texture* texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC,
                                              bitmap.width(), bitmap.height());
     if (!texture) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), bitmap.width() * 4);
+    SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(key, texture, bitmap.version(), pixels.size() * 4, opaque);
+    store(key, texture, bitmap.version(), scratch_.size(), opaque);
     return &cache_.find(key)->second;
 }
 

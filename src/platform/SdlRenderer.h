@@ -102,6 +102,7 @@ class SdlRenderer : public ui::Renderer {
     std::map<Key, Entry> cache_;
     std::map<Key, Candidate> candidates_;
     std::vector<ui::Rect> clips_;
+    std::vector<uint8_t> scratch_; // the pixels of the texture being made
     uint64_t frame_ = 1;
     size_t bytes_ = 0;
     size_t budget_ = kDefaultByteBudget;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ui {
@@ -34,6 +35,11 @@ struct ColorMatrix {
     bool isIdentity() const;
     ColorMatrix concat(const ColorMatrix& inner) const; // this applied after inner
     uint32_t apply(uint32_t argb) const;
+    // The same formula over a run of RGBA pixels (straight alpha, the bytes of a Bitmap), in
+    // fixed point: every channel lands within one level of apply(). src and dst may be the
+    // same buffer; each holds pixels * 4 bytes. Transparent pixels are computed like any
+    // other, because bilinear filtering later mixes their colour into visible edges.
+    void applyTo(const uint8_t* src, uint8_t* dst, size_t pixels) const;
     friend bool operator==(const ColorMatrix&, const ColorMatrix&) = default;
 };
 

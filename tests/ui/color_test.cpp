@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using ui::ColorMatrix;
 using ui::ColorTransform;
@@ -86,4 +90,94 @@ TEST(ColorMatrix, ConcatComposesLikeApplyingInTurn) {
     swapRG.m = {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
     EXPECT_EQ(swapRG.concat(halfRed).apply(0xffc80000), 0xff006400u);
     EXPECT_EQ(halfRed.concat(swapRG).apply(0xffc80000), 0xff00c800u);
+}
+
+namespace {
+
+// Pixels as a picture has them: runs of one colour (some differing only in alpha, which the
+// run reuse must not miss), clear pixels with colour in them, and noise.
+std::vector<uint8_t> samplePixels(std::mt19937& rng, size_t count) {
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 9);
+    std::vector<uint8_t> px(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = &px[i * 4];
+        const int k = kind(rng);
+        if (i > 0 && k < 4) {
+            std::memcpy(p, p - 4, 4);
+            if (k == 0) p[3] = uint8_t(p[3] ^ 1);
+            continue;
+        }
+        for (int c = 0; c < 4; ++c) p[c] = uint8_t(byte(rng));
+        if (k == 4) p[3] = 0;
+        if (k == 5) p[0] = p[1] = p[2] = 255;
+    }
+    return px;
+}
+
+// Each pixel of dst against the float formula on the same source pixel.
+::testing::AssertionResult matchesApply(const ColorMatrix& m, const std::vector<uint8_t>& src,
+                                        const std::vector<uint8_t>& dst) {
+    for (size_t i = 0; i < src.size(); i += 4) {
+        const uint32_t in = (uint32_t(src[i + 3]) << 24) | (uint32_t(src[i]) << 16) |
+                            (uint32_t(src[i + 1]) << 8) | src[i + 2];
+        const uint32_t want = m.apply(in);
+        const uint32_t got = (uint32_t(dst[i + 3]) << 24) | (uint32_t(dst[i]) << 16) |
+                             (uint32_t(dst[i + 1]) << 8) | dst[i + 2];
+        if (!near(got, want))
+            return ::testing::AssertionFailure()
+                   << "pixel " << i / 4 << " in " << in << ": " << got << " vs "
+                   << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(ColorMatrix, BulkApplyMatchesTheFormulaWithinOneLevel) {
+    std::mt19937 rng(1234);
+    std::vector<ColorMatrix> matrices;
+    // The adjust filter at its corners and at colours a fur palette uses.
+    for (auto [b, c, h, s] : std::vector<std::array<int, 4>>{{-100, -65, -180, -100},
+                                                             {-21, 73, -151, 27},
+                                                             {100, 100, 180, 100},
+                                                             {-100, -100, -180, -100},
+                                                             {0, 40, 0, -100},
+                                                             {-1, 14, 29, 23},
+                                                             {55, -2, 176, -19}})
+        matrices.push_back(ColorMatrix::adjustColor(b, c, h, s));
+    std::uniform_int_distribution<int> control(-100, 100), hue(-180, 180);
+    for (int i = 0; i < 40; ++i)
+        matrices.push_back(
+            ColorMatrix::adjustColor(control(rng), control(rng), hue(rng), control(rng)));
+    // Raw matrices with negative weights, alpha mixed from colour and large offsets.
+    std::uniform_real_distribution<float> weight(-3, 3), offset(-300, 300);
+    for (int i = 0; i < 40; ++i) {
+        ColorMatrix m;
+        for (int k = 0; k < 20; ++k) m.m[size_t(k)] = k % 5 == 4 ? offset(rng) : weight(rng);
+        matrices.push_back(m);
+    }
+    for (const ColorMatrix& m : matrices) {
+        const std::vector<uint8_t> src = samplePixels(rng, 4000);
+        std::vector<uint8_t> dst(src.size());
+        m.applyTo(src.data(), dst.data(), src.size() / 4);
+        ASSERT_TRUE(matchesApply(m, src, dst));
+    }
+}
+
+TEST(ColorMatrix, BulkApplyInPlaceAndBeyondFixedPointRange) {
+    std::mt19937 rng(99);
+    ColorMatrix huge; // too large for 32-bit fixed point: the exact float path
+    huge.m = {9e6f, -9e6f, 0, 0, 0.4f, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 1, 0};
+    for (const ColorMatrix& m : {ColorMatrix::adjustColor(-79, 29, -78, 31), huge}) {
+        const std::vector<uint8_t> src = samplePixels(rng, 2000);
+        std::vector<uint8_t> buffer = src;
+        m.applyTo(buffer.data(), buffer.data(), buffer.size() / 4);
+        EXPECT_TRUE(matchesApply(m, src, buffer));
+    }
+    const std::vector<uint8_t> one = {10, 20, 30, 40};
+    std::vector<uint8_t> out = {1, 2, 3, 4};
+    ColorMatrix{}.applyTo(one.data(), out.data(), 0); // nothing to do, nothing written
+    EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4}));
+    ColorMatrix{}.applyTo(one.data(), out.data(), 1);
+    EXPECT_EQ(out, one);
 }
