@@ -15,7 +15,15 @@ public:
     using Value = std::variant<double, std::string>;
     virtual ~KeyValueStore() = default;
 
+    enum class Type { Number, Text };
+
     virtual bool has(const std::string& key) const = 0;
+    // The type of a key's value, without reading a long text; nothing when there is no key.
+    virtual std::optional<Type> typeOf(const std::string& key) const {
+        auto v = get(key);
+        if (!v) return std::nullopt;
+        return std::holds_alternative<double>(*v) ? Type::Number : Type::Text;
+    }
     virtual std::optional<Value> get(const std::string& key) const = 0;
     virtual void set(const std::string& key, Value value) = 0;
     virtual void remove(const std::string& key) = 0;

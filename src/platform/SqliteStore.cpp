@@ -185,6 +185,12 @@ void SqliteStore::moveAside() {
 
 bool SqliteStore::has(const std::string& key) const { return index_.contains(key); }
 
+std::optional<KeyValueStore::Type> SqliteStore::typeOf(const std::string& key) const {
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    return it->second.text ? Type::Text : Type::Number;
+}
+
 std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) const {
     auto it = index_.find(key);
     if (it == index_.end()) return std::nullopt;

@@ -41,6 +41,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     bool has(const std::string& key) const override;
+    std::optional<Type> typeOf(const std::string& key) const override;
     std::optional<Value> get(const std::string& key) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;

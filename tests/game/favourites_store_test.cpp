@@ -35,6 +35,9 @@ class RecordingStore : public platform::KeyValueStore {
   public:
     explicit RecordingStore(platform::KeyValueStore& inner) : inner_(inner) {}
     bool has(const std::string& key) const override { return inner_.has(key); }
+    std::optional<Type> typeOf(const std::string& key) const override {
+        return inner_.typeOf(key);
+    }
     std::optional<Value> get(const std::string& key) const override { return inner_.get(key); }
     void set(const std::string& key, Value value) override {
         if (auto* text = std::get_if<std::string>(&value)) writtenBytes += text->size();
@@ -44,6 +47,10 @@ class RecordingStore : public platform::KeyValueStore {
     void remove(const std::string& key) override {
         removed.push_back(key);
         inner_.remove(key);
+    }
+    void rename(const std::string& from, const std::string& to) override {
+        renamed.push_back(from + ">" + to);
+        inner_.rename(from, to);
     }
     void clear() override {
         cleared = true;
@@ -55,7 +62,7 @@ class RecordingStore : public platform::KeyValueStore {
         return inner_.flush();
     }
 
-    std::vector<std::string> written, removed;
+    std::vector<std::string> written, removed, renamed;
     size_t writtenBytes = 0;
     int flushes = 0;
     bool cleared = false;
@@ -153,13 +160,17 @@ TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
 
 TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
     auto store = open();
-    store->set("GameSound", 1.0);
+    store->set("GameSound", 0.0);
     store->flush();
     Favourites favourites(*store);
     addTagged(favourites, {1});
     ASSERT_TRUE(favourites.remove(1));
     EXPECT_EQ(favourites.count(), 0);
-    EXPECT_EQ(open()->keys(), std::vector<std::string>{"GameSound"});
+    // A delete writes both sound settings back, a missing one as on.
+    auto reopened = open();
+    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"GameSound", "GameSoundFx"}));
+    EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
+    EXPECT_EQ(reopened->getNumber("GameSoundFx"), 1.0);
 }
 
 TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
@@ -178,9 +189,14 @@ TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
     store.writtenBytes = 0;
     store.flushes = 0;
     ASSERT_TRUE(favourites.remove(1));
-    // One flush; one photo gone; the five after it keep their bytes where they are.
+    // One flush; one photo gone; the five after it move down by renaming, their bytes left
+    // where they are.
     EXPECT_EQ(store.flushes, 1);
-    EXPECT_EQ(store.removed.size(), 1u);
+    EXPECT_EQ(store.removed, std::vector<std::string>{"Favourite1"});
+    EXPECT_EQ(store.renamed,
+              (std::vector<std::string>{"Favourite2>Favourite1", "Favourite3>Favourite2",
+                                        "Favourite4>Favourite3", "Favourite5>Favourite4",
+                                        "Favourite6>Favourite5"}));
     EXPECT_LT(store.writtenBytes, 1000u);
     EXPECT_FALSE(store.cleared);
     EXPECT_EQ(tags(favourites), (std::vector<int>{2, 3, 4, 5, 6}));
@@ -250,28 +266,21 @@ TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
     EXPECT_EQ(tags(favourites), (std::vector<int>{1, 2}));
 }
 
-TEST_F(FavouritesTest, ADamagedOrderNumbersWhatItNamesOnceWithoutGaps) {
+// A key holding the number 0 is a favourite whose delete did not finish: it counts as
+// deleted, and the next delete closes every such gap in order.
+TEST_F(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClosesTheGap) {
     auto store = open();
     Favourites favourites(*store);
-    addTagged(favourites, {1, 2, 3});
-    // Serials repeated, unknown, not numbers at all.
-    store->set("FavouriteOrder", std::string("3 x 3  77 1"));
-    // The unknown one keeps its place and reads as nothing, so the gallery can say so, and
-    // it can be deleted like any other.
-    EXPECT_EQ(tags(favourites), (std::vector<int>{3, -1, 1}));
-    EXPECT_FALSE(favourites.read(2));
-    ASSERT_TRUE(favourites.remove(2));
-    EXPECT_EQ(tags(favourites), (std::vector<int>{3, 1}));
-    // A photo the list lost is not taken for the next one.
-    addTagged(favourites, {4});
-    EXPECT_EQ(tags(favourites), (std::vector<int>{3, 1, 4}));
-}
-
-TEST_F(FavouritesTest, OnlyTheFavouritesOwnKeysAreInternal) {
-    for (const char* key : {"FavouriteOrder", "FavouritePhoto1", "FavouritePhoto987"})
-        EXPECT_TRUE(Favourites::isInternalKey(key)) << key;
-    for (const char* key : {"Favourite1", "GameSound", "DeviceIdentifier", "Favourite"})
-        EXPECT_FALSE(Favourites::isInternalKey(key)) << key;
+    addTagged(favourites, {1, 2, 3, 4});
+    store->set("Favourite2", 0.0);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(favourites.list(), (std::vector<std::string>{"Favourite1", "Favourite3",
+                                                           "Favourite4"}));
+    ASSERT_TRUE(favourites.remove(4));
+    auto reopened = open();
+    Favourites again(*reopened);
+    EXPECT_EQ(again.list(), (std::vector<std::string>{"Favourite1", "Favourite2"}));
+    EXPECT_EQ(tags(again), (std::vector<int>{1, 3}));
 }
 
 } // namespace

@@ -50,9 +50,11 @@ TEST_F(FinishRun, AFavouriteTakenOnTheFinishScreenOutlivesARestart) {
     EXPECT_EQ(first["Favourite1"]["type"], "text");
     // A screen-size JPEG as Base64 text.
     EXPECT_GT(first["Favourite1"]["length"].get<int>(), 10000);
-    // Only the favourites' own names: nothing of how they are kept.
+    // The store holds the photo under its own number and nothing else beside the settings.
     for (const auto& [key, value] : first.items())
-        EXPECT_EQ(key.rfind("FavouritePhoto", 0), std::string::npos) << key;
+        EXPECT_TRUE(key == "Favourite1" || key == "GameSound" || key == "GameSoundFx" ||
+                    key == "DeviceIdentifier")
+            << key;
 
     const json again = storeAfter("advance 1100\nstore\n");
     ASSERT_TRUE(again.contains("Favourite1")) << again.dump();

@@ -5,127 +5,71 @@
 #include "platform/KeyValueStore.h"
 #include "ui/Bitmap.h"
 
-#include <algorithm>
-#include <charconv>
-#include <set>
-
-namespace {
-
-constexpr const char* kOrderKey = "FavouriteOrder";
-constexpr const char* kPhotoPrefix = "FavouritePhoto";
-
-} // namespace
-
 Favourites::Favourites(platform::KeyValueStore& store) : store_(store) {}
 
 std::string Favourites::keyOf(int n) {
     return "Favourite" + std::to_string(n);
 }
 
-std::string Favourites::photoKey(uint64_t serial) {
-    return kPhotoPrefix + std::to_string(serial);
+bool Favourites::holdsPhoto(int n) const {
+    // Only the type is asked for, so no photo is read.
+    return store_.typeOf(keyOf(n)) == platform::KeyValueStore::Type::Text;
 }
 
-bool Favourites::isInternalKey(const std::string& key) {
-    return key == kOrderKey || key.starts_with(kPhotoPrefix);
+namespace {
+
+// The first number without a key, which with K favourites numbered without gaps is K + 1;
+// zero when all 1000 are taken.
+int firstFree(const platform::KeyValueStore& store) {
+    for (int n = 1; n <= Favourites::kMaxFavourites; ++n)
+        if (!store.has(Favourites::keyOf(n))) return n;
+    return 0;
 }
 
-std::vector<uint64_t> Favourites::order() const {
-    std::vector<uint64_t> serials;
-    auto text = store_.getText(kOrderKey);
-    if (!text) return serials;
-    // The list is only ever written whole, in the same transaction as the photo it names, so
-    // it is read without looking up every photo: with a thousand of them that would cost more
-    // than the rest of an add. What is not a number is skipped, and a serial named twice
-    // counts once, so a list edited by hand still numbers its photos without gaps.
-    const char* p = text->data();
-    const char* end = p + text->size();
-    while (p < end) {
-        while (p < end && *p == ' ')
-            ++p;
-        uint64_t serial = 0;
-        auto [next, ec] = std::from_chars(p, end, serial);
-        if (ec != std::errc()) {
-            while (p < end && *p != ' ')
-                ++p;
-            continue;
-        }
-        p = next;
-        serials.push_back(serial);
-    }
-    auto sorted = serials;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-        std::set<uint64_t> seen;
-        std::erase_if(serials, [&seen](uint64_t s) { return !seen.insert(s).second; });
-    }
-    if (serials.size() > size_t(kMaxFavourites)) serials.resize(size_t(kMaxFavourites));
-    return serials;
-}
-
-void Favourites::setOrder(const std::vector<uint64_t>& serials) {
-    if (serials.empty()) {
-        store_.remove(kOrderKey);
-        return;
-    }
-    std::string text;
-    text.reserve(serials.size() * 5);
-    for (uint64_t serial : serials) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(serial);
-    }
-    store_.set(kOrderKey, text);
-}
+} // namespace
 
 Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCodec& codec) {
-    if (count() >= kMaxFavourites) return AddResult::Full;
+    // With every number taken nothing would be stored, so the photo is not even encoded.
+    if (firstFree(store_) == 0) return addJpeg({});
     auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
     if (jpeg.empty()) return AddResult::NoRoom;
     return addJpeg(jpeg);
 }
 
 Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
-    auto serials = order();
-    if (serials.size() >= size_t(kMaxFavourites)) return AddResult::Full;
-    const auto before = serials;
-    uint64_t serial = 1;
-    for (uint64_t s : serials)
-        serial = std::max(serial, s + 1);
-    // A photo left behind by a list that lost it must not be mistaken for the new one.
-    while (store_.has(photoKey(serial)))
-        ++serial;
-
-    const std::string key = photoKey(serial);
+    const int free = firstFree(store_);
+    if (free == 0) {
+        store_.flush();
+        return AddResult::Full;
+    }
+    const std::string key = keyOf(free);
     store_.set(key, platform::base64Encode(jpeg));
-    serials.push_back(serial);
-    setOrder(serials);
     if (store_.flush()) return AddResult::Stored;
 
     // The storage refused it: take the photo back out of memory too, so that a later flush
     // of some other change does not store a photo the player was told was not kept.
     store_.remove(key);
-    setOrder(before);
     store_.flush();
     return AddResult::NoRoom;
 }
 
 int Favourites::count() const {
-    return int(order().size());
+    int k = 0;
+    for (int n = 1; n <= kMaxFavourites; ++n)
+        if (holdsPhoto(n)) ++k;
+    return k;
 }
 
 std::vector<std::string> Favourites::list() const {
     std::vector<std::string> keys;
-    const int k = count();
-    keys.reserve(size_t(k));
-    for (int n = 1; n <= k; ++n)
-        keys.push_back(keyOf(n));
+    for (int n = 1; n <= kMaxFavourites; ++n)
+        if (holdsPhoto(n)) keys.push_back(keyOf(n));
     return keys;
 }
 
 std::optional<std::string> Favourites::readText(int n) const {
-    auto serials = order();
-    if (n < 1 || size_t(n) > serials.size()) return std::nullopt;
-    return store_.getText(photoKey(serials[size_t(n - 1)]));
+    if (n < 1 || n > kMaxFavourites) return std::nullopt;
+    return store_.getText(keyOf(n));
 }
 
 std::optional<std::vector<uint8_t>> Favourites::read(int n) const {
@@ -135,14 +79,28 @@ std::optional<std::vector<uint8_t>> Favourites::read(int n) const {
 }
 
 bool Favourites::remove(int n) {
-    auto serials = order();
-    if (n < 1 || size_t(n) > serials.size()) return false;
-    const std::string key = photoKey(serials[size_t(n - 1)]);
-    serials.erase(serials.begin() + (n - 1));
-    store_.remove(key);
-    setOrder(serials);
+    if (n < 1 || n > kMaxFavourites || !holdsPhoto(n)) return false;
+    // Mark it deleted, keep the sound settings (a missing one counts as on), and move every
+    // remaining photo down to the first free number in order. The renames move keys, not
+    // bytes, and all of it reaches the file in the one flush below.
+    store_.set(keyOf(n), 0.0);
+    const double music = store_.getNumber("GameSound").value_or(1);
+    const double effects = store_.getNumber("GameSoundFx").value_or(1);
+    int next = 1;
+    for (int m = 1; m <= kMaxFavourites; ++m) {
+        const std::string key = keyOf(m);
+        const auto type = store_.typeOf(key);
+        if (!type) continue;
+        if (*type != platform::KeyValueStore::Type::Text) {
+            store_.remove(key);
+            continue;
+        }
+        if (m != next) store_.rename(key, keyOf(next));
+        ++next;
+    }
+    store_.set("GameSound", music);
+    store_.set("GameSoundFx", effects);
     // A refused delete is not undone: the favourite stays deleted in memory, and the store
-    // tries to write the change again with its next flush. Undoing it would mean reading the
-    // whole photo back before every delete.
+    // tries to write the change again with its next flush.
     return store_.flush();
 }

@@ -15,15 +15,13 @@ namespace ui {
 class Bitmap;
 }
 
-// The photos the player keeps, in the local store "Mimblet". The game sees them as
-// "Favourite1" to "FavouriteK", oldest first, without gaps, at most 1000 of them.
+// The photos the player keeps, in the local store "Mimblet": "Favourite1" to "FavouriteK",
+// oldest first, without gaps, at most 1000, each the Base64 text of a JPEG file. A favourite
+// key holding the number 0 counts as deleted.
 //
-// Behind that view each photo is stored once, under a key of its own that never changes
-// ("FavouritePhoto" + a serial), and one short text, "FavouriteOrder", lists the serials in
-// order. Deleting a photo then removes its key and rewrites only that list, and adding one
-// writes only the new photo and the list: each is one transaction of the store, whatever the
-// number of photos, so a crash keeps either the old or the new state and never half of a
-// renumbering, and no other photo's bytes are touched.
+// A delete renumbers the later favourites by renaming their keys in the store, which moves
+// no photo's bytes, and the whole delete is one flush: a crash keeps either the old or the
+// new numbering, never half of it.
 //
 // The class keeps no state of its own: every call reads the store, so several instances
 // over one store always agree.
@@ -60,14 +58,10 @@ class Favourites {
 
     // "Favourite" + n.
     static std::string keyOf(int n);
-    // Whether a key of the store belongs to the favourites (their photos or their order),
-    // for listings that show the favourites by their "Favourite" + N names instead.
-    static bool isInternalKey(const std::string& key);
 
   private:
-    std::vector<uint64_t> order() const;
-    void setOrder(const std::vector<uint64_t>& serials);
-    static std::string photoKey(uint64_t serial);
+    // Whether "Favourite" + n holds a photo (a text; the number 0 marks a deleted one).
+    bool holdsPhoto(int n) const;
 
     platform::KeyValueStore& store_;
 };

@@ -271,16 +271,8 @@ nlohmann::ordered_json Driver::store() const {
         }
     };
     if (auto* kv = game_.context().store) {
-        // The favourites appear as the game sees them, "Favourite1" to "FavouriteK" with
-        // their Base64 texts, whatever keys hold them in the store.
-        for (const auto& key : kv->keys()) {
-            if (Favourites::isInternalKey(key)) continue;
+        for (const auto& key : kv->keys())
             if (auto value = kv->get(key)) describe(key, *value);
-        }
-        Favourites favourites(*kv);
-        const int count = favourites.count();
-        for (int n = 1; n <= count; ++n)
-            if (auto text = favourites.readText(n)) describe(Favourites::keyOf(n), *text);
     }
     return {{"store", keys}};
 }
