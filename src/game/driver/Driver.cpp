@@ -3,7 +3,6 @@
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "MoreToviGames.h"
-#include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "parts/popupGallery.h"
 #include "views/Home.h"
