@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -91,6 +92,28 @@ void SdlRenderer::clearCache() {
     cache_.clear();
     candidates_.clear();
     bytes_ = 0;
+    for (const Target& t : idleTargets_)
+        SDL_DestroyTexture(t.texture);
+    idleTargets_.clear();
+}
+
+SDL_Texture* SdlRenderer::acquireTarget(int width, int height) {
+    // The newest of the size first: it is the one most likely still warm.
+    for (auto it = idleTargets_.rbegin(); it != idleTargets_.rend(); ++it)
+        if (it->width == width && it->height == height) {
+            SDL_Texture* texture = it->texture;
+            idleTargets_.erase(std::next(it).base());
+            return texture;
+        }
+    return SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+}
+
+void SdlRenderer::returnTarget(const Target& target) {
+    idleTargets_.push_back(target);
+    if (idleTargets_.size() > kIdleTargets) {
+        SDL_DestroyTexture(idleTargets_.front().texture);
+        idleTargets_.erase(idleTargets_.begin());
+    }
 }
 
 SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
@@ -288,29 +311,31 @@ void SdlRenderer::applyClip() {
 ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
                                           const std::function<void(ui::Renderer&)>& draw) {
     const bool opaque = kind == ui::Bitmap::Kind::Opaque;
+    // Every pixel is read back from the target below; white is the opaque fill the bitmap
+    // makes cheapest (one byte value), and what is left if the target cannot be made.
     auto bitmap = std::make_shared<ui::Bitmap>(std::max(width, 0), std::max(height, 0), kind,
-                                               opaque ? 0xffffffffu : 0x00000000u);
+                                               opaque ? 0xffffffffu : 0u);
     if (width <= 0 || height <= 0) return bitmap;
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* target = acquireTarget(width, height);
     if (!target) return bitmap;
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     std::vector<ui::Rect> outerClips;
     outerClips.swap(clips_);
-    // Puts back the caller's target and clip even when draw throws.
+    // Puts back the caller's target and clip even when draw throws, and hands the target
+    // texture back to the pool.
     struct Restore {
         SdlRenderer& self;
         SDL_Texture* previous;
-        SDL_Texture* target;
+        Target target;
         std::vector<ui::Rect>& outerClips;
         ~Restore() {
             SDL_SetRenderTarget(self.renderer_, previous);
             self.clips_.swap(outerClips);
             self.applyClip();
-            SDL_DestroyTexture(target);
+            self.returnTarget(target);
         }
-    } restore{*this, previous, target, outerClips};
+    } restore{*this, previous, {target, width, height}, outerClips};
 
     if (SDL_SetRenderTarget(renderer_, target) != 0) return bitmap;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -318,12 +343,22 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kin
     SDL_SetRenderDrawColor(renderer_, fill, fill, fill, fill);
     SDL_RenderClear(renderer_);
     draw(*this);
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bitmap->mutableData(),
-                         width * 4);
-    if (opaque) {
-        uint8_t* p = bitmap->mutableData();
-        for (size_t i = 3; i < size_t(width) * size_t(height) * 4; i += 4)
-            p[i] = 255;
+    // Read back in the target's own byte order, a plain copy, then turned into the bitmap's
+    // R, G, B, A in one pass that also settles the alpha of an opaque picture: blending onto
+    // an opaque target keeps it opaque on the software renderer, but a GPU target may round
+    // its alpha down a step, and the picture is opaque by its kind.
+    const size_t count = size_t(width) * size_t(height);
+    scratch_.resize(count * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, scratch_.data(), width * 4) != 0)
+        return bitmap;
+    const uint8_t* in = scratch_.data();
+    uint8_t* out = bitmap->mutableData();
+    const uint8_t alphaFloor = opaque ? 255 : 0;
+    for (size_t i = 0; i < count * 4; i += 4) {
+        out[i] = in[i + 2];
+        out[i + 1] = in[i + 1];
+        out[i + 2] = in[i];
+        out[i + 3] = std::max(in[i + 3], alphaFloor);
     }
     return bitmap;
 }
@@ -360,6 +395,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.uploads = uploads_;
     s.filterPasses = filterPasses_;
     s.evictions = evictions_;
+    s.targets = idleTargets_.size();
     return s;
 }
 

@@ -35,6 +35,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t uploads = 0;      // pixel uploads since construction (new or changed bitmaps)
         uint64_t filterPasses = 0; // CPU colour passes since construction
         uint64_t evictions = 0;
+        size_t targets = 0;        // offscreen render targets kept for the next picture
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -60,6 +61,9 @@ class SdlRenderer : public ui::Renderer {
     CacheStats cacheStats() const;
     void clearCache();
 
+    // Offscreen render targets kept idle for reuse by size: enough for a snapshot and a
+    // nested one, not a trail of every size ever drawn.
+    static constexpr size_t kIdleTargets = 2;
     // Frames a texture may stay unused before it is released.
     static constexpr uint64_t kIdleFrames = 300;
     static constexpr size_t kDefaultByteBudget = size_t(256) << 20;
@@ -82,6 +86,11 @@ class SdlRenderer : public ui::Renderer {
         uint64_t lastUsed = 0; // the frame it was last drawn in
         bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
     };
+    struct Target {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
     struct Candidate {
         uint64_t version = 0;
         uint64_t lastFrame = 0;
@@ -97,12 +106,15 @@ class SdlRenderer : public ui::Renderer {
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
+    SDL_Texture* acquireTarget(int width, int height);
+    void returnTarget(const Target& target);
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> cache_;
     std::map<Key, Candidate> candidates_;
     std::vector<ui::Rect> clips_;
     std::vector<uint8_t> scratch_; // the pixels of the texture being made
+    std::vector<Target> idleTargets_; // most recently returned last
     uint64_t frame_ = 1;
     size_t bytes_ = 0;
     size_t budget_ = kDefaultByteBudget;

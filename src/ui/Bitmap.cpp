@@ -31,11 +31,19 @@ IRect clipTo(IRect r, int w, int h) {
 } // namespace
 
 Bitmap::Bitmap(int width, int height, Kind kind, uint32_t fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), kind_(kind), id_(nextId()),
-      pixels_(size_t(width_) * size_t(height_) * 4) {
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), kind_(kind), id_(nextId()) {
     // An opaque bitmap has no transparency at all, whatever colour it is filled with.
     if (kind_ == Kind::Opaque) fill |= 0xff000000u;
-    if (fill != 0) fillRect({0, 0, width_, height_}, fill);
+    const size_t bytes = size_t(width_) * size_t(height_) * 4;
+    // Clear and opaque white, the usual fills, have four equal bytes: one byte fill makes
+    // them, where a pixel-by-pixel fill would cost a photo-sized picture several times more.
+    const uint8_t byte = uint8_t(fill);
+    if (fill == byte * 0x01010101u) {
+        pixels_.assign(bytes, byte);
+    } else {
+        pixels_.resize(bytes);
+        fillRect({0, 0, width_, height_}, fill);
+    }
     version_ = 1;
 }
 

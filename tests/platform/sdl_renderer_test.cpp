@@ -263,6 +263,39 @@ TEST_F(SdlRendererTest, NestedOffscreenDrawLeavesTheOuterTargetAndClipInPlace) {
     EXPECT_EQ(outer->getPixel32(30, 10), 0xffffffffu);
 }
 
+// Offscreen targets are reused by size: a reused one starts from the clear of its own kind,
+// never from the last picture drawn in it, and a nested picture of the same size gets a
+// target of its own while the outer one is in use.
+TEST_F(SdlRendererTest, ReusedOffscreenTargetsStartClearAndNestedOnesAreDistinct) {
+    auto red = solid(40, 30, 0xffff0000);
+    auto blue = solid(40, 30, 0xff0000ff);
+    const auto fullRed = [&](ui::Renderer& r) { r.drawBitmap(*red, whole(*red), whole(*red), {}); };
+    offscreen(fullRed);
+    EXPECT_EQ(renderer.cacheStats().targets, 1u);
+    expectPixels(*offscreen([](ui::Renderer&) {}), {{5, 5, 0xffffffffu}, {39, 29, 0xffffffffu}});
+    offscreen(fullRed);
+    expectPixels(*offscreen([](ui::Renderer&) {}, Bitmap::Kind::Transparent),
+                 {{5, 5, 0x00000000u}, {39, 29, 0x00000000u}});
+
+    BitmapPtr inner;
+    auto outer = offscreen([&](ui::Renderer& r) {
+        r.drawBitmap(*red, whole(*red), {0, 0, 20, 30}, {});
+        inner = offscreen([&](ui::Renderer& in) {
+            in.drawBitmap(*blue, whole(*blue), {20, 0, 20, 30}, {});
+        });
+    });
+    expectPixels(*outer, {{5, 5, 0xffff0000u}, {30, 5, 0xffffffffu}});
+    expectPixels(*inner, {{5, 5, 0xffffffffu}, {30, 5, 0xff0000ffu}});
+    EXPECT_EQ(renderer.cacheStats().targets, 2u);
+
+    // Many sizes leave only a few idle targets behind, and clearing the cache frees them.
+    for (int size = 1; size <= 8; ++size)
+        renderer.renderToBitmap(size, size, Bitmap::Kind::Opaque, [](ui::Renderer&) {});
+    EXPECT_EQ(renderer.cacheStats().targets, SdlRenderer::kIdleTargets);
+    renderer.clearCache();
+    EXPECT_EQ(renderer.cacheStats().targets, 0u);
+}
+
 // Drawing the same scaled picture frame after frame switches to a pre-scaled copy; what the
 // screen shows must not change when it does.
 TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
