@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -343,22 +344,29 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kin
     SDL_SetRenderDrawColor(renderer_, fill, fill, fill, fill);
     SDL_RenderClear(renderer_);
     draw(*this);
-    // Read back in the target's own byte order, a plain copy, then turned into the bitmap's
-    // R, G, B, A in one pass that also settles the alpha of an opaque picture: blending onto
-    // an opaque target keeps it opaque on the software renderer, but a GPU target may round
-    // its alpha down a step, and the picture is opaque by its kind.
+    // Read back in the target's own byte order, a plain copy, then turned in place into the
+    // bitmap's R, G, B, A in one pass that also settles the alpha of an opaque picture:
+    // blending onto an opaque target keeps it opaque on the software renderer, but a GPU
+    // target may round its alpha down a step, and the picture is opaque by its kind.
     const size_t count = size_t(width) * size_t(height);
-    scratch_.resize(count * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, scratch_.data(), width * 4) != 0)
+    uint8_t* pixels = bitmap->mutableData();
+    if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, pixels, width * 4) != 0)
         return bitmap;
-    const uint8_t* in = scratch_.data();
-    uint8_t* out = bitmap->mutableData();
-    const uint8_t alphaFloor = opaque ? 255 : 0;
-    for (size_t i = 0; i < count * 4; i += 4) {
-        out[i] = in[i + 2];
-        out[i + 1] = in[i + 1];
-        out[i + 2] = in[i];
-        out[i + 3] = std::max(in[i + 3], alphaFloor);
+    // Whole words: a rotation by 16 bits brings byte 2 to byte 0 and back, on either byte
+    // order, and masks built from bytes pick which bytes to take from it.
+    const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        const uint8_t b[4] = {b0, b1, b2, b3};
+        uint32_t word;
+        std::memcpy(&word, b, 4);
+        return word;
+    };
+    const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
+    const uint32_t alpha = opaque ? bytes(0, 0, 0, 255) : 0u;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t px;
+        std::memcpy(&px, pixels + i * 4, 4);
+        px = (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
+        std::memcpy(pixels + i * 4, &px, 4);
     }
     return bitmap;
 }
