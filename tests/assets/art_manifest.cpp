@@ -3,6 +3,10 @@
 // regions are where the manifest says on sheets of the size it says, and every item sits on
 // the cat.
 
+#include "Catalogue.h"
+#include "CatShape.h"
+#include "Raster.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -234,6 +238,37 @@ TEST_F(Manifest, EachMouthLineSitsOnItsMuzzle) {
         EXPECT_NEAR(mx + mb.w / 2.0, lx + lb.w / 2.0, 6.0) << k;
         EXPECT_LT(ly, my + mb.h) << k;
         EXPECT_GT(ly + lb.h, my) << k;
+    }
+}
+
+// The accessories screen moves a chosen pair of sunglasses 4 right and 15 up from its anchor,
+// and a tattoo 2 left and 18 down, squeezed 6 narrower; the other items show at their anchor.
+// Wherever the screen puts it, each item must show where it was drawn on the cat.
+TEST_F(Manifest, ItemsShowWhereTheyWereDrawn) {
+    struct Case {
+        const char* prefix;
+        int dx, dy, narrower;
+    };
+    const Case cases[] = {{"sunglass", 4, -15, 0}, {"tattoo", -2, 18, 6}, {"eye", 0, 0, 0}, {"collar", 0, 0, 0}};
+    std::map<std::string, artgen::ItemFamily> families;
+    for (auto& f : artgen::itemFamilies())
+        families.emplace(f.prefix, std::move(f));
+    for (const Case& c : cases) {
+        const artgen::ItemFamily& family = families.at(c.prefix);
+        for (size_t j = 0; j < family.drawings.size(); ++j) {
+            const std::string name = c.prefix + std::to_string(j);
+            SCOPED_TRACE(name);
+            artgen::Surface canvas = artgen::newSurface(artgen::cat::kHolderW, artgen::cat::kHolderH);
+            artgen::drawOn(canvas.get(), [&](cairo_t* cr) { family.drawings[j](cr); });
+            const artgen::Box drawn = artgen::alphaBounds(canvas.get());
+            const json& r = regions().at(name);
+            const Rect b = rectOf(r);
+            const int x = r.at("anchor")[0].get<int>() + c.dx, y = r.at("anchor")[1].get<int>() + c.dy;
+            const int w = b.w - c.narrower;
+            EXPECT_NEAR(x + w / 2.0, drawn.x + drawn.w / 2.0, 1.0) << "shown at x " << x << ", " << w << " wide";
+            EXPECT_LE(y, drawn.y) << "shown at y " << y;
+            EXPECT_GE(y + b.h, drawn.bottom()) << "shown at y " << y;
+        }
     }
 }
 

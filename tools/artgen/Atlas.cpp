@@ -60,9 +60,17 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::stri
     if (box.w > family.maxW || box.h > family.maxH)
         problems.push_back(name + " is " + sizeText(box.w, box.h) + " at (" + std::to_string(box.x) + ", " +
                            std::to_string(box.y) + "), larger than " + sizeText(family.maxW, family.maxH));
-    DrawnItem item{name, cropSurface(canvas.get(), box), box.x, box.y, nullptr};
-    if (family.thumbnails)
-        item.thumbnail = drawThumbnail(family.drawings[index], box);
+    // The anchor is where the pixels start, unless the screen moves the item from its anchor
+    // when it is put on: then the anchor is set back by that move, so the item shows right
+    // where it was drawn on the cat.
+    const Anchor anchor = anchorForShown(family.shown, box.x, box.y);
+    DrawnItem item{name, cropSurface(canvas.get(), box), anchor.x, anchor.y, nullptr};
+    if (family.thumbnails) {
+        Box view = box;
+        if (family.iconAspect > 0)
+            growSpan(view.x, view.w, static_cast<int>(std::lround(view.h * family.iconAspect)), cat::kHolderW);
+        item.thumbnail = drawThumbnail(family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index], view);
+    }
     return item;
 }
 

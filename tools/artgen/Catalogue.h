@@ -13,6 +13,25 @@ namespace artgen {
 
 using Drawing = std::function<void(cairo_t*)>;
 
+// How the accessories screen shows an item chosen from its panel: moved by (dx, dy) from its
+// anchor and squeezed `narrower` pixels narrower. The anchors of such a family are fitted so
+// that this shown place, not the anchor itself, is where the item was drawn.
+struct Placement {
+    int dx = 0, dy = 0, narrower = 0;
+};
+inline constexpr Placement kSunglassPlacement{4, -15, 0};
+inline constexpr Placement kTattooPlacement{-2, 18, 6};
+
+// The placement of a family by its prefix; no shift for the families shown at their anchor.
+Placement panelPlacement(const std::string& prefix);
+
+// The anchor of an item drawn with its top-left corner at (x, y), such that the screen shows
+// it there: a squeezed item's left edge moves in by half the narrowing, so it keeps its centre.
+struct Anchor {
+    int x, y;
+};
+inline Anchor anchorForShown(const Placement& p, int x, int y) { return {x + p.narrower / 2 - p.dx, y - p.dy}; }
+
 // How a drawn item becomes a region: cut to its pixels, then grown evenly to the family's
 // minimum size where it is smaller.
 struct ItemFamily {
@@ -22,6 +41,13 @@ struct ItemFamily {
     bool thumbnails; // whether the icons sheet has an "icon_" + prefix family for it
     bool fur;        // drawn in the base fur colour and recoloured by the fur palette
     std::vector<Drawing> drawings; // one per region, in index order, each in cat space
+    // Where a thumbnail needs more than its item to read on the panel, one drawing per
+    // region for the thumbnail instead (the mouth with its line, a chest pattern on fur).
+    std::vector<Drawing> iconDrawings = {};
+    // Where set (width over height), the thumbnail shows the item's box widened evenly to
+    // this shape, so the surroundings drawn by iconDrawings show round a narrow item.
+    double iconAspect = 0;
+    Placement shown = {};
 };
 
 // All eleven families in the order the game builds its collections.

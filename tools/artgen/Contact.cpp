@@ -1,6 +1,7 @@
 #include "Contact.h"
 
 #include "CatShape.h"
+#include "Catalogue.h"
 #include "Style.h"
 #include "ui/Color.h"
 
@@ -78,12 +79,28 @@ struct Look {
     std::map<std::string, int> pick{{"ear", 0}, {"mouth", 0}, {"mouthline", 0}, {"eye", 0}, {"tail", 0}};
 };
 
+// Pastes `src` at (x, y), squeezed `narrower` pixels narrower as the game's layer does.
+void blitNarrowed(cairo_surface_t* dst, cairo_surface_t* src, int x, int y, int narrower) {
+    const int w = surfaceWidth(src);
+    if (narrower <= 0 || narrower >= w) {
+        blit(dst, src, x, y);
+        return;
+    }
+    drawOn(dst, [&](cairo_t* cr) {
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, static_cast<double>(w - narrower) / w, 1.0);
+        cairo_set_source_surface(cr, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+    });
+}
+
 Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& fur) {
     Surface canvas = newSurface(cat::kHolderW, cat::kHolderH);
     for (const char* layer : kStack) {
         const std::string name = layer;
         cairo_surface_t* pic = nullptr;
-        int x = 0, y = 0;
+        int x = 0, y = 0, narrower = 0;
         if (name == "body") {
             pic = atlas.pictures.at("Body").get();
         } else {
@@ -92,15 +109,16 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
                 continue;
             const DrawnItem& item = atlas.items.at(name).at(it->second);
             pic = item.picture.get();
-            x = item.x;
-            y = item.y;
+            // The accessories screen moves sunglasses and tattoos from their anchor every
+            // time one is put on, and squeezes a tattoo narrower: the worn grids show them
+            // the same way, so they show each item where the player will see it.
+            const Placement shown = panelPlacement(name);
+            x = item.x + shown.dx;
+            y = item.y + shown.dy;
+            narrower = shown.narrower;
         }
-        if (isFur(name)) {
-            Surface f = filtered(pic, fur);
-            blit(canvas.get(), f.get(), x, y);
-        } else {
-            blit(canvas.get(), pic, x, y);
-        }
+        Surface f = isFur(name) ? filtered(pic, fur) : nullptr;
+        blitNarrowed(canvas.get(), f ? f.get() : pic, x, y, narrower);
     }
     return canvas;
 }
