@@ -66,10 +66,18 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::stri
     const Anchor anchor = anchorForShown(family.shown, box.x, box.y);
     DrawnItem item{name, cropSurface(canvas.get(), box), anchor.x, anchor.y, nullptr};
     if (family.thumbnails) {
+        const Drawing& icon = family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
         Box view = box;
-        if (family.iconAspect > 0)
+        if (family.iconAspect > 0) {
             growSpan(view.x, view.w, static_cast<int>(std::lround(view.h * family.iconAspect)), cat::kHolderW);
-        item.thumbnail = drawThumbnail(family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index], view);
+        } else if (!family.iconDrawings.empty()) {
+            // Without a shape of its own the thumbnail holds all of its drawing (a mouth's
+            // nose stands above the muzzle).
+            Surface whole = newSurface(cat::kHolderW, cat::kHolderH);
+            drawOn(whole.get(), [&](cairo_t* cr) { icon(cr); });
+            view = alphaBounds(whole.get());
+        }
+        item.thumbnail = drawThumbnail(icon, view);
     }
     return item;
 }

@@ -44,10 +44,12 @@ struct ItemFamily {
     // Where a thumbnail needs more than its item to read on the panel, one drawing per
     // region for the thumbnail instead (the mouth with its line, a chest pattern on fur).
     std::vector<Drawing> iconDrawings = {};
-    // Where set (width over height), the thumbnail shows the item's box widened evenly to
-    // this shape, so the surroundings drawn by iconDrawings show round a narrow item.
+    // The part of the holder a thumbnail shows: the item's box; where iconAspect is set
+    // (width over height), that box widened evenly to this shape, so the surroundings drawn
+    // by iconDrawings show round a narrow item; else, with iconDrawings, all they draw.
     double iconAspect = 0;
-    Placement shown = {};
+    Placement shown = {}; // how the screen shows an item chosen from the panel
+
 };
 
 // All eleven families in the order the game builds its collections.

@@ -3,8 +3,9 @@
 #include "CatShape.h"
 #include "Catalogue.h"
 #include "Style.h"
-#include "ui/Color.h"
+#include "Fur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -12,50 +13,9 @@
 
 namespace artgen {
 
-const FurRow kFurPalette[39] = {
-    {-1, 14, 29, 23},   {14, 10, -44, 11},  {34, -14, -54, 12}, {4, 25, -98, -13},  {-2, 14, -18, 20},
-    {0, 0, 0, 0},       {55, 1, 80, -7},    {65, 1, 143, 13},   {61, 6, 84, 11},    {19, 6, 61, 7},
-    {41, -6, -71, 19},  {43, -8, -93, -3},  {43, -8, 61, 21},   {56, 1, 90, 12},    {55, -2, 176, -19},
-    {-10, 20, -65, 4},  {24, 10, 32, 50},   {7, 0, 9, 33},      {-8, -17, -75, 46}, {-44, 12, 37, 56},
-    {-45, 14, -40, 33}, {-100, -65, -180, -100}, {-33, 14, -115, 33}, {10, 34, 158, 33}, {0, 39, 88, 33},
-    {-15, 5, 47, 51},   {-79, 29, -78, 31}, {0, 40, 0, -100},   {-40, -9, 7, 64},   {-21, 53, 124, 64},
-    {-21, 73, -151, 27}, {13, 23, -27, -69}, {17, 19, -88, -57}, {5, -5, -22, 17},  {0, 29, 88, 65},
-    {-58, 20, -40, 33}, {23, 33, 143, 0},   {-25, 13, 22, 34},  {8, 33, 78, 61},
-};
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// A copy of s through the colour matrix, as the game's renderer filters a fur layer.
-Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
-    Surface out = newSurface(surfaceWidth(s), surfaceHeight(s));
-    cairo_surface_flush(s);
-    const int w = surfaceWidth(s), h = surfaceHeight(s);
-    const int sstride = cairo_image_surface_get_stride(s), dstride = cairo_image_surface_get_stride(out.get());
-    const unsigned char* src = cairo_image_surface_get_data(s);
-    unsigned char* dst = cairo_image_surface_get_data(out.get());
-    for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(src + y * sstride);
-        auto* o = reinterpret_cast<uint32_t*>(dst + y * dstride);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = in[x], a = p >> 24;
-            if (a == 0) {
-                o[x] = 0;
-                continue;
-            }
-            auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
-            const uint32_t straight = (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
-            const uint32_t q = m.apply(straight), qa = q >> 24;
-            auto pre = [&](int shift) { return (((q >> shift) & 0xFF) * qa + 127) / 255; };
-            o[x] = (qa << 24) | (pre(16) << 16) | (pre(8) << 8) | pre(0);
-        }
-    }
-    cairo_surface_mark_dirty(out.get());
-    return out;
-}
-
-ui::ColorMatrix furMatrix(const FurRow& r) { return ui::ColorMatrix::adjustColor(r.brightness, r.contrast, r.hue, r.saturation); }
 
 void label(cairo_t* cr, double x, double y, const std::string& text, double size = 13, const Rgb& c = style::kOutline) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -188,6 +148,51 @@ void sheetWithRegions(const Atlas& atlas, const std::string& sheet, const std::s
     writePng(out.get(), file);
 }
 
+// The thumbnails as the panel shows them, twice their size: each on a slice of the panel's
+// translucent strip over a scene background, the fur ones in the default fur colour. Each
+// family starts a row of its own.
+void panelThumbnails(const Atlas& atlas, const std::string& file) {
+    constexpr int kCellW = 70, kCellH = 62, kZoom = 2;
+    constexpr size_t kColumns = 10;
+    std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+    size_t columns = 0;
+    for (const ItemFamily& family : itemFamilies()) {
+        if (!family.thumbnails)
+            continue;
+        // A long family wraps onto several rows, so the sheet stays easy to look at.
+        for (size_t j = 0; atlas.regions.count("icon_" + family.prefix + std::to_string(j)); ++j) {
+            if (j % kColumns == 0)
+                rows.emplace_back(family.fur ? "fur" : "", std::vector<std::string>{});
+            rows.back().second.push_back("icon_" + family.prefix + std::to_string(j));
+            columns = std::max(columns, rows.back().second.size());
+        }
+    }
+    const Region& panel = atlas.regions.at("categoryPanel");
+    Surface strip = cropSurface(atlas.sheets.at("navigation").get(), {panel.box.x, panel.box.y, panel.box.w, kCellH});
+    const ui::ColorMatrix fur = furMatrix(kFurPalette[0]);
+    Surface out = newSurface(static_cast<int>(columns) * kCellW * kZoom, static_cast<int>(rows.size()) * kCellH * kZoom);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].second.size(); ++c) {
+            const Region& icon = atlas.regions.at(rows[r].second[c]);
+            Surface pic = cropSurface(atlas.sheets.at(icon.sheet).get(), icon.box);
+            if (!rows[r].first.empty())
+                pic = filtered(pic.get(), fur);
+            drawOn(out.get(), [&](cairo_t* cr) {
+                cairo_scale(cr, kZoom, kZoom);
+                cairo_translate(cr, static_cast<double>(c * kCellW), static_cast<double>(r * kCellH));
+                cairo_rectangle(cr, 0, 0, kCellW, kCellH);
+                cairo_clip(cr);
+                cairo_set_source_surface(cr, atlas.pictures.at("background0").get(), -100.0 - c * 7, -200);
+                cairo_paint(cr);
+                cairo_set_source_surface(cr, strip.get(), (kCellW - panel.box.w) / 2.0, 0);
+                cairo_paint(cr);
+                cairo_set_source_surface(cr, pic.get(), (kCellW - icon.box.w) / 2.0, (kCellH - icon.box.h) / 2.0);
+                cairo_paint(cr);
+            });
+        }
+    writePng(out.get(), file);
+}
+
 } // namespace
 
 void writeContactSheets(const Atlas& atlas, const std::string& dir) {
@@ -196,6 +201,7 @@ void writeContactSheets(const Atlas& atlas, const std::string& dir) {
 
     for (const auto& [sheet, s] : atlas.sheets)
         sheetWithRegions(atlas, sheet, path("sheet_" + sheet));
+    panelThumbnails(atlas, path("panel_icons"));
 
     const ui::ColorMatrix defaultFur = furMatrix(kFurPalette[0]);
     {

@@ -5,17 +5,12 @@
 // family; the cat in all 39 fur colours.
 
 #include "Atlas.h"
+#include "Fur.h"
 
 #include <string>
 
 namespace artgen {
 
 void writeContactSheets(const Atlas& atlas, const std::string& dir);
-
-// The fur palette rows (brightness, contrast, hue, saturation), row 0 the default.
-struct FurRow {
-    int brightness, contrast, hue, saturation;
-};
-extern const FurRow kFurPalette[39];
 
 } // namespace artgen

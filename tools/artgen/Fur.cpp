@@ -1,0 +1,49 @@
+#include "Fur.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace artgen {
+
+const FurRow kFurPalette[39] = {
+    {-1, 14, 29, 23},   {14, 10, -44, 11},  {34, -14, -54, 12}, {4, 25, -98, -13},  {-2, 14, -18, 20},
+    {0, 0, 0, 0},       {55, 1, 80, -7},    {65, 1, 143, 13},   {61, 6, 84, 11},    {19, 6, 61, 7},
+    {41, -6, -71, 19},  {43, -8, -93, -3},  {43, -8, 61, 21},   {56, 1, 90, 12},    {55, -2, 176, -19},
+    {-10, 20, -65, 4},  {24, 10, 32, 50},   {7, 0, 9, 33},      {-8, -17, -75, 46}, {-44, 12, 37, 56},
+    {-45, 14, -40, 33}, {-100, -65, -180, -100}, {-33, 14, -115, 33}, {10, 34, 158, 33}, {0, 39, 88, 33},
+    {-15, 5, 47, 51},   {-79, 29, -78, 31}, {0, 40, 0, -100},   {-40, -9, 7, 64},   {-21, 53, 124, 64},
+    {-21, 73, -151, 27}, {13, 23, -27, -69}, {17, 19, -88, -57}, {5, -5, -22, 17},  {0, 29, 88, 65},
+    {-58, 20, -40, 33}, {23, 33, 143, 0},   {-25, 13, 22, 34},  {8, 33, 78, 61},
+};
+
+// A copy of s through the colour matrix, as the game's renderer filters a fur layer.
+Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
+    Surface out = newSurface(surfaceWidth(s), surfaceHeight(s));
+    cairo_surface_flush(s);
+    const int w = surfaceWidth(s), h = surfaceHeight(s);
+    const int sstride = cairo_image_surface_get_stride(s), dstride = cairo_image_surface_get_stride(out.get());
+    const unsigned char* src = cairo_image_surface_get_data(s);
+    unsigned char* dst = cairo_image_surface_get_data(out.get());
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(src + y * sstride);
+        auto* o = reinterpret_cast<uint32_t*>(dst + y * dstride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = in[x], a = p >> 24;
+            if (a == 0) {
+                o[x] = 0;
+                continue;
+            }
+            auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+            const uint32_t straight = (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
+            const uint32_t q = m.apply(straight), qa = q >> 24;
+            auto pre = [&](int shift) { return (((q >> shift) & 0xFF) * qa + 127) / 255; };
+            o[x] = (qa << 24) | (pre(16) << 16) | (pre(8) << 8) | pre(0);
+        }
+    }
+    cairo_surface_mark_dirty(out.get());
+    return out;
+}
+
+ui::ColorMatrix furMatrix(const FurRow& r) { return ui::ColorMatrix::adjustColor(r.brightness, r.contrast, r.hue, r.saturation); }
+
+} // namespace artgen
