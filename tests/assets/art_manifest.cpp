@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -100,6 +103,11 @@ TEST_F(Manifest, ThumbnailsShowTheirItemScaledToFitThePanel) {
             // Scaled to fit: one side touches the limit, and the shape is the item's own
             // (so icon j shows item j, not a neighbour of another shape).
             EXPECT_TRUE(t.w == 56 || t.h == 54) << name << " is " << t.w << " x " << t.h;
+            // A chest pattern is shown on the belly round it, so its thumbnail fills the cell.
+            if (prefix == "chest") {
+                EXPECT_TRUE(t.w == 56 && t.h == 54) << name << " is " << t.w << " x " << t.h;
+                continue;
+            }
             EXPECT_NEAR(static_cast<double>(t.w) / t.h, static_cast<double>(item.w) / item.h,
                         static_cast<double>(item.w) / item.h * 0.08 + 0.04)
                 << name;
@@ -269,6 +277,90 @@ TEST_F(Manifest, ItemsShowWhereTheyWereDrawn) {
             EXPECT_LE(y, drawn.y) << "shown at y " << y;
             EXPECT_GE(y + b.h, drawn.bottom()) << "shown at y " << y;
         }
+    }
+}
+
+// A region's pixels as the panel shows them: centred in a cell of the thumbnail size over a
+// plain backdrop (white, or a slice of another region), each pixel as 0xRRGGBB.
+class PanelCell {
+public:
+    static constexpr int kW = 56, kH = 54;
+    PanelCell() : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH)) {
+        cairo_t* cr = cairo_create(surface_);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    ~PanelCell() { cairo_surface_destroy(surface_); }
+    PanelCell(const PanelCell&) = delete;
+    PanelCell& operator=(const PanelCell&) = delete;
+
+    // Lays the region `name` of the atlas in `assets` over the cell, centred, or from its
+    // top-left corner at (x, y) of the region when `centred` is false.
+    void lay(const json& regions, const std::string& name, bool centred = true, int x = 0, int y = 0) {
+        const json& r = regions.at(name);
+        const fs::path file = kAssets / manifest().at("sheets").at(r.at("sheet").get<std::string>()).at("file").get<std::string>();
+        cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
+        const Rect b = rectOf(r);
+        const double ox = centred ? (kW - b.w) / 2.0 : -x, oy = centred ? (kH - b.h) / 2.0 : -y;
+        cairo_t* cr = cairo_create(surface_);
+        cairo_rectangle(cr, ox, oy, b.w, b.h);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, sheet, ox - b.x, oy - b.y);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(sheet);
+        cairo_surface_flush(surface_);
+    }
+    uint32_t at(int x, int y) const {
+        const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+int channelGap(uint32_t a, uint32_t b) {
+    int gap = 0;
+    for (int shift : {0, 8, 16})
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return gap;
+}
+
+// How many pixels of the two cells differ plainly.
+int plainlyDifferent(const PanelCell& a, const PanelCell& b) {
+    int n = 0;
+    for (int y = 0; y < PanelCell::kH; ++y)
+        for (int x = 0; x < PanelCell::kW; ++x)
+            n += channelGap(a.at(x, y), b.at(x, y)) > 64;
+    return n;
+}
+
+// The mouth thumbnails are how the player tells the expressions apart: no two may look alike.
+TEST_F(Manifest, MouthThumbnailsShowDistinctExpressions) {
+    std::vector<std::unique_ptr<PanelCell>> cells;
+    for (int k = 0; k < 9; ++k) {
+        cells.push_back(std::make_unique<PanelCell>());
+        cells.back()->lay(regions(), "icon_mouth" + std::to_string(k));
+    }
+    for (int a = 0; a < 9; ++a)
+        for (int b = a + 1; b < 9; ++b)
+            EXPECT_GT(plainlyDifferent(*cells[a], *cells[b]), 40)
+                << "icon_mouth" << a << " and icon_mouth" << b << " differ in " << plainlyDifferent(*cells[a], *cells[b]);
+}
+
+// Thumbnails lie on the panel's pale strip: most of a chest thumbnail's cell must stand out
+// from the bare strip, or a white pattern vanishes into it.
+TEST_F(Manifest, ChestThumbnailsStandOutOnThePanel) {
+    PanelCell strip;
+    strip.lay(regions(), "categoryPanel", false, 7, 100);
+    for (int j = 0; j < 6; ++j) {
+        const std::string name = "icon_chest" + std::to_string(j);
+        PanelCell cell;
+        cell.lay(regions(), "categoryPanel", false, 7, 100);
+        cell.lay(regions(), name);
+        EXPECT_GT(plainlyDifferent(cell, strip), PanelCell::kW * PanelCell::kH / 2) << name;
     }
 }
 

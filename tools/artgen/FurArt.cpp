@@ -418,9 +418,13 @@ std::vector<Drawing> mouthlineDrawings() {
             strokeLine(cr, [&](cairo_t* c) {
                 cairo_move_to(c, x, y - 8);
                 cairo_line_to(c, x, y);
-                cairo_move_to(c, x - 20, y + 2);
-                cairo_curve_to(c, x - 12, y + 8, x + 14, y + 10, x + 30, y - 8);
-            }, 3.5);
+                // A flat left side and a right corner pulled well up, with a dimple, so the
+                // smirk still reads apart from the smile in a small thumbnail.
+                cairo_move_to(c, x - 28, y + 4);
+                cairo_curve_to(c, x - 10, y + 8, x + 12, y + 8, x + 26, y - 14);
+                cairo_move_to(c, x + 21, y - 17);
+                cairo_curve_to(c, x + 26, y - 15, x + 30, y - 12, x + 31, y - 6);
+            }, 4.0);
             nose(cr);
         },
         [](cairo_t* cr) { openMouth(cr, 30, 14, 38, true, false); nose(cr); },  // 7 laughing
