@@ -47,14 +47,14 @@ TEST_F(CatFigure, StartsInTheDefaultLookFillingTheScreenHeight) {
     EXPECT_FLOAT_EQ(c.catHolder->scaleY(), 480.0f / c.catHolder->height());
     EXPECT_FLOAT_EQ(c.catHolder->scaleX(), c.catHolder->scaleY());
     auto l = look(c);
-    EXPECT_EQ(l["ears"].source, "imgEar0");
-    EXPECT_EQ(l["mouth"].source, "imgMouth0");
-    EXPECT_EQ(l["mouthline"].source, "imgMouthLine0");
+    EXPECT_EQ(l["ears"].source, "ear0");
+    EXPECT_EQ(l["mouth"].source, "mouth0");
+    EXPECT_EQ(l["mouthline"].source, "mouthline0");
     EXPECT_EQ(l["bgImage"].source, "background0");
     for (const char* empty : {"chest", "hat", "tattoo", "collar", "sunglasses", "shoes"})
         EXPECT_EQ(l[empty], (LayerLook{"", 0, 0})) << empty;
     const CatalogueItem& ear0 = Globals::EARS->front();
-    EXPECT_EQ(l["ears"], (LayerLook{"imgEar0", ear0.position.x, ear0.position.y}));
+    EXPECT_EQ(l["ears"], (LayerLook{"ear0", ear0.position.x, ear0.position.y}));
     EXPECT_FALSE(c.displayText->visible());
 }
 
@@ -64,7 +64,7 @@ TEST_F(CatFigure, PutItemShowsThePictureAtItsAnchorAndTheEmptyItemShowsNothing) 
     c.putItem(Globals::HATS, 4);
     const CatalogueItem& hat = Globals::HATS->at(4);
     EXPECT_EQ(c.hat->bitmap(), hat.image) << "the item's own picture, not a copy";
-    EXPECT_EQ(look(c)["hat"], (LayerLook{"imgHat3", hat.position.x, hat.position.y}));
+    EXPECT_EQ(look(c)["hat"], (LayerLook{"hat3", hat.position.x, hat.position.y}));
 
     c.putItem(Globals::HATS, 0);
     EXPECT_EQ(c.hat->bitmap(), nullptr);
@@ -74,8 +74,8 @@ TEST_F(CatFigure, PutItemShowsThePictureAtItsAnchorAndTheEmptyItemShowsNothing) 
     auto before = look(c);
     c.putItem(Globals::MOUTHS, 5);
     auto after = look(c);
-    EXPECT_EQ(after["mouth"].source, "imgMouth5");
-    EXPECT_EQ(after["mouthline"].source, "imgMouthLine5");
+    EXPECT_EQ(after["mouth"].source, "mouth5");
+    EXPECT_EQ(after["mouthline"].source, "mouthline5");
     EXPECT_EQ(after["mouthline"].x, Globals::MOUTHLINES->at(5).position.x);
     for (auto& [layer, was] : before) {
         if (layer == "mouth" || layer == "mouthline") continue;

@@ -66,7 +66,7 @@ TEST_F(DressingRun, AChosenEarAndTattooSitAtTheirAnchors) {
 
     const json ears = view(states[0], "ears");
     const json ear7 = regions["ear7"];
-    EXPECT_EQ(ears["source"], "imgEar7");
+    EXPECT_EQ(ears["source"], "ear7");
     EXPECT_EQ(ears["x"], ear7["anchor"][0]);
     EXPECT_EQ(ears["y"], ear7["anchor"][1]);
     EXPECT_EQ(ears["w"], ear7["w"]);
@@ -74,11 +74,11 @@ TEST_F(DressingRun, AChosenEarAndTattooSitAtTheirAnchors) {
     // Tattoo entry 1 is the first tattoo picture, moved by (-2, +18) and 6 narrower.
     const json tattoo = view(states[1], "tattoo");
     const json tattoo0 = regions["tattoo0"];
-    EXPECT_EQ(tattoo["source"], "imgTattoo0");
+    EXPECT_EQ(tattoo["source"], "tattoo0");
     EXPECT_EQ(tattoo["x"], tattoo0["anchor"][0].get<double>() - 2);
     EXPECT_EQ(tattoo["y"], tattoo0["anchor"][1].get<double>() + 18);
     EXPECT_EQ(tattoo["w"], tattoo0["w"].get<double>() - 6);
     EXPECT_EQ(tattoo["h"], tattoo0["h"]);
     // The ear stays on across the move.
-    EXPECT_EQ(view(states[1], "ears")["source"], "imgEar7");
+    EXPECT_EQ(view(states[1], "ears")["source"], "ear7");
 }

@@ -208,7 +208,7 @@ TEST_F(DressingScreens, AccessoryEntriesPlaceTattoosSunglassesAndBackgroundsThei
     tap("btnPnlCollars");
     choose(54);
     expectWorn(*cat().collar, item(Globals::COLLARS, 54));
-    EXPECT_EQ(cat().collar->sourceName(), "imgCollar53");
+    EXPECT_EQ(cat().collar->sourceName(), "collar53");
     tap("btnPnlShoes");
     choose(27);
     expectWorn(*cat().shoes, item(Globals::SHOES, 27));

@@ -317,7 +317,7 @@ TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
     for (const char* layer : {"bgImage", "body", "ears", "mouth", "mouthline", "eyes", "chest", "tail", "hat",
                               "tattoo", "collar", "sunglasses", "shoes"})
         EXPECT_NE(findView(s, layer), nullptr) << layer;
-    EXPECT_EQ((*findView(s, "ears"))["source"], "imgEar0");
+    EXPECT_EQ((*findView(s, "ears"))["source"], "ear0");
     EXPECT_EQ((*findView(s, "hat"))["source"], nullptr);
     EXPECT_EQ(s["globals"]["HATS"], 30);
 

@@ -6,6 +6,7 @@
 #include "classes/SplashScreenClass.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -17,6 +18,13 @@ template <class T, class F> std::function<void()> follow(ui::Observable<T>& fiel
 // The holder stands a little right of the centre: the category buttons and their panel
 // take the room on the left.
 constexpr float kHolderCentre = 0.56f;
+
+// The region an item was made from: its name without "img", in lower case.
+std::string regionOf(const std::string& itemName) {
+    std::string region = itemName.starts_with("img") ? itemName.substr(3) : itemName;
+    for (char& c : region) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return region;
+}
 
 } // namespace
 
@@ -124,8 +132,9 @@ ui::Image* Cat::layerOf(const ui::Observable<Collection>& category) const {
 }
 
 void Cat::showItem(ui::Image& layer, const CatalogueItem& item) {
-    // The empty item has no picture: the layer shows nothing.
-    layer.setBitmap(item.image, item.image ? item.name : std::string());
+    // The empty item has no picture: the layer shows nothing. A layer names the sheet region
+    // its picture was copied from ("imgEar7" comes from "ear7").
+    layer.setBitmap(item.image, item.image ? regionOf(item.name) : std::string());
     layer.setPosition(item.position.x, item.position.y);
 }
 
