@@ -4,21 +4,67 @@
 
 #include <cstdio>
 #include <iostream>
-#include <regex>
+#include <string_view>
 
 namespace {
 
+// Reads a run of decimal digits, `minDigits` to `maxDigits` long, from the front of `text`
+// and moves past it. Plain character tests instead of std::regex: the forms are fixed and
+// tiny, and the library's regex trips a false alarm of the compiler under the sanitizers.
+bool readNumber(std::string_view& text, size_t minDigits, size_t maxDigits, int& value) {
+    size_t n = 0;
+    while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n < minDigits || (n < text.size() && text[n] >= '0' && text[n] <= '9')) return false;
+    value = 0;
+    for (size_t i = 0; i < n; ++i) value = value * 10 + (text[i] - '0');
+    text.remove_prefix(n);
+    return true;
+}
+
+// Moves past `c` if it is the next character of `text`.
+bool readChar(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }
+
 // Turns "YYYY-MM-DDTHH:MM:SS" into seconds, refusing dates that do not exist.
-std::optional<std::chrono::sys_seconds> parseLocalTime(const std::string& text) {
-    static const std::regex form(R"((\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2}))");
-    std::smatch m;
-    if (!std::regex_match(text, m, form)) return std::nullopt;
-    auto num = [&](int i) { return std::stoi(m[i].str()); };
-    std::chrono::year_month_day day{std::chrono::year(num(1)), std::chrono::month(unsigned(num(2))),
-                                    std::chrono::day(unsigned(num(3)))};
-    if (!day.ok() || num(4) > 23 || num(5) > 59 || num(6) > 59) return std::nullopt;
-    return std::chrono::sys_days(day) + std::chrono::hours(num(4)) + std::chrono::minutes(num(5)) +
-           std::chrono::seconds(num(6));
+std::optional<std::chrono::sys_seconds> parseLocalTime(std::string_view text) {
+    int f[6];
+    const char after[6] = {'-', '-', 'T', ':', ':', '\0'};
+    for (int i = 0; i < 6; ++i) {
+        size_t digits = i == 0 ? 4 : 2;
+        if (!readNumber(text, digits, digits, f[i])) return std::nullopt;
+        if (after[i] != '\0' && !readChar(text, after[i])) return std::nullopt;
+    }
+    if (!text.empty()) return std::nullopt;
+    std::chrono::year_month_day day{std::chrono::year(f[0]), std::chrono::month(unsigned(f[1])),
+                                    std::chrono::day(unsigned(f[2]))};
+    if (!day.ok() || f[3] > 23 || f[4] > 59 || f[5] > 59) return std::nullopt;
+    return std::chrono::sys_days(day) + std::chrono::hours(f[3]) + std::chrono::minutes(f[4]) +
+           std::chrono::seconds(f[5]);
+}
+
+// "WIDTHxHEIGHT", each one to five digits.
+bool parseSize(std::string_view text, int& width, int& height) {
+    return readNumber(text, 1, 5, width) && readChar(text, 'x') && readNumber(text, 1, 5, height) &&
+           text.empty();
+}
+
+// Two letters, then optionally a '-' or '_' and a region of letters and digits ("pt_BR").
+bool isLanguageCode(std::string_view text) {
+    if (text.size() < 2 || !isAsciiLetter(text[0]) || !isAsciiLetter(text[1])) return false;
+    text.remove_prefix(2);
+    if (text.empty()) return true;
+    if (text.front() != '-' && text.front() != '_') return false;
+    text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!isAsciiLetterOrDigit(c)) return false;
+    return true;
 }
 
 } // namespace
@@ -64,11 +110,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         return bad(e.what());
     }
 
-    static const std::regex sizeForm(R"((\d{1,5})x(\d{1,5}))");
-    std::smatch m;
-    if (!std::regex_match(size, m, sizeForm)) return bad("--size must be WIDTHxHEIGHT, e.g. 800x480, not '" + size + "'");
-    cl.width = std::stoi(m[1].str());
-    cl.height = std::stoi(m[2].str());
+    if (!parseSize(size, cl.width, cl.height))
+        return bad("--size must be WIDTHxHEIGHT, e.g. 800x480, not '" + size + "'");
     if (cl.width < 16 || cl.height < 16 || cl.width > 8192 || cl.height > 8192)
         return bad("--size must be between 16x16 and 8192x8192, not '" + size + "'");
 
@@ -78,8 +121,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     }
     if (seedOpt->count() > 0) cl.seed = seed;
 
-    static const std::regex langForm(R"([A-Za-z]{2}([-_][A-Za-z0-9]+)?)");
-    if (!cl.lang.empty() && !std::regex_match(cl.lang, langForm))
+    if (!cl.lang.empty() && !isLanguageCode(cl.lang))
         return bad("--lang must be a language code such as en or pt_BR, not '" + cl.lang + "'");
 
     // A script only makes sense without a window, and headless play needs a script: let
