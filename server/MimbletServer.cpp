@@ -216,7 +216,9 @@ struct MimbletServer::Impl {
             [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
                 reply(res, 500, "internal server error");
             });
-        http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        // The line is written once the answer is made but before it is sent: the library's own
+        // logger runs after sending, so a client's next request could be logged first.
+        http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             logRequest(req, res);
         });
 
