@@ -48,7 +48,19 @@ ui::BitmapPtr decodeJpeg(std::span<const uint8_t> bytes, int width, int height) 
     return rc == 0 ? bitmap : nullptr;
 }
 
+// SDL keeps an error message per thread, made on the first failure, and frees it only for
+// threads SDL started itself. Pictures are decoded on the game's own worker threads, so each
+// thread that calls SDL here hands that data back when it ends.
+void releaseSdlThreadDataAtExit() {
+    struct Release {
+        ~Release() { SDL_TLSCleanup(); }
+    };
+    thread_local Release release;
+    (void)release;
+}
+
 ui::BitmapPtr decodePng(std::span<const uint8_t> bytes) {
+    releaseSdlThreadDataAtExit();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return nullptr;
     SurfacePtr loaded(IMG_LoadTyped_RW(rw, 1, "PNG"));
@@ -145,6 +157,7 @@ std::vector<uint8_t> PictureCodec::encodeJpeg(const ui::Bitmap& bitmap, int qual
 
 bool PictureCodec::savePng(const ui::Bitmap& bitmap, const std::string& path) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0) return false;
+    releaseSdlThreadDataAtExit();
     // SDL only reads these pixels while saving; the cast does not let it change them.
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(bitmap.data()), bitmap.width(), bitmap.height(), 32,

@@ -90,6 +90,10 @@ TEST(BackgroundWork, TheReadyHookIsCalledFromTheWorker) {
     work.run([] { return 1; }, [](int) {});
     work.run([] { return 2; }, [](int) {});
     settle(work);
+    // The worker calls the hook after it has queued the completion, so the poll above may
+    // deliver the last result while its hook is still under way.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (rings.load() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(rings.load(), 2);
     EXPECT_FALSE(onUiThread);
 }
