@@ -1,16 +1,14 @@
 #pragma once
 
+#include "parts/PopUpFrame.h"
 #include "ui/Bitmap.h"
-#include "ui/Group.h"
-#include "ui/Image.h"
 #include "ui/Label.h"
-#include "ui/LinearGroup.h"
 #include "ui/PressableImage.h"
 
 // The notice over the photo panel after its favourite button: it says the photo is now
 // among the favourites, or, in the same look, that it could not be kept and why, and waits
 // for Done. Made once, hidden, and shown by the panel.
-class popupImageSaved : public ui::Group {
+class popupImageSaved : public PopUpFrame {
   public:
     enum class Outcome {
         Saved,  // the photo is in the favourites (now, or since an earlier press)
@@ -26,9 +24,6 @@ class popupImageSaved : public ui::Group {
     // What the notice says for each outcome.
     static const char* message(Outcome outcome);
 
-    ui::Image* background = nullptr;
-    ui::Image* picture = nullptr;
-    ui::VGroup* content = nullptr;
     ui::Label* lblMessage = nullptr;
     ui::PressableImage* btnDone = nullptr;
     ui::BitmapPtr imgDone;
