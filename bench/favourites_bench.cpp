@@ -12,6 +12,8 @@
 #include "platform/SqliteStore.h"
 #include "ui/Bitmap.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,18 +47,9 @@ const std::vector<uint8_t>& jpeg() {
     return bytes;
 }
 
-struct BenchDir {
-    fs::path path =
-        fs::temp_directory_path() / ("mimblet-favourites-bench-" + std::to_string(getpid()));
-    BenchDir() { fs::create_directories(path); }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
-BenchDir& benchDir() {
-    static BenchDir dir;
+bench::BenchDir& benchDir() {
+    static bench::BenchDir dir("mimblet-favourites-bench");
     return dir;
 }
 
@@ -75,50 +68,7 @@ std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
     return store;
 }
 
-// The simple design's store: every value in memory, and each flush writes all of them to a
-// new file that replaces the old one (without waiting for the disk, like SQLite's NORMAL).
-class RewritingStore : public platform::KeyValueStore {
-  public:
-    explicit RewritingStore(fs::path file) : file_(std::move(file)) {}
-    bool has(const std::string& key) const override { return values_.count(key) > 0; }
-    std::optional<Value> get(const std::string& key) const override {
-        auto it = values_.find(key);
-        if (it == values_.end()) return std::nullopt;
-        return it->second;
-    }
-    void set(const std::string& key, Value value) override { values_[key] = std::move(value); }
-    void remove(const std::string& key) override { values_.erase(key); }
-    void clear() override { values_.clear(); }
-    std::vector<std::string> keys() const override {
-        std::vector<std::string> out;
-        for (const auto& [key, value] : values_)
-            out.push_back(key);
-        return out;
-    }
-    bool flush() override {
-        const fs::path temp = file_.string() + ".tmp";
-        FILE* out = std::fopen(temp.c_str(), "wb");
-        if (out == nullptr) return false;
-        bool ok = true;
-        for (const auto& [key, value] : values_) {
-            const std::string text = std::holds_alternative<std::string>(value)
-                                         ? std::get<std::string>(value)
-                                         : std::to_string(std::get<double>(value));
-            const uint64_t sizes[2] = {key.size(), text.size()};
-            ok = ok && std::fwrite(sizes, sizeof sizes, 1, out) == 1 &&
-                 std::fwrite(key.data(), 1, key.size(), out) == key.size() &&
-                 std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        }
-        ok = std::fclose(out) == 0 && ok;
-        std::error_code ec;
-        if (ok) fs::rename(temp, file_, ec);
-        return ok && !ec;
-    }
-
-  private:
-    fs::path file_;
-    std::map<std::string, Value> values_;
-};
+using bench::RewritingStore;
 
 // The straightforward favourites: the photo under the first free "Favourite" + N; a delete
 // marks the key, flushes, collects the others and stores them all again from 1, flushes.

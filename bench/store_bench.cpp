@@ -4,6 +4,8 @@
 
 #include "platform/SqliteStore.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -28,49 +31,12 @@ std::string photoText(int seed) {
 
 std::string favourite(int n) { return "Favourite" + std::to_string(n); }
 
-// A folder of its own for the run, removed at exit.
-struct BenchDir {
-    fs::path path = fs::temp_directory_path() / ("mimblet-store-bench-" + std::to_string(getpid()));
-    BenchDir() { fs::create_directories(path); }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-BenchDir& benchDir() {
-    static BenchDir dir;
+bench::BenchDir& benchDir() {
+    static bench::BenchDir dir("mimblet-store-bench");
     return dir;
 }
 
-// The simple design: every value in memory, and each flush writes all of them to a new
-// file that replaces the old one. Like the SQLite store in its NORMAL mode it does not wait
-// for the disk to confirm.
-class RewritingStore {
-public:
-    explicit RewritingStore(fs::path file) : file_(std::move(file)) {}
-    void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
-    bool flush() {
-        const fs::path temp = file_.string() + ".tmp";
-        FILE* out = std::fopen(temp.c_str(), "wb");
-        if (out == nullptr) return false;
-        bool ok = true;
-        for (const auto& [key, value] : values_) {
-            const uint64_t sizes[2] = {key.size(), value.size()};
-            ok = ok && std::fwrite(sizes, sizeof sizes, 1, out) == 1 &&
-                 std::fwrite(key.data(), 1, key.size(), out) == key.size() &&
-                 std::fwrite(value.data(), 1, value.size(), out) == value.size();
-        }
-        ok = std::fclose(out) == 0 && ok;
-        std::error_code ec;
-        if (ok) fs::rename(temp, file_, ec);
-        return ok && !ec;
-    }
-
-private:
-    fs::path file_;
-    std::map<std::string, std::string> values_;
-};
+using bench::RewritingStore;
 
 platform::SqliteStore& sqliteStore() {
     static std::unique_ptr<platform::SqliteStore> store = [] {
@@ -95,11 +61,16 @@ RewritingStore& rewritingStore() {
 
 template <typename Store>
 void commitOnePhoto(benchmark::State& state, Store& store) {
-    const std::string photo = photoText(-1);
+    // Eight photos over four keys: each key gets a different photo than it held before.
+    std::vector<std::string> photos;
+    for (int i = 0; i < 8; ++i) photos.push_back(photoText(-1 - i));
     int next = 0;
     for (auto _ : state) {
-        // A few keys past the stored ones, in turn, as adding and deleting favourites does.
-        store.set(favourite(storedPhotos + 1 + next++ % 4), photo);
+        // A few keys past the stored ones, in turn, as adding and deleting favourites does;
+        // each photo different, as a new photo is, so no store can skip pages that stayed
+        // the same.
+        store.set(favourite(storedPhotos + 1 + next % 4), photos[size_t(next % 8)]);
+        ++next;
         if (!store.flush()) state.SkipWithError("flush refused");
     }
     state.counters["store_MB"] = double(storedPhotos + 4) * photoBytes / 1e6;
