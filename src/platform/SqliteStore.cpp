@@ -112,10 +112,14 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
                    " ON CONFLICT (key) DO UPDATE SET type = excluded.type,"
                    " size = excluded.size, value = excluded.value, blob = excluded.blob"},
         {&insertBlob_, "INSERT INTO blobs (data) VALUES (?1)"},
+        {&rewriteBlob_, "UPDATE blobs SET data = ?2 WHERE id ="
+                        " (SELECT blob FROM kv WHERE key = ?1 AND type = 1)"},
+        {&resize_, "UPDATE kv SET size = ?2 WHERE key = ?1"},
         {&erase_, "DELETE FROM kv WHERE key = ?1"},
         {&eraseAll_, "DELETE FROM kv"},
         {&moveRow_, "UPDATE kv SET key = ?2 WHERE key = ?1"},
-        {&select_, "SELECT kv.type, coalesce(kv.value, blobs.data) FROM kv"
+        // Both columns rather than coalesce(), which would copy a whole photo once more.
+        {&select_, "SELECT kv.type, kv.value, blobs.data FROM kv"
                    " LEFT JOIN blobs ON blobs.id = kv.blob WHERE kv.key = ?1"},
     };
     for (const auto& [stmt, sql] : statements) {
@@ -130,13 +134,12 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
 
 SqliteStore::OpenResult SqliteStore::loadIndex() {
     sqlite3_stmt* list = nullptr;
-    const char* sql = "SELECT kv.key, kv.type, CASE WHEN kv.type = 0 OR kv.size <= ?1"
-                      " THEN coalesce(kv.value, blobs.data) END"
-                      " FROM kv LEFT JOIN blobs ON blobs.id = kv.blob";
+    // Numbers and short texts sit in the key table itself; the long ones stay where they are
+    // until asked for, so opening reads no photo.
+    const char* sql = "SELECT key, type, value FROM kv";
     if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) != SQLITE_OK) {
         return OpenResult::Unreadable;
     }
-    sqlite3_bind_int64(list, 1, static_cast<sqlite3_int64>(options_.cacheTextBytes));
     int rc;
     while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
@@ -158,7 +161,7 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &erase_, &eraseAll_, &moveRow_, &select_}) {
+    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &rewriteBlob_, &resize_, &erase_, &eraseAll_, &moveRow_, &select_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -204,9 +207,10 @@ std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string&
     std::optional<Value> value;
     if (sqlite3_step(select_) == SQLITE_ROW) {
         if (sqlite3_column_int(select_, 0) == TextType) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 1));
+            const int column = sqlite3_column_type(select_, 1) == SQLITE_NULL ? 2 : 1;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, column));
             value = std::string(text ? text : "",
-                                static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+                                static_cast<size_t>(sqlite3_column_bytes(select_, column)));
         } else {
             value = sqlite3_column_double(select_, 1);
         }
@@ -314,6 +318,20 @@ bool SqliteStore::writePending() {
                 sqlite3_bind_int(upsert_, 2, TextType);
                 sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(text->size()));
                 if (text->size() > kInlineTextBytes) {
+                    // A key that already has a long text gets the new one in the same row, so
+                    // its pages are overwritten rather than freed and allocated again.
+                    bindKey(rewriteBlob_, 1, change.key);
+                    sqlite3_bind_text64(rewriteBlob_, 2, text->data(), text->size(),
+                                        SQLITE_STATIC, SQLITE_UTF8);
+                    if (!run(rewriteBlob_)) return false;
+                    if (sqlite3_changes(db_) > 0) {
+                        sqlite3_reset(upsert_);
+                        sqlite3_clear_bindings(upsert_);
+                        bindKey(resize_, 1, change.key);
+                        sqlite3_bind_int64(resize_, 2, static_cast<sqlite3_int64>(text->size()));
+                        if (!run(resize_)) return false;
+                        break;
+                    }
                     sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC,
                                         SQLITE_UTF8);
                     if (!run(insertBlob_)) return false;

@@ -98,6 +98,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* insertBlob_ = nullptr;
+    sqlite3_stmt* rewriteBlob_ = nullptr;
+    sqlite3_stmt* resize_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     sqlite3_stmt* moveRow_ = nullptr;

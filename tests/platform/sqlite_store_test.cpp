@@ -320,3 +320,22 @@ TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
     EXPECT_LT(std::filesystem::file_size(file()), 600u * 1024);
     EXPECT_EQ(open()->getText("Favourite1"), photoText(100 * 1024, 'z'));
 }
+
+// A photo replaced under the same key takes the old one's place in the file: the value read
+// back is the newest, before and after reopening, and the file does not grow with each one.
+TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMoreRoom) {
+    {
+        auto store = open();
+        for (int i = 0; i < 30; ++i) {
+            store->set("Favourite1", photoText(100 * 1024 + size_t(i), char(i)));
+            ASSERT_TRUE(store->flush());
+            ASSERT_EQ(store->getText("Favourite1"), photoText(100 * 1024 + size_t(i), char(i)));
+        }
+        store->set("Favourite1", std::string("short now"));
+        ASSERT_TRUE(store->flush());
+        store->set("Favourite1", photoText(90 * 1024, 'q'));
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_LT(std::filesystem::file_size(file()), 600u * 1024);
+    EXPECT_EQ(open()->getText("Favourite1"), photoText(90 * 1024, 'q'));
+}
