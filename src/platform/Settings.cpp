@@ -13,13 +13,13 @@ namespace {
 
 enum class Form { ApiKey, Address, Folder, Name };
 
-struct KeySpec {
+struct KeyRule {
     const char* name;
     std::string Settings::*field;
     Form form;
 };
 
-const std::array<KeySpec, 7> kKeys{{
+const std::array<KeyRule, 7> kKeys{{
     {"api_key", &Settings::apiKey, Form::ApiKey},
     {"upload_url", &Settings::uploadUrl, Form::Address},
     {"uploads_folder", &Settings::uploadsFolder, Form::Folder},
@@ -78,16 +78,16 @@ void Settings::overlayFile(const std::string& path) {
     for (auto&& [key, node] : table) {
         std::string name(key.str());
         std::string where = path + " line " + std::to_string(node.source().begin.line);
-        const KeySpec* spec = nullptr;
+        const KeyRule* rule = nullptr;
         for (const auto& k : kKeys)
-            if (name == k.name) spec = &k;
-        if (!spec) fail(where, "unknown key '" + name + "'");
+            if (name == k.name) rule = &k;
+        if (!rule) fail(where, "unknown key '" + name + "'");
         const auto* text = node.as_string();
         if (!text) fail(where, "key '" + name + "' must be a text in double quotes");
         std::string value = text->get();
-        if (auto problem = formProblem(spec->form, value); !problem.empty())
+        if (auto problem = formProblem(rule->form, value); !problem.empty())
             fail(where, "key '" + name + "' " + problem);
-        this->*(spec->field) = std::move(value);
+        this->*(rule->field) = std::move(value);
     }
 }
 

@@ -12,13 +12,13 @@ using Kind = DriverCommand::Kind;
 // How the words after the command are read.
 enum class Args { None, Ms, Id, TapTarget, Point, Drag, KeyName, RestOfLine, Path };
 
-struct CommandSpec {
+struct CommandForm {
     const char* name;
     Kind kind;
     Args args;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandForm kCommands[] = {
     {"advance", Kind::Advance, Args::Ms},       {"tap", Kind::Tap, Args::TapTarget},
     {"press", Kind::Press, Args::Id},           {"release", Kind::Release, Args::Id},
     {"out", Kind::Out, Args::Id},               {"down", Kind::Down, Args::Point},
@@ -69,27 +69,27 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
 
     size_t nameEnd = line.find_first_of(" \t", first);
     std::string name = line.substr(first, nameEnd == std::string::npos ? std::string::npos : nameEnd - first);
-    const CommandSpec* spec = nullptr;
+    const CommandForm* form = nullptr;
     for (const auto& c : kCommands)
-        if (name == c.name) spec = &c;
-    if (!spec) throw DriverError(lineNumber, "unknown command '" + name + "'");
+        if (name == c.name) form = &c;
+    if (!form) throw DriverError(lineNumber, "unknown command '" + name + "'");
 
     DriverCommand cmd;
-    cmd.kind = spec->kind;
+    cmd.kind = form->kind;
     cmd.line = lineNumber;
     std::string rest = nameEnd == std::string::npos ? std::string{} : line.substr(nameEnd + 1);
     std::vector<std::string> w = words(rest);
 
-    switch (spec->args) {
+    switch (form->args) {
     case Args::None:
-        expectCount(w, 0, lineNumber, (std::string(spec->name) + " with nothing after it").c_str());
+        expectCount(w, 0, lineNumber, (std::string(form->name) + " with nothing after it").c_str());
         break;
     case Args::Ms:
-        expectCount(w, 1, lineNumber, (std::string(spec->name) + " MS").c_str());
+        expectCount(w, 1, lineNumber, (std::string(form->name) + " MS").c_str());
         cmd.a = milliseconds(w[0], lineNumber);
         break;
     case Args::Id:
-        expectCount(w, 1, lineNumber, (std::string(spec->name) + " ID").c_str());
+        expectCount(w, 1, lineNumber, (std::string(form->name) + " ID").c_str());
         cmd.id = w[0];
         break;
     case Args::TapTarget: {
@@ -108,7 +108,7 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
         break;
     }
     case Args::Point:
-        expectCount(w, 2, lineNumber, (std::string(spec->name) + " X Y").c_str());
+        expectCount(w, 2, lineNumber, (std::string(form->name) + " X Y").c_str());
         cmd.a = number(w[0], lineNumber, "X");
         cmd.b = number(w[1], lineNumber, "Y");
         break;
