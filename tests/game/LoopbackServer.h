@@ -66,7 +66,7 @@ class LoopbackServer {
     const std::filesystem::path& data() const { return data_; }
 
     // How many lines of the request log begin with this text ("POST /ios/mimblet/upload.php").
-    // The server logs a request after answering it, so this waits up to two seconds for the
+    // The log is written by another process, so this waits up to two seconds for the
     // expected count to appear, and then a little longer for any line beyond it.
     int logged(const std::string& start, int expected) const {
         for (int i = 0; i < 200 && count(start) < expected; ++i)

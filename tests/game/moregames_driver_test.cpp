@@ -1,5 +1,6 @@
 // The more-games page in the built game, played by the driver against the companion server:
 // opened from home, its tiles in the state line, a tile's link opened, closed again.
+#include "LoopbackServer.h"
 #include "TempFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -11,15 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,45 +19,17 @@ namespace fs = std::filesystem;
 // The build tree holds the game, the companion server and its sample data side by side.
 fs::path buildDir() { return fs::path(MIMBLET_BINARY).parent_path(); }
 
-// mimblet-server on a free loopback port over a copy of the sample data; stopped with
-// SIGTERM when the test ends.
-class CompanionServer {
-public:
-    explicit CompanionServer(const fs::path& data) {
-        fs::create_directories(data);
-        fs::copy(buildDir() / "server-data", data, fs::copy_options::recursive);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{(buildDir() / "mimblet-server").string(), "--listen", "127.0.0.1:0", "--data",
-                                      data.string(), "--api-key", "MB7K2Q9XA"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string line;
-        char c;
-        pollfd p{out[0], POLLIN, 0};
-        while (pid_ > 0 && ::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-        ::close(out[0]);
-        const std::string prefix = "listening on 127.0.0.1:";
-        if (line.rfind(prefix, 0) == 0) port_ = std::atoi(line.c_str() + prefix.size());
-    }
-    ~CompanionServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
+// A copy of the sample feed and icons for one test's server.
+const fs::path& withSampleData(const fs::path& data) {
+    fs::create_directories(data);
+    fs::copy(buildDir() / "server-data", data, fs::copy_options::recursive);
+    return data;
+}
 
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+// mimblet-server on a free loopback port over a copy of the sample data.
+struct CompanionServer : LoopbackServer {
+    explicit CompanionServer(const fs::path& data)
+        : LoopbackServer(withSampleData(data), "MB7K2Q9XA") {}
 };
 
 class MoreGamesDriverRun : public TempFolderTest {
