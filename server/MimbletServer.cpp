@@ -262,9 +262,10 @@ struct MimbletServer::Impl {
             return reply(res, 400, "the identifier must be 64 hex digits");
         if (!filename) return reply(res, 400, "missing filename");
         if (!isPhotoName(*filename))
-            return reply(res, 400,
-                         "the filename must be digits and .jpg, at most " +
-                             std::to_string(kMaxPhotoNameLength) + " characters");
+            return reply(
+                res, 400,
+                "the filename must be digits, optionally '-' and more digits, then .jpg, at most " +
+                    std::to_string(kMaxPhotoNameLength) + " characters");
         if (!destination) return reply(res, 400, "missing destination");
         if (*destination != "uploads") return reply(res, 400, "the destination must be uploads");
         std::string type = req.get_header_value("Content-Type");
@@ -278,9 +279,19 @@ struct MimbletServer::Impl {
                          "the photo is larger than " + std::to_string(opt.maxUploadBytes) +
                              " bytes");
         if (!looksLikeJpeg(req.body)) return reply(res, 415, "the body is not a JPEG");
-        if (photos.publish(*identifier, *filename, req.body) != PhotoStore::Result::Published)
+        switch (photos.publish(*identifier, *filename, req.body)) {
+        case PhotoStore::Result::Published:
+            return reply(res, 200,
+                         "published " + std::string(kUploadsPrefix) + *identifier + "/" +
+                             *filename);
+        case PhotoStore::Result::AlreadyPublished:
+            // Its share pages are out there already; the game uploads under another name.
+            return reply(res, 409,
+                         "a photo is already published as " + *filename +
+                             "; send it under another name");
+        default:
             return reply(res, 500, "the photo could not be stored");
-        reply(res, 200, "published " + std::string(kUploadsPrefix) + *identifier + "/" + *filename);
+        }
     }
 
     void servePhoto(const httplib::Request& req, httplib::Response& res) {

@@ -78,6 +78,12 @@ PhotoStore::Result PhotoStore::publish(std::string_view identifier, std::string_
     if (!namesOk(identifier, name)) return Result::BadName;
     Fd folder(openFolder(dir_, identifier, true));
     if (!folder.ok()) return Result::WriteFailed;
+    std::string finalName(name);
+    // Most repeated names are turned away here, before a whole photo is written and flushed
+    // for nothing; the link below settles the race between two uploads of one name.
+    struct stat st {};
+    if (::fstatat(folder.get(), finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return Result::AlreadyPublished;
 
     // A hidden name that no request can ask for (names of photos never start with a dot),
     // unique per write so that two uploads of the same name never share a temporary file.
@@ -89,12 +95,14 @@ PhotoStore::Result PhotoStore::publish(std::string_view identifier, std::string_
     if (!out.ok()) return Result::WriteFailed;
     bool ok = writeAll(out.get(), bytes) && ::fsync(out.get()) == 0;
     ok = ::close(out.release()) == 0 && ok;
-    std::string finalName(name);
-    if (!ok || ::renameat(folder.get(), tmp.c_str(), folder.get(), finalName.c_str()) != 0) {
-        ::unlinkat(folder.get(), tmp.c_str(), 0);
-        return Result::WriteFailed;
-    }
-    // The rename itself is made durable by flushing the folder.
+    // A hard link, unlike a rename, never replaces what is already under the name.
+    const bool linked =
+        ok && ::linkat(folder.get(), tmp.c_str(), folder.get(), finalName.c_str(), 0) == 0;
+    const bool taken = ok && !linked && errno == EEXIST;
+    ::unlinkat(folder.get(), tmp.c_str(), 0);
+    if (taken) return Result::AlreadyPublished;
+    if (!linked) return Result::WriteFailed;
+    // The new name is made durable by flushing the folder.
     ::fsync(folder.get());
     return Result::Published;
 }

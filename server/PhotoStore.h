@@ -13,14 +13,16 @@ namespace mimbletserver {
 
 class PhotoStore {
   public:
-    enum class Result { Published, BadName, WriteFailed };
+    enum class Result { Published, AlreadyPublished, BadName, WriteFailed };
 
     // Creates the uploads folder if it is missing; throws std::runtime_error when it cannot.
     explicit PhotoStore(std::filesystem::path uploadsDir);
 
-    // Publishes the bytes under the name: written to a hidden temporary file in the same
-    // folder, flushed to disk, then renamed over the old photo, so a reader sees either the
-    // old photo or the whole new one and a crash leaves no half-written photo behind.
+    // Publishes the bytes under a name no photo of the identifier has yet: written to a
+    // hidden temporary file in the same folder, flushed to disk, then linked under the name,
+    // which fails when anything holds it. So a published photo is never replaced (its share
+    // page keeps showing it), of two uploads racing for one name exactly one wins, a reader
+    // sees no photo or the whole one, and a crash leaves no half-written photo behind.
     Result publish(std::string_view identifier, std::string_view name,
                    std::string_view bytes) const;
 

@@ -34,7 +34,12 @@ bool isPhotoName(std::string_view s) {
     constexpr std::string_view ext = ".jpg";
     if (s.size() <= ext.size() || s.size() > kMaxPhotoNameLength || !s.ends_with(ext)) return false;
     std::string_view stem = s.substr(0, s.size() - ext.size());
-    return std::all_of(stem.begin(), stem.end(), isAsciiDigit);
+    auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), isAsciiDigit);
+    };
+    const std::size_t dash = stem.find('-');
+    if (dash == std::string_view::npos) return digits(stem);
+    return digits(stem.substr(0, dash)) && digits(stem.substr(dash + 1));
 }
 
 bool isStaticSegment(std::string_view s) {

@@ -20,8 +20,9 @@ bool isIdentifier(std::string_view s);
 // At most this many characters in a published photo's file name.
 inline constexpr std::size_t kMaxPhotoNameLength = 32;
 
-// One or more ASCII digits followed by ".jpg", at most kMaxPhotoNameLength in all: the
-// game names photos after the date and time, so nothing else is ever needed.
+// One or more ASCII digits, then optionally a '-' and one or more digits, then ".jpg", at
+// most kMaxPhotoNameLength in all. The game names photos after the date and time; when that
+// name is taken already it adds a '-' and a counter, so nothing else is ever needed.
 bool isPhotoName(std::string_view s);
 
 // One path segment of a static file under the more-games folder: ASCII letters, digits,

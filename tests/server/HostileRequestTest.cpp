@@ -84,6 +84,9 @@ std::vector<Hostile> corpus() {
         {"name in capitals", upload(K, I, "1.JPG"), 400},
         {"name .jpeg", upload(K, I, "1.jpeg"), 400},
         {"name with a space", upload(K, I, "+1.jpg"), 400},
+        {"name starting with a dash", upload(K, I, "-1.jpg"), 400},
+        {"name with two counters", upload(K, I, "1-2-3.jpg"), 400},
+        {"name with a dash and ../", upload(K, I, "1-..%2f2.jpg"), 400},
         {"name empty", upload(K, I, ""), 400},
         {"name missing", post(q + "apikey=" + K + "&identifier=" + I + "&destination=uploads"),
          400},
@@ -109,6 +112,8 @@ std::vector<Hostile> corpus() {
         {"body as text", post(uploadTarget(K, I, F), kJpeg, "text/plain"), 415},
         {"body as a form", post(uploadTarget(K, I, F), kJpeg, "multipart/form-data; boundary=x"),
          400},
+        // A good upload under the name the sender published first.
+        {"upload over a published photo", post(uploadTarget(K, I, F), fakeJpeg(700, 9)), 409},
         // The method and the path.
         {"GET of the upload", get(uploadTarget(K, I, F)), 405},
         {"PUT of the upload", rawRequest("PUT", uploadTarget(K, I, F), kJpeg), 405},

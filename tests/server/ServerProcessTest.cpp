@@ -94,8 +94,9 @@ TEST_F(ServerProcess, PrintsItsAddressLogsAndStopsCleanly) {
         ASSERT_GT(port, 0);
 
         httplib::Client c("127.0.0.1", port);
-        auto up = c.Post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(800, 3),
-                         "application/octet-stream");
+        // One name per run: the runs share the data folder, and a published name stays taken.
+        auto up = c.Post(uploadTarget(kKey, kIdentifier, std::to_string(sig) + ".jpg"),
+                         fakeJpeg(800, 3), "application/octet-stream");
         ASSERT_TRUE(up);
         EXPECT_EQ(up->status, 200);
         EXPECT_EQ(c.Get("/moregames/componenta.xml")->status, 200);

@@ -2,7 +2,10 @@
 
 #include "ServerFixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <mutex>
 
 namespace servertest {
 namespace {
@@ -38,47 +41,94 @@ TEST_F(Upload, PublishedPhotoIsServedBackWithTheSameBytes) {
     EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
 }
 
-TEST_F(Upload, ReuploadReplacesThePhotoAndLeavesNoTemporaryFile) {
-    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(5000, 1))->status, 200);
+// A published photo is never replaced: share pages that show it are out there already.
+TEST_F(Upload, ReuploadOfAPublishedNameIsRefusedWith409AndKeepsTheFirstPhoto) {
+    const std::string first = fakeJpeg(5000, 1);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), first)->status, 200);
+    for (const std::string& again : {fakeJpeg(3000, 2), first}) {
+        auto r = post(uploadTarget(kKey, kIdentifier, kPhotoName), again);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 409);
+        ASSERT_FALSE(r->body.empty());
+        EXPECT_EQ(r->body.find('\n'), r->body.size() - 1) << "one line: " << r->body;
+    }
+    EXPECT_EQ(client().Get(photoPath())->body, first);
+
+    // The game's next name for it, the date name with a counter, is published beside it.
     const std::string second = fakeJpeg(3000, 2);
-    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), second)->status, 200);
-    EXPECT_EQ(client().Get(photoPath())->body, second);
+    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, "201335974-2.jpg"), second)->status, 200);
+    EXPECT_EQ(client().Get(photoPath(kIdentifier, "201335974-2.jpg"))->body, second);
+    EXPECT_EQ(client().Get(photoPath())->body, first);
 
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(data_ / "uploads" / kIdentifier))
         names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{kPhotoName});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"201335974-2.jpg", kPhotoName}))
+        << "no temporary file stays behind";
 }
 
-// Readers racing a writer that keeps replacing one photo must always get one whole version,
-// never a mix or a truncated file.
-TEST_F(Upload, ReplacementIsAtomicForConcurrentReaders) {
-    const std::string a = fakeJpeg(200000, 10), b = fakeJpeg(120000, 11);
-    ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), a)->status, 200);
-    std::atomic<bool> done{false};
+// Uploads racing for one name: exactly one is published, whole, and the others are told the
+// name is taken. Readers meanwhile see no photo or the winner's, never a mix or a part.
+TEST_F(Upload, RacingUploadsOfOneNamePublishExactlyOne) {
+    constexpr int kWriters = 8;
+    std::vector<std::string> photos;
+    for (int i = 0; i < kWriters; ++i)
+        photos.push_back(fakeJpeg(150000 + 1000 * i, 20 + i));
+    std::atomic<bool> go{false}, done{false};
     std::atomic<int> bad{0}, reads{0};
+    std::vector<int> statuses(kWriters, 0);
+    std::vector<std::string> seen;
+    std::mutex seenMutex;
+
     std::vector<std::thread> readers;
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < 3; ++t)
         readers.emplace_back([&] {
             auto c = client();
             while (!done) {
                 auto r = c.Get(photoPath());
-                if (!r || r->status != 200 || (r->body != a && r->body != b)) ++bad;
                 ++reads;
+                if (!r || (r->status != 200 && r->status != 404)) {
+                    ++bad;
+                } else if (r->status == 200) {
+                    std::lock_guard lock(seenMutex);
+                    seen.push_back(r->body);
+                }
             }
         });
-    auto writer = client();
-    for (int i = 0; i < 40; ++i)
-        EXPECT_EQ(writer
-                      .Post(uploadTarget(kKey, kIdentifier, kPhotoName), i % 2 ? a : b,
-                            "application/octet-stream")
-                      ->status,
-                  200);
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i)
+        writers.emplace_back([&, i] {
+            auto c = client();
+            while (!go)
+                std::this_thread::yield();
+            auto r = c.Post(uploadTarget(kKey, kIdentifier, kPhotoName), photos[i],
+                            "application/octet-stream");
+            statuses[i] = r ? r->status : -1;
+        });
+    go = true;
+    for (auto& t : writers)
+        t.join();
     done = true;
     for (auto& t : readers)
         t.join();
+
+    int winner = -1;
+    for (int i = 0; i < kWriters; ++i) {
+        if (statuses[i] == 200) {
+            EXPECT_EQ(winner, -1) << "two uploads of one name were both published";
+            winner = i;
+        } else {
+            EXPECT_EQ(statuses[i], 409) << "writer " << i;
+        }
+    }
+    ASSERT_NE(winner, -1);
+    EXPECT_TRUE(readFile(data_ / "uploads" / kIdentifier / kPhotoName) == photos[winner]);
     EXPECT_EQ(bad, 0);
     EXPECT_GT(reads, 0);
+    for (const auto& body : seen)
+        EXPECT_TRUE(body == photos[winner]) << "a reader saw " << body.size() << " bytes";
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_ / "uploads" / kIdentifier), {}), 1);
 }
 
 TEST_F(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {

@@ -26,6 +26,18 @@ TEST(Validation, PhotoNames) {
         {"12a.jpg", false},
         {std::string("1\0.jpg", 6), false},
         {"\xD9\xA1.jpg", false},
+        // A taken name gets a '-' and a counter; nothing else may use the dash.
+        {"201335974-2.jpg", true},
+        {"20131231235959-999.jpg", true},
+        {std::string(26, '9') + "-9.jpg", true}, // 32 characters
+        {std::string(27, '9') + "-9.jpg", false},
+        {"-2.jpg", false},
+        {"1-.jpg", false},
+        {"-.jpg", false},
+        {"1--2.jpg", false},
+        {"1-2-3.jpg", false},
+        {"1_2.jpg", false},
+        {"1-a.jpg", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isPhotoName(c.name), c.ok) << c.name;
