@@ -7,6 +7,7 @@
 #include "TestHttpServer.h"
 #include "classes/Globals.h"
 #include "classes/PhotoSharing.h"
+#include "driver/ScriptClockSystem.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
@@ -170,6 +171,50 @@ TEST_F(SharingEndToEnd, TwoFacebookPressesUploadOnceAndOpenTheSharePageTwice) {
                         kId + "/" + name + "\""),
               std::string::npos)
         << html;
+    hangUp();
+}
+
+// A photo is published under the name the game makes already: by an earlier run, or by the
+// other screen in the same second. The server keeps it and answers 409, and the press goes on
+// to publish the new picture under the next name.
+TEST_F(SharingEndToEnd, PublishedNameIsNeverReplacedAndThePressPublishesUnderTheNextName) {
+    LoopbackServer server(dir_ / "server-data", kKey);
+    ASSERT_GT(server.port(), 0) << "the server did not start";
+    // A clock that stands still, so that both runs make the same date name.
+    using namespace std::chrono;
+    system_ = std::make_unique<ScriptClockSystem>(
+        platform::SystemOptions{"en", "mimblet", appDir().string() + "/",
+                                sys_days{2013y / 3 / 5} + 9h + 7min + 4s},
+        [] { return 0.0; });
+    context_.system = system_.get();
+    pointGameAt(server.base());
+
+    sharing().uploadAndShare();
+    settle();
+    ASSERT_EQ(fileFacebook_, "201335974.jpg");
+    const std::vector<uint8_t> first = encoded_.back();
+    system_->takeOpened();
+
+    // The next run, with no memory of the first, and another photo.
+    hangUp();
+    fileFacebook_.clear();
+    for (int x = 0; x < 800; ++x)
+        photo_->setPixel32(x, 240, 0xff00ff00u);
+    sharing().uploadAndShare();
+    settle();
+    EXPECT_EQ(fileFacebook_, "201335974-2.jpg");
+    EXPECT_EQ(system_->takeOpened(),
+              std::vector<std::string>{sharePage(server.base(), "201335974-2.jpg")});
+    EXPECT_EQ(hides_, 2);
+    EXPECT_EQ(server.logged("POST /ios/mimblet/upload.php 409 ", 1), 1);
+    EXPECT_EQ(server.logged("POST /ios/mimblet/upload.php 200 ", 2), 2);
+
+    const std::string folder = server.base() + "/ios/mimblet/uploads/" + kId + "/";
+    const std::vector<uint8_t>& second = encoded_.back();
+    ASSERT_FALSE(first == second);
+    EXPECT_TRUE(fetch(folder + "201335974.jpg").second == std::string(first.begin(), first.end()));
+    EXPECT_TRUE(fetch(folder + "201335974-2.jpg").second ==
+                std::string(second.begin(), second.end()));
     hangUp();
 }
 

@@ -223,7 +223,7 @@ TEST_F(SharingTest, EachUploadIsAnsweredOnceAndOnlyForItself) {
     // press uploads the new picture. The old upload failing late leaves the new name alone,
     // and its success opens the page of its own name, not the new one.
     fileFacebook_.clear();
-    sharing().uploadAndShare(); // post 1, name 201335974.jpg
+    sharing().uploadAndShare(); // post 1, name 201335974-2.jpg
     fileFacebook_.clear();
     clockMs_ = 3000;
     sharing().uploadAndShare(); // post 2, name 201335977.jpg
@@ -235,14 +235,116 @@ TEST_F(SharingTest, EachUploadIsAnsweredOnceAndOnlyForItself) {
     EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage("201335977.jpg")});
 
     fileFacebook_.clear();
-    sharing().uploadAndShare(); // post 3, name 201335977.jpg again
+    sharing().uploadAndShare(); // post 3, name 201335977-2.jpg
     fileFacebook_.clear();
     clockMs_ = 5000;
     sharing().uploadAndShare(); // post 4, name 201335979.jpg
     uploader_.answer(3, 200);
-    EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage("201335977.jpg")});
+    EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage("201335977-2.jpg")});
     EXPECT_EQ(fileFacebook_, "201335979.jpg");
     EXPECT_EQ(sharing().uploadsUnderWay(), 1u);
+}
+
+// Date names coincide within one second, and across times whose digits run together (11 Jan
+// 1:01:01 and 1 Nov 1:01:01 both give 2020111111). A second picture under a name this run has
+// published would replace the first one on the server, under share pages already out there.
+TEST_F(SharingTest, NewPictureUnderAPublishedDateNameGetsTheNextNumber) {
+    struct Case {
+        const char* what;
+        sys_seconds start;
+        double laterMs; // when the second picture is pressed
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"within one second", at(2013, 3, 5, 9, 7, 4), 900, "201335974.jpg", "201335974-2.jpg"},
+        {"months apart", at(2020, 1, 11, 1, 1, 1), 295.0 * 86'400'000, "2020111111.jpg",
+         "2020111111-2.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sharing_.reset();
+        uploader_.posts.clear();
+        fileFacebook_.clear();
+        clockMs_ = 0;
+        system_ = std::make_unique<ScriptClockSystem>(
+            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", c.start},
+            [this] { return clockMs_; });
+
+        sharing().uploadAndShare();
+        uploader_.answer(0, 200);
+        ASSERT_EQ(fileFacebook_, c.first);
+        system_->takeOpened();
+
+        fileFacebook_.clear(); // a new picture
+        picture_[5] ^= 0x55;
+        clockMs_ = c.laterMs;
+        sharing().uploadAndShare();
+        ASSERT_EQ(uploader_.posts.size(), 2u);
+        EXPECT_NE(uploader_.posts[1].url.find(std::string("&filename=") + c.second + "&"),
+                  std::string::npos)
+            << uploader_.posts[1].url;
+        EXPECT_EQ(uploader_.posts[1].body, picture_);
+        uploader_.answer(1, 200);
+        EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage(c.second)});
+    }
+}
+
+// The server answers 409 when another picture is published under the name already, perhaps
+// by an earlier run or by the other screen. The same press goes on under the next name.
+TEST_F(SharingTest, NameTheServerCallsTakenIsSentAgainUnderTheNextName) {
+    sharing().uploadAndShare();
+    sharing().uploadAndShare(); // a second press waits for the same answer
+    uploader_.answer(0, 409);
+    ASSERT_EQ(uploader_.posts.size(), 2u);
+    EXPECT_EQ(uploader_.posts[1].url,
+              "http://up.test:81/ios/mimblet/upload.php?apikey=MB7K2Q9XA&identifier=" + kId +
+                  "&filename=201335974-2.jpg&destination=uploads");
+    EXPECT_EQ(uploader_.posts[1].body, picture_);
+    EXPECT_EQ(encodes_, 1) << "the picture is sent again as it was";
+    EXPECT_EQ(fileFacebook_, "201335974-2.jpg");
+    EXPECT_TRUE(system_->takeOpened().empty());
+    EXPECT_EQ(hides_, 0) << "the busy indicator stays up while the press goes on";
+
+    uploader_.answer(1, 200);
+    const std::string page = sharePage("201335974-2.jpg");
+    EXPECT_EQ(system_->takeOpened(), (std::vector<std::string>{page, page}));
+    EXPECT_EQ(hides_, 1);
+
+    // The next picture in the same second passes over both names, taken and published.
+    fileFacebook_.clear();
+    sharing().uploadAndShare();
+    EXPECT_EQ(fileFacebook_, "201335974-3.jpg");
+
+    // A 409 for a picture the owner has left behind sends nothing more.
+    fileFacebook_.clear();
+    uploader_.answer(2, 409);
+    EXPECT_EQ(uploader_.posts.size(), 3u);
+    EXPECT_EQ(fileFacebook_, "");
+    EXPECT_EQ(hides_, 2);
+}
+
+TEST_F(SharingTest, ServerThatCallsEveryNameTakenEndsThePressAndTheNextPressGoesOn) {
+    sharing().uploadAndShare();
+    for (size_t i = 0; i < size_t(PhotoSharing::kUploadAttempts); ++i) {
+        ASSERT_EQ(uploader_.posts.size(), i + 1);
+        uploader_.answer(i, 409);
+    }
+    EXPECT_EQ(uploader_.posts.size(), size_t(PhotoSharing::kUploadAttempts));
+    EXPECT_EQ(fileFacebook_, "");
+    EXPECT_EQ(hides_, 1);
+    EXPECT_TRUE(system_->takeOpened().empty());
+
+    // The names refused stay refused: the next press starts after them, not over again.
+    sharing().uploadAndShare();
+    const std::string next =
+        "201335974-" + std::to_string(PhotoSharing::kUploadAttempts + 1) + ".jpg";
+    EXPECT_EQ(fileFacebook_, next);
+    EXPECT_NE(uploader_.posts.back().url.find("&filename=" + next + "&"), std::string::npos);
+
+    // A name whose upload failed for another reason was never published and is free again.
+    uploader_.answer(uploader_.posts.size() - 1, 500);
+    sharing().uploadAndShare();
+    EXPECT_EQ(fileFacebook_, next);
 }
 
 TEST_F(SharingTest, PressesDuringAnUploadWaitForItsAnswer) {
@@ -326,12 +428,54 @@ TEST_F(SharingTest, ShareSheetReplacesAHalfWrittenTemporaryAndKeepsAnExistingFil
     EXPECT_EQ(system_->takeShared().back().path, dir_.string() + "/20133597.jpg");
 }
 
+// Files are never deleted, so a file under the date name is another picture's: from an
+// earlier run, from the other screen, or from a time whose digits run together.
+TEST_F(SharingTest, ShareSheetNeverHandsOnAnotherPicturesFile) {
+    std::ofstream(dir_ / "201335974.jpg") << "an earlier picture";
+    sharing().shareSheet();
+    EXPECT_EQ(fileEmail_, "201335974-2.jpg");
+    EXPECT_EQ(readFile(dir_ / "201335974-2.jpg"), std::string(picture_.begin(), picture_.end()));
+    EXPECT_EQ(readFile(dir_ / "201335974.jpg"), "an earlier picture");
+
+    // The same picture again keeps its one file; a new one in the same second takes the next.
+    sharing().shareSheet();
+    fileEmail_.clear();
+    picture_ = {0xFF, 0xD8, 0xFF, 0x01, 0xFF, 0xD9};
+    sharing().shareSheet();
+    EXPECT_EQ(readFile(dir_ / "201335974-3.jpg"), std::string(picture_.begin(), picture_.end()));
+    const auto shared = system_->takeShared();
+    ASSERT_EQ(shared.size(), 3u);
+    EXPECT_EQ(shared[0].path, dir_.string() + "/201335974-2.jpg");
+    EXPECT_EQ(shared[1].path, dir_.string() + "/201335974-2.jpg");
+    EXPECT_EQ(shared[2].path, dir_.string() + "/201335974-3.jpg");
+
+    // One screen could not write its file; the other screen then writes its own picture in
+    // the same second. The first screen's next press must not hand that file on as its own.
+    ManualUploader otherUploader;
+    std::string otherFacebook, otherEmail;
+    const std::vector<uint8_t> otherPicture{0xFF, 0xD8, 0xFF, 0x02, 0xFF, 0xD9};
+    PhotoSharing other(PhotoSharing::Owner{otherUploader, otherFacebook, otherEmail,
+                                           [&] { return otherPicture; }, [] {}},
+                       *system_);
+    fileEmail_.clear();
+    const fs::path moved = dir_.string() + "-moved";
+    fs::rename(dir_, moved);
+    sharing().shareSheet(); // the folder is gone: nothing written
+    fs::rename(moved, dir_);
+    other.shareSheet();
+    sharing().shareSheet();
+    EXPECT_NE(fileEmail_, otherEmail);
+    EXPECT_EQ(readFile(dir_ / otherEmail), std::string(otherPicture.begin(), otherPicture.end()));
+    EXPECT_EQ(readFile(dir_ / fileEmail_), std::string(picture_.begin(), picture_.end()));
+    EXPECT_EQ(system_->takeShared().back().path, (dir_ / fileEmail_).string());
+}
+
 TEST_F(SharingTest, ShareSheetThatCannotWriteHandsNothingOnAndTriesAgainNextTime) {
     fs::remove_all(dir_); // the private folder is gone
     sharing().shareSheet();
     EXPECT_TRUE(system_->takeShared().empty());
     EXPECT_EQ(hides_, 1);
-    EXPECT_EQ(fileEmail_, "201335974.jpg");
+    EXPECT_EQ(fileEmail_, "") << "a name without its file is not kept";
 
     fs::create_directories(dir_);
     sharing().shareSheet();

@@ -38,6 +38,16 @@ std::string PhotoSharing::dateFileName(std::chrono::sys_seconds localTime) {
            std::to_string(time.minutes().count()) + std::to_string(time.seconds().count()) + ".jpg";
 }
 
+std::string PhotoSharing::numberedFileName(const std::string& dateName, int number) {
+    if (number <= 1) return dateName;
+    const std::string stem = dateName.substr(0, dateName.rfind(".jpg"));
+    return stem + "-" + std::to_string(number) + ".jpg";
+}
+
+std::string PhotoSharing::publicAddress(const Addresses& a, const std::string& fileName) {
+    return a.uploadsFolder + a.identifier + "/" + fileName;
+}
+
 std::string PhotoSharing::uploadAddress(const Addresses& a, const std::string& fileName) {
     return a.uploadUrl + "?apikey=" + a.apiKey + "&identifier=" + a.identifier +
            "&filename=" + fileName + "&destination=uploads";
@@ -45,7 +55,7 @@ std::string PhotoSharing::uploadAddress(const Addresses& a, const std::string& f
 
 std::string PhotoSharing::sharePageAddress(const Addresses& a, const std::string& fileName) {
     return a.sharePageUrl + "?s=100&p[title]=Mimblet&p[summary]=&p[url]=" + a.siteUrl +
-           "&p[images][0]=" + a.uploadsFolder + a.identifier + "/" + fileName;
+           "&p[images][0]=" + publicAddress(a, fileName);
 }
 
 PhotoSharing::Addresses PhotoSharing::currentAddresses() {
@@ -72,22 +82,37 @@ void PhotoSharing::uploadAndShare() {
     hideBusy();
 }
 
-void PhotoSharing::startUpload() {
-    owner_.fileFacebook = dateFileName(system_.localNow());
-    std::vector<uint8_t> bytes =
-        owner_.pictureBytes ? owner_.pictureBytes() : std::vector<uint8_t>{};
-    if (bytes.empty()) {
-        // Nothing could be encoded: the same as a failed upload, so the next press tries again.
-        owner_.fileFacebook.clear();
-        return hideBusy();
+std::string PhotoSharing::freeUploadName(const std::string& dateName) const {
+    const Addresses addresses = currentAddresses();
+    for (int n = 1; n <= kLastNumber; ++n) {
+        std::string name = numberedFileName(dateName, n);
+        if (!heldAddresses_.contains(publicAddress(addresses, name))) return name;
     }
+    return {};
+}
 
+void PhotoSharing::startUpload() {
+    Upload upload;
+    upload.dateName = dateFileName(system_.localNow());
+    upload.name = freeUploadName(upload.dateName);
+    if (!upload.name.empty() && owner_.pictureBytes) upload.bytes = owner_.pictureBytes();
+    // Nothing could be encoded, or no name is left: the same as a failed upload, so the
+    // next press tries again.
+    if (upload.bytes.empty()) return hideBusy();
+    owner_.fileFacebook = upload.name;
+    send(std::move(upload));
+}
+
+void PhotoSharing::send(Upload upload) {
     const uint64_t id = nextUpload_++;
-    uploads_[id].name = owner_.fileFacebook;
+    upload.address = publicAddress(currentAddresses(), upload.name);
+    heldAddresses_.insert(upload.address);
+    const std::string url = uploadAddress(currentAddresses(), upload.name);
+    std::vector<uint8_t> bytes = upload.bytes;
+    uploads_[id] = std::move(upload);
     current_ = id;
     const auto request = owner_.Uploader.post(
-        uploadAddress(currentAddresses(), owner_.fileFacebook), std::move(bytes),
-        {{"Content-type", "application/octet-stream"}},
+        url, std::move(bytes), {{"Content-type", "application/octet-stream"}},
         [this, id](const platform::HttpResponse& response) { uploadEnded(id, response); });
     // A client may answer at once, from inside post(); the upload is then gone already.
     if (auto it = uploads_.find(id); it != uploads_.end()) it->second.request = request;
@@ -96,21 +121,37 @@ void PhotoSharing::startUpload() {
 void PhotoSharing::uploadEnded(uint64_t id, const platform::HttpResponse& response) {
     auto it = uploads_.find(id);
     if (it == uploads_.end()) return; // answered once already
-    const Upload upload = std::move(it->second);
+    Upload upload = std::move(it->second);
     uploads_.erase(it);
     const bool isCurrent = id == current_;
     if (isCurrent) current_ = 0;
 
     // A reply with an error status (a wrong key, a full disk) published nothing, so it is a
-    // failure like a broken connection, whatever its body says.
+    // failure like a broken connection, whatever its body says. A 409 says another picture
+    // is published under the name: the name stays held, and the picture goes under the next.
     const bool published = response.ok && response.status >= 200 && response.status <= 299;
+    const bool nameTaken = !published && response.status == 409;
+    if (!published && !nameTaken) heldAddresses_.erase(upload.address);
     if (published) {
         for (int i = 0; i < upload.presses; ++i)
             openSharePage(upload.name);
-    } else if (isCurrent && owner_.fileFacebook == upload.name) {
-        // Only the name of this upload is forgotten: a newer picture's name stays.
-        owner_.fileFacebook.clear();
+        return hideBusy();
     }
+
+    // Only the name of this upload is followed up or forgotten: a newer picture's name stays.
+    const bool stillWanted = isCurrent && owner_.fileFacebook == upload.name;
+    if (!stillWanted) return hideBusy();
+    if (nameTaken && upload.attempts < kUploadAttempts) {
+        std::string next = freeUploadName(upload.dateName);
+        if (!next.empty()) {
+            // The busy indicator stays up, and the presses waiting go on waiting.
+            owner_.fileFacebook = next;
+            upload.name = std::move(next);
+            ++upload.attempts;
+            return send(std::move(upload));
+        }
+    }
+    owner_.fileFacebook.clear();
     hideBusy();
 }
 
@@ -121,15 +162,35 @@ void PhotoSharing::openSharePage(const std::string& fileName) {
 
 void PhotoSharing::shareSheet() {
     if (owner_.nothingToShare && owner_.nothingToShare()) return hideBusy();
-    if (owner_.fileEmail.empty()) owner_.fileEmail = dateFileName(system_.localNow());
+    if (owner_.fileEmail.empty()) {
+        // Files are never deleted, so a file under a name means another picture has it.
+        owner_.fileEmail = freeShareFileName(dateFileName(system_.localNow()));
+        if (owner_.fileEmail.empty()) return hideBusy();
+    }
 
+    // A remembered name is this picture's own: no other press writes a file under it.
     const std::string path = system_.dataDir() + owner_.fileEmail;
     std::error_code ec;
     const bool there = std::filesystem::exists(path, ec);
-    // A file that cannot be written is not handed on; the name stays, so the next press
-    // tries to write it again.
-    if (there || writeShareFile(path)) quietly([&] { system_.shareFile(path, "Mimblet"); });
+    if (there || writeShareFile(path)) {
+        quietly([&] { system_.shareFile(path, "Mimblet"); });
+    } else {
+        // A file that cannot be written is not handed on. The name is let go: until its file
+        // exists another picture may take it, and the next press looks for a free one anew.
+        owner_.fileEmail.clear();
+    }
     hideBusy();
+}
+
+std::string PhotoSharing::freeShareFileName(const std::string& dateName) const {
+    const std::string dir = system_.dataDir();
+    for (int n = 1; n <= kLastNumber; ++n) {
+        std::string name = numberedFileName(dateName, n);
+        std::error_code ec;
+        // A link counts as taken even when it leads nowhere.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(dir + name, ec))) return name;
+    }
+    return {};
 }
 
 bool PhotoSharing::writeShareFile(const std::string& path) {

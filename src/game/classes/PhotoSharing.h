@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ class PhotoSharing {
     // A file name from a local date and time: year, month from 1, day, hours, minutes and
     // seconds without leading zeros or separators, then ".jpg".
     static std::string dateFileName(std::chrono::sys_seconds localTime);
+    // The date name itself for number 1, then "-2", "-3" and so on before ".jpg". Date names
+    // coincide (two pictures in one second, or 1 Nov 1:01:01 and 11 Jan 1:01:01); the
+    // counter keeps a taken name from being used for another picture. It needs the '-': a
+    // digit added straight on would make another date name.
+    static std::string numberedFileName(const std::string& dateName, int number);
+    // The highest counter tried before giving up on a date name.
+    static constexpr int kLastNumber = 999;
+    // How many names one press tries while the server answers that the name is taken.
+    static constexpr int kUploadAttempts = 5;
     // The values go into the addresses as they are, with no percent-encoding: the server
     // reads them that way, and the share page's bracketed keys must reach it unchanged.
     static std::string uploadAddress(const Addresses& a, const std::string& fileName);
@@ -74,13 +84,25 @@ class PhotoSharing {
 
   private:
     struct Upload {
+        std::string dateName; // the name the numbered names are made from
         std::string name;
+        std::string address;        // the picture's public address under that name
+        std::vector<uint8_t> bytes; // kept to send again under the next name
         platform::HttpClient::RequestId request = 0;
-        int presses = 1; // runs of the action that wait for this upload's answer
+        int presses = 1;  // runs of the action that wait for this upload's answer
+        int attempts = 1; // names tried for this press
     };
 
     void startUpload();
+    void send(Upload upload);
     void uploadEnded(uint64_t upload, const platform::HttpResponse& response);
+    // The first numbered name of the date name that no upload of this run holds; empty when
+    // every number is held.
+    std::string freeUploadName(const std::string& dateName) const;
+    // The first numbered name of the date name with no file in the app's folder; empty when
+    // every number is taken.
+    std::string freeShareFileName(const std::string& dateName) const;
+    static std::string publicAddress(const Addresses& a, const std::string& fileName);
     void openSharePage(const std::string& fileName);
     // Writes the picture through a temporary file and a rename, so that a file under the
     // final name is always whole. False when it could not be written.
@@ -93,4 +115,8 @@ class PhotoSharing {
     uint64_t nextUpload_ = 1;
     // The upload whose name the owner holds in fileFacebook (0 when none is under way).
     uint64_t current_ = 0;
+    // Public addresses that are under way, published, or refused as taken by the server in
+    // this run: a new picture never gets one of them. The server has the last word on names
+    // published in earlier runs or by the other owner.
+    std::set<std::string> heldAddresses_;
 };
