@@ -14,6 +14,13 @@ struct DecodeLimits {
     int maxWidth = 8192;
     int maxHeight = 8192;
     int64_t maxPixels = 16'000'000; // a picture larger than this is refused before decoding
+
+    // Whether a picture of this size may be decoded. Whoever reads a size from a file's header
+    // asks this before making anything of that size: a few bytes can declare gigabytes.
+    constexpr bool admits(int width, int height) const {
+        return width > 0 && height > 0 && width <= maxWidth && height <= maxHeight &&
+               int64_t(width) * int64_t(height) <= maxPixels;
+    }
 };
 
 // PNG and JPEG in, JPEG out.

@@ -32,11 +32,6 @@ int readBigEndianSize(const uint8_t* p) {
     return v > uint32_t(INT_MAX) ? INT_MAX : int(v);
 }
 
-bool withinLimits(int width, int height, const DecodeLimits& limits) {
-    return width > 0 && height > 0 && width <= limits.maxWidth && height <= limits.maxHeight &&
-           int64_t(width) * int64_t(height) <= limits.maxPixels;
-}
-
 ui::BitmapPtr decodeJpeg(std::span<const uint8_t> bytes, int width, int height) {
     TjHandle tj(tjInitDecompress());
     if (!tj) return nullptr;
@@ -124,11 +119,11 @@ ui::BitmapPtr PictureCodec::decode(std::span<const uint8_t> bytes, DecodeLimits 
     if (bytes.size() > size_t(INT_MAX)) return nullptr;
     const Header header = readHeader(bytes);
     if (header.format == Format::Unknown) return nullptr;
-    if (!withinLimits(header.width, header.height, limits)) return nullptr;
+    if (!limits.admits(header.width, header.height)) return nullptr;
     if (header.format == Format::Jpeg) return decodeJpeg(bytes, header.width, header.height);
     ui::BitmapPtr bitmap = decodePng(bytes);
     // The decoder's own idea of the size has the last word.
-    if (bitmap && !withinLimits(bitmap->width(), bitmap->height(), limits)) return nullptr;
+    if (bitmap && !limits.admits(bitmap->width(), bitmap->height())) return nullptr;
     return bitmap;
 }
 

@@ -1,6 +1,7 @@
 #include "AssetFolder.h"
 #include "GameFixture.h"
 #include "GameContext.h"
+#include "PictureHeaders.h"
 #include "TempFolder.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
@@ -480,6 +481,63 @@ TEST_F(GalleryTest, AFavouriteThatIsNoPictureKeepsItsPlaceAndTheRestStillLoad) {
     EXPECT_EQ(favourites().read(2), photo(3));
     EXPECT_EQ(stripIds(), keys(2));
     EXPECT_EQ(picture(2)->sourceName(), "Favourite2");
+}
+
+// A favourite of a few dozen bytes whose header claims a picture of gigabytes must not be
+// trusted: it shows as unreadable, the photos after it still show, and it can be deleted.
+TEST_F(GalleryTest, AFavouriteWhoseHeaderClaimsAHugePictureShowsAsUnreadableAndCanBeDeleted) {
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        int side;
+    } huge[] = {
+        {"png 2147483647 x 2147483647", bytes(pngHeaderOnly(2147483647u, 2147483647u)), 2147483647},
+        {"png 65500 x 65500", bytes(pngHeaderOnly(65500, 65500)), 65500},
+        {"jpeg 65500 x 65500", bytes(jpegHeaderOnly(65500, 65500)), 65500},
+    };
+    Favourites f = favourites();
+    f.addJpeg(photo(1));
+    for (const auto& c : huge) {
+        // The fixture is what it claims to be: a header the codec reads, with that size.
+        const auto header = platform::PictureCodec::readHeader(c.file);
+        ASSERT_NE(header.format, platform::PictureCodec::Format::Unknown) << c.name;
+        ASSERT_EQ(header.width, c.side) << c.name;
+        ASSERT_EQ(header.height, c.side) << c.name;
+        f.addJpeg(c.file);
+    }
+    f.addJpeg(photo(5));
+    build();
+    settle();
+    ASSERT_EQ(stripIds(), keys(5));
+    EXPECT_EQ(g->txtCounter->text(), "1 / 5");
+    for (int k = 2; k <= 4; ++k)
+        EXPECT_EQ(picture(k)->sourceName(), "unreadable") << huge[k - 2].name;
+    EXPECT_EQ(g->photoBytes(), std::size_t(80 * 48 * 4)) << "only the first photo holds pixels";
+
+    // Each in turn is the second picture, and deleting it leaves the others as they were.
+    for (std::size_t i = 0; i < std::size(huge); ++i) {
+        SCOPED_TRACE(huge[i].name);
+        tap(g->btnNext);
+        snap();
+        ASSERT_EQ(g->CURRENT_IMAGE, 2);
+        EXPECT_EQ(picture(2)->sourceName(), "unreadable");
+        EXPECT_TRUE(picture(2)->findById("txtUnreadable"));
+        tap(g->btnDelete);
+        ASSERT_TRUE(g->deleteFavourite->visible());
+        tap(g->deleteFavourite->btnYes);
+        settle();
+        Favourites after = favourites();
+        ASSERT_EQ(after.count(), 4 - int(i));
+        EXPECT_EQ(after.read(1), photo(1));
+        EXPECT_EQ(after.read(after.count()), photo(5));
+        EXPECT_EQ(stripIds(), keys(4 - int(i)));
+    }
+    tap(g->btnNext);
+    snap();
+    EXPECT_EQ(g->txtCounter->text(), "2 / 2");
+    ASSERT_EQ(picture(2)->sourceName(), "Favourite2");
+    EXPECT_TRUE(looksLike(picture(2)->bitmap()->getPixel32(40, 24), colourOf(5)));
 }
 
 TEST_F(GalleryTest, APhotoCutShortIsFoundOutWhenItComesIntoView) {

@@ -1,28 +1,12 @@
 // Feeds and icons from a server that misbehaves: each ends in a bounded outcome the player
 // can see (the connection-error label, or the stand-in icon), never in a page that waits
 // for ever or a phone that runs out of memory.
+#include "PictureHeaders.h"
 #include "moregames_fixture.h"
 
 #include <thread>
 
 namespace {
-
-// A PNG whose header declares a picture of w x h pixels and whose data is missing.
-std::string pngHeaderOnly(uint32_t w, uint32_t h) {
-    auto crc32 = [](const std::string& bytes) {
-        uint32_t crc = 0xFFFFFFFFu;
-        for (unsigned char b : bytes) {
-            crc ^= b;
-            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return crc ^ 0xFFFFFFFFu;
-    };
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    const std::string ihdr = "IHDR" + be32(w) + be32(h) + std::string{8, 6, 0, 0, 0};
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr));
-}
 
 class MoreGamesBadInput : public MoreGamesTest {
 protected:
@@ -61,6 +45,8 @@ protected:
         fixed("/icons/notapicture.png", "GIF89a, or rather, not a picture at all");
         fixed("/icons/truncated.png", iconPng_.substr(0, iconPng_.size() / 2));
         fixed("/icons/huge.png", pngHeaderOnly(30000, 30000));
+        fixed("/icons/hugest.png", pngHeaderOnly(2147483647u, 2147483647u));
+        fixed("/icons/hugejpeg.png", jpegHeaderOnly(65500, 65500));
         fixed("/icons/oversize.png", iconPng_ + std::string(3u << 20, '\0'));
     }
 
@@ -117,14 +103,16 @@ TEST_F(MoreGamesBadInput, AfterAFailedLoadOnlyCloseAnswers) {
     EXPECT_EQ(page().tiles().size(), 2u);
 }
 
-// An icon that is no picture, cut short, declares 30000 x 30000 pixels, is over the size cap
-// or is missing shows the stand-in picture; the good one beside them still loads.
+// An icon that is no picture, cut short, declares a huge size (up to 2147483647 x 2147483647
+// pixels), is over the size cap or is missing shows the stand-in picture; the good one
+// beside them still loads.
 TEST_F(MoreGamesBadInput, BadIconsShowTheStandInAndSpareTheOthers) {
     std::vector<FeedGame> list;
-    for (const char* icon : {"ok", "notapicture", "truncated", "huge", "oversize", "missing"})
+    for (const char* icon : {"ok", "notapicture", "truncated", "huge", "hugest", "hugejpeg", "oversize",
+                             "missing"})
         list.push_back({icon, icon, icon});
     open(feedXml({{"en", {{"Puzzles", list}}}}));
-    ASSERT_EQ(page().tiles().size(), 6u);
+    ASSERT_EQ(page().tiles().size(), 8u);
     for (const GameTile* tile : page().tiles()) {
         SCOPED_TRACE(tile->Title);
         const bool good = tile->Title == "ok";

@@ -36,6 +36,9 @@ constexpr double kShareDelayMs = 1000;
 // What a picture shows before its pixels arrive, and the ground of one that cannot be shown.
 constexpr uint32_t kWaitingColor = 0xffeadcc8u;
 constexpr uint32_t kUnreadableColor = 0xff5a4a40u;
+// What a favourite may declare and still be decoded; the look at its header and the decode
+// itself use the same, so a file that passes the one is not refused by the other.
+constexpr platform::DecodeLimits kPhotoLimits{};
 
 // The layout numbers are quotients cut toward zero, with the divisors exactly as written.
 int cut(double v) {
@@ -270,9 +273,11 @@ void popupGallery::startLoad(int n) {
             if (!text) return probe;
             auto bytes = platform::base64Decode(*text);
             if (!bytes) return probe;
+            // The size is only what the file claims; one beyond what the decoder would take
+            // is unreadable from here on, so nothing is ever made to its measure.
             auto header = platform::PictureCodec::readHeader(*bytes);
             probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
-                             header.width > 0 && header.height > 0;
+                             kPhotoLimits.admits(header.width, header.height);
             probe.width = header.width;
             probe.height = header.height;
             return probe;
@@ -332,12 +337,11 @@ void popupGallery::updatePixels() {
     }
 }
 
-ui::BitmapPtr popupGallery::photoBitmap(int width, int height) {
+ui::BitmapPtr popupGallery::takeSpare(int width, int height) {
     auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const ui::BitmapPtr& b) {
         return b->width() == width && b->height() == height;
     });
-    if (spare == spare_.end())
-        return std::make_shared<ui::Bitmap>(width, height, ui::Bitmap::Kind::Opaque);
+    if (spare == spare_.end()) return nullptr;
     ui::BitmapPtr bitmap = *spare;
     spare_.erase(spare);
     return bitmap;
@@ -357,16 +361,18 @@ void popupGallery::decode(std::size_t index) {
     }
     slot.decoding = true;
     live_.push_back(index);
-    // The photo lands in a bitmap of the UI thread's (one kept from an earlier photo when
-    // there is one): the decoder's own buffer is made and freed on the worker, so the worker
-    // keeps reusing the same memory instead of leaving a trail of freed photos behind it.
+    // The photo lands in a bitmap kept from an earlier photo of the same size when there is
+    // one: the decoder's own buffer is then made and freed on the worker, so the worker keeps
+    // reusing the same memory instead of leaving a trail of freed photos behind it. Without
+    // one the decoder's bitmap is the photo; none is made from the header's size, which only
+    // the decode itself proves.
     runInBackground(
         [text = std::move(*text), codec,
-         target = photoBitmap(slot.width, slot.height)]() -> ui::BitmapPtr {
+         target = takeSpare(slot.width, slot.height)]() -> ui::BitmapPtr {
             auto bytes = platform::base64Decode(text);
-            ui::BitmapPtr photo = bytes ? codec->decode(*bytes) : nullptr;
+            ui::BitmapPtr photo = bytes ? codec->decode(*bytes, kPhotoLimits) : nullptr;
             if (!photo) return nullptr;
-            if (photo->width() != target->width() || photo->height() != target->height())
+            if (!target || photo->width() != target->width() || photo->height() != target->height())
                 return opaqueCopy(std::move(photo));
             copyOpaque(*photo, *target);
             return target;

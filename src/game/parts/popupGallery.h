@@ -107,9 +107,9 @@ class popupGallery : public ui::Group {
     // Pictures on each side of those in view that keep their pixels, so a swipe finds its
     // neighbour ready.
     static constexpr int kPixelMargin = 1;
-    // Photo bitmaps kept for reuse once their picture leaves the view: a new photo is copied
-    // into one of them, so the screen renderer updates a texture it has instead of making a
-    // new one for every photo stepped through.
+    // Photo bitmaps kept for reuse once their picture leaves the view: a new photo of the same
+    // size is copied into one of them, so the screen renderer updates a texture it has instead
+    // of making a new one for every photo stepped through.
     static constexpr std::size_t kSparePhotos = 4;
     static constexpr const char* kCannotShow = "This photo cannot be shown";
 
@@ -138,7 +138,8 @@ class popupGallery : public ui::Group {
     void startLoad(int n);
     void loadCompleted(int n, Probe probe);
     void addPicture(int n, const Probe& probe);
-    ui::BitmapPtr photoBitmap(int width, int height);
+    // A kept photo bitmap of that size, taken out of the spares; null when there is none.
+    ui::BitmapPtr takeSpare(int width, int height);
     void keepSpare(ui::BitmapPtr bitmap);
     void showUnreadable(Slot& slot);
     void updatePixels();
