@@ -255,6 +255,7 @@ TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
         EXPECT_EQ(g->txtCounter->text(), "0 / 0");
     }
     EXPECT_FALSE(g->deleteFavourite->visible());
+    EXPECT_EQ(g->scroller->position(), 0); // an empty strip has nowhere else to be
     EXPECT_EQ(audio_.takeStartedEffects(), std::vector<std::string>(4, "SND_SELECT"));
 }
 
@@ -311,6 +312,29 @@ TEST_F(GalleryTest, TwoFavouritesNextPreviousAndTheClampAtTheEnd) {
         EXPECT_EQ(g->scroller->position(), step.position);
         EXPECT_EQ(g->txtCounter->text(), step.counter);
     }
+}
+
+// Two quick pulls to the right carry the strip more than a picture past its start; the snap
+// still ends on the first photo, and delete removes the photo on screen.
+TEST_F(GalleryTest, TwoQuickPullsPastTheStartEndOnTheFirstPhoto) {
+    store(2);
+    build();
+    settle();
+    for (int pull = 0; pull < 2; ++pull) {
+        stage_.pointerDown({100, 240});
+        stage_.pointerMove({650, 240});
+        stage_.pointerUp({650, 240});
+        scheduler_.advance(2); // the second pull catches the snap under way
+    }
+    ASSERT_LT(g->scroller->position(), -700);
+    snap();
+    EXPECT_EQ(g->scroller->position(), 0);
+    EXPECT_EQ(g->txtCounter->text(), "1 / 2");
+    tap(g->btnDelete);
+    tap(g->deleteFavourite->btnYes);
+    settle();
+    ASSERT_EQ(favourites().count(), 1);
+    EXPECT_EQ(favourites().read(1), photo(2));
 }
 
 TEST_F(GalleryTest, APressAndReleaseOnTheStripWithoutMovementGoesOn) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,54 @@ TEST_F(SnapScrollerTest, PreviousAndNextMoveOnePictureWithinTheStrip) {
         expectedEnds.push_back(step.settled);
     }
     EXPECT_EQ(ends, expectedEnds);
+}
+
+// However the strip is pulled or stepped, a snap ends on a picture of the strip (or at 0
+// when there is none), never before the first or after the last.
+TEST_F(SnapScrollerTest, TheSnapTargetStaysWithinTheStripAtBothEnds) {
+    // Pulls the strip to the right, then again while the snap back is still under way: the
+    // two together take it further past the start than one pull across the scroller can.
+    auto twoQuickPulls = [this](float from, float to) {
+        drag({from, to});
+        scheduler.advance(2);
+        ASSERT_TRUE(s->snapping());
+        drag({from, to});
+    };
+    struct Case {
+        const char* name;
+        int pictures;
+        int start; // the position before the gesture
+        std::function<void()> gesture;
+        int settled;
+    };
+    const std::vector<Case> cases = {
+        {"two quick pulls right, one picture", 1, 0, [&] { twoQuickPulls(100, 600); }, 0},
+        {"two quick pulls right, three pictures", 3, 0, [&] { twoQuickPulls(100, 600); }, 0},
+        {"two quick pulls left at the last picture", 2, 700, [&] { twoQuickPulls(600, 100); }, 700},
+        {"next, empty strip", 0, 0, [&] { s->goForward(); }, 0},
+        {"previous, empty strip", 0, 0, [&] { s->goBackward(); }, 0},
+        {"next, then previous, empty strip", 0, 0,
+         [&] {
+             s->goForward();
+             settle();
+             s->goBackward();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage.root().removeAllChildren();
+        ends.clear();
+        build(c.pictures);
+        s->jumpTo(c.start);
+        c.gesture();
+        settle();
+        EXPECT_EQ(s->nextHorizontalPosition(), c.settled);
+        EXPECT_EQ(s->position(), c.settled);
+        ASSERT_FALSE(ends.empty());
+        for (int end : ends)
+            EXPECT_EQ(end, c.settled);
+    }
 }
 
 TEST_F(SnapScrollerTest, OnePictureEverySnapEndsAtTheStart) {

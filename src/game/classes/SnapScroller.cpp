@@ -59,6 +59,10 @@ void SnapScroller::release() {
     const int page = position_ / w;
     int target = mouseUpDownXDistance_.value_or(0) > 0 ? page * w : (page + 1) * w;
     if (target > contentWidth() - w) target = contentWidth() - w;
+    // Pulled further right than one picture past the start (two quick pulls do it), the cut
+    // gives a page before the first; a strip narrower than the scroller, or none at all, gives
+    // a last picture before the first. Both snap to the start instead of to empty space.
+    if (target < 0) target = 0;
     nextHorizontalPosition_ = target;
     t.stop();
     t.start();

@@ -439,7 +439,9 @@ void popupGallery::onScrollerViewport(int position) {
     fileEmail.clear();
     fileFacebook.clear();
     if (position == 0) {
-        setCurrentImage(1);
+        // The strip rests at 0 also when it is empty; then there is no picture to count, and
+        // a delete must not reach for a favourite that is not on screen.
+        setCurrentImage(imgCnt > 0 ? 1 : 0);
         checkCounter();
         return;
     }
