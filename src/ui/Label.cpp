@@ -12,38 +12,131 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 
+// Texts up to this many bytes are measured whole. Longer ones are measured a growing prefix
+// at a time, so a text far wider than its line never has its whole length measured: no
+// measurement is much longer than what can fit on a line.
+constexpr std::size_t kWholeMeasure = 64;
+
+// Measures for one layout. Widths are taken to grow as characters are added at the end,
+// which every font's advances do: a prefix that does not fit means the whole does not
+// either.
+class Measure {
+  public:
+    Measure(TextEngine& engine, std::string_view face, float size, float maxWidth)
+        : engine_(engine), face_(face), size_(size), maxWidth_(maxWidth) {}
+
+    bool fits(std::string_view text) const {
+        return engine_.measure(face_, size_, text) <= maxWidth_;
+    }
+
+    // Whether head followed by tail fits. The text is never put together, nor measured,
+    // much beyond the first prefix that is too wide.
+    bool fitsJoined(std::string_view head, std::string_view tail) const {
+        std::string probe(head);
+        std::size_t shown = 0; // bytes of tail in the probe
+        if (head.size() + tail.size() > kWholeMeasure) {
+            for (std::size_t step = kWholeMeasure;; step *= 2) {
+                const std::size_t upTo = utf8::floor(tail, shown + step);
+                if (upTo >= tail.size()) break;
+                probe.append(tail.substr(shown, upTo - shown));
+                shown = upTo;
+                if (!fits(probe)) return false;
+            }
+        }
+        probe.append(tail.substr(shown));
+        return fits(probe);
+    }
+
+    // The byte length of the longest start of text, of minChars characters at least, that
+    // fits once suffix is added. Found by doubling and then halving, so a line of k
+    // characters costs about 2 log2(k) measurements, none longer than 2k characters.
+    std::size_t longestFit(std::string_view text, std::string_view suffix,
+                           std::size_t minChars) const {
+        auto fitsWith = [&](std::size_t bytes) {
+            return fits(std::string(text.substr(0, bytes)) + std::string(suffix));
+        };
+        std::size_t good = utf8::offsetOf(text, minChars); // taken whether it fits or not
+        std::size_t goodChars = minChars;
+        std::size_t bad = std::string_view::npos;
+        for (std::size_t chars = std::max<std::size_t>(1, 2 * goodChars); good < text.size();
+             chars *= 2) {
+            const std::size_t at = good + utf8::offsetOf(text.substr(good), chars - goodChars);
+            if (!fitsWith(at)) {
+                bad = at;
+                break;
+            }
+            good = at;
+            goodChars = chars;
+        }
+        if (bad == std::string_view::npos) return good;
+        // good fits (or is the minimum) and bad does not: halve the characters between them.
+        while (true) {
+            const std::string_view between = text.substr(good, bad - good);
+            const std::size_t count = utf8::length(between);
+            if (count <= 1) return good;
+            const std::size_t mid = good + utf8::offsetOf(between, count / 2);
+            if (fitsWith(mid))
+                good = mid;
+            else
+                bad = mid;
+        }
+    }
+
+  private:
+    TextEngine& engine_;
+    std::string_view face_;
+    float size_;
+    float maxWidth_;
+};
+
+// Collects lines up to a budget, so a text far longer than its line limit stops being
+// wrapped once the limit is known to be passed.
+class LineSink {
+  public:
+    LineSink(std::vector<std::string>& lines, std::size_t budget)
+        : lines_(lines), budget_(budget) {}
+    // False once the budget is spent: no further line is wanted.
+    bool add(std::string line) {
+        lines_.push_back(std::move(line));
+        return !full();
+    }
+    bool full() const { return budget_ > 0 && lines_.size() >= budget_; }
+
+  private:
+    std::vector<std::string>& lines_;
+    std::size_t budget_; // 0: no budget
+};
+
 // Greedy word wrap of one paragraph (no newlines in it).
-void wrapParagraph(TextEngine& engine, std::string_view face, float size, std::string_view text,
-                   float maxWidth, std::vector<std::string>& out) {
-    if (maxWidth <= 0 || engine.measure(face, size, text) <= maxWidth) {
-        out.emplace_back(text);
+void wrapParagraph(const Measure& measure, std::string_view text, float maxWidth, LineSink& out) {
+    if (maxWidth <= 0 || measure.fitsJoined({}, text)) {
+        out.add(std::string(text));
         return;
     }
     std::string line;
-    auto fits = [&](std::string_view s) { return engine.measure(face, size, s) <= maxWidth; };
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t end = std::min(text.find(' ', i), text.size());
         std::string_view word = text.substr(i, end - i);
         i = end + 1;
-        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (fits(candidate)) {
-            line = std::move(candidate);
+        // Spaces at the start of a line are dropped; a run of them costs no measurement.
+        if (word.empty() && line.empty()) continue;
+        const std::string head = line.empty() ? std::string() : line + " ";
+        if (measure.fitsJoined(head, word)) {
+            line = head + std::string(word);
             continue;
         }
-        if (!line.empty()) out.push_back(std::move(line));
+        if (!line.empty() && !out.add(std::move(line))) return;
         line.clear();
         // A word longer than the whole line is broken between characters.
-        while (!word.empty() && !fits(word)) {
-            std::size_t cut = utf8::next(word, 0);
-            while (cut < word.size() && fits(word.substr(0, utf8::next(word, cut))))
-                cut = utf8::next(word, cut);
-            out.emplace_back(word.substr(0, cut));
+        while (!word.empty() && !measure.fitsJoined({}, word)) {
+            const std::size_t cut = measure.longestFit(word, {}, 1);
+            if (!out.add(std::string(word.substr(0, cut)))) return;
             word.remove_prefix(cut);
         }
         line = std::string(word);
     }
-    out.push_back(std::move(line));
+    out.add(std::move(line));
 }
 
 } // namespace
@@ -51,12 +144,14 @@ void wrapParagraph(TextEngine& engine, std::string_view face, float size, std::s
 TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float size,
                             std::string_view text, float maxWidth, int maxLines) {
     TextLayout layout;
+    const Measure measure(engine, face, size, maxWidth);
+    // One line past the limit is enough to know the text is cut.
+    LineSink sink(layout.lines, maxLines > 0 ? std::size_t(maxLines) + 1 : 0);
     std::size_t start = 0;
-    for (;;) {
+    while (!sink.full()) {
         const std::size_t nl = text.find('\n', start);
-        wrapParagraph(engine, face, size,
-                      text.substr(start, nl == std::string_view::npos ? nl : nl - start), maxWidth,
-                      layout.lines);
+        wrapParagraph(measure, text.substr(start, nl == std::string_view::npos ? nl : nl - start),
+                      maxWidth, sink);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
@@ -64,11 +159,13 @@ TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float siz
         layout.truncated = true;
         layout.lines.resize(std::size_t(maxLines));
         std::string& last = layout.lines.back();
-        auto withEllipsis = [&] { return last + std::string(kEllipsis); };
         // Cut characters off the end (and the spaces before the cut) until "..." fits.
-        while (maxWidth > 0 && !last.empty() &&
-               engine.measure(face, size, withEllipsis()) > maxWidth)
-            last.erase(utf8::prev(last, last.size()));
+        if (maxWidth > 0 && !last.empty() && !measure.fits(last + std::string(kEllipsis))) {
+            const std::string_view keep(last);
+            const std::size_t all = utf8::length(keep);
+            last.resize(
+                measure.longestFit(keep.substr(0, utf8::offsetOf(keep, all - 1)), kEllipsis, 0));
+        }
         while (!last.empty() && last.back() == ' ')
             last.pop_back();
         last += kEllipsis;

@@ -17,7 +17,9 @@ enum class TextAlign { Left, Center, Right };
 // The lines a text breaks into: at every newline, and between words where a line would get
 // wider than maxWidth (a single word wider than that is broken between characters). With
 // maxLines > 0, lines past the limit are dropped and the last kept line ends in "..." (cut
-// back until it fits).
+// back until it fits). Wrapping stops one line past the limit, and no measurement asked of
+// the engine is much longer than a line holds, so a text of any length costs about what a
+// few lines do.
 struct TextLayout {
     std::vector<std::string> lines;
     bool truncated = false;

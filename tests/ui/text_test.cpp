@@ -56,6 +56,26 @@ TEST(TextLayout, WrapsAndTruncates) {
          0,
          {"\xc3\xa9\xc3\xa9", "\xc3\xa9"},
          false},
+        // Texts longer than the engine is asked to measure in one go.
+        {"a long text that fits keeps its spaces",
+         "the cat sat on the mat and looked at the dog that sat on the log, then slept ",
+         1000,
+         0,
+         {"the cat sat on the mat and looked at the dog that sat on the log, then slept "},
+         false},
+        {"a long word is broken where each piece is full",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
+         250,
+         0,
+         {"abcdefghijklmnopqrstuvwxy", "zabcdefghijklmnopqrstuvwx", "yzabcdefghijklmnopqrstuvw",
+          "xyz"},
+         false},
+        {"a long wrapped line is cut back before its ellipsis",
+         "one two three four five six seven eight nine ten eleven twelve thirteen",
+         400,
+         1,
+         {"one two three four five six seven eig..."},
+         true},
     };
     for (const auto& c : cases) {
         const TextLayout l = TextLayout::make(engine, "Duzuv", 12, c.text, c.width, c.maxLines);
@@ -65,6 +85,67 @@ TEST(TextLayout, WrapsAndTruncates) {
         for (const auto& line : l.lines) {
             EXPECT_LE(engine.measure("", 0, line), c.width) << c.name << ": " << line;
         }
+    }
+}
+
+// An engine that counts what it is asked to measure: how many times, and how many bytes in
+// all.
+class CountingTextEngine : public FakeTextEngine {
+  public:
+    float measure(std::string_view face, float size, std::string_view text) override {
+        ++measurements;
+        measuredBytes += text.size();
+        return FakeTextEngine::measure(face, size, text);
+    }
+    std::size_t measurements = 0;
+    std::size_t measuredBytes = 0;
+};
+
+// A label with a line limit does the same work for a text of 200 000 characters as for one
+// a few lines past its limit: it wraps no further than the limit, and never measures much
+// more than a line holds. Both texts give the same lines.
+TEST(Label, ALineLimitBoundsTheWorkWhateverTheTextLength) {
+    const struct {
+        const char* name;
+        std::string unit; // repeated to make the text
+        bool truncated;
+    } cases[] = {
+        {"one endless word", "x", true},
+        {"short words", "ab ", true},
+        {"words longer than a line", "abcdefghijklmnopqrstuvwxyz ", true},
+        {"only spaces", " ", false}, // they make one empty line
+        {"only newlines", "\n", true},
+        {"multibyte letters", "\xc3\xa9", true},
+    };
+    auto repeated = [](const std::string& unit, std::size_t chars) {
+        std::string text;
+        for (std::size_t n = 0; n < chars; n += utf8::length(unit))
+            text += unit;
+        return text;
+    };
+    struct Work {
+        std::vector<std::string> lines;
+        std::size_t measurements, measuredBytes;
+    };
+    auto layOut = [](const std::string& text, bool truncated) {
+        CountingTextEngine engine;
+        TextStyles::setEngine(&engine);
+        Label label("lblTitle", text);
+        label.setWidth(100); // ten characters
+        label.setMaxLines(2);
+        EXPECT_EQ(label.layoutLines().truncated, truncated);
+        EXPECT_FLOAT_EQ(label.height(), truncated ? 40 : 20);
+        Work work{label.layoutLines().lines, engine.measurements, engine.measuredBytes};
+        TextStyles::setEngine(nullptr);
+        return work;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Work shortText = layOut(repeated(c.unit, 100), c.truncated);
+        const Work longText = layOut(repeated(c.unit, 200'000), c.truncated);
+        EXPECT_EQ(longText.lines, shortText.lines);
+        EXPECT_LE(longText.measurements, 2 * shortText.measurements);
+        EXPECT_LE(longText.measuredBytes, 2 * shortText.measuredBytes);
     }
 }
 
