@@ -54,10 +54,13 @@ bool parseSize(std::string_view text, int& width, int& height) {
            text.empty();
 }
 
-// Two letters, then optionally a '-' or '_' and a region of letters and digits ("pt_BR").
+// A language of two or three letters ("en", "fil"), then optionally a '-' or '_' and a
+// region of letters and digits ("pt_BR").
 bool isLanguageCode(std::string_view text) {
-    if (text.size() < 2 || !isAsciiLetter(text[0]) || !isAsciiLetter(text[1])) return false;
-    text.remove_prefix(2);
+    size_t letters = 0;
+    while (letters < text.size() && isAsciiLetter(text[letters])) ++letters;
+    if (letters < 2 || letters > 3) return false;
+    text.remove_prefix(letters);
     if (text.empty()) return true;
     if (text.front() != '-' && text.front() != '_') return false;
     text.remove_prefix(1);
@@ -79,7 +82,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
     app.add_option("--size", size, "Game size in pixels, WIDTHxHEIGHT (default 800x480)")->type_name("WxH");
     app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files")->type_name("DIR");
     app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml")->type_name("FILE");
-    app.add_option("--lang", cl.lang, "Device language the game sees (two letters, e.g. en)")->type_name("CODE");
+    app.add_option("--lang", cl.lang,
+                   "Device language the game sees (two or three letters, e.g. en or fil)")
+        ->type_name("CODE");
     auto* nowOpt = app.add_option("--now", now, "Local time at start, YYYY-MM-DDTHH:MM:SS")->type_name("TIME");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)")->type_name("N");
     app.add_flag("--headless", cl.headless, "Run without a window, driven by a script");
@@ -122,7 +127,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     if (seedOpt->count() > 0) cl.seed = seed;
 
     if (!cl.lang.empty() && !isLanguageCode(cl.lang))
-        return bad("--lang must be a language code such as en or pt_BR, not '" + cl.lang + "'");
+        return bad("--lang must be a language code such as en, fil or pt_BR, not '" + cl.lang +
+                   "'");
 
     // A script only makes sense without a window, and headless play needs a script: let
     // either imply the other rather than refuse.

@@ -77,13 +77,15 @@ std::string desktopDataDir() {
 } // namespace
 
 std::string DesktopSystem::languageOf(const std::string& locale) {
-    if (locale.size() < 2 || !std::isalpha(static_cast<unsigned char>(locale[0])) ||
-        !std::isalpha(static_cast<unsigned char>(locale[1]))) {
-        return "en";
-    }
-    // "C.UTF-8" and "POSIX" name no language.
-    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) return "en";
-    std::string code = locale.substr(0, 2);
+    // The language is the locale's leading run of letters, up to the region ("pt_BR"), the
+    // codeset ("de_DE.UTF-8") or the modifier ("es_ES@euro"). Two letters or three ("fil",
+    // "haw"): a language has a three-letter code when it has no two-letter one. "C" and
+    // "POSIX" name no language.
+    std::size_t letters = 0;
+    while (letters < locale.size() && std::isalpha(static_cast<unsigned char>(locale[letters])))
+        ++letters;
+    if (letters < 2 || letters > 3) return "en";
+    std::string code = locale.substr(0, letters);
     for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
     return code;
 }

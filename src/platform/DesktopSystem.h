@@ -34,8 +34,9 @@ public:
     void exit() override { exited_ = true; }
     bool exited() const override { return exited_; }
 
-    // The two-letter language of a locale name such as "de_DE.UTF-8"; "en" for the C locale,
-    // an empty name or anything that does not start with two letters.
+    // The language of a locale name such as "de_DE.UTF-8" or "fil_PH.UTF-8", in lower case:
+    // its leading two or three letters. "en" for the C locale, an empty name or anything
+    // that does not start with a language code.
     static std::string languageOf(const std::string& locale);
 
 private:

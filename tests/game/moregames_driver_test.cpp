@@ -35,13 +35,14 @@ struct CompanionServer : LoopbackServer {
 class MoreGamesDriverRun : public TempFolderTest {
 protected:
     // Runs the game headless on the script at the given size; returns the state lines.
-    std::vector<nlohmann::json> run(const std::string& script, const std::string& size, int port) {
+    std::vector<nlohmann::json> run(const std::string& script, const std::string& size, int port,
+                                    const std::string& lang = "en") {
         std::ofstream(dir_ / "mimblet.toml") << "xml_path = \"http://127.0.0.1:" << port
                                              << "/moregames/componenta.xml\"\n";
         std::ofstream(dir_ / "script.txt") << script;
         const std::string cmd = "'" + std::string(MIMBLET_BINARY) + "' --headless --script '" +
                                 (dir_ / "script.txt").string() + "' --config '" + (dir_ / "mimblet.toml").string() +
-                                "' --data-dir '" + (dir_ / "data").string() + "' --size " + size + " --lang en";
+                                "' --data-dir '" + (dir_ / "data").string() + "' --size " + size + " --lang " + lang;
         fs::create_directories(dir_ / "data");
         std::vector<nlohmann::json> states;
         FILE* out = ::popen(cmd.c_str(), "r");
@@ -145,6 +146,27 @@ TEST_F(MoreGamesDriverRun, BackOverThePageActsAsOnHomeAndNoServerShowsTheError) 
         EXPECT_TRUE(page["tiles"].empty());
     }
     EXPECT_TRUE(exited_);
+}
+
+// The language given on the command line is the one the page looks for in the feed, two
+// letters or three, without its region.
+TEST_F(MoreGamesDriverRun, TheLanguageOptionIsThePagesLanguage) {
+    const struct {
+        const char* option;
+        const char* language;
+    } cases[] = {{"fil", "fil"}, {"haw_US", "haw"}, {"pt_BR", "pt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const auto states = run("advance 1100\n"
+                                "tap btnMoregames\n"
+                                "settle 8000\n"
+                                "state\n"
+                                "quit\n",
+                                "800x480", 1, c.option);
+        EXPECT_EQ(WEXITSTATUS(status_), 0);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(states[0]["moreGames"]["language"], c.language);
+    }
 }
 
 } // namespace

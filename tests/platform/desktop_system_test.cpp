@@ -39,14 +39,15 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(DesktopSystem, LanguageIsTheFirstTwoLettersOfTheLocale) {
+TEST(DesktopSystem, LanguageIsTheLeadingTwoOrThreeLettersOfTheLocale) {
     const struct {
         const char* locale;
         const char* language;
     } cases[] = {
         {"de_DE.UTF-8", "de"}, {"fr", "fr"}, {"PT-br", "pt"}, {"es_ES@euro", "es"},
+        {"fil_PH.UTF-8", "fil"}, {"haw", "haw"}, {"HAW_US", "haw"}, {"yue-HK", "yue"},
         {"C", "en"},           {"C.UTF-8", "en"}, {"POSIX", "en"}, {"", "en"},
-        {"1x", "en"},
+        {"1x", "en"}, {"abcd_EF", "en"},
     };
     for (const auto& c : cases) EXPECT_EQ(DesktopSystem::languageOf(c.locale), c.language) << c.locale;
 }
