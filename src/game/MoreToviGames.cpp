@@ -10,6 +10,7 @@
 #include "ui/Scroller.h"
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
+#include "ui/Utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +68,13 @@ const std::string* attr(const platform::XmlElement& e, std::string_view name) { 
 std::string attrOr(const platform::XmlElement& e, std::string_view name) {
     const std::string* v = e.attribute(name);
     return v ? *v : std::string();
+}
+
+// A Title attribute, cut to the page's cap on a character boundary.
+std::string titleOf(const platform::XmlElement& e) {
+    std::string title = attrOr(e, "Title");
+    title.resize(ui::utf8::offsetOf(title, MoreToviGames::kTitleChars));
+    return title;
 }
 
 bool isLanguage(const platform::XmlElement& e, const std::string& code) {
@@ -338,8 +346,11 @@ void MoreToviGames::initComponent() {
 }
 
 void MoreToviGames::feedRead(platform::XmlResult parsed) {
-    // A reply that is not the feed's XML counts as a failed load.
-    if (!parsed.root) {
+    // A reply that is not the feed's XML counts as a failed load: text that is not XML, and
+    // XML of another kind, such as the HTML page of a proxy or of a server in trouble. The
+    // feed's root may have any name, but it holds the Language blocks.
+    const auto isLanguageBlock = [](const platform::XmlElement& e) { return e.name == "Language"; };
+    if (!parsed.root || std::none_of(parsed.root->children.begin(), parsed.root->children.end(), isLanguageBlock)) {
         connectionFail();
         return;
     }
@@ -358,29 +369,28 @@ void MoreToviGames::setTitleAtOnce(const std::string& text) {
     titleText->setText(text);
 }
 
-const platform::XmlElement* MoreToviGames::chosenGroup(int g) const {
-    if (!xmlData || g < 0) return nullptr;
+const platform::XmlElement* MoreToviGames::chosenLanguage() const {
+    if (!xmlData) return nullptr;
     for (const auto& language : xmlData->children) {
-        if (!isLanguage(language, LANGUAGE)) continue;
-        int index = 0;
-        for (const auto& group : language.children) {
-            if (group.name != "Group") continue;
-            if (index++ == g) return &group;
-        }
-        return nullptr;
+        if (isLanguage(language, LANGUAGE)) return &language;
+    }
+    return nullptr;
+}
+
+const platform::XmlElement* MoreToviGames::chosenGroup(int g) const {
+    const platform::XmlElement* language = chosenLanguage();
+    if (!language || g < 0) return nullptr;
+    int index = 0;
+    for (const auto& group : language->children) {
+        if (group.name != "Group") continue;
+        if (index++ == g) return &group;
     }
     return nullptr;
 }
 
 void MoreToviGames::parseXML() {
     showLoaderBar(false);
-    static const platform::XmlElement kEmpty;
-    const platform::XmlElement& root = xmlData ? *xmlData : kEmpty;
-
-    const auto& languages = root.children;
-    if (std::none_of(languages.begin(), languages.end(),
-                     [this](const platform::XmlElement& e) { return isLanguage(e, LANGUAGE); }))
-        LANGUAGE = std::string("en");
+    if (!chosenLanguage()) LANGUAGE = std::string("en");
 
     // Where each shown game goes, worked out first so that the content knows its width
     // before the tiles go in (a content that measures itself on every added tile would make
@@ -395,21 +405,13 @@ void MoreToviGames::parseXML() {
     float pageX = 0, rowY = 0;
     int col = 0, pagesMade = 0;
 
-    for (const auto& language : languages) {
-        if (!isLanguage(language, LANGUAGE)) continue;
-        const platform::XmlElement* firstGroup = nullptr;
-        for (const auto& child : language.children) {
-            if (child.name == "Group") {
-                firstGroup = &child;
-                break;
-            }
-        }
-        if (firstGroup) {
-            pendingTitle_ = attrOr(*firstGroup, "Title");
+    if (const platform::XmlElement* language = chosenLanguage()) {
+        if (const platform::XmlElement* firstGroup = chosenGroup(0)) {
+            pendingTitle_ = titleOf(*firstGroup);
             setTitleAtOnce(pendingTitle_);
         }
         int g = -1;
-        for (const auto& group : language.children) {
+        for (const auto& group : language->children) {
             if (group.name != "Group") continue;
             ++g;
             int n = 0;
@@ -443,7 +445,7 @@ void MoreToviGames::parseXML() {
     for (std::size_t i = 0; i < placements.size(); ++i) {
         const auto& p = placements[i];
         if (p.page > int(pageFirstTile_.size())) pageFirstTile_.push_back(i);
-        auto tile = std::make_unique<GameTile>(attrOr(*p.game, "Title"), attrOr(*p.game, "Link"), attrOr(*p.game, "Icon"));
+        auto tile = std::make_unique<GameTile>(titleOf(*p.game), attrOr(*p.game, "Link"), attrOr(*p.game, "Icon"));
         tile->setPosition(p.x, p.y);
         GameTile* raw = tile.get();
         raw->on_pointer_down = [this, raw](ui::PointerEvent&) { onItemMouseDown(*raw); };
@@ -616,7 +618,7 @@ void MoreToviGames::scrollContent(float from, float to) {
 void MoreToviGames::changeTitleTxt(int g) {
     const platform::XmlElement* group = chosenGroup(g);
     if (!group) return;
-    pendingTitle_ = attrOr(*group, "Title");
+    pendingTitle_ = titleOf(*group);
     if (titleText->text() != pendingTitle_) {
         fadeOut.stop();
         fadeOut.play();

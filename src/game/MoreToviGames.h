@@ -56,6 +56,11 @@ public:
     // Pages farther than this from the one shown drop their tiles' children and icons, so a
     // player paging through thousands of pages holds a few dozen pages' icons at a time.
     static constexpr int kKeepWindow = 2 * kBuildWindow;
+    // A title (a game's or a group's) longer than this many characters is cut to it. A tile
+    // shows two lines of about fourteen characters and the page title one line, and store
+    // listings cap a game's name at a few dozen characters, so no real title comes near it;
+    // a feed that sends megabytes of title costs no more than one that sends this.
+    static constexpr std::size_t kTitleChars = 200;
 
     explicit MoreToviGames(GameContext& context);
     ~MoreToviGames() override;
@@ -150,6 +155,9 @@ private:
     // and lets go of the pages that are now far from it.
     void buildPagesNear(int page);
     std::pair<std::size_t, std::size_t> tilesOfPage(int page) const; // [begin, end) in tiles_
+    // The first Language block of the chosen language, or null: a feed that repeats a
+    // language is read from its first block only, so the pages and their titles agree.
+    const platform::XmlElement* chosenLanguage() const;
     // The group g of the chosen language, or null.
     const platform::XmlElement* chosenGroup(int g) const;
     void cancelRequests();

@@ -18,6 +18,10 @@ protected:
             });
         };
         fixed("/bad/html.xml", "<html><body><p>Service unavailable</body></html>");
+        fixed("/bad/well-formed-html.xml",
+              "<!-- proxy --><html><head><title>Sign in</title></head><body><p>Please sign in to "
+              "this network.</p></body></html>");
+        fixed("/bad/other-xml.xml", "<rss version=\"2.0\"><channel><title>News</title></channel></rss>");
         fixed("/bad/text.xml", "games are coming soon");
         fixed("/bad/json.xml", R"({"games": []})");
         fixed("/bad/truncated.xml", "<MoreGames><Language Locale=\"en\"><Group Title=\"Puzzles\"><Game id=\"a\"");
@@ -69,9 +73,10 @@ protected:
 TEST_F(MoreGamesBadInput, AFeedThatCannotBeUsedShowsTheConnectionError) {
     // A short total time, so the slow server's reply is given up on soon.
     page().feedOptions.totalTimeoutMs = 1200;
-    for (const char* path : {"/bad/html.xml", "/bad/text.xml", "/bad/json.xml", "/bad/truncated.xml",
-                             "/bad/two-roots.xml", "/bad/entities.xml", "/bad/status500.xml", "/bad/huge.xml",
-                             "/bad/crowd.xml", "/bad/slow.xml", "/bad/no-such-feed.xml"}) {
+    for (const char* path : {"/bad/html.xml", "/bad/well-formed-html.xml", "/bad/other-xml.xml", "/bad/text.xml",
+                             "/bad/json.xml", "/bad/truncated.xml", "/bad/two-roots.xml", "/bad/entities.xml",
+                             "/bad/status500.xml", "/bad/huge.xml", "/bad/crowd.xml", "/bad/slow.xml",
+                             "/bad/no-such-feed.xml"}) {
         SCOPED_TRACE(path);
         openAt(path);
         expectConnectionError();

@@ -107,6 +107,20 @@ const std::vector<LayoutCase> kLayoutCases = {
      "en",
      "Puzzles"},
     {"NoEnglishEitherPlacesNothing", "de", {{"fr", {{"Casse-tetes", games("b")}}}}, {}, {}, "en", ""},
+    {"AThreeLetterLanguageIsUsedAsItIs",
+     "fil",
+     {{"en", {{"Puzzles", games("a")}}}, {"fil", {{"Palaisipan", games("b c")}}}},
+     {{"b", 14, 14}, {"c", 143, 14}},
+     {0},
+     "fil",
+     "Palaisipan"},
+    {"OnlyTheFirstBlockOfALanguageIsRead",
+     "en",
+     {{"en", {{"Puzzles", games("a b")}, {"Pets", games("c")}}}, {"en", {{"Cars", games("d e")}}}},
+     {{"a", 14, 14}, {"b", 143, 14}, {"c", 548, 14}},
+     {0, 1},
+     "en",
+     "Puzzles"},
 };
 
 class MoreGamesLayout : public MoreGamesTest, public ::testing::WithParamInterface<LayoutCase> {};
@@ -187,6 +201,32 @@ TEST_F(MoreGamesTiles, ALongTitleIsCutToTwoLines) {
     EXPECT_EQ(text->layoutLines().lines.size(), 2u);
     EXPECT_TRUE(text->layoutLines().truncated);
     EXPECT_EQ(text->y() + text->height(), 135);
+}
+
+// A title no game has (hundreds of thousands of characters) is cut to the page's cap on a
+// character boundary when the feed is read, and the tile's label still shows two lines.
+TEST_F(MoreGamesTiles, AnEndlessTitleIsCappedWhenTheFeedIsRead) {
+    const struct {
+        const char* name;
+        std::string letter;
+    } cases[] = {{"single bytes", "W"}, {"two-byte letters", "\xc3\xa9"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string endless;
+        for (int i = 0; i < 200'000; ++i) endless += c.letter;
+        open(feedXml({{"en", {{endless, {{"long", endless}}}}}}));
+        ASSERT_EQ(page().tiles().size(), 1u);
+        const GameTile& tile = *page().tiles()[0];
+        std::string capped;
+        for (std::size_t i = 0; i < MoreToviGames::kTitleChars; ++i) capped += c.letter;
+        // (compared whole, so that a failure does not print the endless text)
+        EXPECT_TRUE(tile.Title == capped) << tile.Title.size() << " bytes";
+        EXPECT_EQ(tile.textLabel()->layoutLines().lines.size(), 2u);
+        EXPECT_TRUE(tile.textLabel()->layoutLines().truncated);
+        EXPECT_TRUE(page().titleText->text() == capped) << page().titleText->text().size() << " bytes";
+        EXPECT_TRUE(page().pendingTitle() == capped);
+        tap(page().btnClose);
+    }
 }
 
 // Dots: one per page, the shown page's dot lit and the others dim.
