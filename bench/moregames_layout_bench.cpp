@@ -1,13 +1,15 @@
 // The more-games page with a long feed: reading the feed's text into elements, and the
 // layout that places every game as a tile, against the 50 ms the page may take for tens of
-// thousands of games.
+// thousands of games; and a tile's title label given an endless title.
 #include "GameContext.h"
 #include "MoreToviGames.h"
 #include "platform/Xml.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"
 #include "ui/TextEngine.h"
+#include "ui/Label.h"
 #include "ui/TextStyles.h"
+#include "ui/Utf8.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,43 @@ void BM_LayoutFeed(benchmark::State& state) {
     ui::TextStyles::setEngine(nullptr);
 }
 BENCHMARK(BM_LayoutFeed)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Glyphs of a fixed width, measured by walking the text as a font library does, so a
+// measurement costs in proportion to its length.
+class WalkingText : public FixedText {
+public:
+    float measure(std::string_view, float, std::string_view text) override {
+        return 8.f * float(ui::utf8::length(text));
+    }
+};
+
+// A tile's title label (114 wide, two lines) laying out a title of N characters: one word
+// without spaces, or words of six letters. The time should not grow with N.
+void BM_TitleLabel(benchmark::State& state) {
+    WalkingText text;
+    ui::TextStyles::setEngine(&text);
+    const auto chars = std::size_t(state.range(0));
+    const std::string unit = state.range(1) == 0 ? "W" : "Wobble ";
+    std::string title;
+    while (title.size() < chars) title += unit;
+    title.resize(chars);
+    ui::Label label("tileTitle");
+    label.setWidth(114);
+    label.setMaxLines(2);
+    for (auto _ : state) {
+        label.setText({});
+        label.setText(title);
+        benchmark::DoNotOptimize(label.layoutLines().lines.data());
+    }
+    ui::TextStyles::setEngine(nullptr);
+}
+BENCHMARK(BM_TitleLabel)
+    ->ArgNames({"chars", "words"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({200'000, 0})
+    ->Args({200'000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
