@@ -29,6 +29,7 @@ bool Game::handle(const platform::InputEvent& event) {
     case Type::PointerDown: stage_->pointerDown({event.x, event.y}); break;
     case Type::PointerMove: stage_->pointerMove({event.x, event.y}); break;
     case Type::PointerUp: stage_->pointerUp({event.x, event.y}); break;
+    case Type::PointerCancel: stage_->pointerCancel(); break;
     case Type::KeyDown: keyDown(event.key); break;
     case Type::TextInput: stage_->textInput(event.text); break;
     case Type::Deactivate: deactivate(); break;
@@ -48,6 +49,9 @@ void Game::keyDown(ui::Key key) {
 // the window gets right after start-up, or a second lost focus): the game reacts only when
 // the foreground really changes hands.
 void Game::deactivate() {
+    // Whatever was held when the game lost the foreground is let go: the release happens
+    // where the game cannot see it.
+    stage_->pointerCancel();
     if (!active_) return;
     active_ = false;
     app_->onDeactivate();

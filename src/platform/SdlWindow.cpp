@@ -221,6 +221,9 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
         // Phones send both the lifecycle event and a focus change: report each change once.
         if (active == active_) return false;
         active_ = active;
+        // A finger held while the app goes away may never be reported lifted: the next touch
+        // must drive the pointer whatever finger it is.
+        if (!active) finger_ = -1;
         out.type = active ? InputEvent::Type::Activate : InputEvent::Type::Deactivate;
         return true;
     };
@@ -245,6 +248,11 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
             return activity(false);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return activity(true);
+        case SDL_WINDOWEVENT_LEAVE:
+            // The press ends where the pointer left: a release out there may never reach
+            // the game.
+            out.type = InputEvent::Type::PointerCancel;
+            return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The last frame is still in the canvas: show it again at the new size without
@@ -267,7 +275,9 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        // One finger drives the pointer; the others are ignored until it is lifted.
+        // One finger drives the pointer; the others are ignored until it is lifted. SDL 2
+        // reports a touch the system cancelled as its finger coming up, so it ends the press
+        // like any release.
         const int64_t finger = int64_t(in.tfinger.fingerId);
         if (in.type == SDL_FINGERDOWN) {
             if (finger_ != -1) return false;

@@ -18,6 +18,7 @@ struct InputEvent {
         PointerDown,
         PointerMove,
         PointerUp,
+        PointerCancel, // the press ends without a release: the mouse left the window
         KeyDown,
         TextInput,  // text typed by the on-screen or hardware keyboard, UTF-8 in `text`
         Deactivate, // the app left the foreground (or the desktop window lost focus)

@@ -195,6 +195,14 @@ void List::onPointerUp(PointerEvent&) {
     if (on_select) on_select(index);
 }
 
+// A cancelled touch selects nothing; the list stays scrolled where the finger left it and
+// takes no later move for a scroll.
+void List::onPointerCancel(PointerEvent&) {
+    touching_ = false;
+    dragging_ = false;
+    touchedRenderer_ = nullptr;
+}
+
 void List::drawContent(Renderer&, const DrawContext&) {}
 
 void List::drawOverlay(Renderer& renderer, const DrawContext& ctx) {

@@ -73,6 +73,7 @@ class List : public View {
     void onPointerDown(PointerEvent& e) override;
     void onPointerMove(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
+    void onPointerCancel(PointerEvent& e) override;
     void drawContent(Renderer& renderer, const DrawContext& context) override;
     void drawOverlay(Renderer& renderer, const DrawContext& context) override;
     bool hitsContent(Point local) const override;

@@ -179,6 +179,9 @@ void Stage::updateHover(View* target, Point p) {
 }
 
 void Stage::pointerDown(Point p) {
+    // A press while the last one is still held means its release was lost on the way: that
+    // press ends first, so nothing of it (a drag above all) lives on into this one.
+    if (pointerDown_) pointerCancel();
     WalkGuard walk(*this);
     pointer_ = p;
     pointerDown_ = true;
@@ -222,6 +225,7 @@ void Stage::pointerUp(Point p) {
     pointerDown_ = false;
     dirty_ = true;
     if (dragged_) dragTo(p);
+    dragged_ = nullptr;
     View* target = hitTarget(p);
     updateHover(target, p);
     // The feedback comes off before any handler runs, so an action sees the normal look.
@@ -234,6 +238,25 @@ void Stage::pointerUp(Point p) {
     capture_ = nullptr;
     if (click) dispatchPointer(target, p, &View::onClick, &View::on_click);
     stageListener(on_pointer_up, target, p);
+}
+
+void Stage::pointerCancel() {
+    WalkGuard walk(*this);
+    dirty_ = true;
+    dragged_ = nullptr;
+    for (View* v : std::vector<View*>(feedbackViews_))
+        restoreFeedback(v);
+    if (pointerDown_) {
+        pointerDown_ = false;
+        clickCancelled_ = true;
+        View* pressed = pressed_;
+        dispatchPointer(pressed, pointer_, &View::onPointerCancel, &View::on_pointer_cancel);
+        deliverToCapture(pressed ? pathTo(pressed) : std::vector<View*>{}, pointer_,
+                         &View::onPointerCancel, &View::on_pointer_cancel);
+    }
+    pressed_ = nullptr;
+    capture_ = nullptr;
+    updateHover(nullptr, pointer_);
 }
 
 void Stage::pointerOut(View& view) {

@@ -53,7 +53,14 @@ class Stage {
     // --- pointer input, in stage coordinates ---
     void pointerDown(Point p);
     void pointerMove(Point p);
+    // A release anywhere ends the drag in progress, whether or not it lands on the dragged
+    // view: a control above it may take the release.
     void pointerUp(Point p);
+    // The press ended without a release the game can act on: the touch was cancelled, the
+    // mouse left the window, or the app lost the foreground. The drag ends where it is, the
+    // press feedback comes off, the pressed views and the capturing view hear a cancel, no
+    // click follows, and the views under the pointer hear it leave.
+    void pointerCancel();
     // Tells a view (and its ancestors that the pointer is not over) that the pointer left it,
     // as if the pointer moved off it; used by the driver's "out" command.
     void pointerOut(View& view);

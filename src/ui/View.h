@@ -149,6 +149,7 @@ class View {
     std::function<void(PointerEvent&)> on_pointer_move;
     std::function<void(PointerEvent&)> on_pointer_up;
     std::function<void(PointerEvent&)> on_pointer_out;
+    std::function<void(PointerEvent&)> on_pointer_cancel;
     std::function<void(PointerEvent&)> on_click;
     std::function<void()> on_added_to_stage;
     std::function<void()> on_removed_from_stage;
@@ -163,6 +164,9 @@ class View {
     virtual void onPointerMove(PointerEvent&) {}
     virtual void onPointerUp(PointerEvent&) {}
     virtual void onPointerOut(PointerEvent&) {}
+    // The press that started on this view (or its child), or that this view captured, ended
+    // without a release: no click and no up follow it.
+    virtual void onPointerCancel(PointerEvent&) {}
     virtual void onClick(PointerEvent&) {}
     virtual void onAddedToStage() {}
     virtual void onRemovedFromStage() {}

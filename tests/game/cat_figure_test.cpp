@@ -180,3 +180,59 @@ TEST_F(CatFigure, TheBubbleIsDraggedWithoutBounds) {
     EXPECT_EQ(c.txt->color(), 0x123456u);
     EXPECT_FLOAT_EQ(c.txt->fontSize(), 31);
 }
+
+// The screens' controls and the sound buttons lie above the cat: a release over one of them
+// goes to that control, yet the bubble must stop there all the same. So must it when the
+// press is cancelled or the game loses the foreground with the finger down.
+TEST_F(CatFigure, TheBubbleStopsHoweverThePressEnds) {
+    using Type = platform::InputEvent::Type;
+    struct Case {
+        const char* how;
+        const char* over; // the control the pointer ends up over
+        Type end;
+    };
+    const Case cases[] = {
+        {"released over the next arrow", "btnNext", Type::PointerUp},
+        {"released over a sound button", "btnFx", Type::PointerUp},
+        {"cancelled over the next arrow", "btnNext", Type::PointerCancel},
+        {"the game going to the background", "btnFx", Type::Deactivate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        start();
+        tap("btnStart");
+        advance(MainView::kSlideMs);
+        Cat& figure = cat();
+        figure.displayText->setVisible(true);
+        figure.displayText->setPosition(100, 100);
+        ui::Stage& stage = game_->stage();
+        auto centre = [](const ui::Rect& r) { return ui::Point{r.x + r.w / 2, r.y + r.h / 2}; };
+        const ui::Point grab = centre(figure.bubble->globalBounds());
+        ui::View* control = stage.findById(c.over);
+        ASSERT_TRUE(control);
+        const ui::Point drop = centre(control->globalBounds());
+
+        auto send = [&](Type type, ui::Point at) {
+            platform::InputEvent e;
+            e.type = type;
+            e.x = at.x;
+            e.y = at.y;
+            game_->handle(e);
+        };
+        send(Type::PointerDown, grab);
+        send(Type::PointerMove, drop);
+        const float x = figure.displayText->x(), y = figure.displayText->y();
+        ASSERT_FLOAT_EQ(x, 100 + drop.x - grab.x);
+        send(c.end, drop);
+        send(Type::Activate, drop);
+        EXPECT_EQ(Globals::CURRENT_PAGE.get(), 1) << "the release was no click on the control";
+
+        // Later moves and a press elsewhere leave the bubble where it stopped.
+        send(Type::PointerMove, {20, 240});
+        send(Type::PointerDown, {200, 470});
+        send(Type::PointerMove, {300, 300});
+        send(Type::PointerUp, {300, 300});
+        EXPECT_FLOAT_EQ(figure.displayText->x(), x);
+        EXPECT_FLOAT_EQ(figure.displayText->y(), y);
+    }
+}

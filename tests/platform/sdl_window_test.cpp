@@ -129,6 +129,23 @@ TEST_F(SdlWindowTest, OneFingerDrivesThePointerAndMouseMadeFromTouchIsIgnored) {
     expectPointer(got[3], Type::PointerDown, 400, 120); // the next touch may be any finger
 }
 
+// Presses whose release never comes: the mouse leaves the window with the button down, or
+// the app goes to the background with a finger on the screen. The first ends the press; after
+// the second, a touch by another finger still drives the pointer.
+TEST_F(SdlWindowTest, PressesWithoutAReleaseEndAndDoNotBlockTheNextTouch) {
+    auto got =
+        deliver({mouse(SDL_MOUSEBUTTONDOWN, 100, 50), windowEvent(SDL_WINDOWEVENT_LEAVE),
+                 finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), plain(SDL_APP_WILLENTERBACKGROUND),
+                 plain(SDL_APP_DIDENTERFOREGROUND), finger(SDL_FINGERDOWN, 2, 0.25f, 0.25f)});
+    ASSERT_EQ(got.size(), 6u);
+    expectPointer(got[0], Type::PointerDown, 100, 50);
+    EXPECT_EQ(got[1].type, Type::PointerCancel);
+    expectPointer(got[2], Type::PointerDown, 400, 240);
+    EXPECT_EQ(got[3].type, Type::Deactivate);
+    EXPECT_EQ(got[4].type, Type::Activate);
+    expectPointer(got[5], Type::PointerDown, 200, 120);
+}
+
 TEST_F(SdlWindowTest, HardwareAndEditingKeys) {
     const std::vector<std::pair<SDL_Scancode, Key>> table = {
         {SDL_SCANCODE_AC_BACK, Key::Back},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class Probe : public View {
     void onPointerMove(PointerEvent&) override { note("move"); }
     void onPointerUp(PointerEvent&) override { note("up"); }
     void onPointerOut(PointerEvent&) override { note("out"); }
+    void onPointerCancel(PointerEvent&) override { note("cancel"); }
     void onClick(PointerEvent&) override { note("click"); }
     void onAddedToStage() override { note("added"); }
     void onRemovedFromStage() override { note("removed"); }
@@ -234,6 +236,72 @@ TEST_F(InputTest, DraggingKeepsTheGrabOffset) {
     EXPECT_FLOAT_EQ(bubble->x(), 50);
     stage.pointerMove({400, 400});
     EXPECT_FLOAT_EQ(bubble->x(), 50); // no longer following
+}
+
+// However the press ends, the dragged view stops following: a release over a control that
+// lies above it (the control takes the release, the dragged view never hears it), a
+// cancelled press, and a new press after a release that never arrived.
+TEST_F(InputTest, EveryEndOfThePressEndsTheDrag) {
+    struct Case {
+        const char* how;
+        std::function<void(Stage&)> end;
+    };
+    const Case cases[] = {
+        {"released over a control above it", [](Stage& s) { s.pointerUp({320, 320}); }},
+        {"cancelled", [](Stage& s) { s.pointerCancel(); }},
+        {"pressed again elsewhere", [](Stage& s) { s.pointerDown({20, 400}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Stage s{800, 480};
+        View* bubble = s.root().add<View>("displayText");
+        bubble->setPosition(100, 100);
+        bubble->setSize(100, 50);
+        bubble->setHitWhereEmpty(true);
+        bubble->on_pointer_down = [bubble](PointerEvent&) { bubble->startDrag(); };
+        bubble->on_pointer_up = [bubble](PointerEvent&) { bubble->stopDrag(); };
+        View* button = s.root().add<View>("btnNext"); // above the bubble
+        button->setPosition(300, 300);
+        button->setSize(100, 100);
+        button->setHitWhereEmpty(true);
+
+        s.pointerDown({110, 110});
+        s.pointerMove({320, 320}); // the bubble goes under the button
+        ASSERT_FLOAT_EQ(bubble->x(), 310);
+        c.end(s);
+        s.pointerUp({20, 400});
+        s.pointerMove({600, 400});
+        s.pointerDown({700, 20});
+        s.pointerMove({750, 60});
+        EXPECT_FLOAT_EQ(bubble->x(), 310);
+        EXPECT_FLOAT_EQ(bubble->y(), 310);
+    }
+}
+
+TEST_F(InputTest, ACancelledPressEndsWithoutReleaseOrClickAndTakesTheFeedbackOff) {
+    Probe* outer = probe(stage.root(), "outer", {0, 0, 400, 400});
+    Probe* button = probe(*outer, "btn", {100, 100, 100, 100});
+    button->setPressFeedback(true);
+    Probe* catcher = probe(stage.root(), "catcher", {500, 0, 100, 100});
+    button->on_pointer_down = [&](PointerEvent&) { stage.capturePointer(catcher); };
+    stage.pointerDown({150, 150});
+    ASSERT_EQ(button->colorTransform(), PressFeedback::down());
+    log.clear();
+    stage.pointerCancel();
+    // The pressed view and its ancestors, then the view that took the capture; then the
+    // pointer leaves them all.
+    EXPECT_EQ(log, (std::vector<std::string>{"btn:cancel", "outer:cancel", "catcher:cancel",
+                                             "btn:out", "outer:out"}));
+    EXPECT_EQ(button->colorTransform(), PressFeedback::up());
+    EXPECT_FALSE(stage.pointerIsDown());
+    EXPECT_EQ(stage.pressedView(), nullptr);
+
+    // The release that may still arrive is no click, and a cancel with nothing pressed only
+    // tells the views under the pointer that it left.
+    log.clear();
+    stage.pointerUp({150, 150});
+    stage.pointerCancel();
+    EXPECT_EQ(log, (std::vector<std::string>{"btn:up", "outer:up", "btn:out", "outer:out"}));
 }
 
 TEST_F(InputTest, TreeChangesDuringDispatchWaitForTheEndOfTheWalk) {

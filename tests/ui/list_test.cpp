@@ -106,6 +106,26 @@ TEST_F(ListTest, DragOutsideTheListKeepsScrollingAndClampsAtTheEnds) {
     EXPECT_FLOAT_EQ(list->scrollPosition(), 0);
 }
 
+TEST_F(ListTest, ACancelledTouchKeepsTheScrollAndLaterMovesDoNotScroll) {
+    stage.pointerDown({50, 40 + 175});
+    stage.pointerMove({50, 40 + 165});
+    stage.pointerMove({50, 40 + 135});
+    ASSERT_FLOAT_EQ(list->scrollPosition(), 40);
+    stage.pointerCancel();
+    // A mouse hovering over the list afterwards, or a release that still arrives.
+    stage.pointerMove({50, 40 + 20});
+    stage.pointerUp({50, 40 + 20});
+    EXPECT_FLOAT_EQ(list->scrollPosition(), 40);
+    EXPECT_EQ(list->selectedIndex(), -1);
+    EXPECT_TRUE(selects.empty());
+
+    // A touch that ends before it became a scroll selects nothing either.
+    stage.pointerDown({50, 40 + 100});
+    stage.pointerCancel();
+    stage.pointerUp({50, 40 + 100});
+    EXPECT_EQ(list->selectedIndex(), -1);
+}
+
 TEST_F(ListTest, ATapAfterScrollingSelectsTheEntryShownThere) {
     list->setScrollPosition(120);
     stage.pointerDown({50, 40 + 10}); // content y 130: entry 2

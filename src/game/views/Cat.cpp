@@ -107,7 +107,8 @@ void Cat::initCat() {
                            &Globals::SUNGLASSES, &Globals::SHOES})
         putItem(*category, 0);
 
-    // The bubble follows the pointer from where it was grabbed, without bounds.
+    // The bubble follows the pointer from where it was grabbed, without bounds. The stage
+    // ends the drag at any release, also one that a control above the cat takes.
     displayText->on_pointer_down = [this](ui::PointerEvent&) { displayText->startDrag(); };
     displayText->on_pointer_up = [this](ui::PointerEvent&) { displayText->stopDrag(); };
 }
