@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TextEditorTest : public FinishFixture {
@@ -131,6 +133,76 @@ TEST_F(TextEditorTest, TheChartGivesThePixelUnderThePointerOnAClickOnly) {
     EXPECT_EQ(editor_->hexColor(), "0x0");
     editor_->spectrumMove({float(copy.width()), 5});
     EXPECT_EQ(editor_->hexColor(), "0x0");
+}
+
+// On a touch screen the finger sends no move before it touches: the colour comes from the
+// point pressed, and from where it is dragged on the chart, never from an older point.
+TEST_F(TextEditorTest, APressOrADragOnTheChartChoosesTheColourUnderTheFinger) {
+    const auto& copy = *editor_->chartCopy();
+    // The middles of two pixels of different colours.
+    const int qx = copy.width() / 5, qy = copy.height() / 4;
+    const int px = copy.width() * 4 / 5, py = copy.height() * 2 / 3;
+    const uint32_t q = copy.getPixel32(qx, qy) & 0xffffff;
+    const uint32_t p = copy.getPixel32(px, py) & 0xffffff;
+    ASSERT_NE(p, q);
+    const ui::Point qLocal{float(qx) + 0.5f, float(qy) + 0.5f};
+    const ui::Point P = chartPoint(float(px) + 0.5f, float(py) + 0.5f);
+    const ui::Point Q = chartPoint(qLocal.x, qLocal.y);
+    const ui::Point off = chartPoint(-30, float(py));
+    ui::Stage& stage = game_->stage();
+
+    struct Case {
+        const char* gesture;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a tap",
+         [&] {
+             stage.pointerDown(P);
+             stage.pointerUp(P);
+         }},
+        {"a press held still", [&] { stage.pointerDown(P); }},
+        {"a drag from another colour",
+         [&] {
+             stage.pointerDown(Q);
+             stage.pointerMove(P);
+         }},
+        {"a drag released there",
+         [&] {
+             stage.pointerDown(Q);
+             stage.pointerMove(P);
+             stage.pointerUp(P);
+         }},
+        {"a touch that comes up away from its last move",
+         [&] {
+             stage.pointerDown(Q);
+             stage.pointerUp(P);
+         }},
+        {"a press that slides off the chart",
+         [&] {
+             stage.pointerDown(P);
+             stage.pointerMove(off);
+             stage.pointerUp(off);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        stage.pointerCancel();
+        // The last point read is another colour, as after an earlier use of the chart.
+        editor_->spectrumMove(qLocal);
+        Globals::DSPTEXT_COLOR = 0x123456;
+        c.run();
+        EXPECT_EQ(Globals::DSPTEXT_COLOR.get(), p) << std::hex << Globals::DSPTEXT_COLOR.get();
+        EXPECT_EQ(cat_->txt->color(), p);
+    }
+
+    // A mouse moving over the chart without a press still only reads it.
+    stage.pointerCancel();
+    Globals::DSPTEXT_COLOR = 0x123456;
+    stage.pointerMove(Q);
+    stage.pointerMove(P);
+    EXPECT_EQ(Globals::DSPTEXT_COLOR.get(), 0x123456u);
+    EXPECT_EQ(editor_->hexColor(), popupText::hexOf(p));
 }
 
 TEST(TextEditorColour, HexTextHasNoLeadingZeros) {

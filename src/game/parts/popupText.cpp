@@ -169,7 +169,21 @@ void popupText::init() {
     takeChartCopy();
     if (!listening_) {
         listening_ = true;
-        spectrum->on_pointer_move = [this](ui::PointerEvent& e) { spectrumMove(e.local); };
+        // A finger sends no move before it touches, so the press reads the chart under it
+        // and chooses that colour, and so does every move of a press that began on the
+        // chart. A mouse moving over the chart without a press only reads it; its click
+        // chooses.
+        spectrum->on_pointer_down = [this](ui::PointerEvent& e) {
+            spectrumMove(e.local);
+            spectrumClick();
+        };
+        spectrum->on_pointer_move = [this](ui::PointerEvent& e) {
+            spectrumMove(e.local);
+            const ui::Stage* s = stage();
+            if (s && s->pointerIsDown() && s->pressedView() == spectrum) spectrumClick();
+        };
+        // A finger may come up away from its last move: the click takes the colour there.
+        spectrum->on_pointer_up = [this](ui::PointerEvent& e) { spectrumMove(e.local); };
         spectrum->on_click = [this](ui::PointerEvent&) { spectrumClick(); };
     }
 }
