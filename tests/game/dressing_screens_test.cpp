@@ -9,10 +9,12 @@
 #include "views/Page1.h"
 #include "views/Page2.h"
 #include "views/Page3.h"
+#include "views/ScreenLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -340,24 +342,40 @@ TEST_F(DressingScreens, MovesAwayCloseThePanelBeforeTheSlideTakesItsPicture) {
     EXPECT_EQ(main().timer.currentCount(), 0);
 }
 
-TEST_F(DressingScreens, TheCategoryColumnAndPanelFitBesideTheCatAtEverySize) {
+// From a small phone held sideways up to a tablet: every control of both dressing screens,
+// with a panel open, lies whole on the screen and clear of every other; the strip stands over
+// the scene beside the cat. Where the screen is high enough the column and the strip keep the
+// screen's scale; on a lower one they shrink just enough to end a margin above the arrow.
+TEST_F(DressingScreens, EveryControlAndTheWholePanelFitAtEverySize) {
     struct Size {
         int w, h;
     };
-    for (auto size : {Size{800, 480}, Size{1024, 768}, Size{1280, 800}}) {
+    for (auto size :
+         {Size{480, 320}, Size{640, 360}, Size{800, 480}, Size{1024, 768}, Size{1280, 800}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         stopGame();
         startGame(size.w, size.h);
         advance(Mimblet_iOS_opt::kSplashMs);
+        const float s = ScreenLayout::uiScale(float(size.w), float(size.h));
+        const float m = ScreenLayout::kMargin * s;
         for (int page : {1, 2}) {
+            SCOPED_TRACE("page " + std::to_string(page));
             main().goToPage(page, MainView::Direction::Forward);
             advance(700);
-            CategoryScreen& s = screen();
-            s.categoryButton_Click(5);
+            CategoryScreen& sc = screen();
+            sc.categoryButton_Click(5); // the lowest button, on, with its taller picture
+            ASSERT_TRUE(sc.categoryPanel->effectivelyVisible());
+
+            std::vector<ui::View*> controls;
+            for (auto& b : sc.buttons)
+                controls.push_back(b.button);
+            MusicButtons& sound = *main().musicBtns;
+            for (ui::View* v :
+                 std::initializer_list<ui::View*>{sc.categoryPanel, sc.btnPrevious, sc.btnNext,
+                                                  sound.btnFx, sound.btnMusic, sound.btnReset})
+                controls.push_back(v);
+
             const ui::Rect screenRect{0, 0, float(size.w), float(size.h)};
-            const ui::Rect previous = s.btnPrevious->globalBounds();
-            const ui::Rect panel = s.categoryPanel->globalBounds();
-            const ui::Rect body = cat().body->globalBounds();
             auto inside = [](const ui::Rect& outer, const ui::Rect& r) {
                 return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w &&
                        r.y + r.h <= outer.y + outer.h;
@@ -365,20 +383,37 @@ TEST_F(DressingScreens, TheCategoryColumnAndPanelFitBesideTheCatAtEverySize) {
             auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
                 return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
             };
-            float lastBottom = 0;
-            for (auto& b : s.buttons) {
-                const ui::Rect r = b.button->globalBounds();
-                EXPECT_TRUE(inside(screenRect, r)) << b.button->id();
-                EXPECT_GE(r.y, lastBottom) << b.button->id() << " overlaps the one above";
-                EXPECT_FALSE(overlap(r, previous)) << b.button->id();
-                EXPECT_FALSE(overlap(r, panel)) << b.button->id();
-                lastBottom = r.y + r.h;
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                ASSERT_TRUE(controls[i]->effectivelyVisible()) << controls[i]->id();
+                const ui::Rect r = controls[i]->globalBounds();
+                EXPECT_TRUE(inside(screenRect, r)) << controls[i]->id();
+                for (std::size_t k = i + 1; k < controls.size(); ++k)
+                    EXPECT_FALSE(overlap(r, controls[k]->globalBounds()))
+                        << controls[i]->id() << " and " << controls[k]->id();
             }
-            EXPECT_TRUE(inside(screenRect, panel));
-            EXPECT_FALSE(overlap(panel, previous));
-            EXPECT_TRUE(inside(panel, s.pnlList->globalBounds()));
+
+            // The whole strip: its picture at full length, with the list inside it.
+            const ui::Rect panel = sc.categoryPanel->globalBounds();
+            const float ps = sc.categoryPanel->scaleX();
+            EXPECT_NEAR(panel.h, float(sc.imgCategoryPanel.bitmap->height()) * ps, 0.01f);
+            EXPECT_TRUE(inside(panel, sc.pnlList->globalBounds()));
             // The strip opens over the scene, not over the cat's body.
+            const ui::Rect body = cat().body->globalBounds();
             EXPECT_LE(panel.x + panel.w, body.x + body.w * 0.2f);
+
+            const float columnScale = sc.buttons.front().button->scaleX();
+            const float previousTop = sc.btnPrevious->globalBounds().y;
+            if (size.h >= 480) {
+                EXPECT_FLOAT_EQ(columnScale, s);
+                EXPECT_FLOAT_EQ(ps, s);
+            } else {
+                // No smaller than the room needs: the column reaches down to a margin above
+                // the arrow.
+                const ui::Rect last = sc.buttons.back().button->globalBounds();
+                EXPECT_LT(columnScale, 1);
+                EXPECT_NEAR(previousTop - (last.y + last.h), m, 1.0f);
+                EXPECT_LE(ps, 1);
+            }
         }
     }
 }

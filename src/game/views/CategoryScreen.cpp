@@ -5,6 +5,7 @@
 #include "renderers/emptyScrollSkin.h"
 #include "views/ScreenLayout.h"
 
+#include <algorithm>
 #include <any>
 
 namespace {
@@ -15,6 +16,12 @@ constexpr float kButtonGap = 3;
 constexpr float kPanelGap = 8;
 // The list sits inside the strip, clear of its rounded ends.
 constexpr float kListInsetY = 8;
+
+// The scale at which `natural` units take no more than `room` pixels, never above the
+// screen's own scale.
+float fitted(float screenScale, float room, float natural) {
+    return natural > 0 ? std::min(screenScale, std::max(0.0f, room) / natural) : screenScale;
+}
 
 } // namespace
 
@@ -27,6 +34,17 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
     : ArrowScreen(std::move(id), main, width, height) {
     const float s = ScreenLayout::uiScale(width, height);
     const float m = ScreenLayout::kMargin * s;
+    // The column and the panel stand between the top margin and the Previous arrow, with a
+    // margin above the arrow. A screen of 480 and more holds them at the screen's scale; on a
+    // lower one they shrink to that room, so every button and the whole strip stay on screen
+    // and clear of the arrow.
+    const float room = height - 3 * m - float(imgPrevious.bitmap->height()) * s;
+    const float columnHeight = float(categories.size()) * kButtonSlot +
+                               float(std::max<std::size_t>(categories.size(), 1) - 1) * kButtonGap;
+    const float cs = fitted(s, room, columnHeight);
+    const float panelW = float(imgCategoryPanel.bitmap->width()),
+                panelH = float(imgCategoryPanel.bitmap->height());
+    const float ps = fitted(s, room, panelH);
 
     buttons.reserve(categories.size());
     for (std::size_t i = 0; i < categories.size(); ++i) {
@@ -36,22 +54,20 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
                          c.offPicture, std::move(c.provider)};
         b.button = add<ui::PressableImage>(c.button, b.off.bitmap, b.offName);
         b.button->setSmoothing(true);
-        b.button->setScale(s);
-        b.button->setPosition(m, m + float(i) * (kButtonSlot + kButtonGap) * s);
+        b.button->setScale(cs);
+        b.button->setPosition(m, m + float(i) * (kButtonSlot + kButtonGap) * cs);
         b.button->on_click = [this, i](ui::PointerEvent&) { categoryButton_Click(i); };
         buttons.push_back(std::move(b));
     }
 
     const float buttonWidth = buttons.empty() ? 0 : float(buttons[0].off.bitmap->width());
     categoryPanel = add<ui::Group>("categoryPanel");
-    categoryPanel->setScale(s);
-    categoryPanel->setPosition(m + (buttonWidth + kPanelGap) * s, m);
+    categoryPanel->setScale(ps);
+    categoryPanel->setPosition(m + (buttonWidth + kPanelGap) * cs, m);
     categoryPanel->setVisible(false);
     auto* backing = categoryPanel->add<ui::Image>("imgCategoryPanel", imgCategoryPanel.bitmap,
                                                   "imgCategoryPanel");
     backing->setSmoothing(true);
-    const float panelW = float(imgCategoryPanel.bitmap->width()),
-                panelH = float(imgCategoryPanel.bitmap->height());
 
     pnlList = categoryPanel->add<ui::List>("pnlList");
     pnlList->setSize(PanelRenderer::kCellWidth, std::max(0.0f, panelH - 2 * kListInsetY));

@@ -4,6 +4,8 @@
 
 // The screens are drawn for 800 x 480; on a larger screen the buttons grow with the
 // shorter side, so a tablet shows them at the same share of the screen, never stretched.
+// A screen lower than 480 keeps scale 1, and what would not fit its height (the dressing
+// screens' column and panel) shrinks to the room it has.
 namespace ScreenLayout {
 
 constexpr float kReferenceWidth = 800;
