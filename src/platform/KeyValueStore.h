@@ -43,6 +43,22 @@ public:
     // changes then stay in memory and the next flush tries again).
     virtual bool flush() = 0;
 
+    // How a flush ended, so that the player can be told the real cause of a refusal.
+    enum class FlushResult {
+        Stored,      // every change is on storage
+        NoRoom,      // the storage is full
+        CannotWrite, // the storage refused for another reason: a read-only or missing folder
+    };
+    // A flush that says why it was refused. A store that cannot tell the causes apart
+    // reports every refusal as CannotWrite.
+    virtual FlushResult commit() {
+        return flush() ? FlushResult::Stored : FlushResult::CannotWrite;
+    }
+    // Forgets every change since the last flush that reached storage, so that the store
+    // reads as storage holds it: an operation whose flush was refused can be taken back
+    // whole instead of living on in memory until some later flush stores it after all.
+    virtual void revert() = 0;
+
     std::optional<double> getNumber(const std::string& key) const {
         auto v = get(key);
         if (v && std::holds_alternative<double>(*v)) return std::get<double>(*v);

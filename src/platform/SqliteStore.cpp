@@ -65,11 +65,15 @@ SqliteStore::OpenResult SqliteStore::openDatabase() {
 SqliteStore::OpenResult SqliteStore::tryOpen() {
     closeDatabase();
     index_.clear();
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    const int access =
+        options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path_.c_str(), &db_, access, nullptr) != SQLITE_OK) {
         return OpenResult::Unavailable;
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Another connection writing the same file holds its lock for a moment; a flush waits
+    // for it rather than report the storage as refusing.
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
     // The pragmas are the first statements that read the file, so a file that is not a
     // database fails here.
     // Long texts (the photos) live in a table of their own and the key table only points at
@@ -269,11 +273,18 @@ std::vector<std::string> SqliteStore::keys() const {
 }
 
 bool SqliteStore::flush() {
-    if (db_ == nullptr) return false;
-    if (pending_.empty()) return true;
-    if (!writePending()) {
+    return commit() == FlushResult::Stored;
+}
+
+KeyValueStore::FlushResult SqliteStore::commit() {
+    if (db_ == nullptr) return FlushResult::CannotWrite;
+    if (pending_.empty()) return FlushResult::Stored;
+    if (const int rc = writePending(); rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        // A full disk, or the size limit of the store, is the one refusal that deleting
+        // something can cure; every other one (read-only, no folder, a file that stays
+        // locked) is the folder's.
+        return (rc & 0xff) == SQLITE_FULL ? FlushResult::NoRoom : FlushResult::CannotWrite;
     }
     pending_.clear();
     // Everything is in the file now under its own key; long texts need not stay in memory.
@@ -282,15 +293,26 @@ bool SqliteStore::flush() {
         if (entry.text && entry.cached && textSize(*entry.cached) > options_.cacheTextBytes)
             entry.cached.reset();
     }
-    return true;
+    return FlushResult::Stored;
 }
 
-bool SqliteStore::writePending() {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    auto run = [](sqlite3_stmt* stmt) {
+void SqliteStore::revert() {
+    pending_.clear();
+    index_.clear();
+    if (db_ != nullptr && loadIndex() != OpenResult::Ok) index_.clear();
+}
+
+int SqliteStore::writePending() {
+    if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return rc;
+    // The first error of a statement, kept for the caller: it tells a full disk from a
+    // folder that cannot be written.
+    int failure = SQLITE_OK;
+    auto run = [&failure](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE && failure == SQLITE_OK) failure = rc;
         return rc == SQLITE_DONE;
     };
     auto bindKey = [](sqlite3_stmt* stmt, int index, const std::string& key) {
@@ -299,18 +321,18 @@ bool SqliteStore::writePending() {
     for (const Change& change : pending_) {
         switch (change.kind) {
         case Change::Kind::Clear:
-            if (!run(eraseAll_)) return false;
+            if (!run(eraseAll_)) return failure;
             break;
         case Change::Kind::Remove:
             bindKey(erase_, 1, change.key);
-            if (!run(erase_)) return false;
+            if (!run(erase_)) return failure;
             break;
         case Change::Kind::Rename:
             bindKey(erase_, 1, change.to);
-            if (!run(erase_)) return false;
+            if (!run(erase_)) return failure;
             bindKey(moveRow_, 1, change.key);
             bindKey(moveRow_, 2, change.to);
-            if (!run(moveRow_)) return false;
+            if (!run(moveRow_)) return failure;
             break;
         case Change::Kind::Set: {
             bindKey(upsert_, 1, change.key);
@@ -323,18 +345,18 @@ bool SqliteStore::writePending() {
                     bindKey(rewriteBlob_, 1, change.key);
                     sqlite3_bind_text64(rewriteBlob_, 2, text->data(), text->size(),
                                         SQLITE_STATIC, SQLITE_UTF8);
-                    if (!run(rewriteBlob_)) return false;
+                    if (!run(rewriteBlob_)) return failure;
                     if (sqlite3_changes(db_) > 0) {
                         sqlite3_reset(upsert_);
                         sqlite3_clear_bindings(upsert_);
                         bindKey(resize_, 1, change.key);
                         sqlite3_bind_int64(resize_, 2, static_cast<sqlite3_int64>(text->size()));
-                        if (!run(resize_)) return false;
+                        if (!run(resize_)) return failure;
                         break;
                     }
                     sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC,
                                         SQLITE_UTF8);
-                    if (!run(insertBlob_)) return false;
+                    if (!run(insertBlob_)) return failure;
                     sqlite3_bind_null(upsert_, 4);
                     sqlite3_bind_int64(upsert_, 5, sqlite3_last_insert_rowid(db_));
                 } else {
@@ -348,12 +370,12 @@ bool SqliteStore::writePending() {
                 sqlite3_bind_double(upsert_, 4, std::get<double>(change.value));
                 sqlite3_bind_null(upsert_, 5);
             }
-            if (!run(upsert_)) return false;
+            if (!run(upsert_)) return failure;
             break;
         }
         }
     }
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 } // namespace platform

@@ -23,6 +23,12 @@ struct SqliteStoreOptions {
     // read from the file when asked for, so a store of a thousand photos does not cost a
     // hundred megabytes of memory.
     size_t cacheTextBytes = 4096;
+    // Opens the file for reading only, as the game finds it on a folder it may not write:
+    // the values read as stored and every flush is refused.
+    bool readOnly = false;
+    // How long a flush waits for another connection that is writing the same file before
+    // it gives up.
+    int busyTimeoutMs = 2000;
 };
 
 // The local store on SQLite, in WAL mode with synchronous NORMAL: a commit appends only what
@@ -50,6 +56,10 @@ public:
     void clear() override;
     std::vector<std::string> keys() const override;
     bool flush() override;
+    FlushResult commit() override;
+    // Drops the changes not yet stored and reads the keys again from the file; a store
+    // that lives only in memory has nothing stored and is left empty.
+    void revert() override;
 
     // The database file this store lives in.
     const std::string& path() const { return path_; }
@@ -89,7 +99,8 @@ private:
     void closeDatabase();
     void moveAside();
     std::optional<Value> readFromFile(const std::string& key) const;
-    bool writePending();
+    // SQLITE_OK when every pending change is written and committed, else the first error.
+    int writePending();
     void dropSuperseded(const std::string& key);
 
     std::string path_;

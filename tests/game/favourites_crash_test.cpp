@@ -72,7 +72,7 @@ struct Record {
         } else {
             const uint32_t n = 1 + random() % uint32_t(count);
             send({'D', n});
-            if (!favourites.remove(int(n))) ::_exit(5);
+            if (favourites.remove(int(n)) != Favourites::RemoveResult::Removed) ::_exit(5);
         }
         send({'k', 0});
     }

@@ -42,33 +42,48 @@ class RecordingStore : public platform::KeyValueStore {
     void set(const std::string& key, Value value) override {
         if (auto* text = std::get_if<std::string>(&value)) writtenBytes += text->size();
         written.push_back(key);
+        changed_ = true;
         inner_.set(key, std::move(value));
     }
     void remove(const std::string& key) override {
         removed.push_back(key);
+        changed_ = true;
         inner_.remove(key);
     }
     void rename(const std::string& from, const std::string& to) override {
         renamed.push_back(from + ">" + to);
+        changed_ = true;
         inner_.rename(from, to);
     }
     void clear() override {
         cleared = true;
+        changed_ = true;
         inner_.clear();
     }
     std::vector<std::string> keys() const override { return inner_.keys(); }
-    bool flush() override {
-        ++flushes;
-        return inner_.flush();
+    bool flush() override { return commit() == FlushResult::Stored; }
+    FlushResult commit() override {
+        // Only a flush with changes to write counts: an empty one writes nothing.
+        if (changed_) ++flushes;
+        if (refuse && changed_) return *refuse;
+        changed_ = false;
+        return inner_.commit();
+    }
+    void revert() override {
+        changed_ = false;
+        inner_.revert();
     }
 
     std::vector<std::string> written, removed, renamed;
     size_t writtenBytes = 0;
     int flushes = 0;
     bool cleared = false;
+    // When set, every flush with something to write is refused for this cause.
+    std::optional<FlushResult> refuse;
 
   private:
     platform::KeyValueStore& inner_;
+    bool changed_ = false;
 };
 
 class FavouritesTest : public TempFolderTest {
@@ -138,7 +153,7 @@ TEST_F(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
             Favourites favourites(*store);
             for (int tag : c.stored)
                 ASSERT_EQ(favourites.addJpeg(photoBytes(tag)), Favourites::AddResult::Stored);
-            EXPECT_TRUE(favourites.remove(c.deleted));
+            EXPECT_EQ(favourites.remove(c.deleted), Favourites::RemoveResult::Removed);
         }
         auto store = open();
         Favourites favourites(*store);
@@ -152,7 +167,7 @@ TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
     auto store = open();
     Favourites favourites(*store);
     addTagged(favourites, {1, 2, 3, 4});
-    ASSERT_TRUE(favourites.remove(2));
+    ASSERT_EQ(favourites.remove(2), Favourites::RemoveResult::Removed);
     addTagged(favourites, {5});
     EXPECT_EQ(tags(favourites), (std::vector<int>{1, 3, 4, 5}));
     EXPECT_EQ(favourites.list().back(), "Favourite4");
@@ -164,7 +179,7 @@ TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
     store->flush();
     Favourites favourites(*store);
     addTagged(favourites, {1});
-    ASSERT_TRUE(favourites.remove(1));
+    ASSERT_EQ(favourites.remove(1), Favourites::RemoveResult::Removed);
     EXPECT_EQ(favourites.count(), 0);
     // A delete writes both sound settings back, a missing one as on.
     auto reopened = open();
@@ -188,7 +203,7 @@ TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
     store.removed.clear();
     store.writtenBytes = 0;
     store.flushes = 0;
-    ASSERT_TRUE(favourites.remove(1));
+    ASSERT_EQ(favourites.remove(1), Favourites::RemoveResult::Removed);
     // One flush; one photo gone; the five after it move down by renaming, their bytes left
     // where they are.
     EXPECT_EQ(store.flushes, 1);
@@ -229,7 +244,7 @@ TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
         after[key] = reopened->getText(key).value_or("");
     EXPECT_EQ(after, before);
     // A delete makes room again, at the end.
-    ASSERT_TRUE(favourites.remove(1000));
+    ASSERT_EQ(favourites.remove(1000), Favourites::RemoveResult::Removed);
     EXPECT_EQ(favourites.addJpeg(photoBytes(5000, 8)), Favourites::AddResult::Stored);
     EXPECT_EQ(tags(favourites).back(), 5000);
 }
@@ -261,7 +276,7 @@ TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
     for (int n : {-1, 0, 3, 1001}) {
         SCOPED_TRACE(n);
         EXPECT_FALSE(favourites.read(n));
-        EXPECT_FALSE(favourites.remove(n));
+        EXPECT_EQ(favourites.remove(n), Favourites::RemoveResult::NoSuchFavourite);
     }
     EXPECT_EQ(tags(favourites), (std::vector<int>{1, 2}));
 }
@@ -276,11 +291,103 @@ TEST_F(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClose
     ASSERT_TRUE(store->flush());
     EXPECT_EQ(favourites.list(), (std::vector<std::string>{"Favourite1", "Favourite3",
                                                            "Favourite4"}));
-    ASSERT_TRUE(favourites.remove(4));
+    ASSERT_EQ(favourites.remove(4), Favourites::RemoveResult::Removed);
     auto reopened = open();
     Favourites again(*reopened);
     EXPECT_EQ(again.list(), (std::vector<std::string>{"Favourite1", "Favourite2"}));
     EXPECT_EQ(tags(again), (std::vector<int>{1, 3}));
+}
+
+// Gaps left by an older game or a delete that did not finish: every favourite that exists
+// is listed and readable, and the next add closes the gaps before it takes the last number.
+TEST_F(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
+    struct Case {
+        const char* what;
+        std::map<int, int> stored; // key number -> tag; a tag of 0 stores the number 0
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"a 0 between two photos", {{1, 1}, {2, 0}, {3, 3}}, {"Favourite1", "Favourite3"}},
+        {"a missing key", {{1, 1}, {3, 3}, {4, 4}}, {"Favourite1", "Favourite3", "Favourite4"}},
+        {"a 0 first", {{1, 0}, {2, 2}}, {"Favourite2"}},
+        {"a 0 last", {{1, 1}, {2, 0}}, {"Favourite1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::vector<int> oldest;
+        {
+            auto store = open();
+            for (auto [n, tag] : c.stored) {
+                if (tag == 0)
+                    store->set(Favourites::keyOf(n), 0.0);
+                else
+                    store->set(Favourites::keyOf(n), platform::base64Encode(photoBytes(tag)));
+                if (tag != 0) oldest.push_back(tag);
+            }
+            ASSERT_TRUE(store->flush());
+            Favourites favourites(*store);
+            EXPECT_EQ(favourites.list(), c.listed);
+            for (size_t i = 0; i < c.listed.size(); ++i)
+                EXPECT_EQ(favourites.read(favourites.numbers()[i]), photoBytes(oldest[i]));
+            ASSERT_EQ(favourites.addJpeg(photoBytes(99)), Favourites::AddResult::Stored);
+        }
+        auto store = open();
+        Favourites favourites(*store);
+        oldest.push_back(99);
+        EXPECT_EQ(favourites.list().size(), oldest.size());
+        EXPECT_EQ(favourites.list().back(), Favourites::keyOf(int(oldest.size())));
+        EXPECT_EQ(tags(favourites), oldest);
+    }
+}
+
+// A refused add or delete is taken back whole, in memory as on storage, and says why; a
+// later flush of another change does not store it after all.
+TEST_F(FavouritesTest, ARefusedAddOrDeleteIsTakenBackAndNamesItsCause) {
+    using FlushResult = platform::KeyValueStore::FlushResult;
+    struct Case {
+        const char* what;
+        bool readOnly;                    // opened for reading only: the real refusal
+        std::optional<FlushResult> cause; // otherwise this refusal, injected
+        Favourites::AddResult added;
+        Favourites::RemoveResult removed;
+    };
+    const Case cases[] = {
+        {"a store opened for reading only", true, std::nullopt, Favourites::AddResult::CannotWrite,
+         Favourites::RemoveResult::CannotWrite},
+        {"a full disk", false, FlushResult::NoRoom, Favourites::AddResult::NoRoom,
+         Favourites::RemoveResult::NoRoom},
+        {"a folder that cannot be written", false, FlushResult::CannotWrite,
+         Favourites::AddResult::CannotWrite, Favourites::RemoveResult::CannotWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        {
+            auto store = open();
+            store->set("GameSound", 1.0);
+            Favourites favourites(*store);
+            addTagged(favourites, {1, 2, 3});
+        }
+        platform::SqliteStoreOptions options;
+        options.readOnly = c.readOnly;
+        auto sqlite = open(options);
+        RecordingStore store(*sqlite);
+        store.refuse = c.cause;
+        Favourites favourites(store);
+
+        EXPECT_EQ(favourites.remove(2), c.removed);
+        EXPECT_EQ(favourites.addJpeg(photoBytes(4)), c.added);
+        EXPECT_EQ(tags(favourites), (std::vector<int>{1, 2, 3})) << "in memory";
+
+        store.refuse.reset();
+        store.set("GameSoundFx", 0.0);
+        store.flush();
+        sqlite.reset();
+        auto reopened = open();
+        Favourites again(*reopened);
+        EXPECT_EQ(tags(again), (std::vector<int>{1, 2, 3})) << "on storage";
+    }
 }
 
 } // namespace

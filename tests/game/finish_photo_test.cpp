@@ -139,7 +139,7 @@ TEST_F(PhotoTest, APhotoThatCannotBeKeptSaysWhyAndIsTriedAgain) {
               popupImageSaved::message(popupImageSaved::Outcome::Full));
     EXPECT_EQ(panel_->fileFav, "");
     // Once there is room, the same photo is kept on the next press.
-    ASSERT_TRUE(store.remove(1));
+    ASSERT_EQ(store.remove(1), Favourites::RemoveResult::Removed);
     play("tap btnDone\ntap btnFavorite\nadvance 1000\n");
     EXPECT_EQ(notice().lblMessage->text(),
               popupImageSaved::message(popupImageSaved::Outcome::Saved));

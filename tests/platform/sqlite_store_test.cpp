@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,14 @@ std::string photoText(size_t bytes, char seed) {
     std::string text(bytes, 'A');
     for (size_t i = 0; i < bytes; ++i) text[i] = char('A' + (i * 7 + size_t(seed)) % 26);
     return text;
+}
+
+// The store as the game sees it: every key with its text or number, long texts included.
+std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store) {
+    std::map<std::string, KeyValueStore::Value> out;
+    for (const auto& key : store.keys())
+        out.emplace(key, *store.get(key));
+    return out;
 }
 
 class SqliteStoreTest : public ::testing::Test {
@@ -146,6 +155,82 @@ TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
     EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
 }
 
+// A refused flush names its cause: a full store can be helped by deleting something, a
+// folder that cannot be written cannot.
+TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten) {
+    {
+        auto store = open();
+        store->set("GameSound", 1.0);
+        ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::Stored);
+    }
+    TempDir::write(dir.path() / "blocked", "not a folder");
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<SqliteStore>()> open;
+        KeyValueStore::FlushResult expected;
+    };
+    const Case cases[] = {
+        {"past its size limit",
+         [&] {
+             SqliteStoreOptions small;
+             small.maxBytes = 256 * 1024;
+             return open(small);
+         },
+         KeyValueStore::FlushResult::NoRoom},
+        {"opened for reading only",
+         [&] {
+             SqliteStoreOptions readOnly;
+             readOnly.readOnly = true;
+             return open(readOnly);
+         },
+         KeyValueStore::FlushResult::CannotWrite},
+        {"in a folder that is a file",
+         [&] {
+             return std::make_unique<SqliteStore>((dir.path() / "blocked").string(), "Mimblet");
+         },
+         KeyValueStore::FlushResult::CannotWrite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = c.open();
+        store->set("Favourite1", photoText(1024 * 1024, 1));
+        EXPECT_EQ(store->commit(), c.expected);
+        EXPECT_FALSE(store->flush());
+    }
+    EXPECT_EQ(open()->keys(), std::vector<std::string>{"GameSound"});
+}
+
+TEST_F(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
+    const std::string one = photoText(50 * 1024, 1), two = photoText(50 * 1024, 2);
+    SqliteStoreOptions small;
+    small.maxBytes = 512 * 1024;
+    auto store = open(small);
+    store->set("Favourite1", one);
+    store->set("Favourite2", two);
+    store->set("GameSound", 1.0);
+    ASSERT_TRUE(store->flush());
+
+    // A delete's renumbering and a photo too large for the store, refused together.
+    store->set("Favourite1", 0.0);
+    store->rename("Favourite2", "Favourite1");
+    store->set("GameSound", 0.0);
+    store->set("Favourite2", photoText(1024 * 1024, 3));
+    ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::NoRoom);
+    store->revert();
+
+    const std::map<std::string, KeyValueStore::Value> stored{
+        {"Favourite1", one}, {"Favourite2", two}, {"GameSound", 1.0}};
+    EXPECT_EQ(contents(*store), stored);
+    // Nothing of it is left to be written by a later flush either.
+    store->set("GameSoundFx", 1.0);
+    ASSERT_TRUE(store->flush());
+    auto reopened = open();
+    EXPECT_EQ(reopened->getText("Favourite1"), one);
+    EXPECT_EQ(reopened->getText("Favourite2"), two);
+    EXPECT_EQ(reopened->getNumber("GameSound"), 1.0);
+    EXPECT_EQ(reopened->getNumber("GameSoundFx"), 1.0);
+}
+
 // Writes a store with a few values and flushes it, for the damage cases to start from.
 void writeGoodStore(const std::string& dir) {
     SqliteStore store(dir, "Mimblet");
@@ -226,17 +311,6 @@ TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
     }
     EXPECT_TRUE(std::filesystem::exists(nested / "Mimblet.sqlite"));
     EXPECT_EQ(SqliteStore(nested.string(), "Mimblet").getNumber("GameSound"), 1.0);
-}
-
-} // namespace
-
-namespace {
-
-// The store as the game sees it: every key with its text or number, long texts included.
-std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store) {
-    std::map<std::string, KeyValueStore::Value> out;
-    for (const auto& key : store.keys()) out.emplace(key, *store.get(key));
-    return out;
 }
 
 } // namespace

@@ -18,39 +18,61 @@ bool Favourites::holdsPhoto(int n) const {
 
 namespace {
 
-// The first number without a key, which with K favourites numbered without gaps is K + 1;
-// zero when all 1000 are taken.
-int firstFree(const platform::KeyValueStore& store) {
-    for (int n = 1; n <= Favourites::kMaxFavourites; ++n)
-        if (!store.has(Favourites::keyOf(n))) return n;
-    return 0;
+using FlushResult = platform::KeyValueStore::FlushResult;
+
+Favourites::AddResult addResultOf(FlushResult refused) {
+    return refused == FlushResult::NoRoom ? Favourites::AddResult::NoRoom
+                                          : Favourites::AddResult::CannotWrite;
+}
+
+Favourites::RemoveResult removeResultOf(FlushResult refused) {
+    return refused == FlushResult::NoRoom ? Favourites::RemoveResult::NoRoom
+                                          : Favourites::RemoveResult::CannotWrite;
 }
 
 } // namespace
 
 Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCodec& codec) {
     // With every number taken nothing would be stored, so the photo is not even encoded.
-    if (firstFree(store_) == 0) return addJpeg({});
+    if (count() >= kMaxFavourites) return addJpeg({});
     auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
     if (jpeg.empty()) return AddResult::NoRoom;
     return addJpeg(jpeg);
 }
 
 Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
-    const int free = firstFree(store_);
-    if (free == 0) {
+    // Whatever an earlier refused flush left in memory goes first, so that a refusal below
+    // takes back this photo alone.
+    if (const auto earlier = store_.commit(); earlier != FlushResult::Stored)
+        return addResultOf(earlier);
+    const int k = closeGaps();
+    if (k >= kMaxFavourites) {
         store_.flush();
         return AddResult::Full;
     }
-    const std::string key = keyOf(free);
-    store_.set(key, platform::base64Encode(jpeg));
-    if (store_.flush()) return AddResult::Stored;
+    store_.set(keyOf(k + 1), platform::base64Encode(jpeg));
+    const auto stored = store_.commit();
+    if (stored == FlushResult::Stored) return AddResult::Stored;
+    // Taken back out of memory too, so that a later flush of some other change does not
+    // store a photo the player was told was not kept.
+    store_.revert();
+    return addResultOf(stored);
+}
 
-    // The storage refused it: take the photo back out of memory too, so that a later flush
-    // of some other change does not store a photo the player was told was not kept.
-    store_.remove(key);
-    store_.flush();
-    return AddResult::NoRoom;
+int Favourites::closeGaps() {
+    int next = 1;
+    for (int m = 1; m <= kMaxFavourites; ++m) {
+        const std::string key = keyOf(m);
+        const auto type = store_.typeOf(key);
+        if (!type) continue;
+        if (*type != platform::KeyValueStore::Type::Text) {
+            store_.remove(key);
+            continue;
+        }
+        if (m != next) store_.rename(key, keyOf(next));
+        ++next;
+    }
+    return next - 1;
 }
 
 int Favourites::count() const {
@@ -62,9 +84,16 @@ int Favourites::count() const {
 
 std::vector<std::string> Favourites::list() const {
     std::vector<std::string> keys;
-    for (int n = 1; n <= kMaxFavourites; ++n)
-        if (holdsPhoto(n)) keys.push_back(keyOf(n));
+    for (int n : numbers())
+        keys.push_back(keyOf(n));
     return keys;
+}
+
+std::vector<int> Favourites::numbers() const {
+    std::vector<int> out;
+    for (int n = 1; n <= kMaxFavourites; ++n)
+        if (holdsPhoto(n)) out.push_back(n);
+    return out;
 }
 
 std::optional<std::string> Favourites::readText(int n) const {
@@ -78,29 +107,23 @@ std::optional<std::vector<uint8_t>> Favourites::read(int n) const {
     return platform::base64Decode(*text);
 }
 
-bool Favourites::remove(int n) {
-    if (n < 1 || n > kMaxFavourites || !holdsPhoto(n)) return false;
+Favourites::RemoveResult Favourites::remove(int n) {
+    if (n < 1 || n > kMaxFavourites || !holdsPhoto(n)) return RemoveResult::NoSuchFavourite;
+    if (const auto earlier = store_.commit(); earlier != FlushResult::Stored)
+        return removeResultOf(earlier);
     // Mark it deleted, keep the sound settings (a missing one counts as on), and move every
     // remaining photo down to the first free number in order. The renames move keys, not
     // bytes, and all of it reaches the file in the one flush below.
     store_.set(keyOf(n), 0.0);
     const double music = store_.getNumber("GameSound").value_or(1);
     const double effects = store_.getNumber("GameSoundFx").value_or(1);
-    int next = 1;
-    for (int m = 1; m <= kMaxFavourites; ++m) {
-        const std::string key = keyOf(m);
-        const auto type = store_.typeOf(key);
-        if (!type) continue;
-        if (*type != platform::KeyValueStore::Type::Text) {
-            store_.remove(key);
-            continue;
-        }
-        if (m != next) store_.rename(key, keyOf(next));
-        ++next;
-    }
+    closeGaps();
     store_.set("GameSound", music);
     store_.set("GameSoundFx", effects);
-    // A refused delete is not undone: the favourite stays deleted in memory, and the store
-    // tries to write the change again with its next flush.
-    return store_.flush();
+    const auto stored = store_.commit();
+    if (stored == FlushResult::Stored) return RemoveResult::Removed;
+    // Refused: the photo stays, in memory as on storage, rather than vanish for this run
+    // and come back at the next start.
+    store_.revert();
+    return removeResultOf(stored);
 }

@@ -16,12 +16,15 @@ class Bitmap;
 }
 
 // The photos the player keeps, in the local store "Mimblet": "Favourite1" to "FavouriteK",
-// oldest first, without gaps, at most 1000, each the Base64 text of a JPEG file. A favourite
-// key holding the number 0 counts as deleted.
+// oldest first, at most 1000, each the Base64 text of a JPEG file. A favourite key holding
+// the number 0 counts as deleted.
 //
-// A delete renumbers the later favourites by renaming their keys in the store, which moves
-// no photo's bytes, and the whole delete is one flush: a crash keeps either the old or the
-// new numbering, never half of it.
+// The game writes them without gaps, but a store may hold some all the same (a 0 left by a
+// delete that did not finish, a key missing): every favourite that exists is listed, in
+// order, and the next add or delete closes the gaps. A delete renumbers the later favourites
+// by renaming their keys in the store, which moves no photo's bytes, and each add or delete
+// is one flush: a crash keeps either the old or the new numbering, never half of it. An add
+// or delete that storage refuses is taken back whole, also in memory, and says why.
 //
 // The class keeps no state of its own: every call reads the store, so several instances
 // over one store always agree.
@@ -33,9 +36,16 @@ class Favourites {
     explicit Favourites(platform::KeyValueStore& store);
 
     enum class AddResult {
-        Stored, // the photo is the new last favourite, and on storage
-        Full,   // all 1000 places are taken: nothing was stored
-        NoRoom, // the storage refused the write: nothing was stored
+        Stored,      // the photo is the new last favourite, and on storage
+        Full,        // all 1000 places are taken: nothing was stored
+        NoRoom,      // the storage is full: nothing was stored
+        CannotWrite, // the storage cannot be written: nothing was stored
+    };
+    enum class RemoveResult {
+        Removed,         // the favourite is gone, on storage too
+        NoSuchFavourite, // nothing was changed
+        NoRoom,          // the storage is full: the favourite stays
+        CannotWrite,     // the storage cannot be written: the favourite stays
     };
 
     // Encodes the photo as JPEG at quality 80 and keeps it as the newest favourite.
@@ -44,17 +54,17 @@ class Favourites {
     AddResult addJpeg(std::span<const uint8_t> jpeg);
 
     int count() const;
-    // "Favourite1" ... "FavouriteK".
+    // The keys of the favourites that exist, in ascending number: "Favourite1" ...
     std::vector<std::string> list() const;
+    // Their numbers, in the same order.
+    std::vector<int> numbers() const;
     // The JPEG file of favourite n (from 1) exactly as it was stored; nothing when there is
     // no such favourite, or its photo is missing or not Base64.
     std::optional<std::vector<uint8_t>> read(int n) const;
     // The stored Base64 text of favourite n.
     std::optional<std::string> readText(int n) const;
-    // Removes favourite n; the later ones move down by one. False when there was no such
-    // favourite, or when the storage refused the change: the favourite is then gone for the
-    // rest of the run, and the next flush of the store writes the change again.
-    bool remove(int n);
+    // Removes favourite n (its key number); the later ones move down to close the gap.
+    RemoveResult remove(int n);
 
     // "Favourite" + n.
     static std::string keyOf(int n);
@@ -62,6 +72,9 @@ class Favourites {
   private:
     // Whether "Favourite" + n holds a photo (a text; the number 0 marks a deleted one).
     bool holdsPhoto(int n) const;
+    // Moves every photo down to the first free number, in order, and drops the keys that
+    // hold no photo; gives the number of photos. Not flushed.
+    int closeGaps();
 
     platform::KeyValueStore& store_;
 };
