@@ -34,7 +34,10 @@ bool Game::handle(const platform::InputEvent& event) {
     case Type::TextInput: stage_->textInput(event.text); break;
     case Type::Deactivate: deactivate(); break;
     case Type::Activate: activate(); break;
-    case Type::Quit: return false;
+    case Type::Quit:
+        // The window is closing: what is being saved is saved first.
+        app_->finishPendingSaves();
+        return false;
     }
     return true;
 }
@@ -42,7 +45,7 @@ bool Game::handle(const platform::InputEvent& event) {
 void Game::keyDown(ui::Key key) {
     bool suppressed = stage_->keyDown(key);
     // Unhandled, the Back key leaves the app, as the phone itself would do.
-    if (!suppressed && key == ui::Key::Back && context_.system) context_.system->exit();
+    if (!suppressed && key == ui::Key::Back) app_->exitApplication();
 }
 
 // A desktop reports focus changes that are not a return from the background (the focus

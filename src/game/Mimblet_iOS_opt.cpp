@@ -4,6 +4,7 @@
 #include "MoreToviGames.h"
 #include "classes/Globals.h"
 #include "classes/SplashScreenClass.h"
+#include "parts/popupPhotoPanel.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
 #include "platform/System.h"
@@ -14,6 +15,7 @@
 #include "ui/TextStyles.h"
 #include "views/MainView.h"
 #include "views/MusicButtons.h"
+#include "views/Page3.h"
 
 namespace {
 
@@ -125,17 +127,29 @@ void Mimblet_iOS_opt::onHandleKeys(ui::KeyEvent& event) {
     case ui::Key::Back:
         event.preventDefault = true;
         // Back leaves the game only from the home screen; elsewhere it does nothing.
-        if (Globals::CURRENT_PAGE == 0) context_.system->exit();
+        if (Globals::CURRENT_PAGE == 0) exitApplication();
         break;
     case ui::Key::Home:
     case ui::Key::Menu:
     case ui::Key::Search:
         event.preventDefault = true;
-        context_.system->exit();
+        exitApplication();
         break;
     default:
         break;
     }
+}
+
+void Mimblet_iOS_opt::exitApplication() {
+    finishPendingSaves();
+    if (context_.system) context_.system->exit();
+}
+
+void Mimblet_iOS_opt::finishPendingSaves() {
+    // A favourite waits a second behind its busy indicator before it is stored; leaving
+    // in that second must not lose the photo.
+    if (main && main->page3 && main->page3->photoPanel)
+        main->page3->photoPanel->finishPendingSaves();
 }
 
 void Mimblet_iOS_opt::onDeactivate() {

@@ -34,6 +34,11 @@ public:
     void checkMusicSound();
 
     void onHandleKeys(ui::KeyEvent& event);
+    // Leaves the game, after the work that must not be lost (a photo being saved) is done.
+    void exitApplication();
+    // Completes at once what must reach the store before the process ends; the game may
+    // go on afterwards.
+    void finishPendingSaves();
     void onDeactivate();
     void onActivate();
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class PhotoTest : public FinishFixture {
@@ -112,6 +114,41 @@ TEST_F(PhotoTest, APendingSaveRunsAfterThePanelIsClosed) {
     EXPECT_EQ(favourites(), 1);
 }
 
+// Leaving the game in the second between the press and the save must not lose the photo:
+// the save is done before the game goes.
+TEST_F(PhotoTest, LeavingTheGameWhileASaveWaitsStoresThePhotoFirst) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Home", [&] { play("key home\n"); }},
+        {"Menu", [&] { play("key menu\n"); }},
+        {"Search", [&] { play("key search\n"); }},
+        {"the window closed", [&] { EXPECT_FALSE(game_->handle(platform::InputEvent{})); }},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (saved > 0) {
+            // A new run of the game on the same store.
+            driver_.reset();
+            game_.reset();
+            system_ = std::make_unique<platform::RecordingSystem>(
+                platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+            build();
+            toFinishScreen();
+        }
+        play("tap btnPnlPhoto\ntap btnFavorite\nadvance 400\n");
+        ASSERT_EQ(favourites(), saved) << "the save still waits";
+        c.leave();
+        ++saved;
+        // What the next start finds.
+        platform::SqliteStore onDisk(dir_.string() + "/", "Mimblet");
+        EXPECT_EQ(Favourites(onDisk).count(), saved);
+    }
+}
+
 // What the two ways of sharing do is tested end to end against the companion server; here,
 // without any network, only the press, the delay and the busy indicator around it.
 TEST_F(PhotoTest, FacebookAndMailWaitASecondBehindTheBusyIndicator) {
@@ -158,6 +195,27 @@ TEST_F(NoRoomPhotoTest, AStoreThatRefusesThePhotoGetsTheNoRoomNotice) {
     play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
     EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(),
               popupImageSaved::message(popupImageSaved::Outcome::NoRoom));
+    EXPECT_EQ(Favourites(*store_).count(), 0);
+    EXPECT_EQ(panel_->fileFav, "");
+}
+
+// A folder the game may not write is not a full device: the notice names the real cause.
+TEST_F(NoRoomPhotoTest, AStoreThatCannotBeWrittenSaysSoAndNotThatTheDeviceIsFull) {
+    {
+        platform::SqliteStore writable(dir_.string() + "/", "Mimblet");
+        writable.set("GameSound", 1.0);
+        writable.set("GameSoundFx", 1.0);
+        writable.set("DeviceIdentifier", std::string(64, 'c'));
+        ASSERT_TRUE(writable.flush());
+    }
+    platform::SqliteStoreOptions readOnly;
+    readOnly.readOnly = true;
+    store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet", readOnly);
+    build();
+    toFinishScreen();
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::CannotWrite));
     EXPECT_EQ(Favourites(*store_).count(), 0);
     EXPECT_EQ(panel_->fileFav, "");
 }

@@ -1,14 +1,17 @@
 #include "AssetFolder.h"
-#include "GameFixture.h"
 #include "GameContext.h"
+#include "GameFixture.h"
 #include "PictureHeaders.h"
+#include "RefusingStore.h"
 #include "TempFolder.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
 #include "parts/popupDeleteFavourite.h"
+#include "parts/popupDeleteRefused.h"
 #include "parts/popupGallery.h"
 #include "platform/BackgroundWork.h"
+#include "platform/Crypto.h"
 #include "platform/DesktopSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/PictureCodec.h"
@@ -107,7 +110,7 @@ class GalleryTest : public TempFolderTest {
         context_.height = 480;
         context_.assetDir = (dir_ / "assets").string() + "/";
         context_.audio = &audio_;
-        context_.store = store_.get();
+        context_.store = storeInFront_ ? storeInFront_ : store_.get();
         context_.http = &http_;
         context_.codec = &codec_;
         context_.system = system_.get();
@@ -193,6 +196,8 @@ class GalleryTest : public TempFolderTest {
     platform::BackgroundWork background_;
     HeldHttp http_;
     std::unique_ptr<platform::SqliteStore> store_;
+    // The store the gallery is given in place of store_, when set before build().
+    platform::KeyValueStore* storeInFront_ = nullptr;
     std::unique_ptr<platform::RecordingSystem> system_;
     GameContext context_;
     popupGallery* g = nullptr;
@@ -652,6 +657,116 @@ TEST_F(GalleryTest, CloseOnlyHidesTheGallery) {
     EXPECT_FALSE(g->visible());
     EXPECT_EQ(g->CURRENT_IMAGE, 2);
     EXPECT_EQ(g->imgArr, keys(2));
+}
+
+// A store with a gap, as a delete that did not finish leaves it: the gallery shows the
+// favourites that exist, shares and deletes the one in view, and the delete closes the gap.
+TEST_F(GalleryTest, AGapInTheStoreHidesNoFavouriteAndDeletesTheOneShown) {
+    struct Case {
+        const char* what;
+        bool zeroMarker; // Favourite2 holds 0; otherwise it is missing
+    };
+    build();
+    for (const Case c : {Case{"a 0 marker", true}, Case{"a missing key", false}}) {
+        SCOPED_TRACE(c.what);
+        stage_.root().removeAllChildren();
+        settle();
+        store_->clear();
+        store_->set("Favourite1", platform::base64Encode(photo(1)));
+        if (c.zeroMarker) store_->set("Favourite2", 0.0);
+        store_->set("Favourite3", platform::base64Encode(photo(3)));
+        store_->set("Favourite4", platform::base64Encode(photo(4)));
+        ASSERT_TRUE(store_->flush());
+        Globals::SHA_OBJ = store_.get();
+        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->setVisible(true);
+        settle();
+
+        EXPECT_EQ(stripIds(), (std::vector<std::string>{"Favourite1", "Favourite3", "Favourite4"}));
+        EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+        tap(g->btnNext);
+        snap();
+        EXPECT_EQ(g->txtCounter->text(), "2 / 3");
+        ASSERT_TRUE(picture(3) && picture(3)->bitmap());
+        EXPECT_EQ(picture(3)->sourceName(), "Favourite3");
+        EXPECT_TRUE(looksLike(picture(3)->bitmap()->getPixel32(40, 24), colourOf(3)));
+
+        tap(g->btnMail);
+        scheduler_.advance(1000);
+        auto shared = system_->takeShared();
+        ASSERT_EQ(shared.size(), 1u);
+        std::ifstream in(shared[0].path, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}), photo(3));
+
+        tap(g->btnDelete);
+        EXPECT_EQ(g->deleteFavourite->imageID, 3);
+        tap(g->deleteFavourite->btnYes);
+        settle();
+        platform::SqliteStore onDisk(dir_.string(), "Mimblet");
+        Favourites f(onDisk);
+        EXPECT_EQ(f.list(), keys(2));
+        EXPECT_EQ(f.read(1), photo(1));
+        EXPECT_EQ(f.read(2), photo(4));
+        EXPECT_EQ(stripIds(), keys(2));
+        EXPECT_EQ(g->txtCounter->text(), "1 / 2");
+    }
+}
+
+// A delete that storage refuses leaves the photo where it is, in the strip as in the store,
+// and the gallery says why instead of showing it gone until the next start.
+TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
+    using FlushResult = platform::KeyValueStore::FlushResult;
+    struct Case {
+        const char* what;
+        bool readOnly;                    // the store opened for reading only: a real refusal
+        std::optional<FlushResult> cause; // otherwise this one, injected
+        popupDeleteRefused::Outcome told;
+    };
+    build();
+    const Case cases[] = {
+        {"a store that cannot be written", true, std::nullopt,
+         popupDeleteRefused::Outcome::CannotWrite},
+        {"a full disk", false, FlushResult::NoRoom, popupDeleteRefused::Outcome::NoRoom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage_.root().removeAllChildren();
+        settle();
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet");
+        store_->clear();
+        ASSERT_TRUE(store_->flush());
+        store(3);
+        platform::SqliteStoreOptions options;
+        options.readOnly = c.readOnly;
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
+        RefusingStore refusing(*store_);
+        refusing.refuse = c.cause;
+        Globals::SHA_OBJ = &refusing;
+        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->setVisible(true);
+        settle();
+
+        tap(g->btnNext);
+        snap();
+        tap(g->btnDelete);
+        tap(g->deleteFavourite->btnYes);
+        settle();
+        EXPECT_FALSE(g->deleteFavourite->visible());
+        ASSERT_TRUE(g->deleteRefused->visible());
+        EXPECT_EQ(g->deleteRefused->lblMessage->text(), popupDeleteRefused::message(c.told));
+        EXPECT_EQ(stripIds(), keys(3));
+        EXPECT_EQ(g->txtCounter->text(), "2 / 3");
+        EXPECT_EQ(Favourites(refusing).count(), 3) << "in memory";
+        tap(g->deleteRefused->btnDone);
+        EXPECT_FALSE(g->deleteRefused->visible());
+
+        stage_.root().removeAllChildren();
+        Globals::SHA_OBJ = nullptr;
+        store_.reset();
+        platform::SqliteStore onDisk(dir_.string(), "Mimblet");
+        EXPECT_EQ(Favourites(onDisk).count(), 3) << "on storage";
+        EXPECT_EQ(Favourites(onDisk).read(2), photo(2));
+    }
 }
 
 } // namespace

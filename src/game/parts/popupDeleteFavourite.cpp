@@ -7,9 +7,18 @@ popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, f
     : ConfirmationPopup("deleteFavourite", width, height, kQuestion), gallery_(gallery) {}
 
 void popupDeleteFavourite::confirmed() {
+    Favourites* favourites = gallery_.favourites();
+    const auto result =
+        favourites ? favourites->remove(imageID) : Favourites::RemoveResult::NoSuchFavourite;
+    if (result == Favourites::RemoveResult::NoRoom ||
+        result == Favourites::RemoveResult::CannotWrite) {
+        // Nothing changed, on storage or in memory: the strip stays as it is, and the player
+        // learns why the photo is still there.
+        gallery_.deleteRefusedBy(result);
+        return;
+    }
     // The numbers of the later favourites change with the delete, so the gallery forgets
     // every picture it had and loads them all again under their new numbers.
-    if (Favourites* favourites = gallery_.favourites()) favourites->remove(imageID);
     gallery_.reset();
     gallery_.loadImages();
 }

@@ -6,6 +6,7 @@
 #include "classes/Images.h"
 #include "classes/PhotoSharing.h"
 #include "parts/popupDeleteFavourite.h"
+#include "parts/popupDeleteRefused.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
@@ -140,13 +141,14 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     LoaderBar->setVisible(false);
 
     deleteFavourite = add<popupDeleteFavourite>(*this, width, height);
+    deleteRefused = add<popupDeleteRefused>(width, height);
 
     if (context.http && context.system) {
         sharing_ = std::make_unique<PhotoSharing>(
             PhotoSharing::Owner{*context.http, fileFacebook, fileEmail,
                                 [this] {
-                                    auto bytes = favourites_ ? favourites_->read(CURRENT_IMAGE)
-                                                             : std::nullopt;
+                                    auto bytes =
+                                        favourites_ ? favourites_->read(keyShown()) : std::nullopt;
                                     return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
                                 },
                                 [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; }},
@@ -216,21 +218,24 @@ void popupGallery::placeControls() {
 }
 
 void popupGallery::loadImages() {
-    // The store is counted here, not at every completion: counting reads its whole list of
-    // favourites, and while the gallery loads nothing else adds or deletes one.
-    count_ = favourites_ ? std::min(favourites_->count(), kMaxKey) : 0;
+    // The store is listed here, not at every completion: listing reads its whole list of
+    // favourites, and while the gallery loads nothing else adds or deletes one. Only the
+    // favourites that exist are listed: a store may hold a gap (a 0 left by a delete that
+    // did not finish), which is no picture and must not hide the ones after it.
+    numbers_ = favourites_ ? favourites_->numbers() : std::vector<int>{};
     loadNext();
 }
 
 void popupGallery::loadNext() {
     if (favourites_) {
-        if (int(requested_.size()) < count_ + 1) requested_.resize(std::size_t(count_) + 1, false);
-        int n = 1;
+        if (requested_.size() < std::size_t(kMaxKey) + 1)
+            requested_.resize(std::size_t(kMaxKey) + 1, false);
+        std::size_t i = 0;
         while (int(inFlight_.size()) < kLoadsAhead) {
-            while (n <= count_ && requested_[std::size_t(n)])
-                ++n;
-            if (n > count_) break;
-            startLoad(n);
+            while (i < numbers_.size() && requested_[std::size_t(numbers_[i])])
+                ++i;
+            if (i >= numbers_.size()) break;
+            startLoad(numbers_[i]);
         }
     }
     setCurrentImage(imgCnt > 0 ? 1 : 0);
@@ -520,9 +525,21 @@ void popupGallery::btnMail_Click() {
 
 void popupGallery::btnDelete_Click() {
     Globals::playEffect(Globals::SND_SELECT);
-    if (CURRENT_IMAGE <= 0) return;
-    deleteFavourite->imageID = CURRENT_IMAGE;
+    if (keyShown() <= 0) return;
+    deleteFavourite->imageID = keyShown();
     deleteFavourite->setVisible(true);
+}
+
+int popupGallery::keyShown() const {
+    // The pictures are numbered from 1 in the strip; their keys may skip numbers.
+    if (CURRENT_IMAGE < 1 || std::size_t(CURRENT_IMAGE) > slots_.size()) return 0;
+    return slots_[std::size_t(CURRENT_IMAGE) - 1].n;
+}
+
+void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
+    deleteRefused->show(result == Favourites::RemoveResult::NoRoom
+                            ? popupDeleteRefused::Outcome::NoRoom
+                            : popupDeleteRefused::Outcome::CannotWrite);
 }
 
 nlohmann::ordered_json popupGallery::describe() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/Favourites.h"
 #include "classes/SnapScroller.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
@@ -17,9 +18,9 @@
 #include <string>
 #include <vector>
 
-class Favourites;
 class PhotoSharing;
 class popupDeleteFavourite;
+class popupDeleteRefused;
 
 // The favourites, one at a time, side by side in a strip that snaps to whole pictures, with
 // a counter, previous and next, and Facebook, mail and delete for the picture shown.
@@ -53,6 +54,10 @@ class popupGallery : public ui::Group {
     void btnFacebook_Click();
     void btnMail_Click();
     void btnDelete_Click();
+    // The key number of the favourite shown (picture CURRENT_IMAGE of the strip); 0 when none.
+    int keyShown() const;
+    // Tells the player that a delete could not be stored, and why; the photo stays.
+    void deleteRefusedBy(Favourites::RemoveResult result);
 
     // The favourites store, or null when the game runs without a store.
     Favourites* favourites() const { return favourites_.get(); }
@@ -77,6 +82,7 @@ class popupGallery : public ui::Group {
     ui::HGroup* buttonRow = nullptr;
     ui::Group* LoaderBar = nullptr;
     popupDeleteFavourite* deleteFavourite = nullptr;
+    popupDeleteRefused* deleteRefused = nullptr;
 
     int CURRENT_IMAGE = 0;
     int imgCnt = 0;
@@ -160,7 +166,7 @@ class popupGallery : public ui::Group {
     std::deque<int> inFlight_;         // key numbers being looked at, in the order asked
     std::vector<std::size_t> live_;    // slots holding pixels or decoding
     std::vector<ui::BitmapPtr> spare_; // photo bitmaps no picture shows now
-    int count_ = 0;                    // favourites in the store when loading last began
+    std::vector<int> numbers_;         // key numbers in the store when loading last began
     uint64_t generation_ = 0;          // grows at every reset; older completions are ignored
     // Completions check this before touching the gallery, which may be gone by then.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -34,6 +34,8 @@ const char* popupImageSaved::message(Outcome outcome) {
                "make room.";
     case Outcome::NoRoom:
         return "The photo could not be kept: there is no room left on this device.";
+    case Outcome::CannotWrite:
+        return "The photo could not be kept: the game cannot write to its data folder.";
     }
     return "";
 }

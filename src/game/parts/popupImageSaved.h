@@ -11,9 +11,10 @@
 class popupImageSaved : public PopUpFrame {
   public:
     enum class Outcome {
-        Saved,  // the photo is in the favourites (now, or since an earlier press)
-        Full,   // all 1000 places are taken
-        NoRoom, // the device refused to store it
+        Saved,       // the photo is in the favourites (now, or since an earlier press)
+        Full,        // all 1000 places are taken
+        NoRoom,      // the device is full
+        CannotWrite, // the game's data folder cannot be written
     };
 
     popupImageSaved(float width, float height);

@@ -196,13 +196,24 @@ void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
 
 void popupPhotoPanel::btnFavorite_Click() {
     Globals::playEffect(Globals::SND_SELECT);
-    runDelayed([this] { saveToFavourites(); });
+    std::erase_if(pendingSaves_, [](const ui::DelayHandle& h) { return !h.pending(); });
+    pendingSaves_.push_back(runDelayed([this] { saveToFavourites(); }));
 }
 
-void popupPhotoPanel::runDelayed(std::function<void()> action) {
+void popupPhotoPanel::finishPendingSaves() {
+    for (auto& handle : pendingSaves_) {
+        if (!handle.pending()) continue;
+        handle.cancel();
+        saveToFavourites();
+    }
+    pendingSaves_.clear();
+}
+
+ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
     LoaderBar->setVisible(true);
     std::erase_if(pending_, [](const ui::DelayHandle& h) { return !h.pending(); });
     pending_.push_back(Globals::context().scheduler->delay(kActionDelayMs, std::move(action)));
+    return pending_.back();
 }
 
 void popupPhotoPanel::saveToFavourites() {
@@ -210,7 +221,7 @@ void popupPhotoPanel::saveToFavourites() {
     if (fileFav.empty()) {
         auto& context = Globals::context();
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        auto result = Favourites::AddResult::NoRoom;
+        auto result = Favourites::AddResult::CannotWrite;
         if (photo && Globals::SHA_OBJ && context.codec)
             result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec);
         if (result == Favourites::AddResult::Stored) {
@@ -220,8 +231,17 @@ void popupPhotoPanel::saveToFavourites() {
                                                         std::chrono::system_clock::now()));
         } else {
             // Left empty, so that the next press tries again.
-            outcome = result == Favourites::AddResult::Full ? popupImageSaved::Outcome::Full
-                                                            : popupImageSaved::Outcome::NoRoom;
+            switch (result) {
+            case Favourites::AddResult::Full:
+                outcome = popupImageSaved::Outcome::Full;
+                break;
+            case Favourites::AddResult::NoRoom:
+                outcome = popupImageSaved::Outcome::NoRoom;
+                break;
+            default:
+                outcome = popupImageSaved::Outcome::CannotWrite;
+                break;
+            }
         }
     }
     LoaderBar->setVisible(false);

@@ -38,9 +38,12 @@ class popupPhotoPanel : public ui::Group {
     void btnFavorite_Click();
     // Keeps the photo among the favourites unless it already is, and says how it went.
     void saveToFavourites();
+    // Runs at once every save to favourites that still waits for its second, so that a
+    // photo the player asked to keep is kept even when the game is left in between.
+    void finishPendingSaves();
     // Shows the busy indicator and runs action a second later (even if the panel was closed
     // meanwhile); the action hides the indicator when it is done.
-    void runDelayed(std::function<void()> action);
+    ui::DelayHandle runDelayed(std::function<void()> action);
 
     // The place of the button row for a panel of height h, before and after the finish
     // screen's adjustment.
@@ -88,6 +91,7 @@ class popupPhotoPanel : public ui::Group {
     void runSharing(void (PhotoSharing::*way)());
 
     std::vector<ui::DelayHandle> pending_;
+    std::vector<ui::DelayHandle> pendingSaves_;
     // Last, so that it goes first: it calls off uploads that would answer a gone panel.
     std::unique_ptr<PhotoSharing> sharing_;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/KeyValueStore.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A store in front of another that refuses, while `refuse` is set, every flush with the
+// given cause, as a full disk or an unwritable folder would: the changes stay unwritten
+// in the store behind it.
+class RefusingStore : public platform::KeyValueStore {
+  public:
+    explicit RefusingStore(platform::KeyValueStore& inner) : inner_(inner) {}
+
+    bool has(const std::string& key) const override { return inner_.has(key); }
+    std::optional<Type> typeOf(const std::string& key) const override { return inner_.typeOf(key); }
+    std::optional<Value> get(const std::string& key) const override { return inner_.get(key); }
+    void set(const std::string& key, Value value) override { inner_.set(key, std::move(value)); }
+    void remove(const std::string& key) override { inner_.remove(key); }
+    void rename(const std::string& from, const std::string& to) override {
+        inner_.rename(from, to);
+    }
+    void clear() override { inner_.clear(); }
+    std::vector<std::string> keys() const override { return inner_.keys(); }
+    bool flush() override { return commit() == FlushResult::Stored; }
+    FlushResult commit() override { return refuse ? *refuse : inner_.commit(); }
+    void revert() override { inner_.revert(); }
+
+    std::optional<FlushResult> refuse;
+
+  private:
+    platform::KeyValueStore& inner_;
+};
