@@ -2,8 +2,11 @@
 
 #include "platform/Settings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 class Renderer;
@@ -38,6 +41,9 @@ struct GameContext {
     platform::ImageCodec* codec = nullptr;
     platform::System* system = nullptr;
     platform::BackgroundWork* background = nullptr;
+    // Bytes from the system's secure random source; it throws when the source cannot be
+    // read. Empty: the platform's own.
+    std::function<std::vector<uint8_t>(std::size_t)> secureRandom;
 
     ui::Scheduler* scheduler = nullptr;
     ui::Stage* stage = nullptr;

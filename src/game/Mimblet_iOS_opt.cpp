@@ -113,6 +113,14 @@ void Mimblet_iOS_opt::setupStore() {
         return;
     }
     Globals::IDENTIFIER = store->getText("DeviceIdentifier").value_or("");
+    // Without a valid identifier every upload would be refused for the rest of the store's
+    // life (one lost in a failed first run, cut short, or written by hand): a new one takes
+    // its place.
+    if (!Globals::isDeviceIdentifier(Globals::IDENTIFIER)) {
+        Globals::IDENTIFIER = Globals::createDeviceIdentifier();
+        store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
+        store->flush();
+    }
     Globals::SOUND_PLAYING = store->getNumber("GameSound") == 1.0;
     Globals::FX_PLAYING = store->getNumber("GameSoundFx") == 1.0;
 }

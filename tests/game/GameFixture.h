@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -73,6 +74,7 @@ protected:
         context.background = &background_;
         context.store = store_.get();
         context.codec = &codec_;
+        context.secureRandom = secureRandom_;
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
@@ -98,6 +100,8 @@ protected:
     platform::RecordingAudio audio_;
     // Another audio in place of the recording one, when set before startGame().
     platform::Audio* audioOverride_ = nullptr;
+    // Another secure random source in place of the system's, when set before startGame().
+    std::function<std::vector<uint8_t>(std::size_t)> secureRandom_;
     platform::BackgroundWork background_;
     std::unique_ptr<platform::RecordingSystem> system_;
     std::unique_ptr<platform::SqliteStore> store_;

@@ -220,7 +220,7 @@ TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {
         platform::SqliteStore store((dir_ / "data").string() + "/", "Mimblet");
         store.set("GameSound", 0.0);
         store.set("GameSoundFx", 7.0); // anything but 1 means off
-        store.set("DeviceIdentifier", std::string("abc"));
+        store.set("DeviceIdentifier", std::string(64, 'b'));
         ASSERT_TRUE(store.flush());
     }
     RunResult r = run("state\ndeactivate\nactivate\nstate\nstore\n");
@@ -231,7 +231,7 @@ TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {
         EXPECT_EQ(lines[i]["music"], false) << i;
         EXPECT_EQ(lines[i]["globals"]["SOUND_PLAYING"], false);
         EXPECT_EQ(lines[i]["globals"]["FX_PLAYING"], false);
-        EXPECT_EQ(lines[i]["globals"]["IDENTIFIER"], "abc");
+        EXPECT_EQ(lines[i]["globals"]["IDENTIFIER"], std::string(64, 'b'));
     }
     EXPECT_EQ(lines[2]["store"].size(), 3u) << lines[2];
     EXPECT_EQ(lines[2]["store"]["GameSoundFx"]["value"], 7);

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -32,6 +34,9 @@ class StartUp : public ScreenFixture {
         return game_->stage().findById(id)->describeSource().value_or("");
     }
 };
+
+constexpr const char* kKeptIdentifier =
+    "3f2b9c0d4e5a6b7c8d9e0f1a2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e";
 
 bool isIdentifier(const std::string& s) {
     return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -92,11 +97,11 @@ TEST_F(StartUp, StoredSettingsAreReadAndNothingIsWritten) {
         SCOPED_TRACE(std::to_string(c.sound) + "/" + std::to_string(c.fx));
         seed({{"GameSound", c.sound},
               {"GameSoundFx", c.fx},
-              {"DeviceIdentifier", std::string("kept")}});
+              {"DeviceIdentifier", std::string(kKeptIdentifier)}});
         start();
         EXPECT_EQ(Globals::SOUND_PLAYING.get(), c.music);
         EXPECT_EQ(Globals::FX_PLAYING.get(), c.effects);
-        EXPECT_EQ(Globals::IDENTIFIER.get(), "kept");
+        EXPECT_EQ(Globals::IDENTIFIER.get(), kKeptIdentifier);
         EXPECT_EQ(audio_.musicPlaying(), c.music);
         EXPECT_EQ(Globals::SND_CHANNEL.get() != 0, c.music) << "no channel without music";
         EXPECT_EQ(sourceOf("btnFx"), c.effects ? "imgFxOn" : "imgFxOff");
@@ -118,7 +123,54 @@ TEST_F(StartUp, StoredSettingsAreReadAndNothingIsWritten) {
         EXPECT_EQ(onDisk->getNumber("GameSound"), c.sound);
         EXPECT_EQ(onDisk->getNumber("GameSoundFx"), c.fx);
         EXPECT_EQ(onDisk->keys().size(), 3u);
+        EXPECT_EQ(onDisk->getText("DeviceIdentifier"), kKeptIdentifier);
     }
+}
+
+// An initialised store whose identifier is not one the game makes would fail every upload
+// for good: a new one takes its place at the next start, and is stored.
+TEST_F(StartUp, AnIdentifierThatIsNotSixtyFourLowerCaseHexDigitsIsReplacedAndStored) {
+    struct Case {
+        const char* what;
+        std::optional<platform::KeyValueStore::Value> stored;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt},
+        {"empty", std::string()},
+        {"cut short", std::string(kKeptIdentifier).substr(0, 63)},
+        {"upper case", std::string(64, 'A')},
+        {"not hexadecimal", std::string(64, 'g')},
+        {"a number", 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, platform::KeyValueStore::Value>> values{
+            {"GameSound", 0.0}, {"GameSoundFx", 1.0}, {"Favourite1", std::string("a photo")}};
+        if (c.stored) values.emplace_back("DeviceIdentifier", *c.stored);
+        seed(values);
+        start();
+        EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER)) << Globals::IDENTIFIER.get();
+        // The settings are read as they are, not taken for a first run.
+        EXPECT_FALSE(Globals::SOUND_PLAYING.get());
+        auto onDisk = reopened();
+        EXPECT_EQ(onDisk->getText("DeviceIdentifier"), Globals::IDENTIFIER.get());
+        EXPECT_EQ(onDisk->getNumber("GameSound"), 0.0);
+        EXPECT_EQ(onDisk->getText("Favourite1"), "a photo");
+    }
+}
+
+TEST_F(StartUp, AFailingSecureRandomSourceStillGivesEachDeviceItsOwnIdentifier) {
+    secureRandom_ = [](std::size_t) -> std::vector<uint8_t> {
+        throw std::runtime_error("no secure random source");
+    };
+    start();
+    EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER)) << Globals::IDENTIFIER.get();
+    EXPECT_EQ(reopened()->getText("DeviceIdentifier"), Globals::IDENTIFIER.get());
+    const std::string a = Globals::createDeviceIdentifier();
+    const std::string b = Globals::createDeviceIdentifier();
+    EXPECT_TRUE(isIdentifier(a));
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, platform::sha256Hex(Globals::dateDigits(system_->localNow())));
 }
 
 TEST_F(StartUp, AFileThatIsNotAStoreIsKeptAsideAndTheGameStartsAfresh) {

@@ -9,6 +9,8 @@
 #include "ui/Stage.h"
 
 #include <chrono>
+#include <cstring>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -162,12 +164,49 @@ std::string Globals::dateDigits(std::chrono::sys_seconds localTime) {
            std::to_string(time.minutes().count()) + std::to_string(time.seconds().count());
 }
 
+namespace {
+
+constexpr std::size_t kIdentifierRandomBytes = 32;
+
+// What stands in for the secure source when it cannot be read: not secret, but different
+// from one device and one moment to the next, which is what keeps two devices apart.
+std::vector<uint8_t> fallbackEntropy() {
+    std::vector<uint64_t> words;
+    try {
+        std::random_device device;
+        for (int i = 0; i < 4; ++i)
+            words.push_back(device());
+    } catch (const std::exception&) {
+        // No device either: the clocks and the game's own source are left.
+    }
+    words.push_back(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    words.push_back(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    words.push_back(uint64_t(reinterpret_cast<std::uintptr_t>(&words)));
+    for (int i = 0; i < 4; ++i)
+        words.push_back(Globals::random()());
+    std::vector<uint8_t> bytes(words.size() * sizeof(uint64_t));
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace
+
 std::string Globals::createDeviceIdentifier() {
     std::string digits = dateDigits(context_->system->localNow());
     std::vector<uint8_t> bytes(digits.begin(), digits.end());
-    auto random = platform::secureRandomBytes(32);
+    std::vector<uint8_t> random;
+    try {
+        random = context_->secureRandom ? context_->secureRandom(kIdentifierRandomBytes)
+                                        : platform::secureRandomBytes(kIdentifierRandomBytes);
+    } catch (const std::exception&) {
+        random = fallbackEntropy();
+    }
     bytes.insert(bytes.end(), random.begin(), random.end());
     return platform::sha256Hex(bytes);
+}
+
+bool Globals::isDeviceIdentifier(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 ui::ColorMatrix Globals::defaultFurColour() { return ui::ColorMatrix::adjustColor(-1, 14, 29, 23); }

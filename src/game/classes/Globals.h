@@ -102,7 +102,11 @@ public:
     // date and time as digits followed by 32 bytes from the system's secure random source.
     // The date alone would repeat for every device first started in the same second, and
     // anyone could compute it, while it names the device's folder of published photos.
+    // When the secure source cannot be read, the clocks and the game's own random source
+    // stand in: the game goes on, with an identifier that still differs between devices.
     static std::string createDeviceIdentifier();
+    // Whether text is an identifier this game makes: 64 lower-case hexadecimal digits.
+    static bool isDeviceIdentifier(const std::string& text);
     // The digits of the date and time: day, month from 0, year, hour, minute, second, in
     // decimal without leading zeros or separators.
     static std::string dateDigits(std::chrono::sys_seconds localTime);
