@@ -8,6 +8,7 @@
 #include "driver/ScriptClockSystem.h"
 #include "platform/BackgroundWork.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
@@ -108,6 +109,16 @@ int main(int argc, char** argv) {
         audio = std::make_unique<platform::SdlAudio>();
     }
 
+    // One copy of the game at a time on a data folder: a second one would store its photos
+    // under the numbers the first one takes, and one of each pair would be lost.
+    platform::DataFolderLock folderLock(system->dataDir(), "Mimblet");
+    if (folderLock.state() == platform::DataFolderLock::State::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "mimblet: another copy of the game is using the data folder %s; close it "
+                     "first\n",
+                     system->dataDir().c_str());
+        return 1;
+    }
     platform::SqliteStore store(system->dataDir(), "Mimblet");
     platform::CurlHttpClient http;
     platform::PictureCodec codec;

@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -235,6 +239,40 @@ TEST_F(BinaryRun, LaterRunsReadTheStoredSettingsAndWriteNothing) {
     }
     EXPECT_EQ(lines[2]["store"].size(), 3u) << lines[2];
     EXPECT_EQ(lines[2]["store"]["GameSoundFx"]["value"], 7);
+}
+
+// Two copies of the game on one data folder would each store their photo under the same
+// number: the second one says in one line that the folder is in use, and stops.
+TEST_F(BinaryRun, ASecondCopyOnTheSameDataFolderSaysSoInOneLineAndStops) {
+    // The first copy reads its script from a pipe that stays open until the test closes it.
+    const fs::path firstOut = dir_ / "first-out.txt";
+    const std::string cmd = "'" + std::string(MIMBLET_BINARY) +
+                            "' --headless --script - --data-dir '" + (dir_ / "data").string() +
+                            "' > '" + firstOut.string() + "' 2> '" +
+                            (dir_ / "first-err.txt").string() + "'";
+    FILE* first = ::popen(cmd.c_str(), "w");
+    ASSERT_TRUE(first);
+    std::fputs("state\n", first);
+    std::fflush(first);
+    // Its first state line says it is up, with the folder claimed.
+    for (int i = 0; i < 1000 && slurp(firstOut).find('\n') == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(slurp(firstOut).find('\n'), std::string::npos) << "the first copy did not start";
+
+    RunResult second = run("state\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(second.out.empty()) << second.out;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_NE(second.err.find("another copy of the game is using the data folder"),
+              std::string::npos)
+        << second.err;
+
+    std::fputs("state\n", first);
+    const int raw = ::pclose(first);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    // Free again once the first copy has gone.
+    RunResult third = run("state\n");
+    EXPECT_EQ(third.status, 0) << third.err;
 }
 
 TEST_F(BinaryRun, LeavingTheForegroundStopsTheMusicAndComingBackRestartsIt) {
