@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -39,9 +40,34 @@ class RewritingStore : public platform::KeyValueStore {
         if (it == values_.end()) return std::nullopt;
         return it->second;
     }
-    void set(const std::string& key, Value value) override { values_[key] = std::move(value); }
-    void remove(const std::string& key) override { values_.erase(key); }
-    void clear() override { values_.clear(); }
+    void set(const std::string& key, Value value) override {
+        auto it = values_.find(key);
+        keepForRevert(key, it);
+        if (it == values_.end())
+            values_.emplace(key, std::move(value));
+        else
+            it->second = std::move(value);
+    }
+    void remove(const std::string& key) override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return;
+        keepForRevert(key, it);
+        values_.erase(it);
+    }
+    void clear() override {
+        for (auto it = values_.begin(); it != values_.end(); ++it)
+            keepForRevert(it->first, it);
+        values_.clear();
+    }
+    void revert() override {
+        for (auto& [key, before] : undo_) {
+            if (before)
+                values_[key] = std::move(*before);
+            else
+                values_.erase(key);
+        }
+        undo_.clear();
+    }
     std::vector<std::string> keys() const override {
         std::vector<std::string> out;
         for (const auto& [key, value] : values_)
@@ -65,12 +91,24 @@ class RewritingStore : public platform::KeyValueStore {
         ok = std::fclose(out) == 0 && ok;
         std::error_code ec;
         if (ok) std::filesystem::rename(temp, file_, ec);
+        if (ok && !ec) undo_.clear();
         return ok && !ec;
     }
 
   private:
+    // The value a key had at the last stored flush, the first time it changes after it: the
+    // old value is moved there rather than dropped, so keeping it costs no copy.
+    void keepForRevert(const std::string& key, std::map<std::string, Value>::iterator it) {
+        if (undo_.count(key)) return;
+        if (it == values_.end())
+            undo_.emplace(key, std::nullopt);
+        else
+            undo_.emplace(key, std::move(it->second));
+    }
+
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    std::map<std::string, std::optional<Value>> undo_;
 };
 
 } // namespace bench

@@ -114,7 +114,9 @@ enum class Deleted { First, Newest };
 // one just added removes a photo that is still in SQLite's page cache.
 void ourAddDelete(Favourites& favourites, Deleted which = Deleted::First) {
     if (favourites.addJpeg(jpeg()) != Favourites::AddResult::Stored) std::abort();
-    if (!favourites.remove(which == Deleted::First ? 1 : favourites.count())) std::abort();
+    if (favourites.remove(which == Deleted::First ? 1 : favourites.count()) !=
+        Favourites::RemoveResult::Removed)
+        std::abort();
 }
 
 void BM_AddDelete_Sqlite(benchmark::State& state) {
