@@ -170,3 +170,54 @@ TEST_F(DriverControls, SettleDeliversFinishedWorkWithoutMovingTheClock) {
     EXPECT_EQ(after["pending"]["background"], 0);
     EXPECT_EQ(after["time"], before["time"]);
 }
+
+TEST_F(DriverControls, TextsThatAreNotUtf8AreReportedWithReplacementsAndTheRunGoesOn) {
+    auto* area = app().add<ui::TextArea>("txtInput");
+    area->setPosition(10, 10);
+    area->setSize(300, 100);
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"a byte that starts nothing", "ab\xff" "cd", "ab\xEF\xBF\xBD" "cd"},
+        {"a sequence cut short at the end", "ab\xc3", "ab\xEF\xBF\xBD"},
+        {"a lone continuation byte", "\x80x", "\xEF\xBF\xBDx"},
+        {"valid text stays as it is", "caf\xc3\xa9", "caf\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out_.str("");
+        area->setText("");
+        // The state after the bad text is written, and so is the one after it.
+        ASSERT_EQ(run("focus txtInput\ntype " + c.typed + "\nstate\nblur\nstate\n"), 0) << err_.str();
+        std::istringstream lines(out_.str());
+        int states = 0;
+        for (std::string line; std::getline(lines, line); ++states) {
+            const auto state = nlohmann::json::parse(line);
+            bool seen = false;
+            for (const auto& v : state["views"])
+                if (v["id"] == "txtInput") {
+                    EXPECT_EQ(v["text"], c.reported);
+                    seen = true;
+                }
+            EXPECT_TRUE(seen) << line;
+        }
+        EXPECT_EQ(states, 2);
+    }
+
+    // A text read back from the store: the identifier among the globals, a key in the store.
+    openStore();
+    store_->set("Favourite\xfe", 1.0);
+    startGame();
+    Globals::IDENTIFIER = std::string("id\xc0\xaf");
+    out_.str("");
+    ASSERT_EQ(run("state\nstore\n"), 0) << err_.str();
+    std::istringstream lines(out_.str());
+    std::string state, store;
+    std::getline(lines, state);
+    std::getline(lines, store);
+    EXPECT_EQ(nlohmann::json::parse(state)["globals"]["IDENTIFIER"], "id\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_TRUE(nlohmann::json::parse(store)["store"].contains("Favourite\xEF\xBF\xBD")) << store;
+}

@@ -102,7 +102,7 @@ int Driver::run(std::istream& script, std::ostream& err) {
             return 2;
         }
     }
-    if (game_.exited()) out_ << nlohmann::ordered_json{{"exited", true}}.dump() << std::endl;
+    if (game_.exited()) report(nlohmann::ordered_json{{"exited", true}});
     return 0;
 }
 
@@ -194,8 +194,8 @@ void Driver::execute(const DriverCommand& c) {
     case Kind::Deactivate: game_.deactivate(); break;
     case Kind::Activate: game_.activate(); break;
     case Kind::Settle: settle(c.a); break;
-    case Kind::State: out_ << state().dump() << std::endl; break;
-    case Kind::Store: out_ << store().dump() << std::endl; break;
+    case Kind::State: report(state()); break;
+    case Kind::Store: report(store()); break;
     case Kind::Screenshot: {
         auto* codec = game_.context().codec;
         auto shot = game_.screenshot();
@@ -205,6 +205,15 @@ void Driver::execute(const DriverCommand& c) {
     }
     case Kind::Quit: quit_ = true; break;
     }
+}
+
+void Driver::report(const nlohmann::ordered_json& line) { out_ << reportLine(line) << std::endl; }
+
+std::string Driver::reportLine(const nlohmann::ordered_json& line) {
+    // Texts reach the report from outside the game's control: bytes typed by the player, an
+    // identifier read back from the store. A byte that is not UTF-8 becomes U+FFFD instead
+    // of stopping the whole run, and everything else is reported as it is.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void Driver::settle(double ms) {

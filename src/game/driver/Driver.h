@@ -50,10 +50,15 @@ public:
     nlohmann::ordered_json state();
     nlohmann::ordered_json store() const;
 
+    // One line of the report as it is written: JSON on one line, with every text that is not
+    // valid UTF-8 written with U+FFFD in place of its bad bytes.
+    static std::string reportLine(const nlohmann::ordered_json& line);
+
 private:
     ui::View& control(const DriverCommand& command, bool mustBeVisible = true);
     std::pair<float, float> centre(const DriverCommand& command);
     void settle(double ms);
+    void report(const nlohmann::ordered_json& line);
     nlohmann::ordered_json views();
 
     Game& game_;
