@@ -2,10 +2,13 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace platform {
@@ -60,15 +63,98 @@ std::string formProblem(Form form, const std::string& v) {
     throw SettingsError("settings file " + path + ": " + what);
 }
 
+// The line (from 1) of the first byte outside ASCII that stands outside a quoted text and
+// outside a comment, or 0 when there is none. TOML allows such bytes only there, and the
+// parser reaches undefined behaviour on one anywhere else, so it must never see them. The
+// quoting rules follow the parser's: a basic text ends at an unescaped '"', a literal one at
+// the next '\'', either at the end of its line, and a multi-line text at a run of three to
+// five closing quotes, all of which belong to it. A byte-order mark may open the file.
+std::size_t lineOfStrayNonAscii(std::string_view text) {
+    enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+    In in = In::Plain;
+    std::size_t line = 1;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const auto quotesAt = [&](std::size_t at, char quote) {
+        std::size_t n = 0;
+        while (at + n < text.size() && text[at + n] == quote) ++n;
+        return n;
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            if (in != In::MultiBasic && in != In::MultiLiteral) in = In::Plain;
+            ++i;
+            continue;
+        }
+        switch (in) {
+        case In::Plain:
+            if (static_cast<unsigned char>(c) >= 0x80) return line;
+            if (c == '#') {
+                in = In::Comment;
+            } else if (c == '"' || c == '\'') {
+                const bool multi = quotesAt(i, c) >= 3;
+                in = c == '"' ? (multi ? In::MultiBasic : In::Basic) : (multi ? In::MultiLiteral : In::Literal);
+                i += multi ? 3 : 1;
+                continue;
+            }
+            break;
+        case In::Comment: break;
+        case In::Basic:
+            if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                i += 2;
+                continue;
+            }
+            if (c == '"') in = In::Plain;
+            break;
+        case In::Literal:
+            if (c == '\'') in = In::Plain;
+            break;
+        case In::MultiBasic:
+        case In::MultiLiteral: {
+            const char quote = in == In::MultiBasic ? '"' : '\'';
+            // An escaped character is part of the text; an escaped line break is counted.
+            if (in == In::MultiBasic && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+                i += 2;
+                continue;
+            }
+            if (c == quote) {
+                const std::size_t run = quotesAt(i, quote);
+                if (run >= 3) {
+                    in = In::Plain;
+                    i += std::min<std::size_t>(run, 5);
+                } else {
+                    i += run;
+                }
+                continue;
+            }
+            break;
+        }
+        }
+        ++i;
+    }
+    return 0;
+}
+
 } // namespace
 
 void Settings::overlayFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) fail(path, "cannot be read");
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) fail(path, "cannot be read");
+    overlayText(text, path);
+}
+
+void Settings::overlayText(std::string_view document, const std::string& path) {
+    if (std::size_t line = lineOfStrayNonAscii(document); line > 0)
+        fail(path + " line " + std::to_string(line),
+             "a character outside ASCII stands outside a quoted text or a comment");
 
     toml::table table;
     try {
-        table = toml::parse_file(path);
+        table = toml::parse(document, std::string_view(path));
     } catch (const toml::parse_error& e) {
         std::ostringstream where;
         where << path << " line " << e.source().begin.line;

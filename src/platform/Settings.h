@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -27,6 +28,8 @@ struct Settings {
     // Reads one file and replaces the keys it holds. Throws SettingsError when the file
     // cannot be read or parsed, holds an unknown key, or a value of the wrong form.
     void overlayFile(const std::string& path);
+    // The same for the text of a file already read; `source` names it in errors.
+    void overlayText(std::string_view document, const std::string& source);
 
     // Throws SettingsError naming the first key that no file has given a value.
     void requireComplete(const std::string& sources) const;

@@ -79,6 +79,17 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         {"folder without slash", "uploads_folder = \"http://host/uploads\"\n", {"'uploads_folder'", "'/'"}},
         {"empty app id", "app_id = \"\"\n", {"'app_id'"}},
         {"not TOML at all", "api_key = \"unterminated\n", {"line 1"}},
+        // Outside quotes and comments TOML allows ASCII only; the parser must never see
+        // anything else there.
+        {"accented key", "caf\xc3\xa9 = \"x\"\n", {"line 1", "ASCII"}},
+        {"accented key after a good line", "api_key = \"ABC123XYZ\"\n\xc3\xa9t\xc3\xa9 = 1\n", {"line 2", "ASCII"}},
+        {"accented table name", "[\xe2\x82\xac]\n", {"line 1", "ASCII"}},
+        {"unquoted accented value", "app_id = \xc3\xa9\n", {"line 1", "ASCII"}},
+        {"accent after a value", "app_id = \"x\" \xc3\xa9\n", {"line 1", "ASCII"}},
+        {"accent after a multi-line text closed by four quotes", "app_id = \"\"\"x\"\"\"\" \xc3\xa9\"\n",
+         {"line 1", "ASCII"}},
+        {"accent after a literal text of two lines", "app_id = '''a\nb'''\n\xc3\xa9 = 1\n", {"line 3", "ASCII"}},
+        {"byte that is not UTF-8", "\xff = 1\n", {"line 1", "ASCII"}},
     };
     for (const auto& c : cases) {
         std::string path = write("bad.toml", c.text);
@@ -87,6 +98,32 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         EXPECT_NE(err.find(path), std::string::npos) << c.what << ": " << err;
         EXPECT_EQ(err.find('\n'), std::string::npos) << c.what << ": " << err;
         for (const auto& m : c.mentions) EXPECT_NE(err.find(m), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST_F(SettingsFiles, CharactersOutsideAsciiAreReadInQuotedTextsAndComments) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string appId;
+    };
+    const Case cases[] = {
+        {"in a comment", "# caf\xc3\xa9 \xe2\x82\xac\napp_id = \"cat\" # \xc3\xa9\n", "cat"},
+        {"in a basic text", "app_id = \"caf\xc3\xa9\"\n", "caf\xc3\xa9"},
+        {"after an escaped quote", "app_id = \"say \\\"\xc3\xa9\\\"\"\n", "say \"\xc3\xa9\""},
+        {"in a literal text", "app_id = 'caf\xc3\xa9'\n", "caf\xc3\xa9"},
+        {"in a multi-line text", "app_id = \"\"\"\ncaf\xc3\xa9\"\"\"\n", "caf\xc3\xa9"},
+        {"a quoted key with an accented value", "\"app_id\" = '\xc3\xa9'\n", "\xc3\xa9"},
+        {"after a byte-order mark", "\xef\xbb\xbf" "app_id = \"cat\"\n", "cat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = write("accents.toml", c.text);
+        try {
+            EXPECT_EQ(Settings::load(MIMBLET_SHIPPED_SETTINGS, path).appId, c.appId);
+        } catch (const SettingsError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 
