@@ -2,6 +2,7 @@
 // either plays the game in a window or lets a script drive it.
 
 #include "CommandLine.h"
+#include "StartChecks.h"
 #include "Game.h"
 #include "RunLoop.h"
 #include "driver/Driver.h"
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
 
     fs::path home = programFolder(argv[0]);
     GameContext context;
+    context.assetDir = withSlash(cl.assets.empty() ? (home / "assets").string() : cl.assets);
+    // A broken installation (or the binary copied away from its assets) or a bad folder on
+    // the command line ends here with one line, before a window opens and shows nothing.
+    if (auto missing = missingAsset(context.assetDir); !missing.empty()) {
+        std::fprintf(stderr, "mimblet: cannot start: %s\n", missing.c_str());
+        return 2;
+    }
     try {
         context.settings = platform::Settings::load((home / "mimblet.toml").string(),
                                                     platform::Settings::chosenPath(cl.config));
@@ -60,8 +68,14 @@ int main(int argc, char** argv) {
     }
     context.width = cl.width;
     context.height = cl.height;
-    context.assetDir = withSlash(cl.assets.empty() ? (home / "assets").string() : cl.assets);
     context.seed = cl.seed ? *cl.seed : std::random_device{}();
+
+    if (!cl.dataDir.empty()) {
+        if (auto problem = dataFolderProblem(cl.dataDir); !problem.empty()) {
+            std::fprintf(stderr, "mimblet: cannot start: %s\n", problem.c_str());
+            return 2;
+        }
+    }
 
     std::ifstream scriptFile;
     if (cl.headless && cl.script != "-") {

@@ -74,10 +74,15 @@ protected:
     // Runs the binary with the script on standard input and a data folder of this test.
     RunResult run(const std::string& script, const std::string& args = "--headless --script -",
             const std::string& env = "") {
+        return runBinary(MIMBLET_BINARY, script, args + " --data-dir '" + (dir_ / "data").string() + "'", env);
+    }
+
+    // Runs a binary with exactly these arguments.
+    RunResult runBinary(const fs::path& binary, const std::string& script, const std::string& args,
+                        const std::string& env = "") {
         std::ofstream(dir_ / "script.txt") << script;
-        std::string cmd = env + " '" + std::string(MIMBLET_BINARY) + "' " + args + " --data-dir '" +
-                          (dir_ / "data").string() + "' < '" + (dir_ / "script.txt").string() + "' > '" +
-                          (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        std::string cmd = env + " '" + binary.string() + "' " + args + " < '" + (dir_ / "script.txt").string() +
+                          "' > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         int raw = std::system(cmd.c_str());
         RunResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -380,4 +385,84 @@ TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
     EXPECT_EQ(later[1]["sounds"], json::array());
     EXPECT_EQ((*findView(later[2], "btnFx"))["source"], "imgFxOn");
     EXPECT_EQ(later[2]["music"], true);
+}
+
+TEST_F(BinaryRun, MissingAssetsAndBadDataFoldersStopTheStartWithOneLine) {
+    // An asset folder of links to the built one, with one piece taken away or spoilt.
+    const fs::path built = fs::path(MIMBLET_BINARY).parent_path() / "assets";
+    auto assetsWithout = [&](const std::string& removed, const std::string& replacement = "") {
+        const fs::path copy = dir_ / "assets";
+        fs::remove_all(copy);
+        fs::create_directories(copy);
+        for (const auto& entry : fs::recursive_directory_iterator(built)) {
+            const fs::path to = copy / fs::relative(entry.path(), built);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+        if (!removed.empty()) fs::remove(copy / removed);
+        if (!replacement.empty()) std::ofstream(copy / removed) << replacement;
+        return "--assets '" + copy.string() + "'";
+    };
+    const std::string assets = (dir_ / "assets").string();
+    std::ofstream(dir_ / "a-file") << "not a folder";
+
+    // Each case either takes a piece away from the asset folder (and puts the replacement
+    // in its place, when there is one) or runs with the options given.
+    struct Case {
+        const char* what;
+        std::string removed, replacement;
+        std::string options;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"no asset folder", "", "", "--assets '" + (dir_ / "nowhere").string() + "'", (dir_ / "nowhere").string()},
+        {"no manifest", "atlas.json", "", "", assets + "/atlas.json"},
+        {"a manifest that is not JSON", "atlas.json", "{\"sheets\": ", "", assets + "/atlas.json"},
+        {"a sheet", "sheets/ears.png", "", "", assets + "/sheets/ears.png"},
+        {"a picture", "pictures/SplashScreenImage.png", "", "", assets + "/pictures/SplashScreenImage.png"},
+        {"a sound", "sounds/SND_MENU.ogg", "", "", assets + "/sounds/SND_MENU.ogg"},
+        {"the fonts manifest", "fonts/fonts.json", "", "", assets + "/fonts/fonts.json"},
+        {"a font", "fonts/OpenSans-Bold.ttf", "", "", assets + "/fonts/OpenSans-Bold.ttf"},
+        {"a data folder that is a file", "", "", "--data-dir '" + (dir_ / "a-file").string() + "'",
+         (dir_ / "a-file").string()},
+        {"a data folder inside a file", "", "", "--data-dir '" + (dir_ / "a-file" / "data").string() + "'",
+         (dir_ / "a-file" / "data").string()},
+        // Not even root may write there.
+        {"a data folder that cannot be written", "", "", "--data-dir /proc/self", "/proc/self"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string args = "--headless --script - " + c.options;
+        if (!c.removed.empty()) args += " " + assetsWithout(c.removed, c.replacement);
+        if (c.options.find("--data-dir") == std::string::npos) args += " --data-dir '" + (dir_ / "data").string() + "'";
+        RunResult r = runBinary(MIMBLET_BINARY, "state\n", args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("mimblet: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << "the game ran: " << r.out.substr(0, 200);
+    }
+
+    // The whole folder of links is a folder the game starts from.
+    RunResult whole = runBinary(MIMBLET_BINARY, "state\n",
+                                "--headless --script - " + assetsWithout("") + " --data-dir '" +
+                                    (dir_ / "data").string() + "'");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(whole.firstState().is_object()) << whole.out.substr(0, 200);
+
+    // The binary on its own, away from the assets it was built beside (its settings file
+    // still with it).
+    const fs::path alone = dir_ / "alone";
+    fs::create_directories(alone);
+    std::error_code ec;
+    fs::create_hard_link(MIMBLET_BINARY, alone / "mimblet", ec);
+    if (ec) fs::copy_file(MIMBLET_BINARY, alone / "mimblet");
+    fs::copy_file(fs::path(MIMBLET_BINARY).parent_path() / "mimblet.toml", alone / "mimblet.toml");
+    RunResult r = runBinary(alone / "mimblet", "state\n",
+                            "--headless --script - --data-dir '" + (dir_ / "data").string() + "'");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find((alone / "assets").string()), std::string::npos) << r.err;
 }

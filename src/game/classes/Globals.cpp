@@ -146,6 +146,12 @@ void Globals::setUp(GameContext& context) {
         *s.id = context.audio ? context.audio->load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind) : -1;
 }
 
+std::vector<std::string> Globals::soundFiles() {
+    std::vector<std::string> files;
+    for (const auto& s : kSounds) files.push_back(std::string("sounds/") + s.name + ".ogg");
+    return files;
+}
+
 GameContext& Globals::context() { return *context_; }
 
 std::mt19937& Globals::random() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 struct GameContext;
 
@@ -93,6 +94,8 @@ public:
     // Hands Globals the platform it runs on, takes the build settings, opens the store
     // handle, loads the pictures and the sound bank. Called once, before the first view is made.
     static void setUp(GameContext& context);
+    // The sound files setUp() loads, relative to the asset folder ("sounds/SND_BG.ogg", ...).
+    static std::vector<std::string> soundFiles();
     static GameContext& context();
 
     // The one random source of the game, seeded from the command line.
