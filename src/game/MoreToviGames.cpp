@@ -55,10 +55,6 @@ platform::HttpOptions requestCaps(std::size_t maxBytes) {
     return o;
 }
 
-// An icon is shown 114 pixels square, so a picture of a few megapixels is already far more
-// than it can show; anything larger is refused from its header.
-platform::DecodeLimits iconLimitDefaults() { return {2048, 2048, 4'000'000}; }
-
 // The feed is read three levels deep (Language, Group, Game); a feed with more elements
 // than a phone should hold is refused.
 constexpr platform::XmlLimits kFeedLimits{3, 400'000};
@@ -105,7 +101,7 @@ std::string lowerScheme(const std::string& link) {
 
 MoreToviGames::MoreToviGames(GameContext& context)
     : ui::Group("moreGamesPage"), feedOptions(requestCaps(8u << 20)), iconOptions(requestCaps(2u << 20)),
-      iconLimits(iconLimitDefaults()), xml_path(context.settings.xmlPath), anim(*context.scheduler),
+      iconLimits(iconDecodeLimits()), xml_path(context.settings.xmlPath), anim(*context.scheduler),
       fadeIn(*context.scheduler), fadeOut(*context.scheduler), fadeInCircle(*context.scheduler),
       imgFade(*context.scheduler), scheduler_(*context.scheduler), http_(context.http), codec_(context.codec),
       background_(context.background), system_(context.system),
@@ -190,6 +186,10 @@ MoreToviGames::MoreToviGames(GameContext& context)
 }
 
 MoreToviGames::~MoreToviGames() { cancelRequests(); }
+
+// An icon is shown 114 pixels square, so a picture of a few megapixels is already far more
+// than it can show; anything larger is refused from its header.
+platform::DecodeLimits MoreToviGames::iconDecodeLimits() { return {2048, 2048, 4'000'000}; }
 
 void MoreToviGames::makeArrow(ui::Image* arrow, const char* on, const char* off,
                               void (MoreToviGames::*action)()) {

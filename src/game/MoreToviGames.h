@@ -103,6 +103,8 @@ public:
     platform::HttpOptions feedOptions;
     platform::HttpOptions iconOptions;
     platform::DecodeLimits iconLimits;
+    // What an icon may measure before it is refused from its header: iconLimits starts so.
+    static platform::DecodeLimits iconDecodeLimits();
 
     // --- state ---
     std::string xml_path;
