@@ -21,19 +21,22 @@ namespace fuzzing {
 
 // Every glyph 8 px wide, lines 18 px high.
 class FixedGlyphText : public ui::TextEngine {
-public:
+  public:
     bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override { return 8.f * float(text.size()); }
+    float measure(std::string_view, float, std::string_view text) override {
+        return 8.f * float(text.size());
+    }
     float lineHeight(std::string_view, float) override { return 18; }
     ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
         const int w = int(std::min<std::size_t>(text.size(), 512)) * 8;
-        return std::make_shared<ui::Bitmap>(std::max(1, w), 18, ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
+        return std::make_shared<ui::Bitmap>(std::max(1, w), 18, ui::Bitmap::Kind::Transparent,
+                                            0xff000000u | rgb);
     }
 };
 
 // A store held in memory, flushed by doing nothing.
 class MemoryStore : public platform::KeyValueStore {
-public:
+  public:
     bool has(const std::string& key) const override { return values_.count(key) > 0; }
     std::optional<Value> get(const std::string& key) const override {
         auto it = values_.find(key);
@@ -45,20 +48,22 @@ public:
     void clear() override { values_.clear(); }
     std::vector<std::string> keys() const override {
         std::vector<std::string> out;
-        for (const auto& [key, value] : values_) out.push_back(key);
+        for (const auto& [key, value] : values_)
+            out.push_back(key);
         return out;
     }
     bool flush() override { return true; }
 
-private:
+  private:
     std::map<std::string, Value> values_;
 };
 
 // HTTP whose replies come at deliver(): the one address given answers with the body given,
 // every other address fails as if there were no network.
 class QueuedHttp : public platform::HttpClient {
-public:
-    QueuedHttp(std::string address, std::string body) : address_(std::move(address)), body_(std::move(body)) {}
+  public:
+    QueuedHttp(std::string address, std::string body)
+        : address_(std::move(address)), body_(std::move(body)) {}
 
     RequestId get(const std::string& url, Callback done, platform::HttpOptions) override {
         queued_.push_back({++last_, url, std::move(done)});
@@ -95,7 +100,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Request {
         RequestId id;
         std::string url;

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
             return 2;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
         std::fprintf(stderr, "replay: %s\n", path.c_str());
         // A copy of exactly the input's size, so that a read past its end is caught.
         std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);

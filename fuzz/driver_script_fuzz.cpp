@@ -22,13 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto command = parseDriverLine(line, number);
             if (!command) continue;
             if (command->line != number) std::abort();
-            const std::string reported =
-                Driver::reportLine({{"id", command->id}, {"text", command->text}, {"a", command->a}, {"b", command->b}});
+            const std::string reported = Driver::reportLine({{"id", command->id},
+                                                             {"text", command->text},
+                                                             {"a", command->a},
+                                                             {"b", command->b}});
             if (reported.find('\n') != std::string::npos) std::abort();
             if (!nlohmann::json::accept(reported)) std::abort();
         } catch (const DriverError& e) {
             const std::string what = e.what();
-            if (e.line() != number || what.rfind("error: line " + std::to_string(number) + ": ", 0) != 0)
+            if (e.line() != number ||
+                what.rfind("error: line " + std::to_string(number) + ": ", 0) != 0)
                 std::abort();
         }
     }

@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* gallery = stage.root().add<popupGallery>(800.f, 480.f);
         gallery->setVisible(true);
         // Without a worker each step's result arrives at the clock's next turn.
-        for (int i = 0; i < 16; ++i) scheduler.advance(0);
-        (void)gallery->describe().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        for (int i = 0; i < 16; ++i)
+            scheduler.advance(0);
+        (void)gallery->describe().dump(-1, ' ', false,
+                                       nlohmann::ordered_json::error_handler_t::replace);
         stage.root().removeAllChildren();
     }
     Globals::SHA_OBJ = nullptr;

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the driver would report of the page, titles from the feed included.
     (void)Driver::reportLine(page.describeState());
-    for (std::size_t n = 0; n < page.tiles().size() && n < 24; ++n) (void)page.tileCentre(n);
+    for (std::size_t n = 0; n < page.tiles().size() && n < 24; ++n)
+        (void)page.tileCentre(n);
 
     page.btnClose_Clik();
     ui::TextStyles::setEngine(nullptr);

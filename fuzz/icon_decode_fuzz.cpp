@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::BitmapPtr icon = GameTile::fitIcon(picture, side);
     if (picture) {
         const bool fits = picture->width() <= side && picture->height() <= side;
-        if (fits ? icon != picture : (!icon || icon->width() != side || icon->height() != side)) std::abort();
+        if (fits ? icon != picture : (!icon || icon->width() != side || icon->height() != side))
+            std::abort();
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -19,11 +20,18 @@ using namespace mimbletserver;
 
 namespace {
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-void require(bool ok) {
-    if (!ok) std::abort();
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
+
+// Stops the run naming the promise that was broken.
+#define require(ok)                                                                                \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            std::fprintf(stderr, "broken at line %d: %s\n", __LINE__, #ok);                        \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (false)
 
 void checkValue(const std::string& v) {
     if (isIdentifier(v)) require(v.size() == 64 && std::all_of(v.begin(), v.end(), isHex));
@@ -34,7 +42,8 @@ void checkValue(const std::string& v) {
     require(safe.find_first_of("<>\"'") == std::string::npos);
     const std::string logged = printableForLog(v);
     require(logged.size() <= 200 + 3);
-    require(std::all_of(logged.begin(), logged.end(), [](char c) { return c >= 0x20 && c < 0x7f; }));
+    require(
+        std::all_of(logged.begin(), logged.end(), [](char c) { return c >= 0x20 && c < 0x7f; }));
 }
 
 } // namespace
@@ -43,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t newline = input.find('\n');
     const std::string_view target = input.substr(0, newline);
-    const std::string_view body = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+    const std::string_view body =
+        newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
 
     // The upload's fields, as the endpoint reads them.
     const QueryPairs pairs = parseQuery(queryOf(target));
@@ -61,24 +71,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 uint8_t(body[2]) == 0xFF && uint8_t(body[body.size() - 2]) == 0xFF &&
                 uint8_t(body[body.size() - 1]) == 0xD9);
 
-    // The share page: nothing of the query reaches it unescaped.
+    // The share page: nothing of the query adds markup. The page of the same values with
+    // every markup character made harmless has exactly as many tags and quotes.
     ShareDetails details;
     details.title = queryValue(pairs, "p[title]").value_or("");
     details.summary = queryValue(pairs, "p[summary]").value_or("");
     details.url = queryValue(pairs, "p[url]").value_or("");
+    const auto tame = [](std::string v) {
+        for (char& c : v)
+            if (std::string_view("<>\"'&").find(c) != std::string_view::npos) c = 'x';
+        return v;
+    };
     const std::string page = renderSharePage(details);
-    for (const std::string* v : {&details.title, &details.summary, &details.url})
-        if (v->find_first_of("<>\"") != std::string::npos) require(page.find(*v) == std::string::npos);
+    const std::string tamePage = renderSharePage(
+        {tame(details.title), tame(details.summary), tame(details.url), std::nullopt});
+    for (char markup : {'<', '>', '"'})
+        require(std::count(page.begin(), page.end(), markup) ==
+                std::count(tamePage.begin(), tamePage.end(), markup));
 
     // A static file's path below the more-games folder, segment by segment.
     const std::string path = percentDecode(target.substr(0, target.find('?')));
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string segment =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (isStaticSegment(segment))
             require(!segment.empty() && segment.size() <= 64 && segment[0] != '.' &&
-                    segment.find_first_of("/\\") == std::string::npos && segment.find('\0') == std::string::npos);
+                    segment.find_first_of("/\\") == std::string::npos &&
+                    segment.find('\0') == std::string::npos);
         if (slash == std::string::npos) break;
         start = slash + 1;
     }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (settings.apiKey.size() != 9 || settings.appId.empty()) std::abort();
     } catch (const platform::SettingsError& e) {
         const std::string what = e.what();
-        if (what.rfind("settings file fuzz.toml", 0) != 0 || what.find('\n') != std::string::npos) std::abort();
+        if (what.rfind("settings file fuzz.toml", 0) != 0 || what.find('\n') != std::string::npos)
+            std::abort();
     }
     return 0;
 }

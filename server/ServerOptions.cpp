@@ -33,8 +33,11 @@ FileSettings readConfigFile(const std::string& path) {
         throw std::invalid_argument("cannot read " + path + ": " + std::string(e.description()));
     }
     FileSettings s;
-    for (auto&& [key, node] : table) {
-        std::string k(key.str());
+    // A named reference rather than a structured binding: clang before 16 cannot capture a
+    // binding in the lambdas below, and the fuzzing build uses clang.
+    for (auto&& entry : table) {
+        const std::string k(entry.first.str());
+        auto& node = entry.second;
         auto text = [&](std::optional<std::string>& into) {
             auto v = node.value<std::string>();
             if (!node.is_string() || !v)

@@ -35,7 +35,8 @@ std::string readManifest(const fs::path& path, nlohmann::json& manifest) {
 }
 
 // Every entry of a manifest section names a file that is there.
-std::string missingFileOf(const fs::path& dir, const nlohmann::json& manifest, const char* section) {
+std::string missingFileOf(const fs::path& dir, const nlohmann::json& manifest,
+                          const char* section) {
     const auto found = manifest.find(section);
     if (found == manifest.end() || !found->is_object())
         return (dir / "atlas.json").string() + " has no " + section;
@@ -66,11 +67,13 @@ std::string missingAsset(const std::string& assetDir) {
 
     nlohmann::json fonts;
     const fs::path fontDir = dir / "fonts";
-    if (auto problem = readManifest(fontDir / "fonts.json", fonts); !problem.empty()) return problem;
+    if (auto problem = readManifest(fontDir / "fonts.json", fonts); !problem.empty())
+        return problem;
     for (std::string_view face : kFaces) {
         const auto file = fonts.find(std::string(face));
         if (file == fonts.end() || !file->is_string())
-            return (fontDir / "fonts.json").string() + " names no file for the face " + std::string(face);
+            return (fontDir / "fonts.json").string() + " names no file for the face " +
+                   std::string(face);
         if (!isFile(fontDir / file->get<std::string>()))
             return (fontDir / file->get<std::string>()).string() + " is missing";
     }

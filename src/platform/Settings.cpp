@@ -65,25 +65,37 @@ std::string formProblem(Form form, const std::string& v) {
 
 // The line (from 1) of the first byte outside ASCII that stands outside a quoted text and
 // outside a comment, or 0 when there is none. TOML allows such bytes only there, and the
-// parser reaches undefined behaviour on one anywhere else, so it must never see them. The
-// quoting rules follow the parser's: a basic text ends at an unescaped '"', a literal one at
-// the next '\'', either at the end of its line, and a multi-line text at a run of three to
-// five closing quotes, all of which belong to it. A byte-order mark may open the file.
+// parser reaches undefined behaviour on one anywhere else, so it must never see them.
+//
+// A quote opens a text only where a key or a value starts: at the start of a line, or after
+// '=', '[', ',' or '{' and spaces. Anywhere else (after a number, say) the parser reads it as
+// part of a bare word, so what follows counts as outside a text. The closing rules follow
+// the parser's: a basic text ends at an unescaped '"', a literal one at the next '\'',
+// either at the end of its line, and a multi-line text at a run of three to five closing
+// quotes, all of which belong to it. A byte-order mark may open the file.
 std::size_t lineOfStrayNonAscii(std::string_view text) {
     enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
     In in = In::Plain;
     std::size_t line = 1;
+    // The last character of the line outside spaces, tabs and texts; '\n' at a line's start.
+    char last = '\n';
     std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const auto quotesAt = [&](std::size_t at, char quote) {
         std::size_t n = 0;
         while (at + n < text.size() && text[at + n] == quote) ++n;
         return n;
     };
+    const auto startsAValue = [&] {
+        return last == '\n' || last == '=' || last == '[' || last == ',' || last == '{';
+    };
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') {
             ++line;
-            if (in != In::MultiBasic && in != In::MultiLiteral) in = In::Plain;
+            if (in != In::MultiBasic && in != In::MultiLiteral) {
+                in = In::Plain;
+                last = '\n';
+            }
             ++i;
             continue;
         }
@@ -92,11 +104,15 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
             if (static_cast<unsigned char>(c) >= 0x80) return line;
             if (c == '#') {
                 in = In::Comment;
-            } else if (c == '"' || c == '\'') {
+            } else if ((c == '"' || c == '\'') && startsAValue()) {
                 const bool multi = quotesAt(i, c) >= 3;
-                in = c == '"' ? (multi ? In::MultiBasic : In::Basic) : (multi ? In::MultiLiteral : In::Literal);
+                in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
+                              : (multi ? In::MultiLiteral : In::Literal);
+                last = c;
                 i += multi ? 3 : 1;
                 continue;
+            } else if (c != ' ' && c != '\t') {
+                last = c;
             }
             break;
         case In::Comment: break;

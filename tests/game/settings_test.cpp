@@ -90,6 +90,8 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
          {"line 1", "ASCII"}},
         {"accent after a literal text of two lines", "app_id = '''a\nb'''\n\xc3\xa9 = 1\n", {"line 3", "ASCII"}},
         {"byte that is not UTF-8", "\xff = 1\n", {"line 1", "ASCII"}},
+        // A quote inside a bare value opens no text: the parser reads on through it.
+        {"accent after a quote inside a number", "app_id = 0\"c\xc3\xa9\"\n", {"line 1", "ASCII"}},
     };
     for (const auto& c : cases) {
         std::string path = write("bad.toml", c.text);
