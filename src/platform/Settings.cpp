@@ -59,6 +59,30 @@ std::string formProblem(Form form, const std::string& v) {
     return {};
 }
 
+// The parser's own description may quote the character it stopped at, a line break
+// included; the error stays on one line with such characters written as escapes.
+std::string oneLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
     throw SettingsError("settings file " + path + ": " + what);
 }
@@ -174,7 +198,7 @@ void Settings::overlayText(std::string_view document, const std::string& path) {
     } catch (const toml::parse_error& e) {
         std::ostringstream where;
         where << path << " line " << e.source().begin.line;
-        fail(where.str(), std::string(e.description()));
+        fail(where.str(), oneLine(e.description()));
     }
 
     for (auto&& [key, node] : table) {

@@ -79,6 +79,8 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         {"folder without slash", "uploads_folder = \"http://host/uploads\"\n", {"'uploads_folder'", "'/'"}},
         {"empty app id", "app_id = \"\"\n", {"'app_id'"}},
         {"not TOML at all", "api_key = \"unterminated\n", {"line 1"}},
+        // The parser's description quotes the line break it stopped at.
+        {"a value cut by a line break", "[site_url]\nx = i\n", {"line 2", "'i\\n'"}},
         // Outside quotes and comments TOML allows ASCII only; the parser must never see
         // anything else there.
         {"accented key", "caf\xc3\xa9 = \"x\"\n", {"line 1", "ASCII"}},
