@@ -109,6 +109,7 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
         while (at + n < text.size() && text[at + n] == quote) ++n;
         return n;
     };
+    const auto isSpace = [](char s) { return s == ' ' || s == '\t' || s == '\r' || s == '\n'; };
     const auto startsAValue = [&] {
         return last == '\n' || last == '=' || last == '[' || last == ',' || last == '{';
     };
@@ -153,9 +154,19 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
         case In::MultiBasic:
         case In::MultiLiteral: {
             const char quote = in == In::MultiBasic ? '"' : '\'';
-            // An escaped character is part of the text; an escaped line break is counted.
-            if (in == In::MultiBasic && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
-                i += 2;
+            // After a backslash the parser asks whether the next character is a space, and
+            // after a line-ending backslash it asks so of every character up to the first
+            // one that is not: none of them may lie outside ASCII.
+            if (in == In::MultiBasic && c == '\\' && i + 1 < text.size()) {
+                std::size_t next = i + 1;
+                if (isSpace(text[next])) {
+                    while (next < text.size() && isSpace(text[next])) line += text[next++] == '\n';
+                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) return line;
+                    i = next;
+                } else {
+                    if (static_cast<unsigned char>(text[next]) >= 0x80) return line;
+                    i = next + 1;
+                }
                 continue;
             }
             if (c == quote) {
@@ -190,7 +201,7 @@ void Settings::overlayFile(const std::string& path) {
 void Settings::overlayText(std::string_view document, const std::string& path) {
     if (std::size_t line = lineOfStrayNonAscii(document); line > 0)
         fail(path + " line " + std::to_string(line),
-             "a character outside ASCII stands outside a quoted text or a comment");
+             "a character outside ASCII stands outside a quoted text or a comment, or right after a backslash");
 
     toml::table table;
     try {

@@ -93,6 +93,9 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         {"accent after a literal text of two lines", "app_id = '''a\nb'''\n\xc3\xa9 = 1\n", {"line 3", "ASCII"}},
         {"byte that is not UTF-8", "\xff = 1\n", {"line 1", "ASCII"}},
         // A quote inside a bare value opens no text: the parser reads on through it.
+        // After a backslash in a multi-line text the parser looks for spaces.
+        {"accent after a line-ending backslash", "app_id = \"\"\"x\\ \n\n  \xc3\xa9\"\"\"\n", {"line 3", "ASCII"}},
+        {"accent right after a backslash", "app_id = \"\"\"x\\\xc3\xa9\"\"\"\n", {"line 1", "ASCII"}},
         {"accent after a quote inside a number", "app_id = 0\"c\xc3\xa9\"\n", {"line 1", "ASCII"}},
     };
     for (const auto& c : cases) {
