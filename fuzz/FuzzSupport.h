@@ -34,7 +34,8 @@ class FixedGlyphText : public ui::TextEngine {
     }
 };
 
-// A store held in memory, flushed by doing nothing.
+// A store held in memory; a flush always succeeds and remembers what it stored, so that a
+// revert goes back to it as a real store would.
 class MemoryStore : public platform::KeyValueStore {
   public:
     bool has(const std::string& key) const override { return values_.count(key) > 0; }
@@ -52,10 +53,15 @@ class MemoryStore : public platform::KeyValueStore {
             out.push_back(key);
         return out;
     }
-    bool flush() override { return true; }
+    bool flush() override {
+        stored_ = values_;
+        return true;
+    }
+    void revert() override { values_ = stored_; }
 
   private:
     std::map<std::string, Value> values_;
+    std::map<std::string, Value> stored_;
 };
 
 // HTTP whose replies come at deliver(): the one address given answers with the body given,
