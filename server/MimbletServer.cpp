@@ -132,7 +132,7 @@ bool isWildcardHost(const std::string& host) {
 struct MimbletServer::Impl {
     ServerOptions opt;
     LogSink log;
-    PhotoStore photos;
+    std::unique_ptr<PhotoStore> photos;
     std::filesystem::path moregames;
     httplib::Server http;
     int boundPort = -1;
@@ -142,7 +142,7 @@ struct MimbletServer::Impl {
     std::atomic<bool> stopping{false};
 
     Impl(ServerOptions o, LogSink sink)
-        : opt(std::move(o)), log(std::move(sink)), photos(opt.dataDir / "uploads"),
+        : opt(std::move(o)), log(std::move(sink)), photos(makePhotoStore(opt)),
           moregames(opt.moregamesDir.empty() ? opt.dataDir / "moregames" : opt.moregamesDir) {
         if (opt.apiKey.empty()) throw std::runtime_error("the API key must not be empty");
         if (!log) {
@@ -279,7 +279,7 @@ struct MimbletServer::Impl {
                          "the photo is larger than " + std::to_string(opt.maxUploadBytes) +
                              " bytes");
         if (!looksLikeJpeg(req.body)) return reply(res, 415, "the body is not a JPEG");
-        switch (photos.publish(*identifier, *filename, req.body)) {
+        switch (photos->publish(*identifier, *filename, req.body)) {
         case PhotoStore::Result::Published:
             return reply(res, 200,
                          "published " + std::string(kUploadsPrefix) + *identifier + "/" +
@@ -295,7 +295,15 @@ struct MimbletServer::Impl {
     }
 
     void servePhoto(const httplib::Request& req, httplib::Response& res) {
-        auto bytes = photos.read(req.matches[1].str(), req.matches[2].str(), opt.maxUploadBytes);
+        const std::string id = req.matches[1].str(), name = req.matches[2].str();
+        // A bucket that clients may read themselves serves the bytes; this server only checks
+        // the photo is there, so a missing one is our 404 and not the bucket's refusal.
+        if (auto address = photos->publicAddress(id, name)) {
+            if (!photos->exists(id, name)) return reply(res, 404, "no such photo");
+            res.set_header("Cache-Control", "public, max-age=60");
+            return res.set_redirect(*address, 302);
+        }
+        auto bytes = photos->read(id, name, opt.maxUploadBytes);
         if (!bytes) return reply(res, 404, "no such photo");
         res.set_header("Cache-Control", "public, max-age=60");
         res.set_content(std::move(*bytes), "image/jpeg");
@@ -314,9 +322,18 @@ struct MimbletServer::Impl {
             std::size_t slash = rest.find('/');
             if (slash == std::string::npos) continue;
             std::string id = rest.substr(0, slash), name = rest.substr(slash + 1);
-            if (photos.exists(id, name)) return b + kUploadsPrefix + id + "/" + name;
+            if (photos->exists(id, name)) return b + kUploadsPrefix + id + "/" + name;
         }
         return std::nullopt;
+    }
+
+    // The origin photo requests are redirected to, for the page's image policy: " ORIGIN" or
+    // nothing when the photos are served from this server.
+    std::string photoOrigin() const {
+        const std::string url = opt.storage == StorageKind::S3 ? opt.s3.publicUrl : "";
+        std::size_t hostStart = url.find("://");
+        if (hostStart == std::string::npos) return {};
+        return " " + url.substr(0, url.find('/', hostStart + 3));
     }
 
     void sharePage(const httplib::Request& req, httplib::Response& res) {
@@ -328,8 +345,9 @@ struct MimbletServer::Impl {
         d.summary = queryValue(q, "p[summary]").value_or("");
         d.url = queryValue(q, "p[url]").value_or("");
         if (auto image = queryValue(q, "p[images][0]")) d.photoPath = ownPhoto(*image, req);
-        res.set_header("Content-Security-Policy",
-                       "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'");
+        res.set_header("Content-Security-Policy", "default-src 'none'; img-src 'self'" +
+                                                      photoOrigin() +
+                                                      "; style-src 'unsafe-inline'");
         res.set_content(renderSharePage(d), "text/html; charset=utf-8");
     }
 

@@ -23,7 +23,69 @@ std::string oneLine(std::string text) {
 struct FileSettings {
     std::optional<std::string> listen, data, apiKey, moregames, publicUrl;
     std::optional<std::int64_t> maxUploadBytes, threads;
+    std::optional<std::string> storage;
+    S3Settings s3;
 };
+
+bool isHttpAddress(const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+// The names S3 allows for a bucket that is addressed in the path: nothing that could change
+// the path of a request.
+bool isBucketName(const std::string& name) {
+    if (name.size() < 3 || name.size() > 63) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+            return false;
+    return name.front() != '.' && name.front() != '-' && name.back() != '.' &&
+           name.back() != '-' && name.find("..") == std::string::npos;
+}
+
+void readS3Table(const std::string& path, const toml::node& node, S3Settings& s3) {
+    const toml::table* table = node.as_table();
+    if (!table) throw std::invalid_argument(path + ": s3 must be a table");
+    for (auto&& [key, value] : *table) {
+        std::string k(key.str());
+        std::string* into = k == "endpoint"     ? &s3.endpoint
+                            : k == "bucket"     ? &s3.bucket
+                            : k == "region"     ? &s3.region
+                            : k == "access-key" ? &s3.accessKey
+                            : k == "secret-key" ? &s3.secretKey
+                            : k == "public-url" ? &s3.publicUrl
+                                                : nullptr;
+        if (!into) throw std::invalid_argument(path + ": unknown setting s3." + k);
+        if (!value.is_string()) throw std::invalid_argument(path + ": s3." + k + " must be a string");
+        *into = *value.value<std::string>();
+    }
+}
+
+// Every setting the bucket needs, each checked, so a mistake stops the server at start-up
+// instead of failing the first upload. The secret's value is never part of a message.
+void checkS3(S3Settings& s3) {
+    const std::pair<const char*, const std::string*> required[] = {
+        {"endpoint", &s3.endpoint},     {"bucket", &s3.bucket},
+        {"region", &s3.region},         {"access-key", &s3.accessKey},
+        {"secret-key", &s3.secretKey},
+    };
+    for (const auto& [name, value] : required)
+        if (value->empty())
+            throw std::invalid_argument(std::string("storage \"s3\" needs s3.") + name +
+                                        " in the settings file");
+    if (!isHttpAddress(s3.endpoint))
+        throw std::invalid_argument("s3.endpoint must start with http:// or https://");
+    if (!isBucketName(s3.bucket))
+        throw std::invalid_argument("s3.bucket must be 3 to 63 lower-case letters, digits, "
+                                    "'.' and '-'");
+    for (char c : s3.region)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+            throw std::invalid_argument("s3.region must be lower-case letters, digits and '-'");
+    if (!s3.publicUrl.empty() && !isHttpAddress(s3.publicUrl))
+        throw std::invalid_argument("s3.public-url must start with http:// or https://");
+    for (std::string* url : {&s3.endpoint, &s3.publicUrl})
+        while (url->ends_with('/'))
+            url->pop_back();
+}
 
 FileSettings readConfigFile(const std::string& path) {
     toml::table table;
@@ -63,6 +125,10 @@ FileSettings readConfigFile(const std::string& path) {
             number(s.maxUploadBytes);
         else if (k == "threads")
             number(s.threads);
+        else if (k == "storage")
+            text(s.storage);
+        else if (k == "s3")
+            readS3Table(path, node, s.s3);
         else
             throw std::invalid_argument(path + ": unknown setting " + k);
     }
@@ -94,6 +160,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"mimblet-server: the photo upload endpoint, published photos, share preview page "
                  "and more-games feed of Mimblet"};
     std::string listen, data, apiKey, moregames, publicUrl, config;
+    std::string storage;
     std::size_t maxUpload = 0;
     int threads = 0;
     auto* oListen =
@@ -109,6 +176,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         app.add_option("--public-url", publicUrl,
                        "address clients reach this server at (default http://ADDRESS:PORT)");
     auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)");
+    auto* oStorage = app.add_option(
+        "--storage", storage,
+        "where photos are kept: folder (DATA/uploads, the default) or s3 (the bucket of the "
+        "settings file's [s3] table)");
     app.add_option("--config", config, "TOML file with the same settings; the command line wins");
 
     try {
@@ -137,6 +208,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             maxUpload = static_cast<std::size_t>(*file.maxUploadBytes);
         }
         pick(oThreads, threads, file.threads);
+        pick(oStorage, storage, file.storage);
 
         ServerOptions opt;
         if (!listen.empty()) parseListenAddress(listen, opt.host, opt.port);
@@ -156,6 +228,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         if (maxUpload > 0) opt.maxUploadBytes = maxUpload;
         if (threads > 0) opt.threads = threads;
         opt.publicUrl = publicUrl;
+        if (storage == "s3") {
+            opt.storage = StorageKind::S3;
+            opt.s3 = file.s3;
+            checkS3(opt.s3);
+        } else if (!storage.empty() && storage != "folder") {
+            throw std::invalid_argument("storage must be folder or s3");
+        }
         return opt;
     } catch (const std::invalid_argument& e) {
         return CommandLineExit{2, oneLine(e.what())};

@@ -9,6 +9,24 @@
 
 namespace mimbletserver {
 
+// Where the published photos are kept.
+enum class StorageKind { Folder, S3 };
+
+// An S3-compatible bucket, from the [s3] table of the settings file only: credentials on a
+// command line would show in every process listing.
+struct S3Settings {
+    std::string endpoint;  // "https://s3.example.net", path-style requests go to it
+    std::string bucket;    // 3 to 63 lower-case letters, digits, '.' and '-'
+    std::string region;    // signs the requests, as "us-east-1"
+    std::string accessKey; // never logged
+    std::string secretKey; // never logged
+    // The bucket's public address, as "https://photos.example.net" or ENDPOINT/BUCKET, when
+    // its photos may be fetched without credentials; the server then redirects photo
+    // requests there and marks what it publishes readable by anyone. Empty: the server
+    // serves the photos itself.
+    std::string publicUrl;
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8765; // 0 picks a free port
@@ -22,6 +40,8 @@ struct ServerOptions {
     // on the share page and to fill in the feed's addresses.
     std::string publicUrl;
     int threads = 64;
+    StorageKind storage = StorageKind::Folder;
+    S3Settings s3;
 };
 
 // The outcome of reading the command line: options to run with, or an exit right away
