@@ -164,8 +164,9 @@ S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key,
         curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(put->bytes.size()));
         contentType = std::string("Content-Type: ") + put->contentType;
         headers = curl_slist_append(headers, contentType.c_str());
-        // No wait for "100 Continue": the store answers a refused write after the body.
-        headers = curl_slist_append(headers, "Expect:");
+        // libcurl asks for "100 Continue" before a large body, so a store that refuses the
+        // write early spares sending it. (An empty "Expect:" to turn that off would be signed
+        // as a header and break the signature.)
         if (put->onlyIfAbsent) headers = curl_slist_append(headers, "If-None-Match: *");
         if (!s3_.publicUrl.empty())
             headers = curl_slist_append(headers, "x-amz-acl: public-read");

@@ -155,13 +155,14 @@ std::vector<Hostile> corpus() {
 }
 
 class HostileRequests : public ServerFixture {};
+class HostileUploads : public BothStores {};
 
-TEST_F(HostileRequests, AreAllRefusedAndChangeNothing) {
+TEST_P(HostileUploads, AreAllRefusedAndChangeNothing) {
     startServer(256 * 1024);
     // The same sender with a good request publishes, so the refusals below are the server's.
     ASSERT_EQ(sendRaw(port(), upload(kKey, kIdentifier, kPhotoName)).status, 200);
-    const TreeSnapshot before = snapshot(root_);
-    ASSERT_TRUE(before.count("data/uploads/" + kIdentifier + "/" + kPhotoName));
+    const TreeSnapshot before = storedTree();
+    ASSERT_TRUE(storedPhoto(kIdentifier, kPhotoName));
 
     const auto cases = corpus();
     ASSERT_GE(cases.size(), 50u);
@@ -170,8 +171,10 @@ TEST_F(HostileRequests, AreAllRefusedAndChangeNothing) {
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
         EXPECT_EQ(r.body.find("secret"), std::string::npos) << c.what;
     }
-    EXPECT_EQ(snapshot(root_), before);
+    EXPECT_EQ(storedTree(), before);
 }
+
+MIMBLET_ON_BOTH_STORES(HostileUploads);
 
 // Requests httplib itself turns away before our handlers see them still get a reason.
 TEST_F(HostileRequests, MalformedRequestsAreRefusedByTheLibrary) {

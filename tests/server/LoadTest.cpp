@@ -13,9 +13,9 @@
 namespace servertest {
 namespace {
 
-class ServerLoad : public ServerFixture {};
+class ServerLoad : public BothStores {};
 
-TEST_F(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
+TEST_P(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
     constexpr int kConnections = 50, kPerConnection = 10, kPhotoBytes = 80 * 1024;
     startServer(4u * 1024u * 1024u);
 
@@ -55,17 +55,20 @@ TEST_F(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
 
     for (int conn = 0; conn < kConnections; ++conn)
         for (int i = 0; i < kPerConnection; ++i)
-            ASSERT_TRUE(readFile(data_ / "uploads" / identifier(conn) / name(i)) == photo(conn, i))
+            ASSERT_TRUE(storedPhoto(identifier(conn), name(i)) == photo(conn, i))
                 << identifier(conn) << "/" << name(i);
 
-    std::printf("[ load     ] %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, "
+    std::printf("[ load     ] %s: %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, "
                 "%.1f MB/s\n",
-                kConnections * kPerConnection, kPhotoBytes / 1024, kConnections, seconds,
+                storageName({GetParam(), 0}).c_str(), kConnections * kPerConnection,
+                kPhotoBytes / 1024, kConnections, seconds,
                 kConnections * kPerConnection / seconds,
                 kConnections * kPerConnection * kPhotoBytes / seconds / 1e6);
     RecordProperty("requests_per_second",
                    static_cast<int>(kConnections * kPerConnection / seconds));
 }
+
+MIMBLET_ON_BOTH_STORES(ServerLoad);
 
 } // namespace
 } // namespace servertest

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -123,6 +124,47 @@ void ServerFixture::SetUp() {
               "</Language></Feed>");
     writeFile(data_ / "moregames" / "icons" / "x.png", "\x89PNG\r\n\x1a\n-not-really-a-picture");
     writeFile(data_ / "moregames" / ".hidden.xml", "<hidden/>");
+    if (storage_ == mimbletserver::StorageKind::S3) {
+        store_ = ObjectStore::fromEnvironment();
+        if (!store_) GTEST_SKIP() << "no object store: ctest starts one (MIMBLET_OBJECT_STORE)";
+        bucket_ = store_->createBucket(name);
+    }
+}
+
+std::string storageName(const ::testing::TestParamInfo<mimbletserver::StorageKind>& info) {
+    return info.param == mimbletserver::StorageKind::S3 ? "S3" : "Folder";
+}
+
+std::optional<std::string> ServerFixture::storedPhoto(const std::string& identifier,
+                                                      const std::string& name) const {
+    if (storage_ == mimbletserver::StorageKind::S3)
+        return store_->get(bucket_, "uploads/" + identifier + "/" + name);
+    fs::path file = data_ / "uploads" / identifier / name;
+    if (!fs::is_regular_file(file)) return std::nullopt;
+    return readFile(file);
+}
+
+std::vector<std::string> ServerFixture::storedNames(const std::string& identifier) const {
+    std::vector<std::string> names;
+    if (storage_ == mimbletserver::StorageKind::S3) {
+        const std::string prefix = "uploads/" + identifier + "/";
+        for (const auto& [key, bytes] : store_->contents(bucket_))
+            if (key.starts_with(prefix)) names.push_back(key.substr(prefix.size()));
+        return names;
+    }
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data_ / "uploads" / identifier, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TreeSnapshot ServerFixture::storedTree() const {
+    TreeSnapshot tree = snapshot(root_);
+    if (storage_ == mimbletserver::StorageKind::S3)
+        for (auto& [key, bytes] : store_->contents(bucket_))
+            tree["bucket:" + key] = std::move(bytes);
+    return tree;
 }
 
 void ServerFixture::TearDown() {
@@ -140,6 +182,8 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
     opt.moregamesDir = std::move(moregames);
     opt.apiKey = kKey;
     opt.maxUploadBytes = maxUploadBytes;
+    opt.storage = storage_;
+    if (store_) opt.s3 = store_->settingsFor(bucket_);
     server_ = std::make_unique<mimbletserver::MimbletServer>(opt, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         logLines_.push_back(line);

@@ -3,8 +3,11 @@
 // Runs a MimbletServer in-process on 127.0.0.1 with a free port, over a fresh temporary
 // tree, and gives the tests what they need to talk to it: a raw request sender (so a test
 // controls every byte of the request line), an httplib client, and a snapshot of the tree.
+// The photos are kept in the data folder or, for the tests run on both back ends, in a
+// fresh bucket of the throwaway object store.
 
 #include "MimbletServer.h"
+#include "ObjectStore.h"
 
 #include <httplib.h>
 
@@ -58,7 +61,8 @@ void writeFile(const fs::path& file, const std::string& bytes);
 class ServerFixture : public ::testing::Test {
   protected:
     // root/data is the server's data folder, root/outside holds a file no request may
-    // touch, and root/data/moregames a tiny feed with one icon.
+    // touch, and root/data/moregames a tiny feed with one icon. With the S3 back end, a new
+    // bucket; the test is skipped when no object store was started for the tests.
     void SetUp() override;
     void TearDown() override;
 
@@ -66,10 +70,21 @@ class ServerFixture : public ::testing::Test {
                      const std::string& host = "127.0.0.1");
     void stopServer();
 
+    // The published photo as the back end holds it, read behind the server's back.
+    std::optional<std::string> storedPhoto(const std::string& identifier,
+                                           const std::string& name) const;
+    // Everything the back end holds under the identifier (temporary files included).
+    std::vector<std::string> storedNames(const std::string& identifier) const;
+    // The tree and, with the S3 back end, every object of the bucket ("bucket:KEY").
+    TreeSnapshot storedTree() const;
+
     httplib::Client client() const;
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int port() const { return port_; }
 
+    mimbletserver::StorageKind storage_ = mimbletserver::StorageKind::Folder;
+    std::optional<ObjectStore> store_;
+    std::string bucket_;
     fs::path root_, data_, outside_;
     std::vector<std::string> logLines_;
     std::mutex logMutex_;
@@ -79,5 +94,25 @@ class ServerFixture : public ::testing::Test {
     std::thread thread_;
     int port_ = 0;
 };
+
+// A fixture whose tests run once for each back end: the data folder and the object store.
+class BothStores : public ServerFixture,
+                   public ::testing::WithParamInterface<mimbletserver::StorageKind> {
+  protected:
+    void SetUp() override {
+        storage_ = GetParam();
+        ServerFixture::SetUp();
+    }
+};
+
+// "Folder" and "S3", the last part of each test's name; ctest gives the S3 ones the object
+// store by that name.
+std::string storageName(const ::testing::TestParamInfo<mimbletserver::StorageKind>& info);
+
+#define MIMBLET_ON_BOTH_STORES(fixture)                                                     \
+    INSTANTIATE_TEST_SUITE_P(Storage, fixture,                                              \
+                             ::testing::Values(mimbletserver::StorageKind::Folder,          \
+                                               mimbletserver::StorageKind::S3),             \
+                             storageName)
 
 } // namespace servertest

@@ -10,10 +10,11 @@
 namespace servertest {
 namespace {
 
-class Upload : public ServerFixture {
+class Upload : public BothStores {
   protected:
     void SetUp() override {
-        ServerFixture::SetUp();
+        BothStores::SetUp();
+        if (IsSkipped()) return;
         startServer();
     }
 
@@ -27,7 +28,7 @@ class Upload : public ServerFixture {
     }
 };
 
-TEST_F(Upload, PublishedPhotoIsServedBackWithTheSameBytes) {
+TEST_P(Upload, PublishedPhotoIsServedBackWithTheSameBytes) {
     const std::string jpeg = fakeJpeg(40000, 1);
     auto r = post(uploadTarget(kKey, kIdentifier, kPhotoName), jpeg);
     ASSERT_TRUE(r);
@@ -38,11 +39,11 @@ TEST_F(Upload, PublishedPhotoIsServedBackWithTheSameBytes) {
     EXPECT_EQ(got->status, 200);
     EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
     EXPECT_EQ(got->body, jpeg);
-    EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
+    EXPECT_EQ(storedPhoto(kIdentifier, kPhotoName), jpeg);
 }
 
 // A published photo is never replaced: share pages that show it are out there already.
-TEST_F(Upload, ReuploadOfAPublishedNameIsRefusedWith409AndKeepsTheFirstPhoto) {
+TEST_P(Upload, ReuploadOfAPublishedNameIsRefusedWith409AndKeepsTheFirstPhoto) {
     const std::string first = fakeJpeg(5000, 1);
     ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), first)->status, 200);
     for (const std::string& again : {fakeJpeg(3000, 2), first}) {
@@ -60,17 +61,13 @@ TEST_F(Upload, ReuploadOfAPublishedNameIsRefusedWith409AndKeepsTheFirstPhoto) {
     EXPECT_EQ(client().Get(photoPath(kIdentifier, "201335974-2.jpg"))->body, second);
     EXPECT_EQ(client().Get(photoPath())->body, first);
 
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(data_ / "uploads" / kIdentifier))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"201335974-2.jpg", kPhotoName}))
+    EXPECT_EQ(storedNames(kIdentifier), (std::vector<std::string>{"201335974-2.jpg", kPhotoName}))
         << "no temporary file stays behind";
 }
 
 // Uploads racing for one name: exactly one is published, whole, and the others are told the
 // name is taken. Readers meanwhile see no photo or the winner's, never a mix or a part.
-TEST_F(Upload, RacingUploadsOfOneNamePublishExactlyOne) {
+TEST_P(Upload, RacingUploadsOfOneNamePublishExactlyOne) {
     constexpr int kWriters = 8;
     std::vector<std::string> photos;
     for (int i = 0; i < kWriters; ++i)
@@ -123,15 +120,15 @@ TEST_F(Upload, RacingUploadsOfOneNamePublishExactlyOne) {
         }
     }
     ASSERT_NE(winner, -1);
-    EXPECT_TRUE(readFile(data_ / "uploads" / kIdentifier / kPhotoName) == photos[winner]);
+    EXPECT_TRUE(storedPhoto(kIdentifier, kPhotoName) == photos[winner]);
     EXPECT_EQ(bad, 0);
     EXPECT_GT(reads, 0);
     for (const auto& body : seen)
         EXPECT_TRUE(body == photos[winner]) << "a reader saw " << body.size() << " bytes";
-    EXPECT_EQ(std::distance(fs::directory_iterator(data_ / "uploads" / kIdentifier), {}), 1);
+    EXPECT_EQ(storedNames(kIdentifier), std::vector<std::string>{kPhotoName});
 }
 
-TEST_F(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {
+TEST_P(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {
     const std::string otherId(64, 'f');
     const std::string p1 = fakeJpeg(1000, 1), p2 = fakeJpeg(1000, 2), p3 = fakeJpeg(1000, 3);
     ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, "1.jpg"), p1)->status, 200);
@@ -145,7 +142,7 @@ TEST_F(Upload, PhotosOfDifferentDevicesAndNamesAreKeptApart) {
 
 // The game sends the query exactly as the settings give it, unencoded, with the header
 // name written "Content-type".
-TEST_F(Upload, AcceptsTheGamesOwnRequestByteForByte) {
+TEST_P(Upload, AcceptsTheGamesOwnRequestByteForByte) {
     const std::string jpeg = fakeJpeg(2000, 4);
     std::string request =
         "POST " + uploadTarget(kKey, kIdentifier, kPhotoName) +
@@ -154,10 +151,10 @@ TEST_F(Upload, AcceptsTheGamesOwnRequestByteForByte) {
         std::to_string(jpeg.size()) + "\r\nConnection: close\r\n\r\n" + jpeg;
     RawResponse r = sendRaw(port(), request);
     EXPECT_EQ(r.status, 200) << r.body;
-    EXPECT_EQ(readFile(data_ / "uploads" / kIdentifier / kPhotoName), jpeg);
+    EXPECT_EQ(storedPhoto(kIdentifier, kPhotoName), jpeg);
 }
 
-TEST_F(Upload, RefusalsGiveOneLineReasons) {
+TEST_P(Upload, RefusalsGiveOneLineReasons) {
     struct Case {
         std::string target;
         std::string body;
@@ -178,10 +175,10 @@ TEST_F(Upload, RefusalsGiveOneLineReasons) {
         ASSERT_FALSE(r->body.empty()) << c.target;
         EXPECT_EQ(r->body.find('\n'), r->body.size() - 1) << "one line: " << r->body;
     }
-    EXPECT_FALSE(fs::exists(data_ / "uploads" / kIdentifier));
+    EXPECT_TRUE(storedNames(kIdentifier).empty());
 }
 
-TEST_F(Upload, LogHasOneLinePerRequestWithoutTheKey) {
+TEST_P(Upload, LogHasOneLinePerRequestWithoutTheKey) {
     ASSERT_EQ(post(uploadTarget(kKey, kIdentifier, kPhotoName), fakeJpeg(500, 1))->status, 200);
     ASSERT_EQ(post(uploadTarget("WRONGKEY1", kIdentifier, kPhotoName), fakeJpeg(500, 1))->status,
               401);
@@ -197,6 +194,8 @@ TEST_F(Upload, LogHasOneLinePerRequestWithoutTheKey) {
         EXPECT_TRUE(line.ends_with("ms")) << line;
     }
 }
+
+MIMBLET_ON_BOTH_STORES(Upload);
 
 } // namespace
 } // namespace servertest
