@@ -95,17 +95,19 @@ S3PhotoStore::S3PhotoStore(S3Settings settings)
     checkConditionalWrites();
 }
 
-S3PhotoStore::~S3PhotoStore() {
-    for (void* h : handles_)
+S3PhotoStore::~S3PhotoStore() = default;
+
+S3PhotoStore::HandlePool::~HandlePool() {
+    for (void* h : idle_)
         curl_easy_cleanup(static_cast<CURL*>(h));
 }
 
-void* S3PhotoStore::takeHandle() const {
+void* S3PhotoStore::HandlePool::take() {
     {
-        std::lock_guard lock(handlesMutex_);
-        if (!handles_.empty()) {
-            void* h = handles_.back();
-            handles_.pop_back();
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            void* h = idle_.back();
+            idle_.pop_back();
             return h;
         }
     }
@@ -114,17 +116,17 @@ void* S3PhotoStore::takeHandle() const {
     return h;
 }
 
-void S3PhotoStore::giveBack(void* handle) const {
+void S3PhotoStore::HandlePool::giveBack(void* handle) {
     // A reset forgets the options and keeps the open connection for the next request.
     curl_easy_reset(static_cast<CURL*>(handle));
-    std::lock_guard lock(handlesMutex_);
-    handles_.push_back(handle);
+    std::lock_guard lock(mutex_);
+    idle_.push_back(handle);
 }
 
 S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key,
                                        const PutDetails* put, std::size_t maxBytes) const {
     Reply reply;
-    CURL* h = static_cast<CURL*>(takeHandle());
+    CURL* h = static_cast<CURL*>(handles_.take());
     const std::string url = bucketUrl_ + "/" + key;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_AWS_SIGV4, sigv4_.c_str());
@@ -180,7 +182,7 @@ S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key,
     else
         reply.body.clear();
     curl_slist_free_all(headers);
-    giveBack(h);
+    handles_.giveBack(h);
     return reply;
 }
 

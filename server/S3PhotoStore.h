@@ -54,15 +54,27 @@ class S3PhotoStore : public PhotoStore {
                std::size_t maxBytes) const;
     void checkConditionalWrites() const;
 
-    // Handles are reused so that their connections to the store stay open between requests.
-    void* takeHandle() const;
-    void giveBack(void* handle) const;
+    // Client handles are reused so that their connections to the store stay open between
+    // requests. A member of its own, so the handles are closed also when the constructor's
+    // check throws.
+    class HandlePool {
+      public:
+        HandlePool() = default;
+        HandlePool(const HandlePool&) = delete;
+        HandlePool& operator=(const HandlePool&) = delete;
+        ~HandlePool();
+        void* take();
+        void giveBack(void* handle);
+
+      private:
+        std::mutex mutex_;
+        std::vector<void*> idle_;
+    };
 
     S3Settings s3_;
     std::string bucketUrl_; // ENDPOINT/BUCKET
     std::string sigv4_;     // "aws:amz:REGION:s3"
-    mutable std::mutex handlesMutex_;
-    mutable std::vector<void*> handles_;
+    mutable HandlePool handles_;
 };
 
 } // namespace mimbletserver

@@ -183,7 +183,10 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
     opt.apiKey = kKey;
     opt.maxUploadBytes = maxUploadBytes;
     opt.storage = storage_;
-    if (store_) opt.s3 = store_->settingsFor(bucket_);
+    if (store_) {
+        opt.s3 = store_->settingsFor(bucket_);
+        opt.s3.publicUrl = s3PublicUrl_;
+    }
     server_ = std::make_unique<mimbletserver::MimbletServer>(opt, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         logLines_.push_back(line);

@@ -85,6 +85,7 @@ class ServerFixture : public ::testing::Test {
     mimbletserver::StorageKind storage_ = mimbletserver::StorageKind::Folder;
     std::optional<ObjectStore> store_;
     std::string bucket_;
+    std::string s3PublicUrl_; // the bucket's public address for the server, when set
     fs::path root_, data_, outside_;
     std::vector<std::string> logLines_;
     std::mutex logMutex_;

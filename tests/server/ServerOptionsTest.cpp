@@ -95,6 +95,71 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
         std::filesystem::remove(f);
 }
 
+const std::string kS3Table = "[s3]\nendpoint = \"http://127.0.0.1:7480/\"\nbucket = \"photos\"\n"
+                            "region = \"us-east-1\"\naccess-key = \"AK1\"\n"
+                            "secret-key = \"TOPSECRET99\"\n";
+
+TEST(ServerOptions, ObjectStorageComesFromTheSettingsFile) {
+    std::string file = writeConfig("s3.toml", "storage = \"s3\"\n" + kS3Table);
+    auto r = parse({"--config", file, "--data", "d", "--api-key", "K"});
+    // The table alone does not switch the store; the command line picks the folder over it.
+    auto folder = parse({"--config", file, "--data", "d", "--api-key", "K", "--storage", "folder"});
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(r)) << std::get<CommandLineExit>(r).message;
+    const auto& o = std::get<ServerOptions>(r);
+    EXPECT_EQ(o.storage, StorageKind::S3);
+    EXPECT_EQ(o.s3.endpoint, "http://127.0.0.1:7480") << "the trailing slash is dropped";
+    EXPECT_EQ(o.s3.bucket, "photos");
+    EXPECT_EQ(o.s3.region, "us-east-1");
+    EXPECT_EQ(o.s3.accessKey, "AK1");
+    EXPECT_EQ(o.s3.secretKey, "TOPSECRET99");
+    EXPECT_TRUE(o.s3.publicUrl.empty());
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(folder));
+    EXPECT_EQ(std::get<ServerOptions>(folder).storage, StorageKind::Folder);
+}
+
+// Each mistake is one line naming the setting; the secret never appears in it.
+TEST(ServerOptions, BadObjectStorageSettingsAreRefused) {
+    auto without = [](const std::string& key) {
+        std::string t = kS3Table;
+        std::size_t at = t.find(key + " = ");
+        if (at == std::string::npos) return t;
+        return t.erase(at, t.find('\n', at) + 1 - at);
+    };
+    auto with = [&](const std::string& key, const std::string& value) {
+        return without(key) + key + " = " + value + "\n";
+    };
+    const struct {
+        std::string file;
+        const char* mentions;
+    } cases[] = {
+        {"storage = \"s3\"\n", "s3.endpoint"},
+        {"storage = \"s3\"\n" + without("secret-key"), "s3.secret-key"},
+        {"storage = \"s3\"\n" + without("region"), "s3.region"},
+        {"storage = \"disk\"\n", "storage"},
+        {"storage = \"s3\"\n" + with("endpoint", "\"127.0.0.1:7480\""), "s3.endpoint"},
+        {"storage = \"s3\"\n" + with("bucket", "\"../photos\""), "s3.bucket"},
+        {"storage = \"s3\"\n" + with("bucket", "\"Photos\""), "s3.bucket"},
+        {"storage = \"s3\"\n" + with("bucket", "\"a/b?c\""), "s3.bucket"},
+        {"storage = \"s3\"\n" + with("region", "\"us east\""), "s3.region"},
+        {"storage = \"s3\"\n" + with("public-url", "\"cdn.example.net\""), "s3.public-url"},
+        {"storage = \"s3\"\n" + with("colour", "\"blue\""), "s3.colour"},
+        {"storage = \"s3\"\n" + with("bucket", "7"), "s3.bucket"},
+        {"storage = \"s3\"\ns3 = \"photos\"\n", "s3"},
+    };
+    for (const auto& c : cases) {
+        std::string file = writeConfig("bad-s3.toml", c.file);
+        auto r = parse({"--config", file, "--data", "d", "--api-key", "K"});
+        std::filesystem::remove(file);
+        ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r)) << c.file;
+        const auto& e = std::get<CommandLineExit>(r);
+        EXPECT_EQ(e.code, 2) << c.file;
+        EXPECT_NE(e.message.find(c.mentions), std::string::npos) << c.file << ": " << e.message;
+        EXPECT_EQ(e.message.find('\n'), std::string::npos) << e.message;
+        EXPECT_EQ(e.message.find("TOPSECRET99"), std::string::npos) << e.message;
+    }
+}
+
 TEST(ServerOptions, HelpExitsWithCodeZero) {
     auto r = parse({"--help"});
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));
