@@ -13,7 +13,8 @@ libturbojpeg0-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
 libpugixml-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
 libcairo2-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
 sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
-fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fonttools"
+fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fonttools
+ceph-mon ceph-osd ceph-mgr radosgw ceph-common"
 
 missing=""
 for p in $PACKAGES; do

@@ -15,10 +15,18 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace mimbletserver {
+// Names the back end in test output, in place of its bytes.
+inline void PrintTo(StorageKind kind, std::ostream* out) {
+    *out << (kind == StorageKind::S3 ? "S3" : "Folder");
+}
+} // namespace mimbletserver
 
 namespace servertest {
 
