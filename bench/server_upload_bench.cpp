@@ -40,14 +40,18 @@ class Cluster {
     }
 
   private:
-    Cluster() : state_(fs::temp_directory_path() / ("mimblet-bench-s3-" + std::to_string(getpid()))) {
-        std::string start = std::string("sh ") + MIMBLET_OBJECT_STORE_SCRIPT + " start " + state_.string();
-        if (std::system(start.c_str()) != 0) throw std::runtime_error("the object store did not start");
+    Cluster()
+        : state_(fs::temp_directory_path() / ("mimblet-bench-s3-" + std::to_string(getpid()))) {
+        std::string start =
+            std::string("sh ") + MIMBLET_OBJECT_STORE_SCRIPT + " start " + state_.string();
+        if (std::system(start.c_str()) != 0)
+            throw std::runtime_error("the object store did not start");
         ::setenv("MIMBLET_OBJECT_STORE", state_.c_str(), 1);
         store_ = servertest::ObjectStore::fromEnvironment();
     }
     ~Cluster() {
-        std::string stop = std::string("sh ") + MIMBLET_OBJECT_STORE_SCRIPT + " stop " + state_.string();
+        std::string stop =
+            std::string("sh ") + MIMBLET_OBJECT_STORE_SCRIPT + " stop " + state_.string();
         if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "the object store did not stop\n");
     }
     fs::path state_;
@@ -68,7 +72,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void uploads(benchmark::State& state, StorageKind kind) {
-    const fs::path data = fs::temp_directory_path() / ("mimblet-bench-data-" + std::to_string(getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("mimblet-bench-data-" + std::to_string(getpid()));
     std::vector<std::string> photos;
     for (int i = 0; i < kPerConnection; ++i)
         photos.push_back(photo(static_cast<unsigned>(i)));
@@ -87,7 +92,8 @@ void uploads(benchmark::State& state, StorageKind kind) {
             auto& store = Cluster::store();
             opt.s3 = store.settingsFor(store.createBucket("bench"));
         }
-        auto server = std::make_unique<mimbletserver::MimbletServer>(opt, [](const std::string&) {});
+        auto server =
+            std::make_unique<mimbletserver::MimbletServer>(opt, [](const std::string&) {});
         int port = server->bind();
         std::thread serving([&] { server->run(); });
         ++round;
@@ -104,10 +110,11 @@ void uploads(benchmark::State& state, StorageKind kind) {
                 std::vector<double> mine;
                 for (int i = 0; i < kPerConnection; ++i) {
                     auto t0 = std::chrono::steady_clock::now();
-                    auto r = c.Post("/ios/mimblet/upload.php?apikey=" + std::string(kKey) +
-                                        "&identifier=" + id.str() + "&filename=" +
-                                        std::to_string(i + 1) + ".jpg&destination=uploads",
-                                    photos[static_cast<std::size_t>(i)], "application/octet-stream");
+                    auto r = c.Post(
+                        "/ios/mimblet/upload.php?apikey=" + std::string(kKey) +
+                            "&identifier=" + id.str() + "&filename=" + std::to_string(i + 1) +
+                            ".jpg&destination=uploads",
+                        photos[static_cast<std::size_t>(i)], "application/octet-stream");
                     mine.push_back(std::chrono::duration<double, std::milli>(
                                        std::chrono::steady_clock::now() - t0)
                                        .count());
@@ -129,15 +136,19 @@ void uploads(benchmark::State& state, StorageKind kind) {
     }
     if (failed > 0) state.SkipWithError("some uploads were not published");
     state.SetItemsProcessed(state.iterations() * kConnections * kPerConnection);
-    state.counters["uploads_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kConnections * kPerConnection),
-        benchmark::Counter::kIsRate);
+    state.counters["uploads_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kConnections * kPerConnection),
+                           benchmark::Counter::kIsRate);
     state.counters["p50_ms"] = percentile(latencies, 0.50);
     state.counters["p99_ms"] = percentile(latencies, 0.99);
 }
 
-void BM_Upload_Folder(benchmark::State& state) { uploads(state, StorageKind::Folder); }
-void BM_Upload_CephRgw(benchmark::State& state) { uploads(state, StorageKind::S3); }
+void BM_Upload_Folder(benchmark::State& state) {
+    uploads(state, StorageKind::Folder);
+}
+void BM_Upload_CephRgw(benchmark::State& state) {
+    uploads(state, StorageKind::S3);
+}
 
 } // namespace
 

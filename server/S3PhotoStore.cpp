@@ -123,8 +123,8 @@ void S3PhotoStore::HandlePool::giveBack(void* handle) {
     idle_.push_back(handle);
 }
 
-S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key,
-                                       const PutDetails* put, std::size_t maxBytes) const {
+S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key, const PutDetails* put,
+                                       std::size_t maxBytes) const {
     Reply reply;
     CURL* h = static_cast<CURL*>(handles_.take());
     const std::string url = bucketUrl_ + "/" + key;
@@ -170,8 +170,7 @@ S3PhotoStore::Reply S3PhotoStore::send(Method method, const std::string& key,
         // write early spares sending it. (An empty "Expect:" to turn that off would be signed
         // as a header and break the signature.)
         if (put->onlyIfAbsent) headers = curl_slist_append(headers, "If-None-Match: *");
-        if (!s3_.publicUrl.empty())
-            headers = curl_slist_append(headers, "x-amz-acl: public-read");
+        if (!s3_.publicUrl.empty()) headers = curl_slist_append(headers, "x-amz-acl: public-read");
         break;
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);

@@ -38,8 +38,8 @@ bool isBucketName(const std::string& name) {
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
             return false;
-    return name.front() != '.' && name.front() != '-' && name.back() != '.' &&
-           name.back() != '-' && name.find("..") == std::string::npos;
+    return name.front() != '.' && name.front() != '-' && name.back() != '.' && name.back() != '-' &&
+           name.find("..") == std::string::npos;
 }
 
 void readS3Table(const std::string& path, const toml::node& node, S3Settings& s3) {
@@ -55,7 +55,8 @@ void readS3Table(const std::string& path, const toml::node& node, S3Settings& s3
                             : k == "public-url" ? &s3.publicUrl
                                                 : nullptr;
         if (!into) throw std::invalid_argument(path + ": unknown setting s3." + k);
-        if (!value.is_string()) throw std::invalid_argument(path + ": s3." + k + " must be a string");
+        if (!value.is_string())
+            throw std::invalid_argument(path + ": s3." + k + " must be a string");
         *into = *value.value<std::string>();
     }
 }
@@ -64,9 +65,8 @@ void readS3Table(const std::string& path, const toml::node& node, S3Settings& s3
 // instead of failing the first upload. The secret's value is never part of a message.
 void checkS3(S3Settings& s3) {
     const std::pair<const char*, const std::string*> required[] = {
-        {"endpoint", &s3.endpoint},     {"bucket", &s3.bucket},
-        {"region", &s3.region},         {"access-key", &s3.accessKey},
-        {"secret-key", &s3.secretKey},
+        {"endpoint", &s3.endpoint},    {"bucket", &s3.bucket},        {"region", &s3.region},
+        {"access-key", &s3.accessKey}, {"secret-key", &s3.secretKey},
     };
     for (const auto& [name, value] : required)
         if (value->empty())

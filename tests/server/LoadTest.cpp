@@ -58,12 +58,12 @@ TEST_P(ServerLoad, FiveHundredUploadsOverFiftyConnections) {
             ASSERT_TRUE(storedPhoto(identifier(conn), name(i)) == photo(conn, i))
                 << identifier(conn) << "/" << name(i);
 
-    std::printf("[ load     ] %s: %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, "
-                "%.1f MB/s\n",
-                storageName({GetParam(), 0}).c_str(), kConnections * kPerConnection,
-                kPhotoBytes / 1024, kConnections, seconds,
-                kConnections * kPerConnection / seconds,
-                kConnections * kPerConnection * kPhotoBytes / seconds / 1e6);
+    std::printf(
+        "[ load     ] %s: %d uploads of %d KB over %d connections in %.3f s: %.0f requests/s, "
+        "%.1f MB/s\n",
+        storageName({GetParam(), 0}).c_str(), kConnections * kPerConnection, kPhotoBytes / 1024,
+        kConnections, seconds, kConnections * kPerConnection / seconds,
+        kConnections * kPerConnection * kPhotoBytes / seconds / 1e6);
     RecordProperty("requests_per_second",
                    static_cast<int>(kConnections * kPerConnection / seconds));
 }

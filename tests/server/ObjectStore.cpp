@@ -42,8 +42,8 @@ std::optional<ObjectStore> ObjectStore::fromEnvironment() {
     return store;
 }
 
-ObjectStore::Reply ObjectStore::request(const std::string& method,
-                                        const std::string& pathAndQuery, bool sign) const {
+ObjectStore::Reply ObjectStore::request(const std::string& method, const std::string& pathAndQuery,
+                                        bool sign) const {
     Reply reply;
     CURL* h = curl_easy_init();
     const std::string url = endpoint_ + pathAndQuery;
@@ -62,7 +62,8 @@ ObjectStore::Reply ObjectStore::request(const std::string& method,
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
-    if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+    if (curl_easy_perform(h) == CURLE_OK)
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(headers);
     curl_easy_cleanup(h);
     return reply;
@@ -70,8 +71,8 @@ ObjectStore::Reply ObjectStore::request(const std::string& method,
 
 std::string ObjectStore::createBucket(const std::string& hint) {
     static std::atomic<int> counter{0};
-    std::string name = "mimblet-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1)) + "-";
+    std::string name =
+        "mimblet-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-";
     for (char c : hint) {
         if (name.size() >= 63) break;
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))

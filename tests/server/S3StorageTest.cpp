@@ -41,10 +41,10 @@ TEST_F(S3Storage, TwoServersOnOneBucketServeTheSamePhotosSharePagesAndFeed) {
     const std::string publicUrl = "http://photos.mimblet.test";
     const mimbletserver::S3Settings s3 = store_->settingsFor(bucket_);
     const fs::path config = root_ / "server.toml";
-    writeFile(config, "storage = \"s3\"\npublic-url = \"" + publicUrl +
-                          "\"\n[s3]\nendpoint = \"" + s3.endpoint + "\"\nbucket = \"" +
-                          s3.bucket + "\"\nregion = \"" + s3.region + "\"\naccess-key = \"" +
-                          s3.accessKey + "\"\nsecret-key = \"" + s3.secretKey + "\"\n");
+    writeFile(config, "storage = \"s3\"\npublic-url = \"" + publicUrl + "\"\n[s3]\nendpoint = \"" +
+                          s3.endpoint + "\"\nbucket = \"" + s3.bucket + "\"\nregion = \"" +
+                          s3.region + "\"\naccess-key = \"" + s3.accessKey + "\"\nsecret-key = \"" +
+                          s3.secretKey + "\"\n");
     std::vector<fs::path> dataDirs{root_ / "a", root_ / "b"};
     for (const auto& d : dataDirs) {
         fs::create_directories(d);
@@ -63,8 +63,8 @@ TEST_F(S3Storage, TwoServersOnOneBucketServeTheSamePhotosSharePagesAndFeed) {
 
     const std::string first = fakeJpeg(30000, 1), second = fakeJpeg(20000, 2);
     const std::string path = "/ios/mimblet/uploads/" + kIdentifier + "/" + kPhotoName;
-    auto up = a.Post(uploadTarget(kKey, kIdentifier, kPhotoName), first,
-                     "application/octet-stream");
+    auto up =
+        a.Post(uploadTarget(kKey, kIdentifier, kPhotoName), first, "application/octet-stream");
     ASSERT_TRUE(up);
     ASSERT_EQ(up->status, 200) << up->body;
 
@@ -85,8 +85,8 @@ TEST_F(S3Storage, TwoServersOnOneBucketServeTheSamePhotosSharePagesAndFeed) {
     EXPECT_EQ(page.body.find(mimbletserver::kNoPictureText), std::string::npos);
 
     // The name is taken for the other server too; the game's next name is free on both.
-    auto again = b.Post(uploadTarget(kKey, kIdentifier, kPhotoName), second,
-                        "application/octet-stream");
+    auto again =
+        b.Post(uploadTarget(kKey, kIdentifier, kPhotoName), second, "application/octet-stream");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 409);
     auto next = b.Post(uploadTarget(kKey, kIdentifier, "201335974-2.jpg"), second,
@@ -120,10 +120,11 @@ TEST_F(S3Storage, PhotoRequestsAreRedirectedToAPublicBucket) {
     s3PublicUrl_ = store_->endpoint() + "/" + bucket_;
     startServer();
     const std::string jpeg = fakeJpeg(9000, 5);
-    ASSERT_EQ(client().Post(uploadTarget(kKey, kIdentifier, kPhotoName), jpeg,
-                            "application/octet-stream")
-                  ->status,
-              200);
+    ASSERT_EQ(
+        client()
+            .Post(uploadTarget(kKey, kIdentifier, kPhotoName), jpeg, "application/octet-stream")
+            ->status,
+        200);
 
     const std::string path = "/ios/mimblet/uploads/" + kIdentifier + "/" + kPhotoName;
     auto r = client().Get(path);

@@ -15,8 +15,8 @@
 
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,10 +118,10 @@ class BothStores : public ServerFixture,
 // store by that name.
 std::string storageName(const ::testing::TestParamInfo<mimbletserver::StorageKind>& info);
 
-#define MIMBLET_ON_BOTH_STORES(fixture)                                                     \
-    INSTANTIATE_TEST_SUITE_P(Storage, fixture,                                              \
-                             ::testing::Values(mimbletserver::StorageKind::Folder,          \
-                                               mimbletserver::StorageKind::S3),             \
-                             storageName)
+#define MIMBLET_ON_BOTH_STORES(fixture)                                                            \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Storage, fixture,                                                                          \
+        ::testing::Values(mimbletserver::StorageKind::Folder, mimbletserver::StorageKind::S3),     \
+        storageName)
 
 } // namespace servertest

@@ -96,8 +96,8 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
 }
 
 const std::string kS3Table = "[s3]\nendpoint = \"http://127.0.0.1:7480/\"\nbucket = \"photos\"\n"
-                            "region = \"us-east-1\"\naccess-key = \"AK1\"\n"
-                            "secret-key = \"TOPSECRET99\"\n";
+                             "region = \"us-east-1\"\naccess-key = \"AK1\"\n"
+                             "secret-key = \"TOPSECRET99\"\n";
 
 TEST(ServerOptions, ObjectStorageComesFromTheSettingsFile) {
     std::string file = writeConfig("s3.toml", "storage = \"s3\"\n" + kS3Table);
