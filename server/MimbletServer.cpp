@@ -218,8 +218,9 @@ struct MimbletServer::Impl {
             });
         // The line is written once the answer is made but before it is sent: the library's own
         // logger runs after sending, so a client's next request could be logged first.
-        http.set_post_routing_handler(
-            [this](const httplib::Request& req, httplib::Response& res) { logRequest(req, res); });
+        http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            logRequest(req, res);
+        });
 
         http.Post(kUploadRoute, [this](const httplib::Request& req, httplib::Response& res) {
             upload(req, res);
