@@ -79,7 +79,7 @@ stop() {
 }
 
 start() {
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/mimblet-object-store.XXXXXX")
+    dir=$(mktemp -d -t mimblet-object-store.XXXXXX)
     # Written first, so that a stop after any failure below finds the folder to remove.
     echo "dir=$dir" > "$state"
     mkdir -p "$dir/run" "$dir/log" "$dir/mon" "$dir/osd"
