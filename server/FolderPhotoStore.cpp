@@ -1,5 +1,6 @@
 #include "FolderPhotoStore.h"
 
+#include "SafeFiles.h"
 #include "Validation.h"
 
 #include <fcntl.h>
@@ -54,14 +55,16 @@ bool namesOk(std::string_view identifier, std::string_view name) {
     return isIdentifier(identifier) && isPhotoName(name);
 }
 
-// Opens the identifier's folder without following a symbolic link, so nothing planted in
-// the uploads folder can redirect a write elsewhere.
+// Opens the identifier's folder beneath the data folder, the uploads folder and the device's
+// folder each without following a symbolic link, so nothing planted in the tree can redirect
+// a read or a write elsewhere.
 int openFolder(const std::filesystem::path& uploads, std::string_view identifier, bool create) {
-    Fd base(::open(uploads.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!base.ok()) return -1;
-    std::string id(identifier);
-    if (create && ::mkdirat(base.get(), id.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-    return ::openat(base.get(), id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const std::filesystem::path parent = uploads.parent_path();
+    UniqueFd data = openRoot(parent.empty() ? std::filesystem::path(".") : parent);
+    if (!data.ok()) return -1;
+    const std::string names[] = {uploads.filename().string(), std::string(identifier)};
+    if (create) return openOrMakeFolders(data.get(), names).release();
+    return openBeneath(data.get(), names, O_RDONLY | O_DIRECTORY).release();
 }
 
 } // namespace

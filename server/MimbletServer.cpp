@@ -1,6 +1,7 @@
 #include "MimbletServer.h"
 
 #include "PhotoStore.h"
+#include "SafeFiles.h"
 #include "SharePage.h"
 #include "Validation.h"
 
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -97,23 +97,6 @@ std::optional<std::vector<std::string>> staticSegments(const std::string& rest) 
     }
 }
 
-std::optional<std::string> readSmallFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-    return bytes;
-}
-
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 // A Host header we are willing to write back into a page: a host name or address and an
 // optional port, nothing that could end an attribute or start markup.
 bool isPlainHost(const std::string& host) {
@@ -133,7 +116,10 @@ struct MimbletServer::Impl {
     ServerOptions opt;
     LogSink log;
     std::unique_ptr<PhotoStore> photos;
-    std::filesystem::path moregames;
+    // The feed and its icons are read beneath this folder, through these names first: the
+    // data folder and "moregames", or the folder the operator named and nothing.
+    std::filesystem::path moregamesRoot;
+    std::vector<std::string> moregamesNames;
     httplib::Server http;
     int boundPort = -1;
     int listenSocket = -1;
@@ -143,7 +129,8 @@ struct MimbletServer::Impl {
 
     Impl(ServerOptions o, LogSink sink)
         : opt(std::move(o)), log(std::move(sink)), photos(makePhotoStore(opt)),
-          moregames(opt.moregamesDir.empty() ? opt.dataDir / "moregames" : opt.moregamesDir) {
+          moregamesRoot(opt.moregamesDir.empty() ? opt.dataDir : opt.moregamesDir) {
+        if (opt.moregamesDir.empty()) moregamesNames.push_back("moregames");
         if (opt.apiKey.empty()) throw std::runtime_error("the API key must not be empty");
         if (!log) {
             log = [this](const std::string& line) {
@@ -355,15 +342,14 @@ struct MimbletServer::Impl {
         auto segs = staticSegments(req.matches[1].str());
         std::optional<std::string> type = segs ? contentTypeFor(segs->back()) : std::nullopt;
         if (!type) return reply(res, 404, "not found");
-        std::filesystem::path file = moregames;
-        for (const auto& s : *segs)
-            file /= s;
-        auto bytes = readSmallFile(file, kMaxStaticBytes);
+        std::vector<std::string> names = moregamesNames;
+        names.insert(names.end(), segs->begin(), segs->end());
+        auto bytes = readBeneath(moregamesRoot, names, kMaxStaticBytes);
         if (!bytes) return reply(res, 404, "not found");
         // The feed is written once for every port the server may run on: its addresses
         // start with {{BASE}}, which becomes this server's own address.
         if (type->starts_with("application/xml") || type->starts_with("text/html"))
-            replaceAll(*bytes, "{{BASE}}", escapeMarkup(baseFor(req)));
+            *bytes = replaceEvery(*bytes, "{{BASE}}", escapeMarkup(baseFor(req)));
         res.set_content(std::move(*bytes), type->c_str());
     }
 

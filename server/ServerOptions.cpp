@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -161,8 +162,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                  "and more-games feed of Mimblet"};
     std::string listen, data, apiKey, moregames, publicUrl, config;
     std::string storage;
-    std::size_t maxUpload = 0;
-    int threads = 0;
+    // Read as signed numbers, so that a negative value is refused instead of wrapping round.
+    std::int64_t maxUpload = 0, threads = 0;
     auto* oListen =
         app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
     auto* oData = app.add_option("--data", data,
@@ -202,22 +203,20 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         pick(oKey, apiKey, file.apiKey);
         pick(oMore, moregames, file.moregames);
         pick(oPublic, publicUrl, file.publicUrl);
-        if (oMax->count() == 0 && file.maxUploadBytes) {
-            if (*file.maxUploadBytes <= 0)
-                throw std::invalid_argument("max-upload-bytes must be positive");
-            maxUpload = static_cast<std::size_t>(*file.maxUploadBytes);
-        }
+        pick(oMax, maxUpload, file.maxUploadBytes);
         pick(oThreads, threads, file.threads);
         pick(oStorage, storage, file.storage);
+        const bool maxGiven = oMax->count() > 0 || file.maxUploadBytes;
+        const bool threadsGiven = oThreads->count() > 0 || file.threads;
 
         ServerOptions opt;
         if (!listen.empty()) parseListenAddress(listen, opt.host, opt.port);
         if (data.empty()) throw std::invalid_argument("--data DIR is required");
         if (apiKey.empty())
             throw std::invalid_argument("--api-key KEY is required and must not be empty");
-        if (oMax->count() > 0 && maxUpload == 0)
+        if (maxGiven && maxUpload <= 0)
             throw std::invalid_argument("--max-upload-bytes must be positive");
-        if (threads < 0 || threads > 1024)
+        if (threadsGiven && (threads <= 0 || threads > 1024))
             throw std::invalid_argument("--threads must be between 1 and 1024");
         if (!publicUrl.empty() && !publicUrl.starts_with("http://") &&
             !publicUrl.starts_with("https://"))
@@ -225,8 +224,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         opt.dataDir = data;
         opt.moregamesDir = moregames;
         opt.apiKey = apiKey;
-        if (maxUpload > 0) opt.maxUploadBytes = maxUpload;
-        if (threads > 0) opt.threads = threads;
+        if (maxGiven) opt.maxUploadBytes = static_cast<std::size_t>(maxUpload);
+        if (threadsGiven) opt.threads = static_cast<int>(threads);
         opt.publicUrl = publicUrl;
         if (storage == "s3") {
             opt.storage = StorageKind::S3;

@@ -151,6 +151,25 @@ std::string escapeMarkup(std::string_view s) {
     return out;
 }
 
+std::string replaceEvery(std::string_view text, std::string_view what, std::string_view with) {
+    if (what.empty()) return std::string(text);
+    std::string out;
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + what.size()))
+        ++count;
+    out.reserve(text.size() - count * what.size() + count * with.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 std::string printableForLog(std::string_view s, std::size_t maxLength) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;

@@ -59,6 +59,10 @@ std::optional<std::string> queryValue(const QueryPairs& q, std::string_view key,
 // Escapes &, <, >, " and ' for HTML and XML text and attribute values.
 std::string escapeMarkup(std::string_view s);
 
+// The text with every occurrence of `what` (not empty) replaced by `with`, built in one pass,
+// so a feed with thousands of addresses to fill in takes no longer than copying it.
+std::string replaceEvery(std::string_view text, std::string_view what, std::string_view with);
+
 // Makes a value safe for a one-line log entry: control characters, backslashes and bytes
 // outside printable ASCII are written as \xHH, and the result is cut to maxLength.
 std::string printableForLog(std::string_view s, std::size_t maxLength = 200);

@@ -3,6 +3,10 @@
 
 #include "ServerFixture.h"
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace servertest {
 namespace {
 
@@ -197,6 +201,97 @@ TEST_F(HostileRequests, MalformedRequestsAreRefusedByTheLibrary) {
         }
     }
     EXPECT_EQ(snapshot(root_), before);
+}
+
+// Counts the opens and reads of anything in the watched folders, so a test shows that nothing
+// outside was read at all, not merely that nothing of it was sent back.
+class OpenWatch {
+  public:
+    explicit OpenWatch(const std::vector<fs::path>& folders)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const auto& f : folders)
+            EXPECT_GE(::inotify_add_watch(fd_, f.c_str(), IN_OPEN | IN_ACCESS), 0) << f;
+    }
+    ~OpenWatch() { ::close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    int events() const {
+        alignas(inotify_event) char buf[8192];
+        int count = 0;
+        ssize_t n;
+        while ((n = ::read(fd_, buf, sizeof buf)) > 0)
+            for (char* p = buf; p < buf + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                ++count;
+        return count;
+    }
+
+  private:
+    int fd_;
+};
+
+TEST_F(HostileRequests, LinksPlantedInTheTreeAreNotFollowed) {
+    const std::string otherId(64, 'e');
+    const fs::path photos = outside_ / "photos", feed = outside_ / "feed";
+    writeFile(photos / kIdentifier / kPhotoName, fakeJpeg(500, 3));
+    writeFile(feed / "componenta.xml", "<Feed>the secret feed</Feed>");
+    const fs::path more = data_ / "moregames", uploads = data_ / "uploads";
+    fs::create_symlink(outside_ / "secret.txt", more / "leak.xml");
+    fs::create_symlink(outside_, more / "linked");
+    fs::create_symlink("componenta.xml", more / "alias.xml");
+    ASSERT_EQ(::mkfifo((more / "pipe.xml").c_str(), 0644), 0);
+    fs::create_directories(uploads / otherId);
+    fs::create_symlink(photos / kIdentifier, uploads / kIdentifier);
+    fs::create_symlink(photos / kIdentifier / kPhotoName, uploads / otherId / kPhotoName);
+    const TreeSnapshot outsideBefore = snapshot(outside_);
+
+    const std::string photo = "/ios/mimblet/uploads/" + kIdentifier + "/" + kPhotoName;
+    // The answers with links inside the folders, and once the folders themselves are links.
+    const struct {
+        const char* what;
+        std::string request;
+        int status, whenFoldersAreLinks;
+    } cases[] = {
+        {"feed file linked outside", get("/moregames/leak.xml"), 404, 404},
+        {"feed folder linked outside", get("/moregames/linked/secret.txt"), 404, 404},
+        {"feed file linked inside", get("/moregames/alias.xml"), 404, 404},
+        {"feed FIFO", get("/moregames/pipe.xml"), 404, 404},
+        {"feed file", get("/moregames/componenta.xml"), 200, 404},
+        {"device folder linked outside", get(photo), 404, 404},
+        {"photo linked outside", get("/ios/mimblet/uploads/" + otherId + "/" + kPhotoName), 404,
+         404},
+        {"upload into a linked device folder", upload(kKey, kIdentifier, "5.jpg"), 500, 500},
+        {"upload beside a linked photo", upload(kKey, otherId, kPhotoName), 409, 500},
+    };
+    auto check = [&](bool foldersAreLinks) {
+        const char* round = foldersAreLinks ? "the folders linked" : "links inside the folders";
+        // Watches are set once the server has started, so only the requests count.
+        OpenWatch watch({outside_, photos, photos / kIdentifier, feed});
+        for (const auto& c : cases) {
+            RawResponse r = sendRaw(port(), c.request);
+            EXPECT_EQ(r.status, foldersAreLinks ? c.whenFoldersAreLinks : c.status)
+                << round << ", " << c.what;
+            EXPECT_EQ(r.body.find("secret"), std::string::npos) << round << ", " << c.what;
+        }
+        RawResponse share =
+            sendRaw(port(), get("/sharer.php?p[title]=T&p[images][0]=" + base() + photo));
+        EXPECT_EQ(share.body.find("<img"), std::string::npos) << round;
+        EXPECT_EQ(watch.events(), 0) << round << ": something outside was opened or read";
+    };
+
+    startServer();
+    check(false);
+    stopServer();
+
+    // The feed folder and the uploads folder themselves replaced by links.
+    fs::rename(more, data_ / "moregames-real");
+    fs::create_symlink(feed, more);
+    fs::rename(uploads, data_ / "uploads-real");
+    fs::create_symlink(photos, uploads);
+    startServer();
+    check(true);
+    EXPECT_EQ(snapshot(outside_), outsideBefore);
 }
 
 } // namespace

@@ -63,6 +63,12 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
     std::string unknown = writeConfig("unknown.toml", "data = \"d\"\napi-key = \"K\"\nport = 1\n");
     std::string wrongType = writeConfig("type.toml", "data = \"d\"\napi-key = 5\n");
     std::string broken = writeConfig("broken.toml", "data = \n");
+    // Every number must be above zero, in the file as on the command line; a negative cap
+    // used to wrap round into no cap at all.
+    std::string negativeCap =
+        writeConfig("negcap.toml", "data = \"d\"\napi-key = \"K\"\nmax-upload-bytes = -5\n");
+    std::string zeroThreads =
+        writeConfig("zerothreads.toml", "data = \"d\"\napi-key = \"K\"\nthreads = 0\n");
     const std::vector<std::vector<std::string>> cases = {
         {"--data", "d", "--api-key", "K", "--frobnicate"},
         {"--api-key", "K"},
@@ -74,10 +80,17 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
         {"--data", "d", "--api-key", "K", "--listen", "::1:80"},
         {"--data", "d", "--api-key", "K", "--max-upload-bytes", "0"},
         {"--data", "d", "--api-key", "K", "--max-upload-bytes", "lots"},
+        {"--data", "d", "--api-key", "K", "--max-upload-bytes", "-5"},
+        {"--data", "d", "--api-key", "K", "--max-upload-bytes=-5"},
+        {"--data", "d", "--api-key", "K", "--threads", "0"},
+        {"--data", "d", "--api-key", "K", "--threads=-1"},
+        {"--data", "d", "--api-key", "K", "--threads", "5000"},
         {"--data", "d", "--api-key", "K", "--public-url", "ftp://x"},
         {"--config", unknown},
         {"--config", wrongType},
         {"--config", broken},
+        {"--config", negativeCap},
+        {"--config", zeroThreads},
         {"--config", "/nonexistent/mimblet-server.toml", "--data", "d", "--api-key", "K"},
     };
     for (const auto& args : cases) {
@@ -91,7 +104,7 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
         EXPECT_FALSE(e.message.empty()) << shown;
         EXPECT_EQ(e.message.find('\n'), std::string::npos) << shown << ": " << e.message;
     }
-    for (const auto& f : {unknown, wrongType, broken})
+    for (const auto& f : {unknown, wrongType, broken, negativeCap, zeroThreads})
         std::filesystem::remove(f);
 }
 

@@ -88,6 +88,23 @@ TEST(Validation, DecodingHappensOnce) {
     EXPECT_EQ(percentDecode("a+b%00c"), std::string("a b\0c", 5));
 }
 
+TEST(Validation, EveryPlaceholderIsFilledInOnce) {
+    const struct {
+        std::string text, with, want;
+    } cases[] = {
+        {"", "http://h", ""},
+        {"no placeholder", "http://h", "no placeholder"},
+        {"{{BASE}}", "http://h", "http://h"},
+        {"{{BASE}}{{BASE}}/x{{BASE}}", "h", "hh/xh"},
+        {"a{{BASE}}b{{BASE}}", "", "ab"},
+        // The replacement is not searched again, and a cut-off placeholder is left as it is.
+        {"{{BASE}}/{{BA", "{{BASE}}", "{{BASE}}/{{BA"},
+        {"{{{BASE}}}}", "h", "{h}}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(replaceEvery(c.text, "{{BASE}}", c.with), c.want) << c.text;
+}
+
 TEST(Validation, LogValuesStayOnOneLine) {
     EXPECT_EQ(printableForLog("/a\r\nb\\c\x01"), "/a\\x0d\\x0ab\\x5cc\\x01");
     EXPECT_EQ(printableForLog(std::string(300, 'a'), 10), "aaaaaaaaaa...");
