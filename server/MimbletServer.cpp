@@ -296,9 +296,13 @@ struct MimbletServer::Impl {
         res.set_content(std::move(*bytes), "image/jpeg");
     }
 
-    // The path of one of our published photos named by a full address, when it is one.
-    std::optional<std::string> ownPhoto(const std::string& address,
-                                        const httplib::Request& req) const {
+    // One of our published photos named by a full address, when it is one: the base the
+    // address was written with (ours, or the Host the client used), the device and the name.
+    struct OwnPhoto {
+        std::string base, identifier, name;
+    };
+    std::optional<OwnPhoto> ownPhoto(const std::string& address,
+                                     const httplib::Request& req) const {
         std::vector<std::string> bases{base()};
         std::string host = req.get_header_value("Host");
         if (isPlainHost(host)) bases.push_back("http://" + host);
@@ -309,7 +313,7 @@ struct MimbletServer::Impl {
             std::size_t slash = rest.find('/');
             if (slash == std::string::npos) continue;
             std::string id = rest.substr(0, slash), name = rest.substr(slash + 1);
-            if (photos->exists(id, name)) return b + kUploadsPrefix + id + "/" + name;
+            if (photos->exists(id, name)) return OwnPhoto{b, id, name};
         }
         return std::nullopt;
     }
@@ -331,7 +335,15 @@ struct MimbletServer::Impl {
         d.title = queryValue(q, "p[title]").value_or("");
         d.summary = queryValue(q, "p[summary]").value_or("");
         d.url = queryValue(q, "p[url]").value_or("");
-        if (auto image = queryValue(q, "p[images][0]")) d.photoPath = ownPhoto(*image, req);
+        std::optional<OwnPhoto> own;
+        if (auto image = queryValue(q, "p[images][0]")) own = ownPhoto(*image, req);
+        if (own) {
+            SharedPhoto photo{own->base + kUploadsPrefix + own->identifier + "/" + own->name, {}};
+            if (auto bytes = photos->read(own->identifier, own->name, opt.maxUploadBytes))
+                photo.size = jpegSize(*bytes);
+            d.photo = std::move(photo);
+            d.pageUrl = sharePageAddress(own->base, d);
+        }
         res.set_header("Content-Security-Policy", "default-src 'none'; img-src 'self'" +
                                                       photoOrigin() +
                                                       "; style-src 'unsafe-inline'");

@@ -67,6 +67,59 @@ bool looksLikeJpeg(std::string_view body) {
            byte(n - 1) == 0xD9;
 }
 
+std::optional<PictureSize> jpegSize(std::string_view bytes) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (byte(at) != 0xFF) return std::nullopt;
+        const unsigned marker = byte(at + 1);
+        // Any number of 0xFF may pad the space before a marker.
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        // Markers that stand alone, without a length.
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        // The image data starts, or the image ends, before any frame header.
+        if (marker == 0xDA || marker == 0xD9) return std::nullopt;
+        const std::size_t length = byte(at + 2) * 256u + byte(at + 3);
+        if (length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
+        // C0 to CF are the frame headers, except C4 (Huffman tables), C8 (reserved) and CC
+        // (arithmetic coding conditions).
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8) return std::nullopt;
+            PictureSize size{byte(at + 7) * 256 + byte(at + 8), byte(at + 5) * 256 + byte(at + 6)};
+            if (size.width == 0 || size.height == 0) return std::nullopt;
+            return size;
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::string percentEncode(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (isAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0xF]);
+        }
+    }
+    return out;
+}
+
 std::string percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());

@@ -37,10 +37,22 @@ bool constantTimeEquals(std::string_view given, std::string_view expected);
 // another marker (FF D8 FF) and the end-of-image marker (FF D9) as the last two bytes.
 bool looksLikeJpeg(std::string_view body);
 
+// The width and height a JPEG's frame header gives, or nothing when no frame header comes
+// before the image data or a segment runs past the end.
+struct PictureSize {
+    int width = 0, height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+std::optional<PictureSize> jpegSize(std::string_view bytes);
+
 // Decodes %XX escapes once and turns '+' into a space, as a form would have encoded it.
 // A malformed escape (not two hex digits) is kept as it stands. Returns raw bytes, so a
 // "%00" becomes a NUL character that the whitelists then refuse.
 std::string percentDecode(std::string_view s);
+
+// Encodes every byte but ASCII letters, digits and "-._~" as %XX, so that the value reads
+// back unchanged through percentDecode whatever it holds.
+std::string percentEncode(std::string_view s);
 
 // Splits a raw query string on '&' into key and value at the first '=' of each pair, and
 // decodes both. Keeps repeated keys and empty values, in order. The game writes a full

@@ -66,6 +66,50 @@ TEST(Validation, JpegFraming) {
         EXPECT_FALSE(looksLikeJpeg(bad));
 }
 
+TEST(Validation, JpegSizeComesFromTheFrameHeader) {
+    auto sof = [](unsigned char marker, int w, int h) {
+        return std::string("\xFF") + static_cast<char>(marker) + std::string("\x00\x0B\x08", 3) +
+               static_cast<char>(h >> 8) + static_cast<char>(h & 0xFF) + static_cast<char>(w >> 8) +
+               static_cast<char>(w & 0xFF) + std::string("\x01\x01\x11\x00", 4);
+    };
+    const std::string soi = "\xFF\xD8", eoi = "\xFF\xD9";
+    const std::string app = std::string("\xFF\xE1\x00\x04xy", 6);
+    const std::string huffman = std::string("\xFF\xC4\x00\x0B", 4) + std::string(9, '\x02');
+    const std::string scan = std::string("\xFF\xDA\x00\x02", 4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<PictureSize> want;
+    } cases[] = {
+        {"baseline", soi + sof(0xC0, 640, 480) + eoi, PictureSize{640, 480}},
+        {"progressive after an APP segment", soi + app + sof(0xC2, 65535, 1) + eoi,
+         PictureSize{65535, 1}},
+        {"Huffman tables are not a frame", soi + huffman + sof(0xC1, 2, 3) + eoi,
+         PictureSize{2, 3}},
+        {"fill bytes before a marker", soi + "\xFF\xFF" + sof(0xC0, 7, 9) + eoi, PictureSize{7, 9}},
+        {"scan before any frame", soi + scan + sof(0xC0, 7, 9), std::nullopt},
+        {"no frame at all", soi + app + eoi, std::nullopt},
+        {"frame cut short", soi + sof(0xC0, 640, 480).substr(0, 7), std::nullopt},
+        {"segment longer than the file", soi + std::string("\xFF\xE1\x7F\xFF", 4) + eoi,
+         std::nullopt},
+        {"zero width", soi + sof(0xC0, 0, 480) + eoi, std::nullopt},
+        {"garbage between segments", soi + "xx" + sof(0xC0, 7, 9), std::nullopt},
+        {"not a JPEG", "\x89PNG\r\n\x1a\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jpegSize(c.bytes), c.want) << c.what;
+}
+
+TEST(Validation, EncodedValuesReadBackUnchanged) {
+    const std::string raw = std::string("http://h:1/a b?c=d&e#f[0]+%\"<\x00\xFF", 31);
+    const std::string enc = percentEncode(raw);
+    EXPECT_EQ(enc.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                    "0123456789-._~%"),
+              std::string::npos)
+        << enc;
+    EXPECT_EQ(percentDecode(enc), raw);
+}
+
 TEST(Validation, QueryKeepsWholeAddressesAndRepeatedKeys) {
     QueryPairs q = parseQuery(
         "s=100&p[title]=Mimblet&p[summary]=&p[url]=http://h:1/?a=b&x&p[images][0]=http://h/i.jpg"
