@@ -1,69 +1,38 @@
 #include "MimbletServer.h"
 
+#include "HttpServer.h"
 #include "PhotoStore.h"
 #include "SafeFiles.h"
 #include "SharePage.h"
 #include "Validation.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <string_view>
 
 namespace mimbletserver {
 
 namespace {
 
-// Routes are regular expressions in httplib, so the dots are escaped.
-constexpr const char* kUploadRoute = R"(/ios/mimblet/upload\.php)";
+constexpr std::string_view kUploadPath = "/ios/mimblet/upload.php";
 constexpr const char* kUploadsPrefix = "/ios/mimblet/uploads/";
-constexpr const char* kShareRoute = R"(/sharer\.php)";
+constexpr std::string_view kSharePath = "/sharer.php";
+constexpr std::string_view kMoregamesPrefix = "/moregames/";
 // Feeds and icons are small; anything bigger in the folder is a mistake, not content.
 constexpr std::size_t kMaxStaticBytes = 16u * 1024u * 1024u;
 constexpr std::size_t kMaxStaticDepth = 4;
 
-// When the current request was fully read, for its log line. Each request is handled from
-// start to log on one worker thread, so a thread-local is enough; it is cleared after each
-// log line, and a request refused before routing (malformed, too long) logs 0 ms.
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
-
-void reply(httplib::Response& res, int status, const std::string& line) {
-    res.status = status;
-    res.set_content(line + "\n", "text/plain; charset=utf-8");
+HttpResponse reply(int status, const std::string& line) {
+    return HttpResponse{status, "text/plain; charset=utf-8", line + "\n", {}};
 }
 
-const char* reasonFor(int status) {
-    switch (status) {
-    case 400:
-        return "bad request";
-    case 401:
-        return "unauthorized";
-    case 403:
-        return "forbidden";
-    case 404:
-        return "not found";
-    case 405:
-        return "method not allowed";
-    case 413:
-        return "request body too large";
-    case 414:
-        return "request address too long";
-    case 415:
-        return "unsupported media type";
-    case 431:
-        return "request headers too large";
-    default:
-        return status >= 500 ? "internal server error" : "request refused";
-    }
+HttpResponse content(std::string bytes, std::string type) {
+    return HttpResponse{200, std::move(type), std::move(bytes), {}};
 }
 
 std::optional<std::string> contentTypeFor(const std::string& name) {
@@ -120,12 +89,9 @@ struct MimbletServer::Impl {
     // data folder and "moregames", or the folder the operator named and nothing.
     std::filesystem::path moregamesRoot;
     std::vector<std::string> moregamesNames;
-    httplib::Server http;
-    int boundPort = -1;
-    int listenSocket = -1;
     std::mutex logMutex;
-    std::atomic<bool> inRun{false};
-    std::atomic<bool> stopping{false};
+    std::unique_ptr<HttpServer> http;
+    int boundPort = -1;
 
     Impl(ServerOptions o, LogSink sink)
         : opt(std::move(o)), log(std::move(sink)), photos(makePhotoStore(opt)),
@@ -140,7 +106,15 @@ struct MimbletServer::Impl {
                 std::fflush(stderr);
             };
         }
-        setUp();
+        HttpHandlers h;
+        h.onHead = [this](const HttpRequest& req, std::size_t* maxBody) {
+            return onHead(req, maxBody);
+        };
+        h.onRequest = [this](const HttpRequest& req) { return onRequest(req); };
+        h.onAnswer = [this](const HttpRequest& req, const HttpResponse& res, double ms) {
+            logRequest(req, res, ms);
+        };
+        http = std::make_unique<HttpServer>(opt.limits, opt.threads, std::move(h));
     }
 
     std::string boundBase() const {
@@ -162,138 +136,120 @@ struct MimbletServer::Impl {
     // The base to write into a served feed: the configured one, except that a server bound
     // to every interface answers with the address the client used, so that a phone on the
     // local network gets icon addresses it can reach.
-    std::string baseFor(const httplib::Request& req) const {
+    std::string baseFor(const HttpRequest& req) const {
         if (opt.publicUrl.empty() && isWildcardHost(opt.host)) {
-            std::string host = req.get_header_value("Host");
+            std::string host = req.header("Host");
             if (isPlainHost(host)) return "http://" + host;
         }
         return base();
     }
 
-    void setUp() {
-        int threads = std::max(1, opt.threads);
-        http.new_task_queue = [threads] {
-            return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-        };
-        http.set_payload_max_length(opt.maxUploadBytes);
-        // httplib listens with a backlog of 5, so a burst of new connections (fifty phones at
-        // once, or the load test) overflows the accept queue and stalls or drops some of
-        // them. Remember the socket here and listen again with the system's maximum in bind().
-        http.set_socket_options([this](int sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            listenSocket = sock;
-        });
-        http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    static bool isRead(const std::string& method) { return method == "GET" || method == "HEAD"; }
 
-        http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-            requestStart = std::chrono::steady_clock::now();
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        http.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-            // Our own handlers always give a reason; this fills in the library's bare refusals.
-            if (res.body.empty()) {
-                std::string why = reasonFor(res.status);
-                if (res.status == 413)
-                    why += " (at most " + std::to_string(opt.maxUploadBytes) + " bytes)";
-                reply(res, res.status, why);
+    // Settles what the head alone can: the route and method, and for an upload everything
+    // but its bytes, so that a refused upload is never read, and its content type is judged
+    // before its size.
+    std::optional<HttpResponse> onHead(const HttpRequest& req, std::size_t* maxBody) const {
+        if (req.path == kUploadPath) {
+            if (req.method != "POST") {
+                HttpResponse r = reply(405, "uploads are sent with POST");
+                r.headers.emplace_back("Allow", "POST");
+                return r;
             }
-        });
-        http.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-                reply(res, 500, "internal server error");
-            });
-        // The line is written once the answer is made but before it is sent: the library's own
-        // logger runs after sending, so a client's next request could be logged first.
-        http.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            logRequest(req, res);
-        });
-
-        http.Post(kUploadRoute, [this](const httplib::Request& req, httplib::Response& res) {
-            upload(req, res);
-        });
-        auto onlyPost = [](const httplib::Request&, httplib::Response& res) {
-            res.set_header("Allow", "POST");
-            reply(res, 405, "uploads are sent with POST");
-        };
-        http.Get(kUploadRoute, onlyPost);
-        http.Put(kUploadRoute, onlyPost);
-        http.Patch(kUploadRoute, onlyPost);
-        http.Delete(kUploadRoute, onlyPost);
-        http.Options(kUploadRoute, onlyPost);
-
-        http.Get(
-            R"(/ios/mimblet/uploads/([^/]*)/([^/]*))",
-            [this](const httplib::Request& req, httplib::Response& res) { servePhoto(req, res); });
-        http.Get(kShareRoute, [this](const httplib::Request& req, httplib::Response& res) {
-            sharePage(req, res);
-        });
-        http.Get(R"(/moregames/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            serveStatic(req, res);
-        });
+            if (auto refused = refuseUploadHead(req)) return refused;
+            *maxBody = opt.maxUploadBytes;
+            return std::nullopt;
+        }
+        const bool known = req.path.starts_with(kUploadsPrefix) || req.path == kSharePath ||
+                           req.path.starts_with(kMoregamesPrefix);
+        if (!known || !isRead(req.method)) return reply(404, "not found");
+        return std::nullopt;
     }
 
-    void upload(const httplib::Request& req, httplib::Response& res) {
-        // The raw query, not httplib's params: those keep only the last '='-separated piece
-        // of a pair and fold repeated pairs together, and we want to see what was sent.
+    HttpResponse onRequest(const HttpRequest& req) {
+        if (req.path == kUploadPath) return upload(req);
+        if (req.path.starts_with(kUploadsPrefix)) return servePhoto(req);
+        if (req.path == kSharePath) return sharePage(req);
+        return serveStatic(req);
+    }
+
+    std::optional<HttpResponse> refuseUploadHead(const HttpRequest& req) const {
+        // The raw query, split by hand: the game writes values unencoded, and we want to see
+        // every pair that was sent, repeated ones too.
         QueryPairs q = parseQuery(queryOf(req.target));
         bool repeated = false;
         auto key = queryValue(q, "apikey", &repeated);
-        if (!key || !constantTimeEquals(*key, opt.apiKey)) return reply(res, 401, "wrong API key");
+        if (!key || !constantTimeEquals(*key, opt.apiKey)) return reply(401, "wrong API key");
         auto identifier = queryValue(q, "identifier", &repeated);
         auto filename = queryValue(q, "filename", &repeated);
         auto destination = queryValue(q, "destination", &repeated);
-        if (repeated) return reply(res, 400, "a field is given more than once");
-        if (!identifier) return reply(res, 400, "missing identifier");
-        if (!isIdentifier(*identifier))
-            return reply(res, 400, "the identifier must be 64 hex digits");
-        if (!filename) return reply(res, 400, "missing filename");
+        if (repeated) return reply(400, "a field is given more than once");
+        if (!identifier) return reply(400, "missing identifier");
+        if (!isIdentifier(*identifier)) return reply(400, "the identifier must be 64 hex digits");
+        if (!filename) return reply(400, "missing filename");
         if (!isPhotoName(*filename))
             return reply(
-                res, 400,
+                400,
                 "the filename must be digits, optionally '-' and more digits, then .jpg, at most " +
                     std::to_string(kMaxPhotoNameLength) + " characters");
-        if (!destination) return reply(res, 400, "missing destination");
-        if (*destination != "uploads") return reply(res, 400, "the destination must be uploads");
-        std::string type = req.get_header_value("Content-Type");
+        if (!destination) return reply(400, "missing destination");
+        if (*destination != "uploads") return reply(400, "the destination must be uploads");
+        std::string type = req.header("Content-Type");
         std::transform(type.begin(), type.end(), type.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!type.starts_with("application/octet-stream"))
-            return reply(res, 415, "the body must be sent as application/octet-stream");
-        if (req.body.empty()) return reply(res, 400, "empty body");
-        if (req.body.size() > opt.maxUploadBytes)
-            return reply(res, 413,
-                         "the photo is larger than " + std::to_string(opt.maxUploadBytes) +
-                             " bytes");
-        if (!looksLikeJpeg(req.body)) return reply(res, 415, "the body is not a JPEG");
-        switch (photos->publish(*identifier, *filename, req.body)) {
+            return reply(415, "the body must be sent as application/octet-stream");
+        if (req.contentLength == 0u) return reply(400, "empty body");
+        if (req.contentLength && *req.contentLength > opt.maxUploadBytes) return tooLarge();
+        return std::nullopt;
+    }
+
+    HttpResponse tooLarge() const {
+        return reply(413,
+                     "the photo is larger than " + std::to_string(opt.maxUploadBytes) + " bytes");
+    }
+
+    HttpResponse upload(const HttpRequest& req) {
+        // The head has passed refuseUploadHead; the fields are read again from it.
+        QueryPairs q = parseQuery(queryOf(req.target));
+        const std::string identifier = queryValue(q, "identifier").value_or("");
+        const std::string filename = queryValue(q, "filename").value_or("");
+        if (req.body.empty()) return reply(400, "empty body");
+        if (req.body.size() > opt.maxUploadBytes) return tooLarge();
+        if (!looksLikeJpeg(req.body)) return reply(415, "the body is not a JPEG");
+        switch (photos->publish(identifier, filename, req.body)) {
         case PhotoStore::Result::Published:
-            return reply(res, 200,
-                         "published " + std::string(kUploadsPrefix) + *identifier + "/" +
-                             *filename);
+            return reply(200,
+                         "published " + std::string(kUploadsPrefix) + identifier + "/" + filename);
         case PhotoStore::Result::AlreadyPublished:
             // Its share pages are out there already; the game uploads under another name.
-            return reply(res, 409,
-                         "a photo is already published as " + *filename +
-                             "; send it under another name");
+            return reply(409, "a photo is already published as " + filename +
+                                  "; send it under another name");
         default:
-            return reply(res, 500, "the photo could not be stored");
+            return reply(500, "the photo could not be stored");
         }
     }
 
-    void servePhoto(const httplib::Request& req, httplib::Response& res) {
-        const std::string id = req.matches[1].str(), name = req.matches[2].str();
+    HttpResponse servePhoto(const HttpRequest& req) {
+        std::string rest = req.path.substr(std::string_view(kUploadsPrefix).size());
+        std::size_t slash = rest.find('/');
+        if (slash == std::string::npos || rest.find('/', slash + 1) != std::string::npos)
+            return reply(404, "not found");
+        const std::string id = rest.substr(0, slash), name = rest.substr(slash + 1);
         // A bucket that clients may read themselves serves the bytes; this server only checks
         // the photo is there, so a missing one is our 404 and not the bucket's refusal.
         if (auto address = photos->publicAddress(id, name)) {
-            if (!photos->exists(id, name)) return reply(res, 404, "no such photo");
-            res.set_header("Cache-Control", "public, max-age=60");
-            return res.set_redirect(*address, 302);
+            if (!photos->exists(id, name)) return reply(404, "no such photo");
+            HttpResponse res = reply(302, "see " + *address);
+            res.headers.emplace_back("Location", *address);
+            res.headers.emplace_back("Cache-Control", "public, max-age=60");
+            return res;
         }
         auto bytes = photos->read(id, name, opt.maxUploadBytes);
-        if (!bytes) return reply(res, 404, "no such photo");
-        res.set_header("Cache-Control", "public, max-age=60");
-        res.set_content(std::move(*bytes), "image/jpeg");
+        if (!bytes) return reply(404, "no such photo");
+        HttpResponse res = content(std::move(*bytes), "image/jpeg");
+        res.headers.emplace_back("Cache-Control", "public, max-age=60");
+        return res;
     }
 
     // One of our published photos named by a full address, when it is one: the base the
@@ -301,10 +257,9 @@ struct MimbletServer::Impl {
     struct OwnPhoto {
         std::string base, identifier, name;
     };
-    std::optional<OwnPhoto> ownPhoto(const std::string& address,
-                                     const httplib::Request& req) const {
+    std::optional<OwnPhoto> ownPhoto(const std::string& address, const HttpRequest& req) const {
         std::vector<std::string> bases{base()};
-        std::string host = req.get_header_value("Host");
+        std::string host = req.header("Host");
         if (isPlainHost(host)) bases.push_back("http://" + host);
         for (const auto& b : bases) {
             std::string prefix = b + kUploadsPrefix;
@@ -327,7 +282,7 @@ struct MimbletServer::Impl {
         return " " + url.substr(0, url.find('/', hostStart + 3));
     }
 
-    void sharePage(const httplib::Request& req, httplib::Response& res) {
+    HttpResponse sharePage(const HttpRequest& req) {
         // The game writes a whole address as the value of p[url] and p[images][0] without
         // encoding it, so the query is read raw, splitting each pair at its first '='.
         QueryPairs q = parseQuery(queryOf(req.target));
@@ -344,40 +299,36 @@ struct MimbletServer::Impl {
             d.photo = std::move(photo);
             d.pageUrl = sharePageAddress(own->base, d);
         }
-        res.set_header("Content-Security-Policy", "default-src 'none'; img-src 'self'" +
-                                                      photoOrigin() +
-                                                      "; style-src 'unsafe-inline'");
-        res.set_content(renderSharePage(d), "text/html; charset=utf-8");
+        HttpResponse res = content(renderSharePage(d), "text/html; charset=utf-8");
+        res.headers.emplace_back("Content-Security-Policy", "default-src 'none'; img-src 'self'" +
+                                                                photoOrigin() +
+                                                                "; style-src 'unsafe-inline'");
+        return res;
     }
 
-    void serveStatic(const httplib::Request& req, httplib::Response& res) {
-        auto segs = staticSegments(req.matches[1].str());
+    HttpResponse serveStatic(const HttpRequest& req) {
+        auto segs = staticSegments(req.path.substr(kMoregamesPrefix.size()));
         std::optional<std::string> type = segs ? contentTypeFor(segs->back()) : std::nullopt;
-        if (!type) return reply(res, 404, "not found");
+        if (!type) return reply(404, "not found");
         std::vector<std::string> names = moregamesNames;
         names.insert(names.end(), segs->begin(), segs->end());
         auto bytes = readBeneath(moregamesRoot, names, kMaxStaticBytes);
-        if (!bytes) return reply(res, 404, "not found");
+        if (!bytes) return reply(404, "not found");
         // The feed is written once for every port the server may run on: its addresses
         // start with {{BASE}}, which becomes this server's own address.
         if (type->starts_with("application/xml") || type->starts_with("text/html"))
             *bytes = replaceEvery(*bytes, "{{BASE}}", escapeMarkup(baseFor(req)));
-        res.set_content(std::move(*bytes), type->c_str());
+        return content(std::move(*bytes), *type);
     }
 
-    void logRequest(const httplib::Request& req, const httplib::Response& res) {
-        double ms = 0;
-        if (requestStart)
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                           *requestStart)
-                     .count();
-        requestStart.reset();
+    void logRequest(const HttpRequest& req, const HttpResponse& res, double ms) {
         // Only the path: the query carries the API key, which must never reach a log.
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.1fms", ms);
         std::ostringstream line;
-        line << printableForLog(req.method, 16) << ' ' << printableForLog(req.path) << ' '
-             << res.status << ' ' << res.body.size() << ' ' << timing;
+        line << (req.method.empty() ? "-" : printableForLog(req.method, 16)) << ' '
+             << (req.path.empty() ? "-" : printableForLog(req.path)) << ' ' << res.status << ' '
+             << res.body.size() << ' ' << timing;
         log(line.str());
     }
 };
@@ -391,34 +342,16 @@ MimbletServer::~MimbletServer() {
 
 int MimbletServer::bind() {
     auto& s = *impl_;
-    if (s.opt.port == 0) {
-        s.boundPort = s.http.bind_to_any_port(s.opt.host);
-    } else {
-        s.boundPort = s.http.bind_to_port(s.opt.host, s.opt.port) ? s.opt.port : -1;
-    }
-    if (s.boundPort <= 0)
-        throw std::runtime_error("cannot listen on " + s.opt.host + ":" +
-                                 std::to_string(s.opt.port));
-    if (s.listenSocket >= 0) ::listen(s.listenSocket, SOMAXCONN);
+    s.boundPort = s.http->bind(s.opt.host, s.opt.port);
     return s.boundPort;
 }
 
 bool MimbletServer::run() {
-    auto& s = *impl_;
-    s.inRun = true;
-    bool ok = s.stopping ? true : s.http.listen_after_bind();
-    s.inRun = false;
-    return ok;
+    return impl_->http->run();
 }
 
 void MimbletServer::stop() {
-    auto& s = *impl_;
-    s.stopping = true;
-    // httplib ignores a stop that comes before its loop has started; wait for the loop so a
-    // stop right after run() began is not lost.
-    while (s.inRun && !s.http.is_running())
-        std::this_thread::yield();
-    s.http.stop();
+    impl_->http->stop();
 }
 
 int MimbletServer::port() const {

@@ -23,7 +23,7 @@ std::string oneLine(std::string text) {
 // The settings a TOML file may hold, each under the name of its command-line option.
 struct FileSettings {
     std::optional<std::string> listen, data, apiKey, moregames, publicUrl;
-    std::optional<std::int64_t> maxUploadBytes, threads;
+    std::optional<std::int64_t> maxUploadBytes, threads, maxConnections, maxPerAddress;
     std::optional<std::string> storage;
     S3Settings s3;
 };
@@ -130,6 +130,10 @@ FileSettings readConfigFile(const std::string& path) {
             text(s.storage);
         else if (k == "s3")
             readS3Table(path, node, s.s3);
+        else if (k == "max-connections")
+            number(s.maxConnections);
+        else if (k == "max-connections-per-address")
+            number(s.maxPerAddress);
         else
             throw std::invalid_argument(path + ": unknown setting " + k);
     }
@@ -163,7 +167,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     std::string listen, data, apiKey, moregames, publicUrl, config;
     std::string storage;
     // Read as signed numbers, so that a negative value is refused instead of wrapping round.
-    std::int64_t maxUpload = 0, threads = 0;
+    std::int64_t maxUpload = 0, threads = 0, maxConnections = 0, maxPerAddress = 0;
     auto* oListen =
         app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
     auto* oData = app.add_option("--data", data,
@@ -181,6 +185,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         "--storage", storage,
         "where photos are kept: folder (DATA/uploads, the default) or s3 (the bucket of the "
         "settings file's [s3] table)");
+    auto* oConns = app.add_option("--max-connections", maxConnections,
+                                  "open connections in all (default 10000)");
+    auto* oPerAddress =
+        app.add_option("--max-connections-per-address", maxPerAddress,
+                       "open connections from one client address (default 64; raise it behind "
+                       "a reverse proxy)");
     app.add_option("--config", config, "TOML file with the same settings; the command line wins");
 
     try {
@@ -208,6 +218,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         pick(oStorage, storage, file.storage);
         const bool maxGiven = oMax->count() > 0 || file.maxUploadBytes;
         const bool threadsGiven = oThreads->count() > 0 || file.threads;
+        pick(oConns, maxConnections, file.maxConnections);
+        pick(oPerAddress, maxPerAddress, file.maxPerAddress);
+        const bool connsGiven = oConns->count() > 0 || file.maxConnections;
+        const bool perAddressGiven = oPerAddress->count() > 0 || file.maxPerAddress;
 
         ServerOptions opt;
         if (!listen.empty()) parseListenAddress(listen, opt.host, opt.port);
@@ -218,6 +232,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             throw std::invalid_argument("--max-upload-bytes must be positive");
         if (threadsGiven && (threads <= 0 || threads > 1024))
             throw std::invalid_argument("--threads must be between 1 and 1024");
+        if (connsGiven && (maxConnections <= 0 || maxConnections > 1000000))
+            throw std::invalid_argument("--max-connections must be between 1 and 1000000");
+        if (perAddressGiven && (maxPerAddress <= 0 || maxPerAddress > 1000000))
+            throw std::invalid_argument(
+                "--max-connections-per-address must be between 1 and 1000000");
         if (!publicUrl.empty() && !publicUrl.starts_with("http://") &&
             !publicUrl.starts_with("https://"))
             throw std::invalid_argument("--public-url must start with http:// or https://");
@@ -226,6 +245,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         opt.apiKey = apiKey;
         if (maxGiven) opt.maxUploadBytes = static_cast<std::size_t>(maxUpload);
         if (threadsGiven) opt.threads = static_cast<int>(threads);
+        if (connsGiven) opt.limits.maxConnections = static_cast<int>(maxConnections);
+        if (perAddressGiven) opt.limits.maxConnectionsPerAddress = static_cast<int>(maxPerAddress);
         opt.publicUrl = publicUrl;
         if (storage == "s3") {
             opt.storage = StorageKind::S3;

@@ -2,6 +2,7 @@
 
 // Everything mimblet-server can be told, from its command line and an optional TOML file.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,25 @@ struct S3Settings {
     std::string publicUrl;
 };
 
+// What one client may hold of the server, in time and memory. A connection waiting on its
+// client holds no thread; these bound how long it may wait and how much it may send.
+struct ConnectionLimits {
+    // The whole request head, from the moment the server waits for it: a client sending one
+    // header line a second is cut off here however busy it looks.
+    std::chrono::milliseconds headTimeout{10000};
+    // A kept-alive connection between two requests, before the next one starts.
+    std::chrono::milliseconds idleTimeout{5000};
+    // The whole body of an upload, and the sending of one answer.
+    std::chrono::milliseconds bodyTimeout{60000};
+    std::chrono::milliseconds writeTimeout{30000};
+    // The request line and header lines together, and the header lines alone (431 past them).
+    std::size_t maxHeaderBytes = 16u * 1024u;
+    std::size_t maxHeaderCount = 100;
+    // Open connections in all and from one client address; more are closed on arrival.
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 64;
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8765; // 0 picks a free port
@@ -39,9 +59,11 @@ struct ServerOptions {
     // "http://HOST:PORT" of the bound socket. Used to tell our own photos from foreign ones
     // on the share page and to fill in the feed's addresses.
     std::string publicUrl;
+    // Threads that answer requests (reading and writing photos); connections do not hold them.
     int threads = 64;
     StorageKind storage = StorageKind::Folder;
     S3Settings s3;
+    ConnectionLimits limits;
 };
 
 // The outcome of reading the command line: options to run with, or an exit right away

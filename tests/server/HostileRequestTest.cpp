@@ -114,8 +114,16 @@ std::vector<Hostile> corpus() {
         {"body empty", post(uploadTarget(K, I, F), ""), 400},
         {"body over the cap", post(uploadTarget(K, I, F), fakeJpeg(300 * 1024, 8)), 413},
         {"body as text", post(uploadTarget(K, I, F), kJpeg, "text/plain"), 415},
+        // The content type is judged before the size, and before any of the body is read.
         {"body as a form", post(uploadTarget(K, I, F), kJpeg, "multipart/form-data; boundary=x"),
-         400},
+         415},
+        {"photo as a urlencoded form",
+         post(uploadTarget(K, I, F), fakeJpeg(44 * 1024, 10), "application/x-www-form-urlencoded"),
+         415},
+        {"body over the cap as text",
+         post(uploadTarget(K, I, F), fakeJpeg(300 * 1024, 8), "text/plain"), 415},
+        {"body over the cap with a wrong key",
+         post(uploadTarget("MB7K2Q9XB", I, F), fakeJpeg(300 * 1024, 8)), 401},
         // A good upload under the name the sender published first.
         {"upload over a published photo", post(uploadTarget(K, I, F), fakeJpeg(700, 9)), 409},
         // The method and the path.
@@ -180,7 +188,7 @@ TEST_P(HostileUploads, AreAllRefusedAndChangeNothing) {
 
 MIMBLET_ON_BOTH_STORES(HostileUploads);
 
-// Requests httplib itself turns away before our handlers see them still get a reason.
+// Requests the HTTP layer itself turns away before the routes see them still get an answer.
 TEST_F(HostileRequests, MalformedRequestsAreRefusedByTheLibrary) {
     startServer();
     const TreeSnapshot before = snapshot(root_);

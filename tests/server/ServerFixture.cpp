@@ -187,6 +187,7 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
         opt.s3 = store_->settingsFor(bucket_);
         opt.s3.publicUrl = s3PublicUrl_;
     }
+    opt.limits = limits_;
     server_ = std::make_unique<mimbletserver::MimbletServer>(opt, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         logLines_.push_back(line);

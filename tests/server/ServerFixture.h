@@ -95,6 +95,8 @@ class ServerFixture : public ::testing::Test {
     std::string bucket_;
     std::string s3PublicUrl_; // the bucket's public address for the server, when set
     fs::path root_, data_, outside_;
+    // The time and size limits the next startServer() uses; the defaults unless a test sets them.
+    mimbletserver::ConnectionLimits limits_;
     std::vector<std::string> logLines_;
     std::mutex logMutex_;
 

@@ -59,6 +59,17 @@ TEST(ServerOptions, ConfigFileGivesDefaultsAndTheCommandLineWins) {
     EXPECT_EQ(o.maxUploadBytes, 5000u);
 }
 
+TEST(ServerOptions, ConnectionCapsFromTheFileAndTheCommandLine) {
+    std::string file = writeConfig("caps.toml", "data = \"d\"\napi-key = \"K\"\n"
+                                                "max-connections = 500\n"
+                                                "max-connections-per-address = 300\n");
+    auto r = parse({"--config", file, "--max-connections-per-address", "2000"});
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::holds_alternative<ServerOptions>(r)) << std::get<CommandLineExit>(r).message;
+    EXPECT_EQ(std::get<ServerOptions>(r).limits.maxConnections, 500);
+    EXPECT_EQ(std::get<ServerOptions>(r).limits.maxConnectionsPerAddress, 2000);
+}
+
 TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
     std::string unknown = writeConfig("unknown.toml", "data = \"d\"\napi-key = \"K\"\nport = 1\n");
     std::string wrongType = writeConfig("type.toml", "data = \"d\"\napi-key = 5\n");
@@ -85,6 +96,8 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
         {"--data", "d", "--api-key", "K", "--threads", "0"},
         {"--data", "d", "--api-key", "K", "--threads=-1"},
         {"--data", "d", "--api-key", "K", "--threads", "5000"},
+        {"--data", "d", "--api-key", "K", "--max-connections", "0"},
+        {"--data", "d", "--api-key", "K", "--max-connections-per-address", "-3"},
         {"--data", "d", "--api-key", "K", "--public-url", "ftp://x"},
         {"--config", unknown},
         {"--config", wrongType},
