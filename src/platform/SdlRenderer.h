@@ -3,10 +3,10 @@
 #include "ui/Renderer.h"
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 struct SDL_Renderer;
@@ -77,7 +77,12 @@ class SdlRenderer : public ui::Renderer {
         int width = 0;                    // the size of a pre-scaled copy, 0 for the picture
         int height = 0;
         bool smooth = false;
-        auto operator<=>(const Key&) const = default;
+        bool operator==(const Key&) const = default;
+        // Spelled out: the browser build's standard library has no <=> for std::array.
+        bool operator<(const Key& o) const {
+            return std::tie(bitmap, matrix, transform, src, width, height, smooth) <
+                   std::tie(o.bitmap, o.matrix, o.transform, o.src, o.width, o.height, o.smooth);
+        }
     };
     struct Entry {
         SDL_Texture* texture = nullptr;

@@ -43,6 +43,34 @@ TEST(DriverScript, CommandsAndTheirArguments) {
     EXPECT_DOUBLE_EQ(parseDriverLine("settle 2000\r", 1)->a, 2000);
 }
 
+// Numbers are read as std::from_chars reads a double, whatever the standard library: the
+// forms strtod would also take (a '+', hexadecimal, an underflow to zero) are refused.
+TEST(DriverScript, NumbersAreReadAsPlainDecimals) {
+    struct Accepted {
+        const char* word;
+        double value;
+    };
+    const Accepted accepted[] = {
+        {"1e3", 1000}, {"1E+2", 100}, {".5", 0.5}, {"-.5", -0.5}, {"5.", 5}, {"-0", 0},
+        {"2.25e-1", 0.225}, {"1e-310", 1e-310},
+    };
+    for (const auto& c : accepted) {
+        auto move = parseDriverLine(std::string("move ") + c.word + " 0", 1);
+        ASSERT_TRUE(move) << c.word;
+        EXPECT_DOUBLE_EQ(move->a, c.value) << c.word;
+    }
+    for (const char* word : {"+5", "0x10", "0X1p3", "1e", "1e+", "-", ".", "e5", "1e-999", "1e999",
+                             "inf", "-infinity", "nan", "1..2", "1,5"}) {
+        try {
+            parseDriverLine(std::string("move ") + word + " 0", 1);
+            ADD_FAILURE() << "accepted: " << word;
+        } catch (const DriverError& e) {
+            EXPECT_NE(std::string(e.what()).find("malformed number"), std::string::npos)
+                << word << " -> " << e.what();
+        }
+    }
+}
+
 TEST(DriverScript, BadLinesNameTheirLineAndTheProblem) {
     struct Case {
         const char* line;

@@ -328,6 +328,35 @@ TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
     EXPECT_EQ(renderer.cacheStats().scaled, 2u);
 }
 
+// Pre-scaled copies of one picture are told apart by the part they copy and by their size:
+// two parts at one size, and the whole at three sizes sharing a width or a height, are five
+// copies, each showing its own.
+TEST_F(SdlRendererTest, PrescaledCopiesOfOnePictureAreKeptApart) {
+    auto picture = std::make_shared<Bitmap>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture->setPixel32(x, y, x < 2 ? 0xffff0000 : 0xff0000ff);
+    auto draw = [&](ui::Renderer& r) {
+        r.drawBitmap(*picture, {0, 0, 2, 4}, {0, 0, 10, 10}, {});
+        r.drawBitmap(*picture, {2, 0, 2, 4}, {10, 0, 10, 10}, {});
+        r.drawBitmap(*picture, whole(*picture), {20, 0, 8, 8}, {});
+        r.drawBitmap(*picture, whole(*picture), {20, 12, 16, 8}, {});
+        r.drawBitmap(*picture, whole(*picture), {0, 12, 8, 16}, {});
+    };
+    renderer.setPrescaling(false);
+    const BitmapPtr direct = offscreen(draw);
+    renderer.setPrescaling(true);
+    for (int frame = 0; frame < 4; ++frame) {
+        const BitmapPtr shot = offscreen(draw);
+        renderer.endFrame();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(shot->getPixel32(x, y), direct->getPixel32(x, y))
+                    << std::hex << "frame " << std::dec << frame << " at " << x << "," << y;
+    }
+    EXPECT_EQ(renderer.cacheStats().scaled, 5u);
+}
+
 TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     auto picture = solid(4, 4, 0xffff0000);
     for (int frame = 0; frame < 10; ++frame) {

@@ -1,7 +1,11 @@
 #include "game/driver/DriverScript.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -38,12 +42,44 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-double number(const std::string& word, int line, const char* what) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
-        throw DriverError(line, std::string("malformed number '") + word + "' for " + what);
+// Reads a whole word as a decimal number, accepting what std::from_chars accepts for a
+// double: an optional '-', digits with an optional point, an optional exponent; no '+',
+// no hexadecimal, nothing after it. The browser build's standard library has no from_chars
+// for double, so the form is checked here and strtod does the conversion.
+std::optional<double> decimal(const std::string& word) {
+    size_t i = 0;
+    const size_t n = word.size();
+    auto digitsFrom = [&] {
+        size_t start = i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(word[i]))) ++i;
+        return i - start;
+    };
+    if (i < n && word[i] == '-') ++i;
+    size_t mantissa = digitsFrom();
+    if (i < n && word[i] == '.') {
+        ++i;
+        mantissa += digitsFrom();
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < n && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < n && (word[i] == '+' || word[i] == '-')) ++i;
+        if (digitsFrom() == 0) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+    errno = 0;
+    const double v = std::strtod(word.c_str(), nullptr);
+    // Too small to be anything but zero is out of range, as from_chars says; a number too
+    // large comes back infinite and is refused by the caller.
+    if (errno == ERANGE && v == 0) return std::nullopt;
     return v;
+}
+
+double number(const std::string& word, int line, const char* what) {
+    std::optional<double> v = decimal(word);
+    if (!v || !std::isfinite(*v))
+        throw DriverError(line, std::string("malformed number '") + word + "' for " + what);
+    return *v;
 }
 
 double milliseconds(const std::string& word, int line) {
