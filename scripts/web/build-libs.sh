@@ -7,10 +7,11 @@
 #
 #   ${MIMBLET_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mimblet-web}/<key>
 #
-# The key is a short hash of the source package versions, the toolchain's package versions
-# and this script, so a prefix is reused until one of them changes. The prefix path is the
-# last line printed. MIMBLET_WEB_JOBS sets the number of parallel compiles (default: all
-# cores).
+# The key is a short hash of the source package versions, the toolchain's package versions,
+# this script and the check a new prefix must pass (check-libs.cpp, run under node), so a
+# prefix is reused until one of them changes; a run that finds its prefix only prints it.
+# The prefix path is the last line printed. MIMBLET_WEB_JOBS sets the number of parallel
+# compiles (default: all cores).
 #
 # Every library is compiled straight from its sources by one generated Makefile instead of
 # through its own build system: their configure steps probe the compiler hundreds of times,
@@ -20,7 +21,11 @@
 # cross-origin isolation; C++ is compiled with -fexceptions because the game throws.
 set -eu
 
-SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+HERE=$(cd "$(dirname "$0")" && pwd)
+SCRIPT=$HERE/$(basename "$0")
+# The check a prefix must pass before it is kept (see the end); it is part of the key.
+CHECK_SOURCES="$HERE/check-libs.cpp $HERE/check-libs-node.js"
+CHECK_FONT=/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf
 CACHE=${MIMBLET_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mimblet-web}
 JOBS=${MIMBLET_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
 SUITE=bookworm
@@ -40,9 +45,11 @@ apt_get() {
 # --- What is needed to build: the toolchain, the tools that unpack the sources and the
 # --- native tclsh that writes the SQLite amalgamation, and a deb-src line for the suite.
 need_install=""
-for pair in emcc:emscripten tclsh:tcl dpkg-source:dpkg-dev make:make bzip2:bzip2 xz:xz-utils cc:gcc; do
+for pair in emcc:emscripten node:nodejs tclsh:tcl dpkg-source:dpkg-dev make:make bzip2:bzip2 \
+    xz:xz-utils cc:gcc pkg-config:pkg-config oggenc:vorbis-tools; do
     command -v "${pair%%:*}" >/dev/null 2>&1 || need_install="$need_install ${pair#*:}"
 done
+[ -f "$CHECK_FONT" ] || need_install="$need_install fonts-comic-neue"
 
 # --- The key: exact source versions of the suite, the toolchain and this script.
 # The security suite publishes binaries whose sources are not always beside them, so every
@@ -61,9 +68,24 @@ all_found() {
         printf '%s\n' $versions | grep -q "^${name}_" || return 1
     done
 }
+# Asking apt takes seconds; its answer is kept in the cache until apt's package lists change.
+lookup_versions() {
+    stamp=$({ echo "$SUITE $SOURCES $HEADER_PACKAGES"; ls -l --time-style=+%s /var/lib/apt/lists/ 2>/dev/null; } |
+        sha256sum | cut -c1-16)
+    if [ -f "$CACHE/versions-$stamp" ]; then
+        versions=$(cat "$CACHE/versions-$stamp")
+        return
+    fi
+    versions=$(source_versions || true)
+    if all_found; then
+        mkdir -p "$CACHE"
+        rm -f "$CACHE"/versions-*
+        printf '%s\n' $versions >"$CACHE/versions-$stamp"
+    fi
+}
 # The file apt fetches for NAME: its .dsc for a source package, its .deb for the others.
 file_of() { printf '%s\n' $versions | grep "^$1_"; }
-versions=$(source_versions || true)
+lookup_versions
 if ! all_found; then
     if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package:'; then
         log "adding a deb-src line for $SUITE"
@@ -76,7 +98,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     fi
     apt_get update
-    versions=$(source_versions || true)
+    lookup_versions
     all_found || { log "some of these source packages are missing in $SUITE: $SOURCES"; exit 1; }
 elif [ -n "$need_install" ]; then
     apt_get update
@@ -88,7 +110,8 @@ if [ -n "$need_install" ]; then
 fi
 toolchain=$(dpkg-query -W -f '${db:Status-Abbrev} ${Package} ${Version}\n' $TOOLCHAIN_PACKAGES 'clang-[0-9]*' 'lld-[0-9]*' 2>/dev/null |
     sed -n 's/^ii *//p' | sort)
-KEY=$({ printf '%s\n' $versions; printf '%s\n' "$toolchain"; cat "$SCRIPT"; } | sha256sum | cut -c1-12)
+# shellcheck disable=SC2086
+KEY=$({ printf '%s\n' $versions; printf '%s\n' "$toolchain"; cat "$SCRIPT" $CHECK_SOURCES; } | sha256sum | cut -c1-12)
 PREFIX=$CACHE/$KEY
 
 if [ -f "$PREFIX/.complete" ]; then
@@ -374,6 +397,31 @@ cmake_package tomlplusplus tomlplusplus::tomlplusplus "$(version_of libtomlplusp
 # would otherwise add. Kept as a file because a literal '$' does not survive shells and ninja.
 printf '["$autoResumeAudioContext","$dynCall"]\n' >"$P/lib/sdl2-library-funcs.json"
 printf '%s\n' $versions "$toolchain" >"$P/versions.txt"
+
+# --- The check: one program linked against the whole prefix, run under node, uses every
+# --- library once (see check-libs.cpp); a prefix that fails it is not kept.
+log "checking the libraries"
+CHECK=$WORK/check
+mkdir -p "$CHECK"
+head -c 8820 /dev/zero | oggenc -Q -r -B 16 -C 1 -R 22050 -o "$CHECK/silence.ogg" -
+# Synchronous start: emscripten's loader would otherwise fetch() the wasm file, which
+# node's own fetch cannot do for a path.
+# shellcheck disable=SC2046
+if ! em++ -std=c++20 -O0 -fexceptions -sUSE_SDL=0 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 \
+    -sWASM_ASYNC_COMPILATION=0 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@$P/lib/sdl2-library-funcs.json" \
+    --pre-js "$HERE/check-libs-node.js" "$HERE/check-libs.cpp" \
+    $(PKG_CONFIG_LIBDIR=$P/lib/pkgconfig pkg-config --cflags --libs \
+        sdl2 SDL2_image SDL2_ttf SDL2_mixer sqlite3 pugixml libturbojpeg zlib harfbuzz tomlplusplus) \
+    -o "$CHECK/check-libs.js" >"$CHECK/link.log" 2>&1; then
+    tail -n 20 "$CHECK/link.log" >&2
+    log "the check did not link; the whole log is $CHECK/link.log"
+    exit 1
+fi
+if ! node "$CHECK/check-libs.js" "$CHECK_FONT" "$CHECK/silence.ogg" >"$CHECK/check.log" 2>&1; then
+    cat "$CHECK/check.log" >&2
+    log "the libraries failed their check; the build is left in $WORK"
+    exit 1
+fi
 
 touch "$P/.complete"
 rm -rf "$PREFIX"
