@@ -62,23 +62,26 @@ void zlibRoundTrip() {
     uLongf packedSize = uLongf(packed.size());
     std::vector<Bytef> back(text.size());
     uLongf backSize = uLongf(back.size());
-    const bool ok = compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
-                             uLong(text.size())) == Z_OK &&
-                    uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK &&
-                    std::string(back.begin(), back.begin() + long(backSize)) == text;
+    const bool ok =
+        compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                 uLong(text.size())) == Z_OK &&
+        uncompress(back.data(), &backSize, packed.data(), packedSize) == Z_OK &&
+        std::string(back.begin(), back.begin() + long(backSize)) == text;
     check(ok && packedSize < 100, "zlib packs and unpacks");
 }
 
 void sqliteInMemory() {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(":memory:", &db) == SQLITE_OK &&
-              sqlite3_exec(db, "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
-                               "INSERT INTO kv VALUES('GameSound', 'true');",
+              sqlite3_exec(db,
+                           "CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
+                           "INSERT INTO kv VALUES('GameSound', 'true');",
                            nullptr, nullptr, nullptr) == SQLITE_OK;
     std::string value;
     sqlite3_stmt* st = nullptr;
-    if (ok && sqlite3_prepare_v2(db, "SELECT v FROM kv WHERE k = 'GameSound'", -1, &st, nullptr) ==
-                  SQLITE_OK &&
+    if (ok &&
+        sqlite3_prepare_v2(db, "SELECT v FROM kv WHERE k = 'GameSound'", -1, &st, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
@@ -93,7 +96,8 @@ void textFormats() {
           "pugixml reads an attribute");
 
     const auto table = toml::parse("volume = 0.75\nname = \"Mimblet\"\n");
-    check(table["volume"].value_or(0.0) == 0.75 && table["name"].value_or(std::string()) == "Mimblet",
+    check(table["volume"].value_or(0.0) == 0.75 &&
+              table["name"].value_or(std::string()) == "Mimblet",
           "toml++ reads a float and a string");
 
     const auto json = nlohmann::json::parse(R"({"page": 3, "scale": 1.5})");
@@ -129,7 +133,8 @@ void pictures() {
     const bool encoded = tj && tjCompress2(tj, rgb.data(), 16, 0, 16, TJPF_RGB, &jpeg, &jpegSize,
                                            TJSAMP_420, 80, 0) == 0;
     check(encoded && jpegSize > 100, "libturbojpeg encodes a JPEG");
-    SDL_Surface* fromJpeg = encoded ? IMG_Load_RW(SDL_RWFromConstMem(jpeg, int(jpegSize)), 1) : nullptr;
+    SDL_Surface* fromJpeg =
+        encoded ? IMG_Load_RW(SDL_RWFromConstMem(jpeg, int(jpegSize)), 1) : nullptr;
     check(fromJpeg && fromJpeg->w == 16 && fromJpeg->h == 16 &&
               near(pixelAt(fromJpeg, 12, 4), 0xffc04040, 24),
           "SDL_image decodes that JPEG");
@@ -164,13 +169,15 @@ void pictures() {
 void text(const char* fontPath) {
     check(TTF_Init() == 0, "SDL_ttf starts");
     TTF_Font* font = TTF_OpenFont(fontPath, 24);
-    check(font != nullptr, std::string("SDL_ttf opens ") + fontPath + (font ? "" : ": " + std::string(TTF_GetError())));
+    check(font != nullptr, std::string("SDL_ttf opens ") + fontPath +
+                               (font ? "" : ": " + std::string(TTF_GetError())));
     if (!font) return;
     // Only a HarfBuzz build can set a direction.
     check(TTF_SetFontDirection(font, TTF_DIRECTION_LTR) == 0, "SDL_ttf shapes with HarfBuzz");
     check(std::string(hb_version_string()).size() > 0, "HarfBuzz answers");
     int w = 0, h = 0;
-    check(TTF_SizeUTF8(font, "Mimblet", &w, &h) == 0 && w > 40 && h > 20, "SDL_ttf measures a word");
+    check(TTF_SizeUTF8(font, "Mimblet", &w, &h) == 0 && w > 40 && h > 20,
+          "SDL_ttf measures a word");
     SDL_Surface* word = TTF_RenderUTF8_Blended(font, "Mimblet", SDL_Color{0, 0, 0, 255});
     int inked = 0;
     if (word) {
@@ -189,13 +196,16 @@ void sound(const char* oggPath) {
     check((formats & MIX_INIT_OGG) != 0, "SDL_mixer has Ogg Vorbis");
     const bool open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                       Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    check(open, std::string("SDL_mixer opens the page's audio") + (open ? "" : ": " + std::string(Mix_GetError())));
+    check(open, std::string("SDL_mixer opens the page's audio") +
+                    (open ? "" : ": " + std::string(Mix_GetError())));
     if (!open) return;
     Mix_Chunk* effect = Mix_LoadWAV(oggPath);
-    check(effect && effect->alen > 0, std::string("SDL_mixer decodes ") + oggPath + " as an effect");
+    check(effect && effect->alen > 0,
+          std::string("SDL_mixer decodes ") + oggPath + " as an effect");
     if (effect) Mix_FreeChunk(effect);
     Mix_Music* music = Mix_LoadMUS(oggPath);
-    check(music && Mix_GetMusicType(music) == MUS_OGG, std::string("SDL_mixer opens ") + oggPath + " as music");
+    check(music && Mix_GetMusicType(music) == MUS_OGG,
+          std::string("SDL_mixer opens ") + oggPath + " as music");
     if (music) Mix_FreeMusic(music);
     Mix_CloseAudio();
     Mix_Quit();
