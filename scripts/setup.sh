@@ -14,6 +14,8 @@ libpugixml-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
 libcairo2-dev libcpp-httplib-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
 sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
 fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fonttools
+libharfbuzz-dev libfribidi-dev libfontconfig-dev libicu-dev libfreetype-dev
+fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 ceph-mon ceph-osd ceph-mgr radosgw ceph-common"
 
 missing=""

@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
 #include <nlohmann/json.hpp>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +27,173 @@ TTF_Font* asFont(void* f) {
     return static_cast<TTF_Font*>(f);
 }
 
+// One character of a line: its code point and the byte where it starts.
+struct Char {
+    char32_t cp;
+    std::size_t at;
+};
+
+// UTF-8 to code points; a malformed byte stands for U+FFFD, one byte long.
+std::vector<Char> decode(std::string_view s) {
+    std::vector<Char> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t cp = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        bool ok = n > 0 && i + std::size_t(n) <= s.size();
+        for (int k = 1; ok && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back({0xFFFD, i});
+            ++i;
+            continue;
+        }
+        out.push_back({cp, i});
+        i += std::size_t(n);
+    }
+    return out;
+}
+
+// Characters that change how their neighbours look but draw nothing themselves: a face
+// need not have them to draw a cluster.
+bool drawsNothing(char32_t c) {
+    return c == 0x00AD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// A cluster meant to show as a colour emoji: pictographs of the emoji planes, or any
+// character asked to (variation selector 16, keycaps).
+bool isEmoji(const std::u32string& cluster) {
+    for (char32_t c : cluster)
+        if (c == 0xFE0F || c == 0x20E3 || (c >= 0x1F000 && c <= 0x1FAFF)) return true;
+    return false;
+}
+
+bool isRightToLeftLetter(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+           (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+bool isKana(char32_t c) {
+    return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF);
+}
+
+// Straight-alpha "over" of src onto dst at (dx, dy).
+void blend(ui::Bitmap& dst, const ui::Bitmap& src, int dx, int dy) {
+    uint8_t* d = dst.mutableData();
+    const uint8_t* s = src.data();
+    for (int y = 0; y < src.height(); ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= dst.height()) continue;
+        for (int x = 0; x < src.width(); ++x) {
+            const int tx = x + dx;
+            if (tx < 0 || tx >= dst.width()) continue;
+            const uint8_t* p = s + 4 * (std::size_t(y) * std::size_t(src.width()) + std::size_t(x));
+            uint8_t* q = d + 4 * (std::size_t(ty) * std::size_t(dst.width()) + std::size_t(tx));
+            const float sa = p[3] / 255.f, da = q[3] / 255.f;
+            const float oa = sa + da * (1 - sa);
+            if (oa <= 0) continue;
+            for (int k = 0; k < 3; ++k)
+                q[k] = uint8_t(std::lround((p[k] * sa + q[k] * da * (1 - sa)) / oa));
+            q[3] = uint8_t(std::lround(oa * 255));
+        }
+    }
+}
+
+// An area-averaged downscale (or a bilinear upscale) of a straight-alpha bitmap, averaging
+// colours by their alpha so the transparent rim stays clean.
+ui::BitmapPtr resample(const ui::Bitmap& src, int w, int h) {
+    auto out = std::make_shared<ui::Bitmap>(std::max(1, w), std::max(1, h));
+    const float sx = float(src.width()) / float(out->width());
+    const float sy = float(src.height()) / float(out->height());
+    const uint8_t* s = src.data();
+    uint8_t* d = out->mutableData();
+    for (int y = 0; y < out->height(); ++y)
+        for (int x = 0; x < out->width(); ++x) {
+            const float x0 = float(x) * sx, x1 = std::max(x0 + 1.f, float(x + 1) * sx);
+            const float y0 = float(y) * sy, y1 = std::max(y0 + 1.f, float(y + 1) * sy);
+            float acc[4] = {0, 0, 0, 0}, weight = 0;
+            for (int yy = int(y0); yy < int(std::ceil(y1)) && yy < src.height(); ++yy)
+                for (int xx = int(x0); xx < int(std::ceil(x1)) && xx < src.width(); ++xx) {
+                    const float wx = std::min(x1, float(xx + 1)) - std::max(x0, float(xx));
+                    const float wy = std::min(y1, float(yy + 1)) - std::max(y0, float(yy));
+                    const float wgt = std::max(0.f, wx) * std::max(0.f, wy);
+                    const uint8_t* p = s + 4 * (std::size_t(yy) * std::size_t(src.width()) +
+                                                std::size_t(xx));
+                    const float a = p[3] * wgt;
+                    acc[0] += p[0] * a;
+                    acc[1] += p[1] * a;
+                    acc[2] += p[2] * a;
+                    acc[3] += a;
+                    weight += wgt;
+                }
+            uint8_t* q = d + 4 * (std::size_t(y) * std::size_t(out->width()) + std::size_t(x));
+            if (acc[3] > 0)
+                for (int k = 0; k < 3; ++k)
+                    q[k] = uint8_t(std::clamp(acc[k] / acc[3], 0.f, 255.f));
+            q[3] = uint8_t(std::clamp(weight > 0 ? acc[3] / weight : 0.f, 0.f, 255.f));
+        }
+    return out;
+}
+
+ui::BitmapPtr fromSurface(SDL_Surface* surface) {
+    auto bitmap = std::make_shared<ui::Bitmap>(surface->w, surface->h);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                      surface->pitch, SDL_PIXELFORMAT_RGBA32, bitmap->mutableData(),
+                      surface->w * 4);
+    return bitmap;
+}
+
+// The size in pixels of the first fixed strike of a bitmap face (109 for the colour emoji).
+float strikeSize(const std::string& path, int index) {
+    float ppem = 0;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return ppem;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) == 0) {
+        if (face->num_fixed_sizes > 0) ppem = float(face->available_sizes[0].y_ppem) / 64.f;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ppem;
+}
+
 } // namespace
+
+// A stretch of a line in one face, one script and one direction.
+struct SdlTextEngine::Run {
+    std::size_t begin, end; // bytes of the line
+    const Face* face;
+    int level; // odd: right to left
+    hb_script_t script;
+};
+
+// A line cut into runs in visual order, each opened and measured.
+struct SdlTextEngine::Shaped {
+    struct Piece {
+        TTF_Font* font;
+        const Face* face;
+        std::string text;
+        float factor; // drawn pixels per pixel of the font (bitmap faces only differ from 1)
+        float width;
+        TTF_Direction direction;
+        std::string script; // ISO 15924
+        // An opened font is shared by runs of every direction and script: set its own
+        // before each use.
+        void prepare() const {
+            TTF_SetFontDirection(font, direction);
+            TTF_SetFontScriptName(font, script.c_str());
+        }
+    };
+    std::vector<Piece> pieces;
+    float width = 0;
+    TTF_Font* primary = nullptr;
+};
 
 SdlTextEngine::SdlTextEngine() {
     ready_ = TTF_Init() == 0;
@@ -30,6 +203,9 @@ SdlTextEngine::~SdlTextEngine() {
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(asFont(f));
     fonts_.clear();
+    if (graphemes_) ubrk_close(static_cast<UBreakIterator*>(graphemes_));
+    if (lines_) ubrk_close(static_cast<UBreakIterator*>(lines_));
+    if (fontconfig_) FcConfigDestroy(static_cast<FcConfig*>(fontconfig_));
     if (ready_) TTF_Quit();
 }
 
@@ -41,17 +217,13 @@ bool SdlTextEngine::registerFace(const std::string& name, const std::string& pat
     auto existing =
         std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f.first == name; });
     if (existing != faces_.end()) {
-        // A face registered again with another file: the fonts opened from the old one go.
-        existing->second = path;
-        std::erase_if(fonts_, [&](auto& entry) {
-            if (entry.first.first != name) return false;
-            TTF_CloseFont(asFont(entry.second));
-            return true;
-        });
+        existing->second = Face{path};
     } else {
-        faces_.emplace_back(name, path);
+        faces_.emplace_back(name, Face{path});
     }
-    fonts_[{name, 16}] = probe;
+    auto& slot = fonts_[{path, 0, 16}];
+    if (slot) TTF_CloseFont(asFont(slot));
+    slot = probe;
     return true;
 }
 
@@ -72,47 +244,366 @@ bool SdlTextEngine::hasFace(std::string_view face) const {
                        [&](const auto& f) { return f.first == face; });
 }
 
-void* SdlTextEngine::font(std::string_view face, float size) {
+std::vector<std::string> SdlTextEngine::openedFallbacks() const {
+    std::vector<std::string> files;
+    for (const auto& [key, f] : fonts_)
+        for (const auto& fb : fallbacks_)
+            if (fb->path == std::get<0>(key) && fb->index == std::get<1>(key) &&
+                std::find(files.begin(), files.end(), fb->path) == files.end())
+                files.push_back(fb->path);
+    return files;
+}
+
+const SdlTextEngine::Face* SdlTextEngine::namedFace(std::string_view face) const {
     if (faces_.empty()) return nullptr;
     auto it =
         std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f.first == face; });
-    const auto& [name, path] = it != faces_.end() ? *it : faces_.front();
-    const int px = pixelSize(size);
-    auto found = fonts_.find(std::pair<std::string, int>{name, px});
+    return &(it != faces_.end() ? *it : faces_.front()).second;
+}
+
+void* SdlTextEngine::font(const Face& face, int px) {
+    // A bitmap face has one size: SDL_ttf takes the number as the index of the strike.
+    const int key = face.bitmap ? 0 : px;
+    auto found = fonts_.find({face.path, face.index, key});
     if (found != fonts_.end()) return found->second;
-    TTF_Font* opened = TTF_OpenFont(path.c_str(), px);
+    TTF_Font* opened = TTF_OpenFontIndex(face.path.c_str(), key, face.index);
     if (!opened) return nullptr;
-    fonts_[{name, px}] = opened;
+    fonts_[{face.path, face.index, key}] = opened;
     return opened;
 }
 
+const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& chars,
+                                                      const std::string& lang) {
+    const auto key = std::make_pair(chars, lang);
+    if (auto it = fallbackFor_.find(key); it != fallbackFor_.end()) return it->second;
+    const Face* chosen = nullptr;
+    if (!fontconfig_) fontconfig_ = FcInitLoadConfigAndFonts();
+    auto* config = static_cast<FcConfig*>(fontconfig_);
+    if (config) {
+        const bool emoji = isEmoji(chars);
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        for (char32_t c : chars)
+            FcCharSetAddChar(wanted, FcChar32(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(emoji ? "emoji" : "sans-serif"));
+        if (!lang.empty())
+            FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+        // The shipped fallbacks are Debian's Noto faces: the sans faces first (and the
+        // colour emoji), any other Noto face after.
+        for (int pass = 0; set && pass < 2 && !chosen; ++pass)
+            for (int i = 0; i < set->nfont && !chosen; ++i) {
+                FcPattern* f = set->fonts[i];
+                FcChar8* family = nullptr;
+                FcChar8* file = nullptr;
+                FcCharSet* has = nullptr;
+                if (FcPatternGetString(f, FC_FAMILY, 0, &family) != FcResultMatch ||
+                    FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch ||
+                    FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch)
+                    continue;
+                const std::string name(reinterpret_cast<const char*>(family));
+                const bool sans = (name.rfind("Noto Sans", 0) == 0 &&
+                                   name.find("Mono") == std::string::npos) ||
+                                  name == "Noto Color Emoji";
+                if (name.rfind("Noto", 0) != 0 || (pass == 0 && !sans)) continue;
+                if (!std::all_of(chars.begin(), chars.end(),
+                                 [&](char32_t c) { return FcCharSetHasChar(has, FcChar32(c)); }))
+                    continue;
+                int index = 0;
+                FcPatternGetInteger(f, FC_INDEX, 0, &index);
+                FcBool color = FcFalse;
+                FcPatternGetBool(f, FC_COLOR, 0, &color);
+                const std::string path(reinterpret_cast<const char*>(file));
+                auto same = std::find_if(fallbacks_.begin(), fallbacks_.end(), [&](auto& fb) {
+                    return fb->path == path && fb->index == index;
+                });
+                if (same == fallbacks_.end()) {
+                    Face face{path, index, color == FcTrue};
+                    if (face.bitmap) face.ppem = strikeSize(path, index);
+                    fallbacks_.push_back(std::make_unique<Face>(face));
+                    same = fallbacks_.end() - 1;
+                }
+                chosen = same->get();
+            }
+        if (set) FcFontSetDestroy(set);
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+    }
+    fallbackFor_[key] = chosen;
+    return chosen;
+}
+
+std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int px,
+                                                       std::string_view text) {
+    std::vector<Run> runs;
+    const std::vector<Char> chars = decode(text);
+    if (chars.empty()) return runs;
+    TTF_Font* base = asFont(font(primary, px));
+    if (!base) return runs;
+
+    // Direction: only lines with right-to-left letters need the bidi algorithm.
+    std::vector<int> levels(chars.size(), 0);
+    if (std::any_of(chars.begin(), chars.end(), [](Char c) { return isRightToLeftLetter(c.cp); })) {
+        std::vector<FriBidiChar> cps;
+        for (Char c : chars)
+            cps.push_back(FriBidiChar(c.cp));
+        const auto n = FriBidiStrIndex(cps.size());
+        std::vector<FriBidiCharType> types(cps.size());
+        std::vector<FriBidiBracketType> brackets(cps.size());
+        std::vector<FriBidiLevel> embedding(cps.size());
+        fribidi_get_bidi_types(cps.data(), n, types.data());
+        fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
+        FriBidiParType direction = FRIBIDI_PAR_ON;
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
+                                                embedding.data()) > 0)
+            for (std::size_t i = 0; i < cps.size(); ++i)
+                levels[i] = embedding[i];
+    }
+
+    // Script: characters common to all scripts (spaces, digits, marks) take their
+    // neighbour's, so they do not cut a run.
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(chars.size(), HB_SCRIPT_COMMON);
+    hb_script_t last = HB_SCRIPT_INVALID;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        hb_script_t s = hb_unicode_script(unicode, hb_codepoint_t(chars[i].cp));
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN)
+            s = last;
+        scripts[i] = s;
+        if (s != HB_SCRIPT_INVALID) last = s;
+    }
+    hb_script_t next = HB_SCRIPT_LATIN;
+    for (std::size_t i = chars.size(); i-- > 0;) {
+        if (scripts[i] == HB_SCRIPT_INVALID) scripts[i] = next;
+        next = scripts[i];
+    }
+    // Han shared by Japanese and Chinese: kana anywhere in the line make it Japanese.
+    const bool japanese =
+        std::any_of(chars.begin(), chars.end(), [](Char c) { return isKana(c.cp); });
+
+    // Grapheme clusters, each drawn whole in one face.
+    if (!graphemes_) {
+        UErrorCode status = U_ZERO_ERROR;
+        graphemes_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+        if (U_FAILURE(status)) graphemes_ = nullptr;
+    }
+    std::vector<std::size_t> bounds;
+    if (auto* it = static_cast<UBreakIterator*>(graphemes_)) {
+        UErrorCode status = U_ZERO_ERROR;
+        UText* ut = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+        ubrk_setUText(it, ut, &status);
+        for (int32_t b = ubrk_first(it); b != UBRK_DONE; b = ubrk_next(it))
+            bounds.push_back(std::size_t(b));
+        utext_close(ut);
+    }
+    if (bounds.size() < 2) {
+        bounds.clear();
+        for (Char c : chars)
+            bounds.push_back(c.at);
+        bounds.push_back(text.size());
+    }
+
+    std::size_t ci = 0; // index into chars
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const std::size_t from = bounds[k], to = bounds[k + 1];
+        const std::size_t first = ci;
+        std::u32string needed;
+        bool missing = false;
+        while (ci < chars.size() && chars[ci].at < to) {
+            const char32_t c = chars[ci].cp;
+            if (!drawsNothing(c)) {
+                needed += c;
+                if (!TTF_GlyphIsProvided32(base, Uint32(c))) missing = true;
+            }
+            ++ci;
+        }
+        if (first >= chars.size()) break;
+        const Face* face = &primary;
+        if (missing && fallback_) {
+            const std::string lang =
+                scripts[first] == HB_SCRIPT_HAN ? (japanese ? "ja" : "zh-cn") : "";
+            if (const Face* fb = fallbackFor(needed, lang)) face = fb;
+        }
+        // A cluster the game's face could draw still joins an emoji's run when it is
+        // nothing but a joiner or selector.
+        if (needed.empty() && !runs.empty()) face = runs.back().face;
+        const int level = levels[first];
+        const hb_script_t script = scripts[first];
+        if (!runs.empty() && runs.back().face == face && runs.back().level == level &&
+            runs.back().script == script && runs.back().end == from) {
+            runs.back().end = to;
+        } else {
+            runs.push_back({from, to, face, level, script});
+        }
+    }
+
+    // Visual order: from the highest level down to the lowest odd one, every stretch of
+    // runs at that level or above is reversed.
+    int highest = 0, lowestOdd = 127;
+    for (const Run& r : runs) {
+        highest = std::max(highest, r.level);
+        if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+    }
+    for (int level = highest; level >= lowestOdd && level > 0; --level)
+        for (std::size_t i = 0; i < runs.size();) {
+            if (runs[i].level < level) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < runs.size() && runs[j].level >= level)
+                ++j;
+            std::reverse(runs.begin() + std::ptrdiff_t(i), runs.begin() + std::ptrdiff_t(j));
+            i = j;
+        }
+    return runs;
+}
+
+SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size,
+                                           std::string_view text, float scale) {
+    Shaped shaped;
+    const int px = pixelSize(size * scale);
+    shaped.primary = asFont(font(primary, px));
+    if (!shaped.primary || text.empty()) return shaped;
+    for (const Run& run : itemize(primary, px, text)) {
+        TTF_Font* f = asFont(font(*run.face, px));
+        if (!f) continue;
+        char tag[5] = {};
+        hb_tag_to_string(hb_script_to_iso15924_tag(run.script), tag);
+        Shaped::Piece piece{f,
+                            run.face,
+                            std::string(text.substr(run.begin, run.end - run.begin)),
+                            1,
+                            0,
+                            run.level % 2 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR,
+                            tag};
+        piece.prepare();
+        if (run.face->bitmap) piece.factor = float(px) / std::max(1.f, run.face->ppem);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, piece.text.c_str(), &w, &h) != 0) continue;
+        piece.width = float(w) * piece.factor;
+        shaped.width += piece.width;
+        shaped.pieces.push_back(std::move(piece));
+    }
+    return shaped;
+}
+
 float SdlTextEngine::measure(std::string_view face, float size, std::string_view text) {
-    TTF_Font* f = asFont(font(face, size));
+    const Face* f = namedFace(face);
     if (!f || text.empty()) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
-    return float(w);
+    return shape(*f, size, text, 1).width;
 }
 
 float SdlTextEngine::lineHeight(std::string_view face, float size) {
-    TTF_Font* f = asFont(font(face, size));
+    const Face* named = namedFace(face);
+    TTF_Font* f = named ? asFont(font(*named, pixelSize(size))) : nullptr;
     return f ? float(TTF_FontLineSkip(f)) : float(pixelSize(size));
 }
 
 ui::BitmapPtr SdlTextEngine::render(std::string_view face, float size, std::string_view text,
                                     uint32_t rgb) {
-    TTF_Font* f = asFont(font(face, size));
-    const int height = f ? TTF_FontHeight(f) : pixelSize(size);
-    if (!f || text.empty()) return std::make_shared<ui::Bitmap>(0, height);
+    return renderLine(face, size, text, rgb, 1).bitmap;
+}
+
+ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
+                                           std::string_view text, uint32_t rgb, float scale) {
+    scale = scale > 0 ? scale : 1;
+    const Face* named = namedFace(face);
+    const Shaped shaped = named ? shape(*named, size, text, scale) : Shaped{};
+    const int height = shaped.primary ? TTF_FontHeight(shaped.primary) : pixelSize(size * scale);
+    ui::RenderedLine line{std::make_shared<ui::Bitmap>(0, height), 0, 0, scale};
+    if (shaped.pieces.empty()) return line;
     const SDL_Color color{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), color);
-    if (!surface) return std::make_shared<ui::Bitmap>(0, height);
-    auto bitmap = std::make_shared<ui::Bitmap>(surface->w, surface->h);
-    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                      surface->pitch, SDL_PIXELFORMAT_RGBA32, bitmap->mutableData(),
-                      surface->w * 4);
-    SDL_FreeSurface(surface);
-    return bitmap;
+    const int ascent = TTF_FontAscent(shaped.primary);
+
+    struct Placed {
+        ui::BitmapPtr bitmap;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    float pen = 0;
+    int top = 0, bottom = height, right = 0;
+    for (const auto& piece : shaped.pieces) {
+        piece.prepare();
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), color);
+        if (!surface) continue;
+        ui::BitmapPtr bitmap = fromSurface(surface);
+        SDL_FreeSurface(surface);
+        int runAscent = TTF_FontAscent(piece.font);
+        if (piece.factor != 1) {
+            bitmap = resample(*bitmap, int(std::lround(float(bitmap->width()) * piece.factor)),
+                              int(std::lround(float(bitmap->height()) * piece.factor)));
+            runAscent = int(std::lround(float(runAscent) * piece.factor));
+        }
+        const Placed p{bitmap, int(std::lround(pen)), ascent - runAscent};
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y + bitmap->height());
+        right = std::max(right, p.x + bitmap->width());
+        placed.push_back(p);
+        pen += piece.width;
+    }
+    if (placed.empty()) return line;
+    // A line of one face, drawn as SDL_ttf draws it alone.
+    if (placed.size() == 1 && placed[0].y == 0 && placed[0].bitmap->height() == height) {
+        line.bitmap = placed[0].bitmap;
+        return line;
+    }
+    auto composed = std::make_shared<ui::Bitmap>(right, bottom - top);
+    for (const Placed& p : placed)
+        blend(*composed, *p.bitmap, p.x, p.y - top);
+    // Rows outside the face's own box that hold no ink are dropped.
+    auto clearRow = [&](int y) {
+        for (int x = 0; x < composed->width(); ++x)
+            if (composed->getPixel32(x, y) >> 24) return false;
+        return true;
+    };
+    int first = 0, last = composed->height();
+    while (first < -top && clearRow(first))
+        ++first;
+    while (last > -top + height && clearRow(last - 1))
+        --last;
+    if (first > 0 || last < composed->height()) {
+        auto cut = std::make_shared<ui::Bitmap>(composed->width(), last - first);
+        cut->copyPixels(*composed, {0, first, composed->width(), last - first}, 0, 0);
+        composed = cut;
+    }
+    line.bitmap = composed;
+    line.y = float(top + first) / scale;
+    return line;
+}
+
+void SdlTextEngine::breaks(std::string_view text, std::vector<ui::TextBreak>& out) {
+    out.assign(text.size() + 1, ui::TextBreak::Inside);
+    out[0] = out[text.size()] = ui::TextBreak::Line;
+    UErrorCode status = U_ZERO_ERROR;
+    if (!graphemes_) graphemes_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    status = U_ZERO_ERROR;
+    if (!lines_) lines_ = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+    auto* clusters = static_cast<UBreakIterator*>(graphemes_);
+    auto* lines = static_cast<UBreakIterator*>(lines_);
+    if (!clusters || !lines || text.empty()) {
+        ui::TextEngine::breaks(text, out);
+        return;
+    }
+    status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
+    ubrk_setUText(clusters, ut, &status);
+    for (int32_t b = ubrk_first(clusters); b != UBRK_DONE; b = ubrk_next(clusters))
+        if (std::size_t(b) > 0 && std::size_t(b) < text.size())
+            out[std::size_t(b)] = ui::TextBreak::Cluster;
+    // A line breaks only between clusters.
+    ubrk_setUText(lines, ut, &status);
+    for (int32_t b = ubrk_first(lines); b != UBRK_DONE; b = ubrk_next(lines))
+        if (std::size_t(b) > 0 && std::size_t(b) < text.size() &&
+            out[std::size_t(b)] == ui::TextBreak::Cluster)
+            out[std::size_t(b)] = ui::TextBreak::Line;
+    utext_close(ut);
+    if (U_FAILURE(status)) ui::TextEngine::breaks(text, out);
 }
 
 } // namespace platform

@@ -3,15 +3,26 @@
 #include "ui/TextEngine.h"
 
 #include <map>
+#include <tuple>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
-// ui::TextEngine over SDL_ttf. Faces are registered by name and file; each (face, pixel size)
-// is opened once and kept. A face that was never registered falls back to the first one
-// registered, so a missing font shows text in another face rather than nothing.
+// ui::TextEngine over SDL_ttf, with the help of fontconfig, FriBidi and ICU, so every script
+// and emoji a player types shows. Faces are registered by name and file; a face that was
+// never registered falls back to the first one registered, so a missing font shows text in
+// another face rather than nothing.
+//
+// A line is cut into runs: by grapheme cluster, each takes the named face when it has every
+// character of the cluster, else the first Noto face that fontconfig finds with them all
+// (opened only when a text needs it: the CJK face is large). Runs are also cut where the
+// script or the direction changes; right-to-left runs are put in visual order, and SDL_ttf
+// shapes each run with HarfBuzz in its script and direction. Colour emoji come from a bitmap
+// face of one fixed size and are scaled to the text's size. A line of the named face's own
+// letters is one run, drawn exactly as SDL_ttf draws it alone.
 class SdlTextEngine : public ui::TextEngine {
   public:
     SdlTextEngine();
@@ -25,20 +36,49 @@ class SdlTextEngine : public ui::TextEngine {
     // relative to dir). Returns how many were registered; a missing or malformed manifest
     // registers none.
     int loadFacesFromManifest(const std::string& dir);
+    // Whether characters a face lacks are looked for in other faces (on by default). Off,
+    // they show as the face's own missing-glyph box.
+    void setFallback(bool on) { fallback_ = on; }
 
     bool hasFace(std::string_view face) const override;
     float measure(std::string_view face, float size, std::string_view text) override;
     float lineHeight(std::string_view face, float size) override;
     ui::BitmapPtr render(std::string_view face, float size, std::string_view text,
                          uint32_t rgb) override;
+    ui::RenderedLine renderLine(std::string_view face, float size, std::string_view text,
+                                uint32_t rgb, float scale = 1) override;
+    void breaks(std::string_view text, std::vector<ui::TextBreak>& out) override;
+
+    // The files of the fallback faces opened so far, in the order they were first needed.
+    std::vector<std::string> openedFallbacks() const;
 
   private:
+    struct Face {
+        std::string path;
+        int index = 0;       // face in a collection file
+        bool bitmap = false; // one fixed size (colour emoji), scaled when drawn
+        float ppem = 0;      // that size
+    };
+    struct Run;
+    struct Shaped;
+
+    const Face* namedFace(std::string_view face) const;
     // An opened TTF_Font, kept opaque so this header needs no SDL_ttf.
-    void* font(std::string_view face, float size);
+    void* font(const Face& face, int px);
+    // The fallback for the characters of one cluster, or null.
+    const Face* fallbackFor(const std::u32string& chars, const std::string& lang);
+    std::vector<Run> itemize(const Face& primary, int px, std::string_view text);
+    Shaped shape(const Face& primary, float size, std::string_view text, float scale);
 
     bool ready_ = false;
-    std::vector<std::pair<std::string, std::string>> faces_; // name, file; first = fallback
-    std::map<std::pair<std::string, int>, void*, std::less<>> fonts_;
+    bool fallback_ = true;
+    std::vector<std::pair<std::string, Face>> faces_; // name, file; first = fallback
+    std::map<std::tuple<std::string, int, int>, void*> fonts_; // file, index, px
+    std::vector<std::unique_ptr<Face>> fallbacks_;
+    std::map<std::pair<std::u32string, std::string>, const Face*> fallbackFor_;
+    void* fontconfig_ = nullptr;
+    void* graphemes_ = nullptr; // ICU break iterators, opened once
+    void* lines_ = nullptr;
 };
 
 } // namespace platform

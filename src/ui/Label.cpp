@@ -1,5 +1,6 @@
 #include "ui/Label.h"
 
+#include "ui/TextBoundaries.h"
 #include "ui/TextEngine.h"
 #include "ui/TextStyles.h"
 #include "ui/Utf8.h"
@@ -17,64 +18,66 @@ constexpr std::string_view kEllipsis = "...";
 // measurement is much longer than what can fit on a line.
 constexpr std::size_t kWholeMeasure = 64;
 
-// Measures for one layout. Widths are taken to grow as characters are added at the end,
-// which every font's advances do: a prefix that does not fit means the whole does not
-// either.
+// A run without any break opportunity is looked at this far at most: a line never holds
+// that much, so the run is broken between clusters anyway.
+constexpr std::size_t kLongestRun = 4096;
+
+// Measures for one layout of one text. Widths are taken to grow as clusters are added at
+// the end, which every font's advances do: a prefix that does not fit means the whole does
+// not either. Every cut falls on a cluster boundary, so a letter never loses its accent nor
+// an emoji its skin tone.
 class Measure {
   public:
-    Measure(TextEngine& engine, std::string_view face, float size, float maxWidth)
-        : engine_(engine), face_(face), size_(size), maxWidth_(maxWidth) {}
+    Measure(TextEngine& engine, std::string_view face, float size, float maxWidth,
+            std::string_view text)
+        : engine_(engine), face_(face), size_(size), maxWidth_(maxWidth), text_(text),
+          bounds_(engine, text) {}
+
+    TextBoundaries& bounds() { return bounds_; }
 
     bool fits(std::string_view text) const {
         return engine_.measure(face_, size_, text) <= maxWidth_;
     }
 
-    // Whether head followed by tail fits. The text is never put together, nor measured,
-    // much beyond the first prefix that is too wide.
-    bool fitsJoined(std::string_view head, std::string_view tail) const {
-        std::string probe(head);
-        std::size_t shown = 0; // bytes of tail in the probe
-        if (head.size() + tail.size() > kWholeMeasure) {
+    // Whether text[from, to) fits. It is never measured much beyond the first prefix that
+    // is too wide; prefixes end on cluster boundaries.
+    bool fitsRange(std::size_t from, std::size_t to) {
+        if (to - from > kWholeMeasure) {
             for (std::size_t step = kWholeMeasure;; step *= 2) {
-                const std::size_t upTo = utf8::floor(tail, shown + step);
-                if (upTo >= tail.size()) break;
-                probe.append(tail.substr(shown, upTo - shown));
-                shown = upTo;
-                if (!fits(probe)) return false;
+                const std::size_t upTo = bounds_.floorCluster(from + step);
+                if (upTo >= to) break;
+                if (upTo > from && !fits(text_.substr(from, upTo - from))) return false;
             }
         }
-        probe.append(tail.substr(shown));
-        return fits(probe);
+        return fits(text_.substr(from, to - from));
     }
 
-    // The byte length of the longest start of text, of minChars characters at least, that
-    // fits once suffix is added. Found by doubling and then halving, so a line of k
-    // characters costs about 2 log2(k) measurements, none longer than 2k characters.
-    std::size_t longestFit(std::string_view text, std::string_view suffix,
-                           std::size_t minChars) const {
-        auto fitsWith = [&](std::size_t bytes) {
-            return fits(std::string(text.substr(0, bytes)) + std::string(suffix));
+    // The end of the longest start of text[from, to), of minClusters clusters at least,
+    // that fits once suffix is added. Found by doubling and then halving, so a line of k
+    // clusters costs about 2 log2(k) measurements, none longer than 2k clusters.
+    std::size_t longestFit(std::size_t from, std::size_t to, std::string_view suffix,
+                           std::size_t minClusters) {
+        auto fitsWith = [&](std::size_t end) {
+            return fits(std::string(text_.substr(from, end - from)) + std::string(suffix));
         };
-        std::size_t good = utf8::offsetOf(text, minChars); // taken whether it fits or not
-        std::size_t goodChars = minChars;
+        std::size_t good = std::min(to, bounds_.advance(from, minClusters)); // taken anyway
+        std::size_t goodClusters = minClusters;
         std::size_t bad = std::string_view::npos;
-        for (std::size_t chars = std::max<std::size_t>(1, 2 * goodChars); good < text.size();
-             chars *= 2) {
-            const std::size_t at = good + utf8::offsetOf(text.substr(good), chars - goodChars);
+        for (std::size_t n = std::max<std::size_t>(1, 2 * goodClusters); good < to; n *= 2) {
+            const std::size_t at = std::min(to, bounds_.advance(good, n - goodClusters));
             if (!fitsWith(at)) {
                 bad = at;
                 break;
             }
             good = at;
-            goodChars = chars;
+            goodClusters = n;
         }
         if (bad == std::string_view::npos) return good;
-        // good fits (or is the minimum) and bad does not: halve the characters between them.
+        // good fits (or is the minimum) and bad does not: halve the clusters between them.
         while (true) {
-            const std::string_view between = text.substr(good, bad - good);
-            const std::size_t count = utf8::length(between);
+            const std::size_t count = bounds_.count(good, bad);
             if (count <= 1) return good;
-            const std::size_t mid = good + utf8::offsetOf(between, count / 2);
+            const std::size_t mid = bounds_.advance(good, count / 2);
             if (fitsWith(mid))
                 good = mid;
             else
@@ -87,6 +90,8 @@ class Measure {
     std::string_view face_;
     float size_;
     float maxWidth_;
+    std::string_view text_;
+    TextBoundaries bounds_;
 };
 
 // Collects lines up to a budget, so a text far longer than its line limit stops being
@@ -96,8 +101,8 @@ class LineSink {
     LineSink(std::vector<std::string>& lines, std::size_t budget)
         : lines_(lines), budget_(budget) {}
     // False once the budget is spent: no further line is wanted.
-    bool add(std::string line) {
-        lines_.push_back(std::move(line));
+    bool add(std::string_view line) {
+        lines_.emplace_back(line);
         return !full();
     }
     bool full() const { return budget_ > 0 && lines_.size() >= budget_; }
@@ -107,36 +112,51 @@ class LineSink {
     std::size_t budget_; // 0: no budget
 };
 
-// Greedy word wrap of one paragraph (no newlines in it).
-void wrapParagraph(const Measure& measure, std::string_view text, float maxWidth, LineSink& out) {
-    if (maxWidth <= 0 || measure.fitsJoined({}, text)) {
-        out.add(std::string(text));
+// Greedy wrap of one paragraph (no newlines in it) at the places where the engine says a
+// line may break: after spaces, between ideographs, after a hyphen.
+void wrapParagraph(TextEngine& engine, std::string_view face, float size, std::string_view text,
+                   float maxWidth, LineSink& out) {
+    Measure measure(engine, face, size, maxWidth, text);
+    if (maxWidth <= 0 || measure.fitsRange(0, text.size())) {
+        out.add(text);
         return;
     }
-    std::string line;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = std::min(text.find(' ', i), text.size());
-        std::string_view word = text.substr(i, end - i);
-        i = end + 1;
-        // Spaces at the start of a line are dropped; a run of them costs no measurement.
-        if (word.empty() && line.empty()) continue;
-        const std::string head = line.empty() ? std::string() : line + " ";
-        if (measure.fitsJoined(head, word)) {
-            line = head + std::string(word);
+    TextBoundaries& bounds = measure.bounds();
+    auto trimmed = [&](std::size_t from, std::size_t to) {
+        while (to > from && text[to - 1] == ' ')
+            --to;
+        return to;
+    };
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0; // the end of what the line holds, without its trailing spaces
+    std::size_t cursor = 0;
+    while (cursor < text.size()) {
+        if (lineStart == cursor) {
+            // Spaces at the start of a line are dropped; a run of them costs no measurement.
+            while (cursor < text.size() && text[cursor] == ' ')
+                ++cursor;
+            lineStart = lineEnd = cursor;
+            if (cursor >= text.size()) break;
+        }
+        const std::size_t limit = bounds.floorCluster(cursor + kLongestRun);
+        const std::size_t next = bounds.nextLine(cursor, limit > cursor ? limit : text.size());
+        const std::size_t contentEnd = trimmed(cursor, next);
+        if (measure.fitsRange(lineStart, contentEnd)) {
+            lineEnd = contentEnd;
+            cursor = next;
             continue;
         }
-        if (!line.empty() && !out.add(std::move(line))) return;
-        line.clear();
-        // A word longer than the whole line is broken between characters.
-        while (!word.empty() && !measure.fitsJoined({}, word)) {
-            const std::size_t cut = measure.longestFit(word, {}, 1);
-            if (!out.add(std::string(word.substr(0, cut)))) return;
-            word.remove_prefix(cut);
+        if (lineEnd > lineStart) {
+            if (!out.add(text.substr(lineStart, lineEnd - lineStart))) return;
+            lineStart = lineEnd = cursor;
+            continue;
         }
-        line = std::string(word);
+        // A word longer than the whole line is broken between clusters.
+        const std::size_t cut = measure.longestFit(lineStart, contentEnd, {}, 1);
+        if (!out.add(text.substr(lineStart, cut - lineStart))) return;
+        lineStart = lineEnd = cursor = cut;
     }
-    out.add(std::move(line));
+    out.add(text.substr(lineStart, lineEnd - lineStart));
 }
 
 } // namespace
@@ -144,13 +164,13 @@ void wrapParagraph(const Measure& measure, std::string_view text, float maxWidth
 TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float size,
                             std::string_view text, float maxWidth, int maxLines) {
     TextLayout layout;
-    const Measure measure(engine, face, size, maxWidth);
     // One line past the limit is enough to know the text is cut.
     LineSink sink(layout.lines, maxLines > 0 ? std::size_t(maxLines) + 1 : 0);
     std::size_t start = 0;
     while (!sink.full()) {
         const std::size_t nl = text.find('\n', start);
-        wrapParagraph(measure, text.substr(start, nl == std::string_view::npos ? nl : nl - start),
+        wrapParagraph(engine, face, size,
+                      text.substr(start, nl == std::string_view::npos ? nl : nl - start),
                       maxWidth, sink);
         if (nl == std::string_view::npos) break;
         start = nl + 1;
@@ -159,12 +179,11 @@ TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float siz
         layout.truncated = true;
         layout.lines.resize(std::size_t(maxLines));
         std::string& last = layout.lines.back();
-        // Cut characters off the end (and the spaces before the cut) until "..." fits.
+        // Cut clusters off the end (and the spaces before the cut) until "..." fits.
+        Measure measure(engine, face, size, maxWidth, last);
         if (maxWidth > 0 && !last.empty() && !measure.fits(last + std::string(kEllipsis))) {
-            const std::string_view keep(last);
-            const std::size_t all = utf8::length(keep);
-            last.resize(
-                measure.longestFit(keep.substr(0, utf8::offsetOf(keep, all - 1)), kEllipsis, 0));
+            const std::size_t lastCluster = measure.bounds().prevCluster(last.size());
+            last.resize(measure.longestFit(0, lastCluster, kEllipsis, 0));
         }
         while (!last.empty() && last.back() == ' ')
             last.pop_back();
@@ -253,20 +272,25 @@ void Label::drawContent(Renderer& renderer, const DrawContext& ctx) {
         const std::string face = TextStyles::resolve(style_);
         rendered_.clear();
         for (const auto& line : l.lines)
-            rendered_.push_back(line.empty() ? nullptr : engine->render(face, size_, line, color_));
+            rendered_.push_back(line.empty() ? RenderedLine{}
+                                             : engine->renderLine(face, size_, line, color_));
     }
     const float w = width();
     for (std::size_t i = 0; i < rendered_.size(); ++i) {
-        const BitmapPtr& b = rendered_[i];
-        if (!b || b->width() == 0) continue;
-        const float bw = float(b->width()), bh = float(b->height());
+        const RenderedLine& r = rendered_[i];
+        if (!r.bitmap || r.bitmap->width() == 0) continue;
+        const float bw = float(r.bitmap->width()), bh = float(r.bitmap->height());
+        // Aligned by the line's advance, so a glyph reaching out of the line's box does not
+        // move the text.
+        const float advance = i < lineWidths_.size() ? lineWidths_[i] : bw / r.scale;
         float x = 0;
         if (align_ == TextAlign::Center)
-            x = (w - bw) / 2;
+            x = (w - advance) / 2;
         else if (align_ == TextAlign::Right)
-            x = w - bw;
-        const Rect dst = ctx.transform.apply(Rect{x, lineHeight_ * float(i), bw, bh});
-        renderer.drawBitmap(*b, Rect{0, 0, bw, bh}, dst, ctx.style(true));
+            x = w - advance;
+        const Rect dst = ctx.transform.apply(
+            Rect{x + r.x, lineHeight_ * float(i) + r.y, bw / r.scale, bh / r.scale});
+        renderer.drawBitmap(*r.bitmap, Rect{0, 0, bw, bh}, dst, ctx.style(true));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Bitmap.h"
+#include "ui/TextEngine.h"
 #include "ui/View.h"
 
 #include <cstdint>
@@ -10,14 +11,13 @@
 
 namespace ui {
 
-class TextEngine;
-
 enum class TextAlign { Left, Center, Right };
 
-// The lines a text breaks into: at every newline, and between words where a line would get
-// wider than maxWidth (a single word wider than that is broken between characters). With
-// maxLines > 0, lines past the limit are dropped and the last kept line ends in "..." (cut
-// back until it fits). Wrapping stops one line past the limit, and no measurement asked of
+// The lines a text breaks into: at every newline, and where the engine allows a line break
+// (between words, between ideographs) when a line would get wider than maxWidth (a single
+// word wider than that is broken between grapheme clusters). With maxLines > 0, lines past
+// the limit are dropped and the last kept line ends in "..." (cut back, a whole cluster at a
+// time, until it fits). Wrapping stops one line past the limit, and no measurement asked of
 // the engine is much longer than a line holds, so a text of any length costs about what a
 // few lines do.
 struct TextLayout {
@@ -75,7 +75,7 @@ class Label : public View {
     mutable float layoutWidth_ = -1;
     mutable float lineHeight_ = 0;
     mutable std::vector<float> lineWidths_;
-    std::vector<BitmapPtr> rendered_; // one per line, made at the first draw after a change
+    std::vector<RenderedLine> rendered_; // one per line, made at the first draw after a change
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/TextArea.h"
 
+#include "ui/TextBoundaries.h"
 #include "ui/TextEngine.h"
 #include "ui/TextStyles.h"
 #include "ui/Utf8.h"
@@ -7,6 +8,27 @@
 #include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Cluster boundaries as the engine sees them; without an engine, each character is one.
+std::size_t clusterAfter(std::string_view text, std::size_t i) {
+    if (TextEngine* engine = TextStyles::engine()) return TextBoundaries(*engine, text).nextCluster(i);
+    return utf8::next(text, i);
+}
+
+std::size_t clusterBefore(std::string_view text, std::size_t i) {
+    if (TextEngine* engine = TextStyles::engine()) return TextBoundaries(*engine, text).prevCluster(i);
+    return utf8::prev(text, i);
+}
+
+std::size_t clusterFloor(std::string_view text, std::size_t i) {
+    if (TextEngine* engine = TextStyles::engine())
+        return TextBoundaries(*engine, text).floorCluster(i);
+    return utf8::floor(text, i);
+}
+
+} // namespace
 
 void TextAreaSkin::drawBackground(Renderer& renderer, const DrawContext& ctx,
                                   const TextArea& area) {
@@ -23,21 +45,21 @@ void TextAreaSkin::drawCaret(Renderer& renderer, const DrawContext& ctx, const T
 TextArea::TextArea(std::string id) : View(std::move(id)), skin_(std::make_unique<TextAreaSkin>()) {}
 
 void TextArea::setText(std::string text) {
-    if (maxChars_ > 0) text.resize(utf8::offsetOf(text, maxChars_));
+    if (maxChars_ > 0) text.resize(clusterFloor(text, utf8::offsetOf(text, maxChars_)));
     text_ = std::move(text);
     caret_ = text_.size();
     restyled();
 }
 
 void TextArea::setCaret(std::size_t byteOffset) {
-    caret_ = utf8::floor(text_, byteOffset);
+    caret_ = clusterFloor(text_, byteOffset);
     invalidate();
 }
 
 void TextArea::setMaxChars(std::size_t n) {
     maxChars_ = n;
     if (n > 0 && utf8::length(text_) > n) {
-        text_.resize(utf8::offsetOf(text_, n));
+        text_.resize(clusterFloor(text_, utf8::offsetOf(text_, n)));
         caret_ = std::min(caret_, text_.size());
         restyled();
     }
@@ -85,7 +107,9 @@ void TextArea::insertText(std::string_view text) {
     if (maxChars_ > 0) {
         const std::size_t have = utf8::length(text_);
         if (have >= maxChars_) return;
-        text = text.substr(0, utf8::offsetOf(text, maxChars_ - have));
+        // What is cut off is cut between clusters: no emoji loses its skin tone.
+        text = text.substr(0, clusterFloor(text, utf8::offsetOf(text, maxChars_ - have)));
+        if (text.empty()) return;
     }
     text_.insert(caret_, text);
     caret_ += text.size();
@@ -94,7 +118,7 @@ void TextArea::insertText(std::string_view text) {
 
 void TextArea::backspace() {
     if (!editable_ || caret_ == 0) return;
-    const std::size_t from = utf8::prev(text_, caret_);
+    const std::size_t from = clusterBefore(text_, caret_);
     text_.erase(from, caret_ - from);
     caret_ = from;
     edited();
@@ -102,15 +126,15 @@ void TextArea::backspace() {
 
 void TextArea::deleteForward() {
     if (!editable_ || caret_ >= text_.size()) return;
-    text_.erase(caret_, utf8::next(text_, caret_) - caret_);
+    text_.erase(caret_, clusterAfter(text_, caret_) - caret_);
     edited();
 }
 
 void TextArea::caretLeft() {
-    setCaret(utf8::prev(text_, caret_));
+    setCaret(clusterBefore(text_, caret_));
 }
 void TextArea::caretRight() {
-    setCaret(utf8::next(text_, caret_));
+    setCaret(clusterAfter(text_, caret_));
 }
 
 void TextArea::onFocusIn() {
@@ -201,23 +225,25 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
     if (rendered_.size() != l.lines.size()) {
         rendered_.clear();
         for (const auto& line : l.lines)
-            rendered_.push_back(line.empty() ? nullptr : engine->render(face, size_, line, color_));
+            rendered_.push_back(line.empty() ? RenderedLine{}
+                                             : engine->renderLine(face, size_, line, color_));
     }
     const float pad = skin_->padding(), lh = engine->lineHeight(face, size_);
     const float room = width() - 2 * pad;
     renderer.pushClip(ctx.transform.apply(Rect{0, 0, width(), height()}));
     for (std::size_t i = 0; i < rendered_.size(); ++i) {
-        const BitmapPtr& b = rendered_[i];
-        if (!b) continue;
-        const float bw = float(b->width()), bh = float(b->height());
+        const RenderedLine& r = rendered_[i];
+        if (!r.bitmap) continue;
+        const float bw = float(r.bitmap->width()), bh = float(r.bitmap->height());
         float x = pad;
-        if (align_ == TextAlign::Center)
-            x += (room - bw) / 2;
-        else if (align_ == TextAlign::Right)
-            x += room - bw;
-        renderer.drawBitmap(*b, {0, 0, bw, bh},
-                            ctx.transform.apply(Rect{x, pad + lh * float(i), bw, bh}),
-                            ctx.style(true));
+        if (align_ != TextAlign::Left) {
+            const float advance = engine->measure(face, size_, l.lines[i]);
+            x += align_ == TextAlign::Center ? (room - advance) / 2 : room - advance;
+        }
+        renderer.drawBitmap(
+            *r.bitmap, {0, 0, bw, bh},
+            ctx.transform.apply(Rect{x + r.x, pad + lh * float(i) + r.y, bw / r.scale, bh / r.scale}),
+            ctx.style(true));
     }
     if (focused_) skin_->drawCaret(renderer, ctx, *this, caretRect());
     renderer.popClip();

@@ -32,7 +32,8 @@ class TextAreaSkin {
 };
 
 // Multi-line text editing: typed text goes in at the caret, Backspace and Delete remove a
-// character on either side, Enter starts a new line, Left and Right move the caret. The
+// grapheme cluster (a letter with its accents, an emoji with its skin tone) on either side,
+// Enter starts a new line, Left and Right move the caret a cluster. The
 // text wraps to the area's width. maxChars (in characters, 0 = no limit) refuses what would
 // not fit. Pressing the area takes the keyboard focus.
 class TextArea : public View {
@@ -43,7 +44,7 @@ class TextArea : public View {
     // Sets the text (cut to maxChars) with the caret at its end; no on_change.
     void setText(std::string text);
     std::size_t caret() const { return caret_; } // byte offset into text()
-    void setCaret(std::size_t byteOffset);       // moved back to a character boundary
+    void setCaret(std::size_t byteOffset);       // moved back to a cluster boundary
     std::size_t maxChars() const { return maxChars_; }
     void setMaxChars(std::size_t n);
     bool editable() const { return editable_; }
@@ -106,7 +107,7 @@ class TextArea : public View {
     std::unique_ptr<TextAreaSkin> skin_;
     mutable bool layoutValid_ = false;
     mutable TextLayout layout_;
-    std::vector<BitmapPtr> rendered_;
+    std::vector<RenderedLine> rendered_;
 };
 
 } // namespace ui

@@ -4,11 +4,29 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
+// What may happen at a byte boundary of a text: it falls inside a character or a grapheme
+// cluster (a letter with its marks, an emoji with its skin tone) and must never be cut;
+// it falls between clusters, where a long word may be broken; or a line may break there.
+enum class TextBreak : unsigned char { Inside, Cluster, Line };
+
+// One line as drawn: a bitmap of pixels, and where it sits against the line's box in
+// logical units. The bitmap may start above the line's top or before its left edge when a
+// glyph reaches past the face's own ascent (a Thai mark, an accent on a capital); scale is
+// the number of bitmap pixels per logical unit.
+struct RenderedLine {
+    BitmapPtr bitmap;
+    float x = 0;
+    float y = 0;
+    float scale = 1;
+};
+
 // What the toolkit needs from a font library. Faces are registered by name ("Duzuv",
-// "Segoe UI Bold"); sizes are in pixels. Text is UTF-8.
+// "Segoe UI Bold"); sizes are in logical pixels. Text is UTF-8. An engine draws every
+// character it can: a character the named face lacks comes from another face that has it.
 class TextEngine {
   public:
     virtual ~TextEngine() = default;
@@ -20,6 +38,18 @@ class TextEngine {
     // One line rendered in colour 0xRRGGBB onto a transparent bitmap of its own size.
     virtual BitmapPtr render(std::string_view face, float size, std::string_view text,
                              uint32_t rgb) = 0;
+    // One line rendered for a screen of `scale` pixels per logical unit. The default draws
+    // render()'s bitmap at its own size.
+    virtual RenderedLine renderLine(std::string_view face, float size, std::string_view text,
+                                    uint32_t rgb, float scale = 1) {
+        (void)scale;
+        return {render(face, size, text, rgb)};
+    }
+    // The boundaries of text (out gets text.size() + 1 entries, one before each byte and
+    // one at the end; both ends are Line). The default knows only UTF-8 and spaces: each
+    // character is a cluster and a line may break after a space. Engines that know the
+    // Unicode rules replace it.
+    virtual void breaks(std::string_view text, std::vector<TextBreak>& out);
 };
 
 } // namespace ui

@@ -34,6 +34,17 @@ class FakeTextEngine : public ui::TextEngine {
     std::vector<std::string> faces;
 };
 
+// Like FakeTextEngine, with grapheme clusters: a '+' belongs to the character before it, as
+// a combining accent or a skin tone does, so nothing may come between them.
+class ClusterTextEngine : public FakeTextEngine {
+  public:
+    void breaks(std::string_view text, std::vector<ui::TextBreak>& out) override {
+        ui::TextEngine::breaks(text, out);
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if (text[i] == '+') out[i] = ui::TextBreak::Inside;
+    }
+};
+
 // Installs a fake engine for the lifetime of a test.
 struct FakeTextScope {
     FakeTextScope() { ui::TextStyles::setEngine(&engine); }

@@ -88,6 +88,24 @@ TEST(TextLayout, WrapsAndTruncates) {
     }
 }
 
+// '+' stands for a mark that belongs to the character before it: no line is cut between
+// them, nor is the last line cut back between them before its "...".
+TEST(TextLayout, NeverCutsACluster) {
+    ClusterTextEngine engine;
+    const LayoutCase cases[] = {
+        {"a long word is broken between clusters", "a+b+c+d+", 30, 0, {"a+", "b+", "c+", "d+"},
+         false},
+        {"words wrap as before", "a+ b+ c+", 50, 0, {"a+ b+", "c+"}, false},
+        {"a cut-back line keeps its clusters", "a+b+c+d+ e", 60, 1, {"a+..."}, true},
+        {"a mark run longer than a line", "a+++++ b", 30, 0, {"a+++++", "b"}, false},
+    };
+    for (const auto& c : cases) {
+        const TextLayout l = TextLayout::make(engine, "Duzuv", 12, c.text, c.width, c.maxLines);
+        EXPECT_EQ(l.lines, c.lines) << c.name;
+        EXPECT_EQ(l.truncated, c.truncated) << c.name;
+    }
+}
+
 // An engine that counts what it is asked to measure: how many times, and how many bytes in
 // all.
 class CountingTextEngine : public FakeTextEngine {
@@ -219,6 +237,45 @@ TEST_F(TextAreaTest, TypingAndKeysEditAtTheCaret) {
     EXPECT_EQ(area->text(), "helloca");
     EXPECT_EQ(changes, 6);
     EXPECT_EQ(area->describeText(), std::optional<std::string>("helloca"));
+}
+
+// '+' belongs to the character before it (see ClusterTextEngine): keys and limits take the
+// two together, as a player expects of an emoji with a skin tone.
+TEST(TextAreaClusters, KeysAndLimitsTakeWholeClusters) {
+    ClusterTextEngine engine;
+    TextStyles::setEngine(&engine);
+    Stage stage{400, 300};
+    auto* area = stage.root().add<TextArea>("txtInput");
+    area->setSize(200, 100);
+    stage.setFocus(area);
+    stage.textInput("a+b++c");
+    stage.keyDown(Key::Backspace);
+    EXPECT_EQ(area->text(), "a+b++");
+    stage.keyDown(Key::Backspace);
+    EXPECT_EQ(area->text(), "a+");
+    stage.textInput("bc");
+    stage.keyDown(Key::Left);
+    stage.keyDown(Key::Left);
+    EXPECT_EQ(area->caret(), 2u);
+    stage.keyDown(Key::Left);
+    EXPECT_EQ(area->caret(), 0u);
+    stage.keyDown(Key::Delete);
+    EXPECT_EQ(area->text(), "bc");
+    area->setCaret(1);
+    area->setText("x+y");
+    area->setCaret(1); // inside "x+"
+    EXPECT_EQ(area->caret(), 0u);
+    // A limit never keeps half a cluster: what does not fit whole is refused.
+    area->setMaxChars(4);
+    area->setText("ab");
+    area->insertText("c+");
+    EXPECT_EQ(area->text(), "abc+");
+    area->setText("abc");
+    area->insertText("d++");
+    EXPECT_EQ(area->text(), "abc");
+    area->setText("a+b++");
+    EXPECT_EQ(area->text(), "a+");
+    TextStyles::setEngine(nullptr);
 }
 
 TEST_F(TextAreaTest, EditsAtTheEndsChangeNothing) {
