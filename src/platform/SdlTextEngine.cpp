@@ -87,20 +87,25 @@ bool isKana(char32_t c) {
 void blend(ui::Bitmap& dst, const ui::Bitmap& src, int dx, int dy) {
     uint8_t* d = dst.mutableData();
     const uint8_t* s = src.data();
-    for (int y = 0; y < src.height(); ++y) {
-        const int ty = y + dy;
-        if (ty < 0 || ty >= dst.height()) continue;
-        for (int x = 0; x < src.width(); ++x) {
-            const int tx = x + dx;
-            if (tx < 0 || tx >= dst.width()) continue;
-            const uint8_t* p = s + 4 * (std::size_t(y) * std::size_t(src.width()) + std::size_t(x));
-            uint8_t* q = d + 4 * (std::size_t(ty) * std::size_t(dst.width()) + std::size_t(tx));
-            const float sa = p[3] / 255.f, da = q[3] / 255.f;
-            const float oa = sa + da * (1 - sa);
-            if (oa <= 0) continue;
+    const int x0 = std::max(0, -dx), x1 = std::min(src.width(), dst.width() - dx);
+    for (int y = std::max(0, -dy); y < src.height() && y + dy < dst.height(); ++y) {
+        const uint8_t* p = s + 4 * (std::size_t(y) * std::size_t(src.width()) + std::size_t(x0));
+        uint8_t* q = d + 4 * (std::size_t(y + dy) * std::size_t(dst.width()) +
+                              std::size_t(x0 + dx));
+        for (int x = x0; x < x1; ++x, p += 4, q += 4) {
+            const unsigned sa = p[3];
+            if (sa == 0) continue;
+            const unsigned da = q[3];
+            if (sa == 255 || da == 0) {
+                std::copy(p, p + 4, q);
+                continue;
+            }
+            // In units of 1/65025: the source's weight and the destination's.
+            const unsigned ws = sa * 255, wd = da * (255 - sa);
+            const unsigned wo = ws + wd;
             for (int k = 0; k < 3; ++k)
-                q[k] = uint8_t(std::lround((p[k] * sa + q[k] * da * (1 - sa)) / oa));
-            q[3] = uint8_t(std::lround(oa * 255));
+                q[k] = uint8_t((p[k] * ws + q[k] * wd + wo / 2) / wo);
+            q[3] = uint8_t((wo + 127) / 255);
         }
     }
 }
@@ -149,6 +154,11 @@ ui::BitmapPtr fromSurface(SDL_Surface* surface) {
     return bitmap;
 }
 
+bool isBold(TTF_Font* font) {
+    const char* style = TTF_FontFaceStyleName(font);
+    return style && std::string_view(style).find("Bold") != std::string_view::npos;
+}
+
 // The size in pixels of the first fixed strike of a bitmap face (109 for the colour emoji).
 float strikeSize(const std::string& path, int index) {
     float ppem = 0;
@@ -173,23 +183,25 @@ struct SdlTextEngine::Run {
     hb_script_t script;
 };
 
-// A line cut into runs in visual order, each opened and measured.
+// One run, opened in its font and measured.
+struct SdlTextEngine::Piece {
+    TTF_Font* font;
+    const Face* face;
+    std::string text;
+    float factor; // drawn pixels per pixel of the font (bitmap faces only differ from 1)
+    float width;
+    TTF_Direction direction;
+    std::string script; // ISO 15924
+    // An opened font is shared by runs of every direction and script: set its own before
+    // each use.
+    void prepare() const {
+        TTF_SetFontDirection(font, direction);
+        TTF_SetFontScriptName(font, script.c_str());
+    }
+};
+
+// A line cut into runs in visual order.
 struct SdlTextEngine::Shaped {
-    struct Piece {
-        TTF_Font* font;
-        const Face* face;
-        std::string text;
-        float factor; // drawn pixels per pixel of the font (bitmap faces only differ from 1)
-        float width;
-        TTF_Direction direction;
-        std::string script; // ISO 15924
-        // An opened font is shared by runs of every direction and script: set its own
-        // before each use.
-        void prepare() const {
-            TTF_SetFontDirection(font, direction);
-            TTF_SetFontScriptName(font, script.c_str());
-        }
-    };
     std::vector<Piece> pieces;
     float width = 0;
     TTF_Font* primary = nullptr;
@@ -217,9 +229,9 @@ bool SdlTextEngine::registerFace(const std::string& name, const std::string& pat
     auto existing =
         std::find_if(faces_.begin(), faces_.end(), [&](const auto& f) { return f.first == name; });
     if (existing != faces_.end()) {
-        existing->second = Face{path};
+        existing->second = Face{path, 0, false, 0, isBold(probe)};
     } else {
-        faces_.emplace_back(name, Face{path});
+        faces_.emplace_back(name, Face{path, 0, false, 0, isBold(probe)});
     }
     auto& slot = fonts_[{path, 0, 16}];
     if (slot) TTF_CloseFont(asFont(slot));
@@ -273,8 +285,8 @@ void* SdlTextEngine::font(const Face& face, int px) {
 }
 
 const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& chars,
-                                                      const std::string& lang) {
-    const auto key = std::make_pair(chars, lang);
+                                                      const std::string& lang, bool bold) {
+    const auto key = std::make_tuple(chars, lang, bold);
     if (auto it = fallbackFor_.find(key); it != fallbackFor_.end()) return it->second;
     const Face* chosen = nullptr;
     if (!fontconfig_) fontconfig_ = FcInitLoadConfigAndFonts();
@@ -290,6 +302,9 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
                            reinterpret_cast<const FcChar8*>(emoji ? "emoji" : "sans-serif"));
         if (!lang.empty())
             FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+        // A bold face's letters in other scripts are bold too.
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
@@ -427,15 +442,17 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
         if (missing && fallback_) {
             const std::string lang =
                 scripts[first] == HB_SCRIPT_HAN ? (japanese ? "ja" : "zh-cn") : "";
-            if (const Face* fb = fallbackFor(needed, lang)) face = fb;
+            if (const Face* fb = fallbackFor(needed, lang, primary.bold)) face = fb;
         }
         // A cluster the game's face could draw still joins an emoji's run when it is
         // nothing but a joiner or selector.
         if (needed.empty() && !runs.empty()) face = runs.back().face;
         const int level = levels[first];
         const hb_script_t script = scripts[first];
-        if (!runs.empty() && runs.back().face == face && runs.back().level == level &&
-            runs.back().script == script && runs.back().end == from) {
+        // Emoji are kept one cluster a run: each is drawn once at its size and kept.
+        if (!runs.empty() && runs.back().face == face && !face->bitmap &&
+            runs.back().level == level && runs.back().script == script &&
+            runs.back().end == from) {
             runs.back().end = to;
         } else {
             runs.push_back({from, to, face, level, script});
@@ -475,7 +492,7 @@ SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size,
         if (!f) continue;
         char tag[5] = {};
         hb_tag_to_string(hb_script_to_iso15924_tag(run.script), tag);
-        Shaped::Piece piece{f,
+        Piece piece{f,
                             run.face,
                             std::string(text.substr(run.begin, run.end - run.begin)),
                             1,
@@ -505,6 +522,25 @@ float SdlTextEngine::lineHeight(std::string_view face, float size) {
     return f ? float(TTF_FontLineSkip(f)) : float(pixelSize(size));
 }
 
+const SdlTextEngine::Emoji* SdlTextEngine::scaledEmoji(const Piece& piece, int px) {
+    const auto key = std::make_tuple(piece.face, px, piece.text);
+    if (auto it = emoji_.find(key); it != emoji_.end()) return &it->second;
+    piece.prepare();
+    // The colour is the emoji's own; the one asked for is not used.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), SDL_Color{0, 0, 0, 255});
+    if (!surface) return nullptr;
+    const ui::BitmapPtr full = fromSurface(surface);
+    SDL_FreeSurface(surface);
+    // A player types a handful of emoji over and over: a few hundred are kept.
+    if (emoji_.size() >= 256) emoji_.clear();
+    Emoji& e = emoji_[key];
+    e.bitmap = resample(*full, int(std::lround(float(full->width()) * piece.factor)),
+                        int(std::lround(float(full->height()) * piece.factor)));
+    e.ascent = int(std::lround(float(TTF_FontAscent(piece.font)) * piece.factor));
+    return &e;
+}
+
 ui::BitmapPtr SdlTextEngine::render(std::string_view face, float size, std::string_view text,
                                     uint32_t rgb) {
     return renderLine(face, size, text, rgb, 1).bitmap;
@@ -529,16 +565,20 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
     float pen = 0;
     int top = 0, bottom = height, right = 0;
     for (const auto& piece : shaped.pieces) {
-        piece.prepare();
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), color);
-        if (!surface) continue;
-        ui::BitmapPtr bitmap = fromSurface(surface);
-        SDL_FreeSurface(surface);
-        int runAscent = TTF_FontAscent(piece.font);
-        if (piece.factor != 1) {
-            bitmap = resample(*bitmap, int(std::lround(float(bitmap->width()) * piece.factor)),
-                              int(std::lround(float(bitmap->height()) * piece.factor)));
-            runAscent = int(std::lround(float(runAscent) * piece.factor));
+        ui::BitmapPtr bitmap;
+        int runAscent = 0;
+        if (piece.face->bitmap) {
+            const Emoji* emoji = scaledEmoji(piece, pixelSize(size * scale));
+            if (!emoji) continue;
+            bitmap = emoji->bitmap;
+            runAscent = emoji->ascent;
+        } else {
+            piece.prepare();
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), color);
+            if (!surface) continue;
+            bitmap = fromSurface(surface);
+            SDL_FreeSurface(surface);
+            runAscent = TTF_FontAscent(piece.font);
         }
         const Placed p{bitmap, int(std::lround(pen)), ascent - runAscent};
         top = std::min(top, p.y);

@@ -58,24 +58,34 @@ class SdlTextEngine : public ui::TextEngine {
         int index = 0;       // face in a collection file
         bool bitmap = false; // one fixed size (colour emoji), scaled when drawn
         float ppem = 0;      // that size
+        bool bold = false;   // a fallback for it is bold too
     };
     struct Run;
+    struct Piece;
     struct Shaped;
+    struct Emoji {
+        ui::BitmapPtr bitmap; // at the text's size
+        int ascent = 0;
+    };
 
     const Face* namedFace(std::string_view face) const;
     // An opened TTF_Font, kept opaque so this header needs no SDL_ttf.
     void* font(const Face& face, int px);
-    // The fallback for the characters of one cluster, or null.
-    const Face* fallbackFor(const std::u32string& chars, const std::string& lang);
+    // The fallback for the characters of one cluster, or null; lang guides the choice
+    // between Japanese and Chinese forms of the same ideographs.
+    const Face* fallbackFor(const std::u32string& chars, const std::string& lang, bool bold);
     std::vector<Run> itemize(const Face& primary, int px, std::string_view text);
     Shaped shape(const Face& primary, float size, std::string_view text, float scale);
+    // One emoji cluster drawn in its face and scaled to px, made once and kept.
+    const Emoji* scaledEmoji(const Piece& piece, int px);
 
     bool ready_ = false;
     bool fallback_ = true;
     std::vector<std::pair<std::string, Face>> faces_; // name, file; first = fallback
     std::map<std::tuple<std::string, int, int>, void*> fonts_; // file, index, px
     std::vector<std::unique_ptr<Face>> fallbacks_;
-    std::map<std::pair<std::u32string, std::string>, const Face*> fallbackFor_;
+    std::map<std::tuple<std::u32string, std::string, bool>, const Face*> fallbackFor_;
+    std::map<std::tuple<const Face*, int, std::string>, Emoji> emoji_;
     void* fontconfig_ = nullptr;
     void* graphemes_ = nullptr; // ICU break iterators, opened once
     void* lines_ = nullptr;

@@ -125,6 +125,19 @@ TEST_F(ScriptsTest, TheGameFaceStaysFirstAndFallbacksOpenOnlyWhenNeeded) {
                     text.measure("Duzuv", 24, "Cat ") + text.measure("Duzuv", 24, "Привет"));
 }
 
+TEST(SdlTextEngineFallback, ABoldFaceFallsBackToABoldFace) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path bold = exe.parent_path() / "../../assets/fonts/OpenSans-Bold.ttf";
+    if (ec || !fs::is_regular_file(bold)) bold = "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
+    SdlTextEngine text;
+    ASSERT_TRUE(text.registerFace("Segoe UI Bold", bold.string()));
+    text.render("Segoe UI Bold", 20, "שלום", 0);
+    const auto files = text.openedFallbacks();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(files[0].find("NotoSansHebrew-Bold"), std::string::npos) << files[0];
+}
+
 TEST_F(ScriptsTest, RightToLeftRunsAreDrawnRightToLeft) {
     // Shin then lamed, in logical order: lamed is drawn on the left.
     const auto shin = text.render("Duzuv", 40, "ש", 0);
