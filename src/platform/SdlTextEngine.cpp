@@ -19,6 +19,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::size_t kSizesPerFallback = 4;
+
 int pixelSize(float size) {
     return std::max(1, int(std::lround(size)));
 }
@@ -266,6 +268,11 @@ std::vector<std::string> SdlTextEngine::openedFallbacks() const {
     return files;
 }
 
+std::size_t SdlTextEngine::openSizes(std::string_view file) const {
+    return std::size_t(std::count_if(fonts_.begin(), fonts_.end(),
+                                     [&](const auto& f) { return std::get<0>(f.first) == file; }));
+}
+
 const SdlTextEngine::Face* SdlTextEngine::namedFace(std::string_view face) const {
     if (faces_.empty()) return nullptr;
     auto it =
@@ -276,11 +283,34 @@ const SdlTextEngine::Face* SdlTextEngine::namedFace(std::string_view face) const
 void* SdlTextEngine::font(const Face& face, int px) {
     // A bitmap face has one size: SDL_ttf takes the number as the index of the strike.
     const int key = face.bitmap ? 0 : px;
-    auto found = fonts_.find({face.path, face.index, key});
-    if (found != fonts_.end()) return found->second;
+    const auto id = std::make_tuple(face.path, face.index, key);
+    auto found = fonts_.find(id);
+    if (found != fonts_.end()) {
+        lastUse_[id] = ++uses_;
+        return found->second;
+    }
+    // Each size of a fallback face is a face of its own in memory (nearly 3 MB for the CJK
+    // one): only the sizes used last are kept open. No line needs two sizes of one face, so
+    // none of the line being drawn is closed.
+    const bool fallback = std::any_of(fallbacks_.begin(), fallbacks_.end(),
+                                      [&](const auto& f) { return f.get() == &face; });
+    if (fallback) {
+        std::vector<std::tuple<std::string, int, int>> sizes;
+        for (const auto& [k, f] : fonts_)
+            if (std::get<0>(k) == face.path && std::get<1>(k) == face.index) sizes.push_back(k);
+        if (sizes.size() >= kSizesPerFallback) {
+            const auto oldest = *std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
+                return lastUse_[a] < lastUse_[b];
+            });
+            TTF_CloseFont(asFont(fonts_[oldest]));
+            fonts_.erase(oldest);
+            lastUse_.erase(oldest);
+        }
+    }
     TTF_Font* opened = TTF_OpenFontIndex(face.path.c_str(), key, face.index);
     if (!opened) return nullptr;
-    fonts_[{face.path, face.index, key}] = opened;
+    fonts_[id] = opened;
+    lastUse_[id] = ++uses_;
     return opened;
 }
 

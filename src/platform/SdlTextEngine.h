@@ -49,8 +49,10 @@ class SdlTextEngine : public ui::TextEngine {
                                 uint32_t rgb, float scale = 1) override;
     void breaks(std::string_view text, std::vector<ui::TextBreak>& out) override;
 
-    // The files of the fallback faces opened so far, in the order they were first needed.
+    // The files of the fallback faces open now.
     std::vector<std::string> openedFallbacks() const;
+    // How many sizes of a font file are open now.
+    std::size_t openSizes(std::string_view file) const;
 
   private:
     struct Face {
@@ -83,6 +85,8 @@ class SdlTextEngine : public ui::TextEngine {
     bool fallback_ = true;
     std::vector<std::pair<std::string, Face>> faces_; // name, file; first = fallback
     std::map<std::tuple<std::string, int, int>, void*> fonts_; // file, index, px
+    std::map<std::tuple<std::string, int, int>, uint64_t> lastUse_;
+    uint64_t uses_ = 0;
     std::vector<std::unique_ptr<Face>> fallbacks_;
     std::map<std::tuple<std::u32string, std::string, bool>, const Face*> fallbackFor_;
     std::map<std::tuple<const Face*, int, std::string>, Emoji> emoji_;

@@ -138,6 +138,20 @@ TEST(SdlTextEngineFallback, ABoldFaceFallsBackToABoldFace) {
     EXPECT_NE(files[0].find("NotoSansHebrew-Bold"), std::string::npos) << files[0];
 }
 
+// Each open size of the CJK face costs megabytes: texts in many sizes keep only a few open,
+// and a size closed is opened again when it is wanted.
+TEST_F(ScriptsTest, OnlyAFewSizesOfAFallbackFaceStayOpen) {
+    const float first = text.measure("Duzuv", 12, "你好");
+    for (int size = 12; size < 40; size += 2)
+        text.render("Duzuv", float(size), "你好", 0);
+    std::string cjk;
+    for (const auto& f : text.openedFallbacks())
+        if (f.find("CJK") != std::string::npos) cjk = f;
+    ASSERT_FALSE(cjk.empty());
+    EXPECT_LE(text.openSizes(cjk), 4u);
+    EXPECT_FLOAT_EQ(text.measure("Duzuv", 12, "你好"), first);
+}
+
 TEST_F(ScriptsTest, RightToLeftRunsAreDrawnRightToLeft) {
     // Shin then lamed, in logical order: lamed is drawn on the left.
     const auto shin = text.render("Duzuv", 40, "ש", 0);
