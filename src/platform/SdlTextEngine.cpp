@@ -156,6 +156,27 @@ ui::BitmapPtr fromSurface(SDL_Surface* surface) {
     return bitmap;
 }
 
+// The row of a run's surface where SDL_ttf put the baseline. A surface grows past the face's
+// height where glyphs reach beyond its ascent or descent, and the baseline moves down by
+// what grew above: that part is found from the characters' own extents. Marks the shaper
+// stacks reach further than the characters alone; what the surface has beyond the estimate
+// is taken to be above, where marks stack.
+int baselineIn(TTF_Font* font, std::string_view text, int surfaceHeight) {
+    const int ascent = TTF_FontAscent(font), height = TTF_FontHeight(font);
+    if (surfaceHeight <= height) return ascent;
+    int top = 0, bottom = height; // rows from the top of the face's own box
+    for (Char c : decode(text)) {
+        int miny = 0, maxy = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c.cp), nullptr, nullptr, &miny, &maxy, nullptr) != 0)
+            continue;
+        top = std::min(top, ascent - maxy);
+        bottom = std::max(bottom, ascent - miny);
+    }
+    const int above = std::clamp(-top + std::max(0, surfaceHeight - (bottom - top)), 0,
+                                 surfaceHeight - height);
+    return ascent + above;
+}
+
 bool isBold(TTF_Font* font) {
     const char* style = TTF_FontFaceStyleName(font);
     return style && std::string_view(style).find("Bold") != std::string_view::npos;
@@ -567,7 +588,8 @@ const SdlTextEngine::Emoji* SdlTextEngine::scaledEmoji(const Piece& piece, int p
     Emoji& e = emoji_[key];
     e.bitmap = resample(*full, int(std::lround(float(full->width()) * piece.factor)),
                         int(std::lround(float(full->height()) * piece.factor)));
-    e.ascent = int(std::lround(float(TTF_FontAscent(piece.font)) * piece.factor));
+    e.ascent = int(std::lround(float(baselineIn(piece.font, piece.text, full->height())) *
+                               piece.factor));
     return &e;
 }
 
@@ -608,7 +630,7 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
             if (!surface) continue;
             bitmap = fromSurface(surface);
             SDL_FreeSurface(surface);
-            runAscent = TTF_FontAscent(piece.font);
+            runAscent = baselineIn(piece.font, piece.text, bitmap->height());
         }
         const Placed p{bitmap, int(std::lround(pen)), ascent - runAscent};
         top = std::min(top, p.y);

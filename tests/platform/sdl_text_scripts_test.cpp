@@ -152,6 +152,37 @@ TEST_F(ScriptsTest, OnlyAFewSizesOfAFallbackFaceStayOpen) {
     EXPECT_FLOAT_EQ(text.measure("Duzuv", 12, "你好"), first);
 }
 
+// Marks above a letter make SDL_ttf's drawing of a run taller; the letters stay on the
+// line's baseline all the same, and the line's bitmap starts higher to hold the marks.
+TEST_F(ScriptsTest, TallMarksKeepTheLettersOnTheBaseline) {
+    auto inkRows = [](const ui::RenderedLine& line) {
+        int first = -1, last = -1;
+        for (int y = 0; y < line.bitmap->height(); ++y)
+            for (int x = 0; x < line.bitmap->width(); ++x)
+                if (alphaAt(*line.bitmap, x, y) > 0) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        return std::make_pair(first + int(line.y), last + int(line.y));
+    };
+    const struct {
+        const char* name;
+        const char* plain;
+        const char* marked; // the same letters with marks above
+    } cases[] = {
+        {"Thai tone marks, from a fallback face", "xx ทน", "xx ที่นี่"},
+        {"stacked Vietnamese accents", "xx OO", "xx ỖỖ"},
+        {"a ring on a capital, in the game's face", "xxAA", "xxÅÅ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plain = inkRows(text.renderLine("Duzuv", 40, c.plain, 0));
+        const auto marked = inkRows(text.renderLine("Duzuv", 40, c.marked, 0));
+        EXPECT_EQ(marked.second, plain.second); // the same baseline
+        EXPECT_LT(marked.first, plain.first);   // the marks are drawn, above the letters
+    }
+}
+
 TEST_F(ScriptsTest, RightToLeftRunsAreDrawnRightToLeft) {
     // Shin then lamed, in logical order: lamed is drawn on the left.
     const auto shin = text.render("Duzuv", 40, "ש", 0);
