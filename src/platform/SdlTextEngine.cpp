@@ -405,16 +405,19 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
 }
 
 std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int px,
-                                                       std::string_view text) {
+                                                       std::string_view text,
+                                                       ui::TextDirection paragraph) {
     std::vector<Run> runs;
     const std::vector<Char> chars = decode(text);
     if (chars.empty()) return runs;
     TTF_Font* base = asFont(font(primary, px));
     if (!base) return runs;
 
-    // Direction: only lines with right-to-left letters need the bidi algorithm.
+    // Direction: only lines with right-to-left letters, or of a right-to-left paragraph,
+    // need the bidi algorithm.
     std::vector<int> levels(chars.size(), 0);
-    if (std::any_of(chars.begin(), chars.end(), [](Char c) { return isRightToLeftLetter(c.cp); })) {
+    if (paragraph == ui::TextDirection::RightToLeft ||
+        std::any_of(chars.begin(), chars.end(), [](Char c) { return isRightToLeftLetter(c.cp); })) {
         std::vector<FriBidiChar> cps;
         for (Char c : chars)
             cps.push_back(FriBidiChar(c.cp));
@@ -424,7 +427,9 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
         std::vector<FriBidiLevel> embedding(cps.size());
         fribidi_get_bidi_types(cps.data(), n, types.data());
         fribidi_get_bracket_types(cps.data(), n, types.data(), brackets.data());
-        FriBidiParType direction = FRIBIDI_PAR_ON;
+        FriBidiParType direction = paragraph == ui::TextDirection::RightToLeft   ? FRIBIDI_PAR_RTL
+                                   : paragraph == ui::TextDirection::LeftToRight ? FRIBIDI_PAR_LTR
+                                                                                 : FRIBIDI_PAR_ON;
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
                                                 embedding.data()) > 0)
             for (std::size_t i = 0; i < cps.size(); ++i)
@@ -533,12 +538,13 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
 }
 
 SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size,
-                                           std::string_view text, float scale) {
+                                           std::string_view text, float scale,
+                                           ui::TextDirection paragraph) {
     Shaped shaped;
     const int px = pixelSize(size * scale);
     shaped.primary = asFont(font(primary, px));
     if (!shaped.primary || text.empty()) return shaped;
-    for (const Run& run : itemize(primary, px, text)) {
+    for (const Run& run : itemize(primary, px, text, paragraph)) {
         TTF_Font* f = asFont(font(*run.face, px));
         if (!f) continue;
         char tag[5] = {};
@@ -598,11 +604,25 @@ ui::BitmapPtr SdlTextEngine::render(std::string_view face, float size, std::stri
     return renderLine(face, size, text, rgb, 1).bitmap;
 }
 
+ui::TextDirection SdlTextEngine::direction(std::string_view paragraph) {
+    // The first letter with a direction decides; a paragraph without one reads left to right.
+    // Only its start is looked at: an endless text costs no more than a line.
+    const std::vector<Char> chars = decode(paragraph.substr(0, 4096));
+    for (Char c : chars) {
+        const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c.cp));
+        if (FRIBIDI_IS_LETTER(type) && FRIBIDI_IS_STRONG(type))
+            return FRIBIDI_IS_RTL(type) ? ui::TextDirection::RightToLeft
+                                        : ui::TextDirection::LeftToRight;
+    }
+    return ui::TextDirection::LeftToRight;
+}
+
 ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
-                                           std::string_view text, uint32_t rgb, float scale) {
+                                           std::string_view text, uint32_t rgb, float scale,
+                                           ui::TextDirection paragraph) {
     scale = scale > 0 ? scale : 1;
     const Face* named = namedFace(face);
-    const Shaped shaped = named ? shape(*named, size, text, scale) : Shaped{};
+    const Shaped shaped = named ? shape(*named, size, text, scale, paragraph) : Shaped{};
     const int height = shaped.primary ? TTF_FontHeight(shaped.primary) : pixelSize(size * scale);
     ui::RenderedLine line{std::make_shared<ui::Bitmap>(0, height), 0, 0, scale};
     if (shaped.pieces.empty()) return line;

@@ -46,7 +46,9 @@ class SdlTextEngine : public ui::TextEngine {
     ui::BitmapPtr render(std::string_view face, float size, std::string_view text,
                          uint32_t rgb) override;
     ui::RenderedLine renderLine(std::string_view face, float size, std::string_view text,
-                                uint32_t rgb, float scale = 1) override;
+                                uint32_t rgb, float scale = 1,
+                                ui::TextDirection paragraph = ui::TextDirection::Auto) override;
+    ui::TextDirection direction(std::string_view paragraph) override;
     void breaks(std::string_view text, std::vector<ui::TextBreak>& out) override;
 
     // The files of the fallback faces open now.
@@ -76,8 +78,10 @@ class SdlTextEngine : public ui::TextEngine {
     // The fallback for the characters of one cluster, or null; lang guides the choice
     // between Japanese and Chinese forms of the same ideographs.
     const Face* fallbackFor(const std::u32string& chars, const std::string& lang, bool bold);
-    std::vector<Run> itemize(const Face& primary, int px, std::string_view text);
-    Shaped shape(const Face& primary, float size, std::string_view text, float scale);
+    std::vector<Run> itemize(const Face& primary, int px, std::string_view text,
+                             ui::TextDirection paragraph);
+    Shaped shape(const Face& primary, float size, std::string_view text, float scale,
+                 ui::TextDirection paragraph = ui::TextDirection::Auto);
     // One emoji cluster drawn in its face and scaled to px, made once and kept.
     const Emoji* scaledEmoji(const Piece& piece, int px);
 

@@ -169,15 +169,17 @@ TextLayout TextLayout::make(TextEngine& engine, std::string_view face, float siz
     std::size_t start = 0;
     while (!sink.full()) {
         const std::size_t nl = text.find('\n', start);
-        wrapParagraph(engine, face, size,
-                      text.substr(start, nl == std::string_view::npos ? nl : nl - start),
-                      maxWidth, sink);
+        const std::string_view paragraph =
+            text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+        wrapParagraph(engine, face, size, paragraph, maxWidth, sink);
+        layout.directions.resize(layout.lines.size(), engine.direction(paragraph));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
     if (maxLines > 0 && layout.lines.size() > std::size_t(maxLines)) {
         layout.truncated = true;
         layout.lines.resize(std::size_t(maxLines));
+        layout.directions.resize(std::size_t(maxLines));
         std::string& last = layout.lines.back();
         // Cut clusters off the end (and the spaces before the cut) until "..." fits.
         Measure measure(engine, face, size, maxWidth, last);
@@ -271,9 +273,11 @@ void Label::drawContent(Renderer& renderer, const DrawContext& ctx) {
     if (rendered_.size() != l.lines.size()) {
         const std::string face = TextStyles::resolve(style_);
         rendered_.clear();
-        for (const auto& line : l.lines)
-            rendered_.push_back(line.empty() ? RenderedLine{}
-                                             : engine->renderLine(face, size_, line, color_));
+        for (std::size_t i = 0; i < l.lines.size(); ++i)
+            rendered_.push_back(l.lines[i].empty()
+                                    ? RenderedLine{}
+                                    : engine->renderLine(face, size_, l.lines[i], color_, 1,
+                                                         l.directions[i]));
     }
     const float w = width();
     for (std::size_t i = 0; i < rendered_.size(); ++i) {

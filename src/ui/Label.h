@@ -22,6 +22,7 @@ enum class TextAlign { Left, Center, Right };
 // few lines do.
 struct TextLayout {
     std::vector<std::string> lines;
+    std::vector<TextDirection> directions; // of each line's paragraph
     bool truncated = false;
 
     static TextLayout make(TextEngine& engine, std::string_view face, float size,

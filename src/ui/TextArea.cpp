@@ -224,9 +224,11 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
     const TextLayout& l = lines();
     if (rendered_.size() != l.lines.size()) {
         rendered_.clear();
-        for (const auto& line : l.lines)
-            rendered_.push_back(line.empty() ? RenderedLine{}
-                                             : engine->renderLine(face, size_, line, color_));
+        for (std::size_t i = 0; i < l.lines.size(); ++i)
+            rendered_.push_back(l.lines[i].empty()
+                                    ? RenderedLine{}
+                                    : engine->renderLine(face, size_, l.lines[i], color_, 1,
+                                                         l.directions[i]));
     }
     const float pad = skin_->padding(), lh = engine->lineHeight(face, size_);
     const float room = width() - 2 * pad;

@@ -13,6 +13,10 @@ namespace ui {
 // it falls between clusters, where a long word may be broken; or a line may break there.
 enum class TextBreak : unsigned char { Inside, Cluster, Line };
 
+// The direction of a paragraph, which orders the runs of its lines: found from its first
+// letter that has one (Hebrew or Arabic: right to left). Auto leaves it to each line.
+enum class TextDirection : unsigned char { Auto, LeftToRight, RightToLeft };
+
 // One line as drawn: a bitmap of pixels, and where it sits against the line's box in
 // logical units. The bitmap may start above the line's top or before its left edge when a
 // glyph reaches past the face's own ascent (a Thai mark, an accent on a capital); scale is
@@ -38,12 +42,19 @@ class TextEngine {
     // One line rendered in colour 0xRRGGBB onto a transparent bitmap of its own size.
     virtual BitmapPtr render(std::string_view face, float size, std::string_view text,
                              uint32_t rgb) = 0;
-    // One line rendered for a screen of `scale` pixels per logical unit. The default draws
-    // render()'s bitmap at its own size.
+    // One line rendered for a screen of `scale` pixels per logical unit, as a line of a
+    // paragraph of the given direction. The default draws render()'s bitmap at its own size.
     virtual RenderedLine renderLine(std::string_view face, float size, std::string_view text,
-                                    uint32_t rgb, float scale = 1) {
+                                    uint32_t rgb, float scale = 1,
+                                    TextDirection paragraph = TextDirection::Auto) {
         (void)scale;
+        (void)paragraph;
         return {render(face, size, text, rgb)};
+    }
+    // The direction of a paragraph (no newline in it). The default knows only left to right.
+    virtual TextDirection direction(std::string_view paragraph) {
+        (void)paragraph;
+        return TextDirection::LeftToRight;
     }
     // The boundaries of text (out gets text.size() + 1 entries, one before each byte and
     // one at the end; both ends are Line). The default knows only UTF-8 and spaces: each

@@ -207,6 +207,25 @@ TEST_F(ScriptsTest, RightToLeftRunsAreDrawnRightToLeft) {
               0);
 }
 
+// The paragraph's first letter sets the direction of all its lines: a wrapped line of a
+// Hebrew paragraph that holds only Latin letters and an emoji still reads right to left.
+TEST_F(ScriptsTest, EveryLineOfARightToLeftParagraphReadsRightToLeft) {
+    const std::string para = "שלום abc 😺\nabc 😺";
+    const ui::TextLayout layout = ui::TextLayout::make(
+        text, "Duzuv", 40, para, text.measure("Duzuv", 40, "abc 😺") + 1, 0);
+    ASSERT_EQ(layout.lines, (std::vector<std::string>{"שלום", "abc 😺", "abc 😺"}));
+    ASSERT_EQ(layout.directions,
+              (std::vector<ui::TextDirection>{ui::TextDirection::RightToLeft,
+                                              ui::TextDirection::RightToLeft,
+                                              ui::TextDirection::LeftToRight}));
+    const auto abc = text.render("Duzuv", 40, "abc", 0);
+    const auto rtl = text.renderLine("Duzuv", 40, "abc 😺", 0, 1, layout.directions[1]);
+    const auto ltr = text.renderLine("Duzuv", 40, "abc 😺", 0, 1, layout.directions[2]);
+    EXPECT_EQ(difference(*ltr.bitmap, 0, *abc, int(-ltr.y)), 0);
+    EXPECT_GT(difference(*rtl.bitmap, 0, *abc, int(-rtl.y)), 0);
+    EXPECT_EQ(difference(*rtl.bitmap, rtl.bitmap->width() - abc->width(), *abc, int(-rtl.y)), 0);
+}
+
 TEST_F(ScriptsTest, EmojiAreDrawnInColourAtTheTextSize) {
     const float lineHeight = text.lineHeight("Duzuv", 24);
     for (const char* emoji : {"😺", "🌈", "👍🏽"}) {
