@@ -604,6 +604,32 @@ ui::BitmapPtr SdlTextEngine::render(std::string_view face, float size, std::stri
     return renderLine(face, size, text, rgb, 1).bitmap;
 }
 
+float SdlTextEngine::caretX(std::string_view face, float size, std::string_view line,
+                            std::size_t offset, ui::TextDirection paragraph) {
+    const Face* named = namedFace(face);
+    if (!named || line.empty()) return 0;
+    const int px = pixelSize(size);
+    offset = std::min(offset, line.size());
+    const std::vector<Run> runs = itemize(*named, px, line, paragraph);
+    const Shaped shaped = shape(*named, size, line, 1, paragraph);
+    if (runs.size() != shaped.pieces.size()) return measure(face, size, line.substr(0, offset));
+    // At the end of the line the caret follows its last letter: the end of the run that holds
+    // it, on the run's own side.
+    const bool atEnd = offset == line.size();
+    float pen = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        const bool inside = atEnd ? run.end == line.size() : run.begin <= offset && offset < run.end;
+        if (!inside) {
+            pen += shaped.pieces[i].width;
+            continue;
+        }
+        const float before = measure(face, size, line.substr(run.begin, offset - run.begin));
+        return run.level % 2 ? pen + shaped.pieces[i].width - before : pen + before;
+    }
+    return shaped.width;
+}
+
 ui::TextDirection SdlTextEngine::direction(std::string_view paragraph) {
     // The first letter with a direction decides; a paragraph without one reads left to right.
     // Only its start is looked at: an endless text costs no more than a line.

@@ -49,6 +49,8 @@ class SdlTextEngine : public ui::TextEngine {
                                 uint32_t rgb, float scale = 1,
                                 ui::TextDirection paragraph = ui::TextDirection::Auto) override;
     ui::TextDirection direction(std::string_view paragraph) override;
+    float caretX(std::string_view face, float size, std::string_view line, std::size_t offset,
+                 ui::TextDirection paragraph = ui::TextDirection::Auto) override;
     void breaks(std::string_view text, std::vector<ui::TextBreak>& out) override;
 
     // The files of the fallback faces open now.

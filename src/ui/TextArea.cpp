@@ -212,8 +212,14 @@ Rect TextArea::caretRect() const {
         TextLayout::make(*engine, face, size_, std::string_view(text_).substr(0, caret_), wrap, 0);
     const float lh = engine->lineHeight(face, size_);
     const std::string& last = before.lines.back();
-    return {pad + engine->measure(face, size_, last), pad + lh * float(before.lines.size() - 1), 1,
-            lh};
+    const std::size_t row = before.lines.size() - 1;
+    // Right-to-left letters put the caret where the whole line's order says.
+    const TextLayout& shown = lines();
+    const float x = row < shown.lines.size() && shown.lines[row].starts_with(last)
+                        ? engine->caretX(face, size_, shown.lines[row], last.size(),
+                                         shown.directions[row])
+                        : engine->measure(face, size_, last);
+    return {pad + x, pad + lh * float(row), 1, lh};
 }
 
 void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {

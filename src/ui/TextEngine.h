@@ -51,6 +51,14 @@ class TextEngine {
         (void)paragraph;
         return {render(face, size, text, rgb)};
     }
+    // Where a caret before the byte `offset` of a line is drawn, from the line's left edge:
+    // in a right-to-left run it is at the right of the letters before it. The default
+    // measures the text before it.
+    virtual float caretX(std::string_view face, float size, std::string_view line,
+                         std::size_t offset, TextDirection paragraph = TextDirection::Auto) {
+        (void)paragraph;
+        return measure(face, size, line.substr(0, offset));
+    }
     // The direction of a paragraph (no newline in it). The default knows only left to right.
     virtual TextDirection direction(std::string_view paragraph) {
         (void)paragraph;

@@ -226,6 +226,24 @@ TEST_F(ScriptsTest, EveryLineOfARightToLeftParagraphReadsRightToLeft) {
     EXPECT_EQ(difference(*rtl.bitmap, rtl.bitmap->width() - abc->width(), *abc, int(-rtl.y)), 0);
 }
 
+// The caret after the letters typed so far: at their right in Latin, at their left in
+// Hebrew, where the line draws them.
+TEST_F(ScriptsTest, TheCaretFollowsTheLettersWhereTheyAreDrawn) {
+    const std::string hebrew = "שלום";
+    const float word = text.measure("Duzuv", 24, hebrew);
+    const float shin = text.measure("Duzuv", 24, "ש");
+    EXPECT_NEAR(text.caretX("Duzuv", 24, hebrew, 0), word, 1);
+    EXPECT_NEAR(text.caretX("Duzuv", 24, hebrew, std::string("ש").size()), word - shin, 1);
+    EXPECT_NEAR(text.caretX("Duzuv", 24, hebrew, hebrew.size()), 0, 1);
+
+    const std::string mixed = "abc שלום";
+    const float abc = text.measure("Duzuv", 24, "abc ");
+    EXPECT_FLOAT_EQ(text.caretX("Duzuv", 24, mixed, 2), text.measure("Duzuv", 24, "ab"));
+    EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, 4 + std::string("ש").size()),
+                abc + word - shin, 1);
+    EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, mixed.size()), abc, 1);
+}
+
 TEST_F(ScriptsTest, EmojiAreDrawnInColourAtTheTextSize) {
     const float lineHeight = text.lineHeight("Duzuv", 24);
     for (const char* emoji : {"😺", "🌈", "👍🏽"}) {
