@@ -37,9 +37,18 @@ std::string mixedBubble() {
     return text.substr(0, ui::utf8::offsetOf(text, 120));
 }
 
+// 120 characters of accented Latin, which the game's faces draw themselves.
+std::string latinBubble() {
+    std::string text;
+    while (ui::utf8::length(text) < 120)
+        text += "Bonjour ça va ? Zażółć gęślą jaźń ";
+    return text.substr(0, ui::utf8::offsetOf(text, 120));
+}
+
 // Lays out and draws the bubble's label as the bubble does (centred, wrapped to its room,
-// with a line limit), into a bitmap. face: 0 Duzuv, 1 TektonPro, 2 Ravie.
-void BM_MixedScriptBubble(benchmark::State& state) {
+// with a line limit), into a bitmap. face: 0 Duzuv, 1 TektonPro, 2 Ravie; text: 0 mixed
+// scripts, 1 Latin only.
+void BM_Bubble(benchmark::State& state) {
     const char* faces[] = {"Duzuv", "TektonPro", "Ravie"};
     const float sizes[] = {18, 16, 14};
     const auto f = std::size_t(state.range(0));
@@ -56,7 +65,7 @@ void BM_MixedScriptBubble(benchmark::State& state) {
     label->setTextAlign(ui::TextAlign::Center);
     label->setWidth(220);
     label->setMaxLines(6);
-    const std::string text = mixedBubble();
+    const std::string text = state.range(1) == 0 ? mixedBubble() : latinBubble();
     auto target = std::make_shared<ui::Bitmap>(240, 160);
     ui::BitmapRenderer renderer(target);
     // The faces a text needs are opened at its first showing; the timed runs are the ones
@@ -74,7 +83,10 @@ void BM_MixedScriptBubble(benchmark::State& state) {
     state.counters["lines"] = double(label->layoutLines().lines.size());
     ui::TextStyles::setEngine(nullptr);
 }
-BENCHMARK(BM_MixedScriptBubble)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bubble)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"face", "latin"})
+    ->Unit(benchmark::kMillisecond);
 
 // The first showing of such a bubble in a fresh engine: finding and opening every fallback
 // face, the large CJK one among them.
