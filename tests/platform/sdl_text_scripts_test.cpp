@@ -244,6 +244,21 @@ TEST_F(ScriptsTest, TheCaretFollowsTheLettersWhereTheyAreDrawn) {
     EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, mixed.size()), abc, 1);
 }
 
+// For a screen of two pixels per logical unit, a line is drawn with twice the pixels and
+// keeps its size and place in logical units.
+TEST_F(ScriptsTest, ALineIsRasterisedAtTheScreensScale) {
+    for (const char* line : {"Mimblet", "Zażółć שלום 😺 你好"}) {
+        SCOPED_TRACE(line);
+        const ui::RenderedLine one = text.renderLine("Duzuv", 20, line, 0, 1);
+        const ui::RenderedLine two = text.renderLine("Duzuv", 20, line, 0, 2);
+        EXPECT_EQ(two.scale, 2);
+        EXPECT_NEAR(float(two.bitmap->width()) / 2, float(one.bitmap->width()), 2);
+        EXPECT_NEAR(float(two.bitmap->height()) / 2, float(one.bitmap->height()), 2);
+        EXPECT_NEAR(two.y, one.y, 1);
+        EXPECT_GT(ink(*two.bitmap), 3 * ink(*one.bitmap));
+    }
+}
+
 TEST_F(ScriptsTest, EmojiAreDrawnInColourAtTheTextSize) {
     const float lineHeight = text.lineHeight("Duzuv", 24);
     for (const char* emoji : {"😺", "🌈", "👍🏽"}) {
