@@ -79,7 +79,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     std::string now;
     uint32_t seed = 0;
 
-    app.add_option("--size", size, "Game size in pixels, WIDTHxHEIGHT (default 800x480)")->type_name("WxH");
+    app.add_option("--size", size, "Game size in logical pixels, WIDTHxHEIGHT (default 800x480)")->type_name("WxH");
+    auto* scaleOpt = app.add_option("--scale", cl.scale,
+                                    "Device pixels per logical pixel, 1 to 4 (default: the window's own)")
+                         ->type_name("N");
     app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files")->type_name("DIR");
     app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml")->type_name("FILE");
     app.add_option("--lang", cl.lang,
@@ -119,6 +122,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
         return bad("--size must be WIDTHxHEIGHT, e.g. 800x480, not '" + size + "'");
     if (cl.width < 16 || cl.height < 16 || cl.width > 8192 || cl.height > 8192)
         return bad("--size must be between 16x16 and 8192x8192, not '" + size + "'");
+
+    // The canvas is the game's size times the scale in device pixels; 4 is a phone's most.
+    if (scaleOpt->count() > 0 && !(cl.scale >= 1 && cl.scale <= 4))
+        return bad("--scale must be a number from 1 to 4, not '" + std::to_string(cl.scale) + "'");
+    if (long(cl.width * cl.scale) * long(cl.height * cl.scale) > 8192L * 8192L)
+        return bad("--size times --scale must stay within 8192x8192 pixels");
 
     if (nowOpt->count() > 0) {
         cl.now = parseLocalTime(now);

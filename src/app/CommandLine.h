@@ -10,6 +10,7 @@
 struct CommandLine {
     int width = 800;
     int height = 480;
+    float scale = 0;       // device pixels per logical pixel; 0: the window's own
     std::string dataDir;   // empty: the platform's app data folder
     std::string config;    // empty: MIMBLET_CONFIG or only the shipped file
     std::string lang;      // empty: the desktop's language

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::SdlWindow> window;
     try {
         window = std::make_unique<platform::SdlWindow>(
-            platform::WindowOptions{cl.width, cl.height, cl.headless, "Mimblet"});
+            platform::WindowOptions{cl.width, cl.height, cl.headless, "Mimblet", cl.scale});
     } catch (const std::exception& e) {
         if (cl.headless) {
             std::fprintf(stderr, "mimblet: %s\n", e.what());

@@ -51,7 +51,7 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     moreGamesPage->on_close = [this] { moreGames_->hide(); };
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
-    auto cover = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
+    auto cover = SplashScreenClass::cover(picture->logicalWidth(), picture->logicalHeight(),
                                           float(context.width), float(context.height));
     splash_ = add<ui::Image>("splash", picture,
                              SplashScreenClass::getImageName(context.width, context.height));

@@ -226,8 +226,8 @@ void MoreToviGames::layoutChildren() {
     const float w = width(), h = height();
     for (auto* bg : bgImg) {
         const auto& picture = bg->bitmap();
-        const float pw = picture && picture->width() > 0 ? float(picture->width()) : w;
-        const float ph = picture && picture->height() > 0 ? float(picture->height()) : h;
+        const float pw = picture && picture->logicalWidth() > 0 ? picture->logicalWidth() : w;
+        const float ph = picture && picture->logicalHeight() > 0 ? picture->logicalHeight() : h;
         const float scale = std::max(w / pw, h / ph);
         bg->setSize(pw * scale, ph * scale);
         bg->setPosition(std::floor((w - pw * scale) / 2), std::floor((h - ph * scale) / 2));

@@ -216,8 +216,13 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     return &cache_.find(key)->second;
 }
 
-void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& dst,
-                             const ui::DrawStyle& style) {
+ui::Rect SdlRenderer::toPixels(const ui::Rect& r) const {
+    return density_ == 1 ? r : ui::Rect{r.x * density_, r.y * density_, r.w * density_, r.h * density_};
+}
+
+void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
+                             const ui::Rect& logical, const ui::DrawStyle& style) {
+    const ui::Rect dst = toPixels(logical);
     if (bitmap.width() <= 0 || bitmap.height() <= 0 || dst.empty() || src.empty()) return;
     if (!clips_.empty() && clips_.back().empty()) return;
 
@@ -274,7 +279,8 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
     SDL_RenderCopyF(renderer_, texture, &from, &to);
 }
 
-void SdlRenderer::fillRect(const ui::Rect& dst, uint32_t argb, float alpha) {
+void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) {
+    const ui::Rect dst = toPixels(logical);
     if (dst.empty()) return;
     if (!clips_.empty() && clips_.back().empty()) return;
     const Uint8 a = toByte(float(argb >> 24) / 255 * std::clamp(alpha, 0.0f, 1.0f));
@@ -285,7 +291,8 @@ void SdlRenderer::fillRect(const ui::Rect& dst, uint32_t argb, float alpha) {
     SDL_RenderFillRectF(renderer_, &r);
 }
 
-void SdlRenderer::pushClip(const ui::Rect& clip) {
+void SdlRenderer::pushClip(const ui::Rect& logical) {
+    const ui::Rect clip = toPixels(logical);
     clips_.push_back(clips_.empty() ? clip : clips_.back().intersect(clip));
     applyClip();
 }
@@ -309,13 +316,18 @@ void SdlRenderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
-ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
-                                          const std::function<void(ui::Renderer&)>& draw) {
+ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
+                                          ui::Bitmap::Kind kind,
+                                          const std::function<void(ui::Renderer&)>& draw,
+                                          float density) {
+    if (!(density > 0)) density = this->density();
+    const int width = pixelSize(float(std::max(logicalWidth, 0)), density);
+    const int height = pixelSize(float(std::max(logicalHeight, 0)), density);
     const bool opaque = kind == ui::Bitmap::Kind::Opaque;
     // Every pixel is read back from the target below; white is the opaque fill the bitmap
     // makes cheapest (one byte value), and what is left if the target cannot be made.
-    auto bitmap = std::make_shared<ui::Bitmap>(std::max(width, 0), std::max(height, 0), kind,
-                                               opaque ? 0xffffffffu : 0u);
+    auto bitmap = std::make_shared<ui::Bitmap>(width, height, kind, opaque ? 0xffffffffu : 0u);
+    bitmap->setDensity(density);
     if (width <= 0 || height <= 0) return bitmap;
     SDL_Texture* target = acquireTarget(width, height);
     if (!target) return bitmap;
@@ -330,13 +342,16 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int width, int height, ui::Bitmap::Kin
         SDL_Texture* previous;
         Target target;
         std::vector<ui::Rect>& outerClips;
+        float outerDensity;
         ~Restore() {
+            self.density_ = outerDensity;
             SDL_SetRenderTarget(self.renderer_, previous);
             self.clips_.swap(outerClips);
             self.applyClip();
             self.returnTarget(target);
         }
-    } restore{*this, previous, {target, width, height}, outerClips};
+    } restore{*this, previous, {target, width, height}, outerClips, density_};
+    density_ = density;
 
     if (SDL_SetRenderTarget(renderer_, target) != 0) return bitmap;
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -44,13 +44,18 @@ class SdlRenderer : public ui::Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    float density() const override { return density_; }
+    // The device pixels per logical unit of the target this draws on (the screen's canvas).
+    void setDensity(float density) { density_ = density > 0 ? density : 1; }
+
     void drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& dst,
                     const ui::DrawStyle& style) override;
     void fillRect(const ui::Rect& dst, uint32_t argb, float alpha = 1) override;
     void pushClip(const ui::Rect& clip) override;
     void popClip() override;
     ui::BitmapPtr renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
-                                 const std::function<void(ui::Renderer&)>& draw) override;
+                                 const std::function<void(ui::Renderer&)>& draw,
+                                 float density = 0) override;
 
     // Marks the end of a frame: textures unused for a while are released, and the cache is
     // trimmed to its byte budget, least recently used first.
@@ -111,6 +116,7 @@ class SdlRenderer : public ui::Renderer {
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
+    ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);
     void returnTarget(const Target& target);
 
@@ -124,6 +130,7 @@ class SdlRenderer : public ui::Renderer {
     size_t bytes_ = 0;
     size_t budget_ = kDefaultByteBudget;
     bool prescale_ = true;
+    float density_ = 1;
     uint64_t uploads_ = 0;
     uint64_t filterPasses_ = 0;
     uint64_t evictions_ = 0;

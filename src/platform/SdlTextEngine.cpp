@@ -651,6 +651,9 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
     const Shaped shaped = named ? shape(*named, size, text, scale, paragraph) : Shaped{};
     const int height = shaped.primary ? TTF_FontHeight(shaped.primary) : pixelSize(size * scale);
     ui::RenderedLine line{std::make_shared<ui::Bitmap>(0, height), 0, 0, scale};
+    // The bitmap says how many of its pixels make a logical unit, as every picture drawn
+    // for a dense screen does.
+    line.bitmap->setDensity(scale);
     if (shaped.pieces.empty()) return line;
     const SDL_Color color{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
     const int ascent = TTF_FontAscent(shaped.primary);
@@ -689,6 +692,7 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
     // A line of one face, drawn as SDL_ttf draws it alone.
     if (placed.size() == 1 && placed[0].y == 0 && placed[0].bitmap->height() == height) {
         line.bitmap = placed[0].bitmap;
+        line.bitmap->setDensity(scale);
         return line;
     }
     auto composed = std::make_shared<ui::Bitmap>(right, bottom - top);
@@ -711,6 +715,7 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
         composed = cut;
     }
     line.bitmap = composed;
+    line.bitmap->setDensity(scale);
     line.y = float(top + first) / scale;
     return line;
 }

@@ -70,6 +70,17 @@ void initialSize(int width, int height, int& w, int& h) {
     h = std::max(1, int(height * fit));
 }
 
+// How many drawable pixels the window has per unit of its size: 2 on a high-density display
+// that SDL_WINDOW_ALLOW_HIGHDPI opened at full resolution, 1 elsewhere.
+float windowDensity(SDL_Window* window) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0 || w <= 0 || pw <= 0)
+        return 1;
+    return std::max(1.0f, float(pw) / float(w));
+}
+
 } // namespace
 
 SdlWindow::SdlWindow(const WindowOptions& options)
@@ -120,8 +131,11 @@ SdlWindow::SdlWindow(const WindowOptions& options)
     if (!sdl_) fail("cannot create a renderer");
     // Letterboxing, and mouse coordinates in the game's own units: SDL scales both.
     SDL_RenderSetLogicalSize(sdl_, width_, height_);
-    canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_,
-                                height_);
+    density_ = options.density > 0 ? options.density : windowDensity(window_);
+    pixelWidth_ = ui::Renderer::pixelSize(float(width_), density_);
+    pixelHeight_ = ui::Renderer::pixelSize(float(height_), density_);
+    canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                pixelWidth_, pixelHeight_);
     if (!canvas_) fail("cannot create the screen texture");
     SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
@@ -130,6 +144,7 @@ SdlWindow::SdlWindow(const WindowOptions& options)
     SDL_RenderClear(sdl_);
     SDL_SetRenderTarget(sdl_, nullptr);
     renderer2d_ = std::make_unique<SdlRenderer>(sdl_);
+    renderer2d_->setDensity(density_);
     // SDL starts with text input on; the game asks for it when a text area takes the focus.
     SDL_StopTextInput();
 }
@@ -173,14 +188,16 @@ void SdlWindow::showCanvas() {
 }
 
 ui::BitmapPtr SdlWindow::readScreen() {
-    auto screen =
-        std::make_shared<ui::Bitmap>(width_, height_, ui::Bitmap::Kind::Opaque, 0xff000000u);
+    auto screen = std::make_shared<ui::Bitmap>(pixelWidth_, pixelHeight_, ui::Bitmap::Kind::Opaque,
+                                               0xff000000u);
+    screen->setDensity(density_);
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, canvas_);
-    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, screen->mutableData(), width_ * 4);
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, screen->mutableData(),
+                         pixelWidth_ * 4);
     SDL_SetRenderTarget(sdl_, previous);
     uint8_t* p = screen->mutableData();
-    for (size_t i = 3; i < size_t(width_) * size_t(height_) * 4; i += 4)
+    for (size_t i = 3; i < size_t(pixelWidth_) * size_t(pixelHeight_) * 4; i += 4)
         p[i] = 255;
     return screen;
 }

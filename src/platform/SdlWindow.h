@@ -14,9 +14,10 @@ union SDL_Event;
 
 namespace platform {
 
-// The game's window. Every frame is drawn into a canvas texture of the game's logical size;
-// present() scales the canvas into the window, letterboxed, so the window may take any size
-// and what the screen shows can always be read back at logical size. Headless, the window
+// The game's window. Every frame is drawn into a canvas texture of the game's logical size
+// times the density, in device pixels; present() scales the canvas into the window,
+// letterboxed, so the window may take any size and what the screen shows can always be read
+// back at the canvas' size. Headless, the window
 // is a hidden one on SDL's dummy video driver with the software renderer, and presenting
 // costs nothing.
 //
@@ -36,6 +37,7 @@ class SdlWindow : public Window {
     bool pollEvent(InputEvent& event) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     ui::BitmapPtr readScreen() override;
+    float density() const override { return density_; }
     void startTextInput() override;
     void stopTextInput() override;
 
@@ -58,6 +60,9 @@ class SdlWindow : public Window {
     bool headless_;
     int width_;
     int height_;
+    float density_ = 1;
+    int pixelWidth_ = 1; // the canvas, in device pixels
+    int pixelHeight_ = 1;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     SDL_Texture* canvas_ = nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -215,6 +216,15 @@ void Settings::overlayText(std::string_view document, const std::string& path) {
     for (auto&& [key, node] : table) {
         std::string name(key.str());
         std::string where = path + " line " + std::to_string(node.source().begin.line);
+        if (name == "photo_scale") {
+            // A number, whole or not; above 2 a photo of a tablet's screen would be too big
+            // for the store and the gallery.
+            const std::optional<double> scale = node.value<double>();
+            if (!node.is_number() || !scale || !(*scale >= 1 && *scale <= 2))
+                fail(where, "key 'photo_scale' must be a number from 1 to 2");
+            photoScale = *scale;
+            continue;
+        }
         const KeyRule* rule = nullptr;
         for (const auto& k : kKeys)
             if (name == k.name) rule = &k;
@@ -233,6 +243,8 @@ void Settings::requireComplete(const std::string& sources) const {
         if ((this->*(k.field)).empty())
             throw SettingsError("setting '" + std::string(k.name) + "' is given by no settings file (" +
                                 sources + ")");
+    if (photoScale <= 0)
+        throw SettingsError("setting 'photo_scale' is given by no settings file (" + sources + ")");
 }
 
 Settings Settings::load(const std::string& shippedPath, const std::string& chosenPath) {

@@ -24,6 +24,9 @@ struct Settings {
     std::string siteUrl;       // site_url
     std::string xmlPath;       // xml_path
     std::string appId;         // app_id
+    // photo_scale: the most device pixels per logical unit a photo is taken at, from 1 (the
+    // game's logical size) to 2; the screen's density caps it too. 0 until a file gives it.
+    double photoScale = 0;
 
     // Reads one file and replaces the keys it holds. Throws SettingsError when the file
     // cannot be read or parsed, holds an unknown key, or a value of the wrong form.

@@ -37,9 +37,13 @@ struct WindowOptions {
     int logicalHeight = 480;
     bool headless = false; // dummy video and audio drivers, software renderer, no window
     std::string title = "Mimblet";
+    // Device pixels per logical unit; 0 takes the window's own (its drawable size over its
+    // size, 1 headless).
+    float density = 0;
 };
 
-// The window with its renderer and fonts. The game draws at its fixed logical size.
+// The window with its renderer and fonts. The game lays out at its fixed logical size and
+// is drawn at the window's density.
 class Window {
 public:
     virtual ~Window() = default;
@@ -52,8 +56,9 @@ public:
     virtual bool pollEvent(InputEvent& event) = 0;
     // Waits up to timeoutMs for an event; false on timeout. The idle loop rests here.
     virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
-    // What the screen shows now, at logical size.
+    // What the screen shows now, in device pixels (a bitmap of the window's density).
     virtual ui::BitmapPtr readScreen() = 0;
+    virtual float density() const = 0;
     virtual void startTextInput() = 0;
     virtual void stopTextInput() = 0;
 };

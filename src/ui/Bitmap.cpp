@@ -50,13 +50,14 @@ Bitmap::Bitmap(int width, int height, Kind kind, uint32_t fill)
 // A copy is a different picture as far as texture caches go: it gets its own id.
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), kind_(other.kind_), id_(nextId()),
-      pixels_(other.pixels_) {}
+      density_(other.density_), pixels_(other.pixels_) {}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
         kind_ = other.kind_;
+        density_ = other.density_;
         pixels_ = other.pixels_;
         ++version_;
     }

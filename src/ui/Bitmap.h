@@ -12,6 +12,11 @@ namespace ui {
 // A pixel as a uint32_t is 0xAARRGGBB. Every bitmap has a process-unique id and a version
 // that grows on each change, so a renderer can cache one texture per bitmap and know when
 // it is stale.
+//
+// A bitmap also knows its density: how many of its pixels make one logical unit of the
+// layout. Art drawn for a screen of density 2 has twice the pixels of its logical size, and
+// the views that show it lay out by the logical size, so the same screen works at every
+// density. Pixel access (width, height, getPixel32, copyPixels) is always in pixels.
 class Bitmap {
   public:
     enum class Kind { Transparent, Opaque };
@@ -27,6 +32,12 @@ class Bitmap {
     bool opaque() const { return kind_ == Kind::Opaque; }
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
+
+    float density() const { return density_; }
+    // Changes how the pixels map to logical units, not the pixels.
+    void setDensity(float density) { density_ = density > 0 ? density : 1; }
+    float logicalWidth() const { return float(width_) / density_; }
+    float logicalHeight() const { return float(height_) / density_; }
 
     uint32_t getPixel32(int x, int y) const;
     void setPixel32(int x, int y, uint32_t argb);
@@ -50,6 +61,7 @@ class Bitmap {
     Kind kind_;
     uint64_t id_;
     uint64_t version_ = 1;
+    float density_ = 1;
     std::vector<uint8_t> pixels_;
 };
 

@@ -79,16 +79,21 @@ Rect BitmapRenderer::clip() const {
     return clips_.empty() ? all : clips_.back().intersect(all);
 }
 
+Rect BitmapRenderer::toPixels(const Rect& r) const {
+    const float d = target_->density();
+    return d == 1 ? r : Rect{r.x * d, r.y * d, r.w * d, r.h * d};
+}
+
 void BitmapRenderer::pushClip(const Rect& r) {
-    clips_.push_back(clip().intersect(r));
+    clips_.push_back(clip().intersect(toPixels(r)));
 }
 
 void BitmapRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-void BitmapRenderer::fillRect(const Rect& dst, uint32_t argb, float alpha) {
-    const Rect r = dst.intersect(clip());
+void BitmapRenderer::fillRect(const Rect& logical, uint32_t argb, float alpha) {
+    const Rect r = toPixels(logical).intersect(clip());
     if (r.empty()) return;
     int x0, x1, y0, y1;
     span(r.x, r.x + r.w, x0, x1);
@@ -105,8 +110,9 @@ void BitmapRenderer::fillRect(const Rect& dst, uint32_t argb, float alpha) {
         }
 }
 
-void BitmapRenderer::drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& dst,
+void BitmapRenderer::drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& logical,
                                 const DrawStyle& style) {
+    const Rect dst = toPixels(logical);
     if (dst.w == 0 || dst.h == 0 || src.w <= 0 || src.h <= 0) return;
     // A negative size mirrors; normalise the destination and remember the flip.
     const bool flipX = dst.w < 0, flipY = dst.h < 0;
@@ -202,9 +208,13 @@ void BitmapRenderer::drawNearestPlain(const Bitmap& bitmap, const Rect& src, con
 }
 
 BitmapPtr BitmapRenderer::renderToBitmap(int width, int height, Bitmap::Kind kind,
-                                         const std::function<void(Renderer&)>& draw) {
-    auto out = std::make_shared<Bitmap>(width, height, kind,
+                                         const std::function<void(Renderer&)>& draw,
+                                         float density) {
+    if (!(density > 0)) density = this->density();
+    auto out = std::make_shared<Bitmap>(pixelSize(float(width), density),
+                                        pixelSize(float(height), density), kind,
                                         kind == Bitmap::Kind::Opaque ? 0xffffffffu : 0u);
+    out->setDensity(density);
     BitmapRenderer offscreen(out);
     draw(offscreen);
     return out;

@@ -35,7 +35,7 @@ std::optional<std::string> Image::describeSource() const {
 
 Size Image::measure() const {
     if (sourceRect_) return {float(sourceRect_->w), float(sourceRect_->h)};
-    if (bitmap_) return {float(bitmap_->width()), float(bitmap_->height())};
+    if (bitmap_) return {bitmap_->logicalWidth(), bitmap_->logicalHeight()};
     return {};
 }
 
@@ -47,9 +47,11 @@ void Image::drawContent(Renderer& renderer, const DrawContext& ctx) {
     if (!bitmap_) return;
     const Size natural = measure();
     if (natural.w <= 0 || natural.h <= 0) return;
-    const Rect src = sourceRect_ ? Rect{float(sourceRect_->x), float(sourceRect_->y),
-                                        float(sourceRect_->w), float(sourceRect_->h)}
-                                 : Rect{0, 0, natural.w, natural.h};
+    // The source rectangle is in logical units of the picture; the renderer takes pixels.
+    const float d = bitmap_->density();
+    const Rect src = sourceRect_ ? Rect{float(sourceRect_->x) * d, float(sourceRect_->y) * d,
+                                        float(sourceRect_->w) * d, float(sourceRect_->h) * d}
+                                 : Rect{0, 0, float(bitmap_->width()), float(bitmap_->height())};
     const Rect local = scaleMode_ == ScaleMode::Stretch ? Rect{0, 0, width(), height()}
                                                         : Rect{0, 0, natural.w, natural.h};
     renderer.drawBitmap(*bitmap_, src, ctx.transform.apply(local), ctx.style(smooth_));

@@ -10,7 +10,8 @@ namespace ui {
 
 // Shows a bitmap, or a sub-rectangle of one. Without an explicit size the image has the
 // natural size of what it shows; with one, the picture is stretched to it (scaleMode
-// Stretch) or drawn at its natural size from the corner (NoScale).
+// Stretch) or drawn at its natural size from the corner (NoScale). Sizes are logical: a
+// picture of density 2 has half its pixel size.
 class Image : public View {
   public:
     enum class ScaleMode { Stretch, NoScale };
@@ -20,7 +21,7 @@ class Image : public View {
 
     const BitmapPtr& bitmap() const { return bitmap_; }
     void setBitmap(BitmapPtr bitmap, std::string sourceName = {});
-    // Shows only this rectangle of the bitmap.
+    // Shows only this rectangle of the bitmap, in logical units.
     void setSourceRect(std::optional<IRect> r);
     const std::optional<IRect>& sourceRect() const { return sourceRect_; }
     // The region or picture name shown, for the driver's state.

@@ -270,14 +270,16 @@ void Label::drawContent(Renderer& renderer, const DrawContext& ctx) {
     TextEngine* engine = TextStyles::engine();
     const TextLayout& l = layoutLines();
     if (!engine || l.lines.empty()) return;
-    if (rendered_.size() != l.lines.size()) {
+    const float density = renderer.density();
+    if (rendered_.size() != l.lines.size() || renderedDensity_ != density) {
         const std::string face = TextStyles::resolve(style_);
         rendered_.clear();
+        renderedDensity_ = density;
         for (std::size_t i = 0; i < l.lines.size(); ++i)
             rendered_.push_back(l.lines[i].empty()
                                     ? RenderedLine{}
-                                    : engine->renderLine(face, size_, l.lines[i], color_, 1,
-                                                         l.directions[i]));
+                                    : engine->renderLine(face, size_, l.lines[i], color_,
+                                                         density, l.directions[i]));
     }
     const float w = width();
     for (std::size_t i = 0; i < rendered_.size(); ++i) {

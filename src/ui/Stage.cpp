@@ -359,11 +359,14 @@ void Stage::draw(Renderer& renderer) {
 }
 
 BitmapPtr Stage::snapshot(Renderer& renderer, View& view, int width, int height, Bitmap::Kind kind,
-                          const Transform& placement) {
-    return renderer.renderToBitmap(width, height, kind, [&](Renderer& r) {
-        WalkGuard walk(*this);
-        view.drawInOwnSpace(r, placement);
-    });
+                          const Transform& placement, float density) {
+    return renderer.renderToBitmap(
+        width, height, kind,
+        [&](Renderer& r) {
+            WalkGuard walk(*this);
+            view.drawInOwnSpace(r, placement);
+        },
+        density);
 }
 
 BitmapPtr Stage::snapshot(View& view, int width, int height, Bitmap::Kind kind,

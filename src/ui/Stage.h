@@ -102,9 +102,10 @@ class Stage {
     // Draws view in its own coordinates (its own position, scale, alpha, colour and filters
     // ignored, its children's kept) into a new offscreen bitmap of width x height: white
     // behind when opaque. `placement` moves or scales the drawing (to keep the view's own
-    // scale, pass Transform{0, 0, view.scaleX(), view.scaleY()}).
+    // scale, pass Transform{0, 0, view.scaleX(), view.scaleY()}). The size is logical; the
+    // pixels are at `density`, 0 for the renderer's own.
     BitmapPtr snapshot(Renderer& renderer, View& view, int width, int height, Bitmap::Kind kind,
-                       const Transform& placement = {});
+                       const Transform& placement = {}, float density = 0);
     // The same through the renderer the screen uses (set by the platform at start-up);
     // null when none is set.
     BitmapPtr snapshot(View& view, int width, int height, Bitmap::Kind kind,

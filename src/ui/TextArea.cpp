@@ -228,13 +228,15 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
     if (!engine) return;
     const std::string face = TextStyles::resolve(style_);
     const TextLayout& l = lines();
-    if (rendered_.size() != l.lines.size()) {
+    const float density = renderer.density();
+    if (rendered_.size() != l.lines.size() || renderedDensity_ != density) {
         rendered_.clear();
+        renderedDensity_ = density;
         for (std::size_t i = 0; i < l.lines.size(); ++i)
             rendered_.push_back(l.lines[i].empty()
                                     ? RenderedLine{}
-                                    : engine->renderLine(face, size_, l.lines[i], color_, 1,
-                                                         l.directions[i]));
+                                    : engine->renderLine(face, size_, l.lines[i], color_,
+                                                         density, l.directions[i]));
     }
     const float pad = skin_->padding(), lh = engine->lineHeight(face, size_);
     const float room = width() - 2 * pad;

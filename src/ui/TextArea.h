@@ -108,6 +108,7 @@ class TextArea : public View {
     mutable bool layoutValid_ = false;
     mutable TextLayout layout_;
     std::vector<RenderedLine> rendered_;
+    float renderedDensity_ = 0; // the renderer density the lines were rasterised for
 };
 
 } // namespace ui

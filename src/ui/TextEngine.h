@@ -43,7 +43,9 @@ class TextEngine {
     virtual BitmapPtr render(std::string_view face, float size, std::string_view text,
                              uint32_t rgb) = 0;
     // One line rendered for a screen of `scale` pixels per logical unit, as a line of a
-    // paragraph of the given direction. The default draws render()'s bitmap at its own size.
+    // paragraph of the given direction: at a scale above 1 the glyphs are rasterised that
+    // many times larger and the bitmap carries the scale as its density, so its logical size
+    // stays the size measured at scale 1. The default draws render()'s bitmap at its own size.
     virtual RenderedLine renderLine(std::string_view face, float size, std::string_view text,
                                     uint32_t rgb, float scale = 1,
                                     TextDirection paragraph = TextDirection::Auto) {

@@ -25,9 +25,16 @@ public:
     bool hasFace(std::string_view) const override { return true; }
     float measure(std::string_view, float, std::string_view text) override { return 10.f * float(text.size()); }
     float lineHeight(std::string_view, float) override { return 20; }
-    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
-        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20, ui::Bitmap::Kind::Transparent,
-                                            0xff000000u | rgb);
+    ui::BitmapPtr render(std::string_view face, float size, std::string_view text, uint32_t rgb) override {
+        return renderLine(face, size, text, rgb, 1, ui::TextDirection::Auto).bitmap;
+    }
+    ui::RenderedLine renderLine(std::string_view, float, std::string_view text, uint32_t rgb, float scale,
+                                ui::TextDirection) override {
+        auto line = std::make_shared<ui::Bitmap>(ui::Renderer::pixelSize(float(std::max<size_t>(1, text.size()) * 10), scale),
+                                                 ui::Renderer::pixelSize(20, scale), ui::Bitmap::Kind::Transparent,
+                                                 0xff000000u | rgb);
+        line->setDensity(scale);
+        return {line, 0, 0, scale};
     }
 };
 

@@ -47,6 +47,12 @@ TEST_F(SettingsFiles, ShippedFileIsCompleteAndPointsAtTheServerPaths) {
     EXPECT_TRUE(endsWith(s.xmlPath, "/moregames/componenta.xml")) << s.xmlPath;
     EXPECT_FALSE(s.siteUrl.empty());
     EXPECT_FALSE(s.appId.empty());
+    EXPECT_EQ(s.photoScale, 2);
+}
+
+TEST_F(SettingsFiles, PhotoScaleTakesWholeAndFractionalNumbers) {
+    EXPECT_EQ(Settings::load(MIMBLET_SHIPPED_SETTINGS, write("one.toml", "photo_scale = 1\n")).photoScale, 1);
+    EXPECT_EQ(Settings::load(MIMBLET_SHIPPED_SETTINGS, write("half.toml", "photo_scale = 1.5\n")).photoScale, 1.5);
 }
 
 TEST_F(SettingsFiles, ChosenFileReplacesOnlyTheKeysItHolds) {
@@ -78,6 +84,9 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         {"not an address", "upload_url = \"ftp://host/upload.php\"\n", {"'upload_url'", "http"}},
         {"folder without slash", "uploads_folder = \"http://host/uploads\"\n", {"'uploads_folder'", "'/'"}},
         {"empty app id", "app_id = \"\"\n", {"'app_id'"}},
+        {"photo scale as text", "photo_scale = \"2\"\n", {"'photo_scale'", "number"}},
+        {"photo scale above 2", "photo_scale = 3\n", {"'photo_scale'", "1 to 2"}},
+        {"photo scale below 1", "photo_scale = 0.5\n", {"'photo_scale'", "1 to 2"}},
         {"not TOML at all", "api_key = \"unterminated\n", {"line 1"}},
         // The parser's description quotes the line break it stopped at.
         {"a value cut by a line break", "[site_url]\nx = i\n", {"line 2", "'i\\n'"}},

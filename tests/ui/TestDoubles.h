@@ -22,16 +22,26 @@ class FakeTextEngine : public ui::TextEngine {
         return kGlyph * float(ui::utf8::length(text));
     }
     float lineHeight(std::string_view, float) override { return kLine; }
-    ui::BitmapPtr render(std::string_view face, float, std::string_view text,
+    ui::BitmapPtr render(std::string_view face, float size, std::string_view text,
                          uint32_t rgb) override {
+        return renderLine(face, size, text, rgb, 1, ui::TextDirection::Auto).bitmap;
+    }
+    ui::RenderedLine renderLine(std::string_view face, float, std::string_view text, uint32_t rgb,
+                                float scale, ui::TextDirection) override {
         rendered.emplace_back(text);
         faces.emplace_back(face);
-        return std::make_shared<ui::Bitmap>(int(measure(face, 0, text)), int(kLine),
-                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
+        scales.push_back(scale);
+        auto line = std::make_shared<ui::Bitmap>(
+            ui::Renderer::pixelSize(measure(face, 0, text), scale),
+            ui::Renderer::pixelSize(kLine, scale), ui::Bitmap::Kind::Transparent,
+            0xff000000u | rgb);
+        line->setDensity(scale);
+        return {line, 0, 0, scale};
     }
 
     std::vector<std::string> rendered;
     std::vector<std::string> faces;
+    std::vector<float> scales;
 };
 
 // Like FakeTextEngine, with grapheme clusters: a '+' belongs to the character before it, as
@@ -67,8 +77,9 @@ struct CountingRenderer : ui::Renderer {
     void fillRect(const ui::Rect&, uint32_t, float) override { ++fills; }
     void pushClip(const ui::Rect&) override {}
     void popClip() override {}
+    float density() const override { return 1; }
     ui::BitmapPtr renderToBitmap(int, int, ui::Bitmap::Kind,
-                                 const std::function<void(ui::Renderer&)>&) override {
+                                 const std::function<void(ui::Renderer&)>&, float) override {
         return nullptr;
     }
 };

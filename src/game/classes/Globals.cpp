@@ -139,7 +139,8 @@ void Globals::setUp(GameContext& context) {
     // while the splash shows, those of the first screens first.
     if (context.codec)
         Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
-                     {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"});
+                     {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
+                     context.renderer ? context.renderer->density() : 1);
     else
         Images::unload();
     for (const auto& s : kSounds)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -29,6 +31,7 @@ struct Store {
     std::vector<std::unique_ptr<Job>> jobs;
     std::vector<std::thread> workers;
     bool loaded = false;
+    int density = 1;
 };
 
 Store& store() {
@@ -47,16 +50,37 @@ ui::BitmapPtr find(const std::map<std::string, Decoded, std::less<>>& from, std:
     return bitmap ? bitmap : emptyBitmap();
 }
 
+// The densities a manifest entry was drawn at: 1 always, and those of its "scaled" files.
+std::vector<int> drawnDensities(const nlohmann::json& entry) {
+    std::vector<int> out{1};
+    if (entry.contains("scaled"))
+        for (auto& [key, file] : entry["scaled"].items())
+            if (int d = std::atoi(key.c_str()); d > 1) out.push_back(d);
+    return out;
+}
+
+// The file of an entry at the chosen density.
+std::string fileAt(const nlohmann::json& entry, int density) {
+    if (density > 1) return entry.at("scaled").at(std::to_string(density)).get<std::string>();
+    return entry.at("file").get<std::string>();
+}
+
 // Workers take the jobs in order, one at a time each. The first job is decoded on this
 // thread, so any lazy set-up inside the codec has happened before the workers start.
 void startDecoding(platform::ImageCodec& codec, Store& s) {
     if (s.jobs.empty()) return;
-    s.jobs[0]->result.set_value(codec.load(s.jobs[0]->path));
+    const float density = float(s.density);
+    auto decode = [&codec, density](const std::string& path) {
+        ui::BitmapPtr bitmap = codec.load(path);
+        if (bitmap) bitmap->setDensity(density);
+        return bitmap;
+    };
+    s.jobs[0]->result.set_value(decode(s.jobs[0]->path));
     auto next = std::make_shared<std::atomic<size_t>>(1);
-    auto work = [&codec, &s, next] {
+    auto work = [&s, next, decode] {
         for (size_t i = (*next)++; i < s.jobs.size(); i = (*next)++) {
             try {
-                s.jobs[i]->result.set_value(codec.load(s.jobs[i]->path));
+                s.jobs[i]->result.set_value(decode(s.jobs[i]->path));
             } catch (...) {
                 s.jobs[i]->result.set_value(nullptr);
             }
@@ -82,8 +106,21 @@ bool allDecoded(const std::map<std::string, Decoded, std::less<>>& from) {
 
 } // namespace
 
+int Images::nearestAbove(float density, const std::vector<int>& drawn) {
+    int best = 0, largest = 1;
+    for (int d : drawn) {
+        largest = std::max(largest, d);
+        if (float(d) >= density - 1e-3f && (best == 0 || d < best)) best = d;
+    }
+    return best ? best : largest;
+}
+
+int Images::density() {
+    return store().density;
+}
+
 bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait,
-                  const std::vector<std::string>& first) {
+                  const std::vector<std::string>& first, float density) {
     unload();
     Store& s = store();
     s.loaded = true;
@@ -92,17 +129,20 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         if (!in) return false;
         nlohmann::json manifest = nlohmann::json::parse(in);
 
-        for (auto& [name, entry] : manifest.at("sheets").items())
-            s.sheets[name] = queue(s, assetDir + entry.at("file").get<std::string>());
+        // Every sheet and picture is drawn at the same densities; the first sheet tells.
+        const auto& sheets = manifest.at("sheets");
+        if (!sheets.empty())
+            s.density = nearestAbove(density, drawnDensities(sheets.begin().value()));
+        for (auto& [name, entry] : sheets.items())
+            s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
         // The pictures the first screens show go before the others.
         const auto& pictures = manifest.at("pictures");
         for (const auto& name : first)
             if (pictures.contains(name))
-                s.pictures[name] =
-                    queue(s, assetDir + pictures[name].at("file").get<std::string>());
+                s.pictures[name] = queue(s, assetDir + fileAt(pictures[name], s.density));
         for (auto& [name, entry] : pictures.items())
             if (!s.pictures.count(name))
-                s.pictures[name] = queue(s, assetDir + entry.at("file").get<std::string>());
+                s.pictures[name] = queue(s, assetDir + fileAt(entry, s.density));
         for (auto& [name, entry] : manifest.at("regions").items()) {
             Region r{entry.at("sheet").get<std::string>(),
                      {entry.at("x").get<int>(), entry.at("y").get<int>(), entry.at("w").get<int>(),
@@ -166,15 +206,20 @@ int Images::familySize(std::string_view prefix) {
 
 ui::BitmapPtr Images::emptyFor(std::string_view name) {
     const Region* r = region(name);
-    return std::make_shared<ui::Bitmap>(r ? r->rect.w : 0, r ? r->rect.h : 0,
-                                        ui::Bitmap::Kind::Transparent);
+    const int d = store().density;
+    auto bitmap = std::make_shared<ui::Bitmap>(r ? r->rect.w * d : 0, r ? r->rect.h * d : 0,
+                                               ui::Bitmap::Kind::Transparent);
+    bitmap->setDensity(float(d));
+    return bitmap;
 }
 
 void Images::copyInto(std::string_view name, ui::Bitmap& target) {
     const Region* r = region(name);
     if (!r) return;
     ui::BitmapPtr from = sheet(r->sheet);
-    target.copyPixels(*from, r->rect, 0, 0);
+    // The sheet's pixels are the set's density; the region's rectangle is logical.
+    const int d = std::max(1, int(std::lround(from->density())));
+    target.copyPixels(*from, {r->rect.x * d, r->rect.y * d, r->rect.w * d, r->rect.h * d}, 0, 0);
 }
 
 ui::BitmapPtr Images::copy(std::string_view name) {

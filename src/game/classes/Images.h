@@ -23,6 +23,11 @@ struct Region {
 // Every picture of the game: the sprite sheets, the single pictures and the named regions
 // of the sheets, all read from the asset folder's manifest. Sheets and pictures are decoded
 // once and kept for the run; nothing here is hand-copied from the artwork.
+//
+// The art comes drawn at several densities (1, 2 and 3 device pixels per logical unit)
+// from the same drawing. One set is loaded, the one nearest above the screen's density, so a
+// picture is scaled down a little at most and only one set takes memory. Regions, anchors
+// and picture sizes are logical; the bitmaps carry the set's density.
 class Images {
   public:
     // Reads atlas.json in assetDir and decodes every sheet and picture it names, several at
@@ -35,7 +40,13 @@ class Images {
     // must live until unload().
     enum class Wait { Sheets, All };
     static bool load(platform::ImageCodec& codec, const std::string& assetDir,
-                     Wait wait = Wait::All, const std::vector<std::string>& first = {});
+                     Wait wait = Wait::All, const std::vector<std::string>& first = {},
+                     float density = 1);
+    // The density of the set loaded (1 before any load).
+    static int density();
+    // The set for a screen density among those drawn: the smallest at or above it, else the
+    // largest.
+    static int nearestAbove(float density, const std::vector<int>& drawn);
     // Waits for the decodes under way and forgets everything loaded.
     static void unload();
     static bool loaded();
@@ -51,8 +62,8 @@ class Images {
     // How many regions the family numbers from 0 without a gap.
     static int familySize(std::string_view prefix);
 
-    // A transparent bitmap of the region's size, still clear, for a view to fill when it
-    // is first put on screen; 0 x 0 for an unknown region.
+    // A transparent bitmap of the region's logical size at the set's density, still clear,
+    // for a view to fill when it is first put on screen; 0 x 0 for an unknown region.
     static ui::BitmapPtr emptyFor(std::string_view region);
     // Copies the region's pixels into target at (0, 0): an exact copy, alpha included.
     static void copyInto(std::string_view region, ui::Bitmap& target);

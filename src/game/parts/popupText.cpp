@@ -120,10 +120,10 @@ popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText
         auto* thumb = area->add<ui::Image>("bubbleThumb" + std::to_string(k + 1), picture.bitmap,
                                            picture.region);
         thumb->setSmoothing(true);
-        const float fit = std::min(100.f / std::max(1, picture.bitmap->width()),
-                                   84.f / std::max(1, picture.bitmap->height()));
+        const float fit = std::min(100.f / std::max(1.0f, picture.bitmap->logicalWidth()),
+                                   84.f / std::max(1.0f, picture.bitmap->logicalHeight()));
         thumb->setScale(fit);
-        thumb->setPosition(std::round((104 - float(picture.bitmap->width()) * fit) / 2), 0);
+        thumb->setPosition(std::round((104 - picture.bitmap->logicalWidth() * fit) / 2), 0);
         bubbleThumbs[size_t(k)] = thumb;
         area->on_click = [this, k](ui::PointerEvent&) { chooseBubble(k + 1); };
     }
@@ -193,8 +193,9 @@ void popupText::takeChartCopy() {
     auto& context = Globals::context();
     const ui::Transform own{0, 0, spectrum->scaleX(), spectrum->scaleY()};
     if (context.stage && context.renderer)
+        // One pixel per logical unit: the finger reads the colour under it by whole units.
         chartCopy_ = context.stage->snapshot(*context.renderer, *spectrum, w, h,
-                                             ui::Bitmap::Kind::Opaque, own);
+                                             ui::Bitmap::Kind::Opaque, own, 1);
     if (chartCopy_) return;
     // Without a renderer the chart is laid over white by hand: the same picture at scale 1.
     chartCopy_ = std::make_shared<ui::Bitmap>(std::max(w, 1), std::max(h, 1),

@@ -14,14 +14,14 @@ void ArrowScreen::addArrows(Arrows arrows, std::function<void()> previous,
     auto place = [&](ui::PressableImage* b, const RegionPicture& picture, float x) {
         b->setSmoothing(true);
         b->setScale(s, s);
-        b->setPosition(x, height() - m - float(picture.bitmap->height()) * s);
+        b->setPosition(x, height() - m - picture.bitmap->logicalHeight() * s);
     };
     btnPrevious = add<ui::PressableImage>("btnPrevious", imgPrevious.bitmap, "imgPrevious");
     place(btnPrevious, imgPrevious, m);
     btnPrevious->on_click = [previous = std::move(previous)](ui::PointerEvent&) { previous(); };
     if (arrows == Arrows::Both) {
         btnNext = add<ui::PressableImage>("btnNext", imgNext.bitmap, "imgNext");
-        place(btnNext, imgNext, width() - m - float(imgNext.bitmap->width()) * s);
+        place(btnNext, imgNext, width() - m - imgNext.bitmap->logicalWidth() * s);
         btnNext->on_click = [next = std::move(next)](ui::PointerEvent&) { next(); };
     }
 }

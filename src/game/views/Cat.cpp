@@ -35,7 +35,7 @@ Cat::Cat(float width, float height) : ui::Group("cat") {
 
     catHolder = add<ui::Group>("catHolder");
     auto bodyPicture = Images::picture("Body");
-    catHolder->setSize(float(bodyPicture->width()), float(bodyPicture->height()));
+    catHolder->setSize(bodyPicture->logicalWidth(), bodyPicture->logicalHeight());
     // From the bottom up, so that what the cat wears covers its fur, the face sits over the
     // head, and the hat over the ears.
     tail = catHolder->add<ui::Image>("tail");
@@ -154,8 +154,8 @@ void Cat::putBackground(int n) {
     auto picture = Images::picture(name);
     bgImage->setBitmap(picture, name);
     // The scene covers the whole figure keeping its proportions; what overflows is cut.
-    if (picture->width() > 0 && picture->height() > 0) {
-        auto c = SplashScreenClass::cover(float(picture->width()), float(picture->height()),
+    if (picture->logicalWidth() > 0 && picture->logicalHeight() > 0) {
+        auto c = SplashScreenClass::cover(picture->logicalWidth(), picture->logicalHeight(),
                                           width(), height());
         bgImage->setPosition(c.x, c.y);
         bgImage->setSize(c.w, c.h);

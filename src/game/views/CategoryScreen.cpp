@@ -38,12 +38,12 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
     // margin above the arrow. A screen of 480 and more holds them at the screen's scale; on a
     // lower one they shrink to that room, so every button and the whole strip stay on screen
     // and clear of the arrow.
-    const float room = height - 3 * m - float(imgPrevious.bitmap->height()) * s;
+    const float room = height - 3 * m - imgPrevious.bitmap->logicalHeight() * s;
     const float columnHeight = float(categories.size()) * kButtonSlot +
                                float(std::max<std::size_t>(categories.size(), 1) - 1) * kButtonGap;
     const float cs = fitted(s, room, columnHeight);
-    const float panelW = float(imgCategoryPanel.bitmap->width()),
-                panelH = float(imgCategoryPanel.bitmap->height());
+    const float panelW = imgCategoryPanel.bitmap->logicalWidth(),
+                panelH = imgCategoryPanel.bitmap->logicalHeight();
     const float ps = fitted(s, room, panelH);
 
     buttons.reserve(categories.size());
@@ -60,7 +60,7 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
         buttons.push_back(std::move(b));
     }
 
-    const float buttonWidth = buttons.empty() ? 0 : float(buttons[0].off.bitmap->width());
+    const float buttonWidth = buttons.empty() ? 0 : float(buttons[0].off.bitmap->logicalWidth());
     categoryPanel = add<ui::Group>("categoryPanel");
     categoryPanel->setScale(ps);
     categoryPanel->setPosition(m + (buttonWidth + kPanelGap) * cs, m);

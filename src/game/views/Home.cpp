@@ -32,7 +32,7 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     auto bg = Images::picture("start_page_bg");
     startPageBg = add<ui::Image>("start_page_bg", bg, "start_page_bg");
     startPageBg->setSmoothing(true);
-    float bw = float(std::max(1, bg->width())), bh = float(std::max(1, bg->height()));
+    float bw = std::max(1.0f, bg->logicalWidth()), bh = std::max(1.0f, bg->logicalHeight());
     float cover = std::max(width / bw, height / bh);
     float bgX = (width - bw * cover) * kCropAlign, bgY = (height - bh * cover) / 2;
     startPageBg->setPosition(bgX, bgY);
@@ -42,9 +42,9 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     auto cat = Images::picture("start_page_cat");
     startPageCat = add<ui::Image>("start_page_cat", cat, "start_page_cat");
     startPageCat->setSmoothing(true);
-    if (cat->height() > 0) {
+    if (cat->logicalHeight() > 0) {
         float ch = std::min(height, width * kTallestShare) * kCatHeight,
-              cw = ch * float(cat->width()) / float(cat->height());
+              cw = ch * cat->logicalWidth() / cat->logicalHeight();
         float feetX = std::clamp(bgX + bw * cover * kShadowCentreX, cw / 2, width / 2 - cw / 2);
         float feetY = bgY + bh * cover * kShadowCentreY;
         startPageCat->setSize(cw, ch);

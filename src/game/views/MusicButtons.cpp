@@ -43,7 +43,7 @@ MusicButtons::MusicButtons(MainView& main, float screenWidth, float screenHeight
     init();
     // A column at the top right corner.
     float m = ScreenLayout::kMargin * s;
-    setPosition(screenWidth - m - float(imgFxOn.bitmap->width()) * s, m);
+    setPosition(screenWidth - m - imgFxOn.bitmap->logicalWidth() * s, m);
 }
 
 void MusicButtons::onAddedToStage() {

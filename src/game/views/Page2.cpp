@@ -46,7 +46,7 @@ void Page2::applyEntry(const PanelEntry& entry) {
         // Narrower than the picture, squeezed rather than cropped. The no-item entry leaves
         // the layer empty and without a width of its own.
         if (item.image)
-            cat.tattoo->setWidth(float(item.image->width()) - kTattooNarrowing);
+            cat.tattoo->setWidth(item.image->logicalWidth() - kTattooNarrowing);
         else
             cat.tattoo->clearExplicitSize();
     } else if (entry.group == "COLLARS") {

@@ -10,6 +10,8 @@
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
+#include <algorithm>
+
 Page3::Page3(MainView& main, float width, float height)
     : ArrowScreen("page3", main, width, height) {
     addArrows(Arrows::PreviousOnly, [this] { btnPrevious_Click(); });
@@ -67,6 +69,14 @@ void Page3::btnStartOver_Click() {
     startOverMessage->setVisible(true);
 }
 
+// The photo is taken at the screen's pixels, as sharp as the player sees it, but no denser
+// than the setting allows (at most 2): a denser photo would crowd the store and the gallery
+// for no gain anyone sees in a shared picture. Without the setting it keeps the logical size.
+float Page3::photoDensity(const GameContext& context) {
+    const double cap = context.settings.photoScale > 0 ? context.settings.photoScale : 1;
+    return float(std::clamp(std::min(double(context.renderer->density()), cap), 1.0, 2.0));
+}
+
 void Page3::takePhoto() {
     pageButtons->setVisible(false);
     startOverMessage->setVisible(false);
@@ -79,7 +89,8 @@ void Page3::takePhoto() {
         Cat& cat = *main_.cat;
         auto photo = context.stage->snapshot(*context.renderer, cat, int(context.stage->width()),
                                              int(context.stage->height()), ui::Bitmap::Kind::Opaque,
-                                             ui::Transform{0, 0, cat.scaleX(), cat.scaleY()});
+                                             ui::Transform{0, 0, cat.scaleX(), cat.scaleY()},
+                                             photoDensity(context));
         if (photo) {
             Globals::BMPDATAPHOTO = photo;
             Globals::SNAPPHOTO = photo;

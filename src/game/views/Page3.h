@@ -5,6 +5,7 @@
 #include "views/ArrowScreen.h"
 #include "views/RegionPicture.h"
 
+struct GameContext;
 class popupPhotoPanel;
 class popupStartOver;
 class popupText;
@@ -28,6 +29,9 @@ class Page3 : public ArrowScreen {
     // Draws the cat figure alone into a new opaque photo of the application's size and keeps
     // it in Globals::BMPDATAPHOTO and Globals::SNAPPHOTO.
     void takePhoto();
+    // The pixels per logical unit of a photo: the screen's density, capped by the
+    // photo_scale setting and by 2.
+    static float photoDensity(const GameContext& context);
 
     ui::VGroup* pageButtons = nullptr;
     ui::PressableImage* btnPnlText = nullptr;
