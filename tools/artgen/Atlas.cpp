@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -31,22 +32,46 @@ void growSpan(int& pos, int& len, int target, int limit) {
     pos = std::clamp(pos, 0, limit - len);
 }
 
+// A w x h drawing (in layout units) on a surface `density` times larger each way.
+Surface drawAt(int w, int h, int density, const Drawing& drawing) {
+    Surface s = newSurface(w * density, h * density);
+    drawOn(s.get(), [&](cairo_t* cr) {
+        cairo_scale(cr, density, density);
+        drawing(cr);
+    });
+    return s;
+}
+
+Box times(const Box& b, int k) { return {b.x * k, b.y * k, b.w * k, b.h * k}; }
+
+// Only the box of a drawing, `density` times denser: what cutting the box out of the whole
+// drawing at that density would give, without a canvas of the whole holder.
+Surface drawBoxAt(const Box& box, int density, const Drawing& drawing) {
+    Surface s = newSurface(box.w * density, box.h * density);
+    drawOn(s.get(), [&](cairo_t* cr) {
+        cairo_scale(cr, density, density);
+        cairo_translate(cr, -box.x, -box.y);
+        drawing(cr);
+    });
+    return s;
+}
+
 // The thumbnail is drawn again from the vector drawing at its own scale rather than shrunk
 // from the pixels, so small items stay crisp and big ones keep clean outlines.
-Surface drawThumbnail(const Drawing& drawing, const Box& box) {
+Surface drawThumbnail(const Drawing& drawing, const Box& box, int density) {
     const double k = std::min(static_cast<double>(kIconMaxW) / box.w, static_cast<double>(kIconMaxH) / box.h);
     const int w = std::clamp(static_cast<int>(std::lround(box.w * k)), 1, kIconMaxW);
     const int h = std::clamp(static_cast<int>(std::lround(box.h * k)), 1, kIconMaxH);
-    Surface icon = newSurface(w, h);
+    Surface icon = newSurface(w * density, h * density);
     drawOn(icon.get(), [&](cairo_t* cr) {
-        cairo_scale(cr, static_cast<double>(w) / box.w, static_cast<double>(h) / box.h);
+        cairo_scale(cr, static_cast<double>(w * density) / box.w, static_cast<double>(h * density) / box.h);
         cairo_translate(cr, -box.x, -box.y);
         drawing(cr);
     });
     return icon;
 }
 
-DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::string>& problems) {
+DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vector<std::string>& problems) {
     const std::string name = family.prefix + std::to_string(index);
     Surface canvas = newSurface(cat::kHolderW, cat::kHolderH);
     drawOn(canvas.get(), [&](cairo_t* cr) { family.drawings[index](cr); });
@@ -64,7 +89,8 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::stri
     // when it is put on: then the anchor is set back by that move, so the item shows right
     // where it was drawn on the cat.
     const Anchor anchor = anchorForShown(family.shown, box.x, box.y);
-    DrawnItem item{name, cropSurface(canvas.get(), box), anchor.x, anchor.y, nullptr};
+    Surface picture = density > 1 ? drawBoxAt(box, density, family.drawings[index]) : cropSurface(canvas.get(), box);
+    DrawnItem item{name, std::move(picture), anchor.x, anchor.y, nullptr};
     if (family.thumbnails) {
         const Drawing& icon = family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
         Box view = box;
@@ -77,7 +103,7 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, std::vector<std::stri
             drawOn(whole.get(), [&](cairo_t* cr) { icon(cr); });
             view = alphaBounds(whole.get());
         }
-        item.thumbnail = drawThumbnail(icon, view);
+        item.thumbnail = drawThumbnail(icon, view, density);
     }
     return item;
 }
@@ -87,10 +113,10 @@ struct DrawnFamily {
     std::vector<std::string> problems;
 };
 
-DrawnFamily drawFamily(const ItemFamily& family) {
+DrawnFamily drawFamily(const ItemFamily& family, int density) {
     DrawnFamily out;
     for (size_t i = 0; i < family.drawings.size(); ++i)
-        out.items.push_back(drawItem(family, i, out.problems));
+        out.items.push_back(drawItem(family, i, density, out.problems));
     return out;
 }
 
@@ -101,17 +127,20 @@ struct SheetPiece {
     int anchorX = 0, anchorY = 0;
 };
 
-// Packs the pieces into one sheet and records each region as it was placed.
+// Packs the pieces into one sheet and records each region as it was placed. The pieces are
+// drawn at the atlas' density, every one a whole multiple of its size in layout units, and
+// they are packed by that size, so the packing is the same at every density.
 void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pieces) {
+    const int d = atlas.density;
     std::vector<PackSize> sizes;
     for (const auto& p : pieces)
-        sizes.push_back({surfaceWidth(p.picture.get()), surfaceHeight(p.picture.get())});
+        sizes.push_back({surfaceWidth(p.picture.get()) / d, surfaceHeight(p.picture.get()) / d});
     PackResult packed = packShelves(sizes);
-    Surface out = newSurface(packed.width, packed.height);
+    Surface out = newSurface(packed.width * d, packed.height * d);
     drawOn(out.get(), [&](cairo_t* cr) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         for (size_t i = 0; i < pieces.size(); ++i) {
-            const Box& b = packed.boxes[i];
+            const Box b = times(packed.boxes[i], d);
             cairo_set_source_surface(cr, pieces[i].picture.get(), b.x, b.y);
             cairo_rectangle(cr, b.x, b.y, b.w, b.h);
             cairo_fill(cr);
@@ -126,24 +155,22 @@ void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pi
     atlas.sheets[sheet] = std::move(out);
 }
 
-Surface renderPiece(const Piece& piece) {
-    Surface s = newSurface(piece.w, piece.h);
-    drawOn(s.get(), [&](cairo_t* cr) { piece.draw(cr); });
-    return s;
-}
+Surface renderPiece(const Piece& piece, int density) { return drawAt(piece.w, piece.h, density, piece.draw); }
 
 Surface copyOf(cairo_surface_t* s) { return cropSurface(s, {0, 0, surfaceWidth(s), surfaceHeight(s)}); }
 
 // The fur-colour thumbnail: the default cat's head with closed, happy eyes, so the fur
 // palette recolours it as a whole and the eyes stay dark whatever the row.
 Surface bodyThumbnail(const Atlas& atlas) {
-    Surface canvas = newSurface(cat::kHolderW, cat::kHolderH);
+    const int d = atlas.density;
+    Surface canvas = newSurface(cat::kHolderW * d, cat::kHolderH * d);
     blit(canvas.get(), atlas.pictures.at("Body").get(), 0, 0);
     for (const char* family : {"ear", "mouth", "mouthline"}) {
         const DrawnItem& item = atlas.items.at(family).front();
-        blit(canvas.get(), item.picture.get(), item.x, item.y);
+        blit(canvas.get(), item.picture.get(), item.x * d, item.y * d);
     }
-    drawOn(canvas.get(), [](cairo_t* cr) {
+    drawOn(canvas.get(), [d](cairo_t* cr) {
+        cairo_scale(cr, d, d);
         strokeLine(cr, [](cairo_t* c) {
             for (double side : {-1.0, 1.0}) {
                 const double x = cat::kHeadX + side * cat::kEyeGap;
@@ -155,37 +182,37 @@ Surface bodyThumbnail(const Atlas& atlas) {
     // The head and ears, a little wider than tall, as the thumbnail is.
     const int h = 236, w = h * kIconBodyW / kIconBodyH;
     Box head{static_cast<int>(cat::kHeadX) - w / 2, static_cast<int>(cat::kHeadY + cat::kHeadRy) + 6 - h, w, h};
-    Surface cut = cropSurface(canvas.get(), head);
-    return scaleToCover(cut.get(), kIconBodyW, kIconBodyH);
+    Surface cut = cropSurface(canvas.get(), times(head, d));
+    return scaleToCover(cut.get(), kIconBodyW * d, kIconBodyH * d);
 }
 
 } // namespace
 
-Atlas buildAtlas() {
+Atlas buildAtlas(int density) {
     Atlas atlas;
+    atlas.density = density;
     std::vector<ItemFamily> families = itemFamilies();
 
     // Each family draws on its own thread; the interface pieces draw on this one meanwhile.
     std::vector<std::future<DrawnFamily>> drawn;
     for (const auto& family : families)
-        drawn.push_back(std::async(std::launch::async, [&family] { return drawFamily(family); }));
+        drawn.push_back(std::async(std::launch::async, [&family, density] { return drawFamily(family, density); }));
 
-    Surface body = newSurface(cat::kHolderW, cat::kHolderH);
-    drawOn(body.get(), cat::drawBody);
-    atlas.pictures["Body"] = std::move(body);
+    atlas.pictures["Body"] = drawAt(cat::kHolderW, cat::kHolderH, density, cat::drawBody);
 
     std::vector<Piece> backgroundPieces = backgrounds();
     std::vector<SheetPiece> icons;
     for (const Piece& p : backgroundPieces) {
-        Surface s = renderPiece(p);
-        icons.push_back({"icon_" + p.name, scaleToCover(s.get(), kIconBackgroundW, kIconBackgroundH)});
+        Surface s = renderPiece(p, density);
+        icons.push_back({"icon_" + p.name,
+                         scaleToCover(s.get(), kIconBackgroundW * density, kIconBackgroundH * density)});
         atlas.pictures[p.name] = std::move(s);
     }
     for (const Piece& p : singlePictures())
-        atlas.pictures[p.name] = renderPiece(p);
+        atlas.pictures[p.name] = renderPiece(p, density);
     std::vector<SheetPiece> navigation;
     for (const Piece& p : navigationPieces())
-        navigation.push_back({p.name, renderPiece(p)});
+        navigation.push_back({p.name, renderPiece(p, density)});
     addSheet(atlas, "navigation", std::move(navigation));
 
     // Every misfit is reported at once, so one run shows all that needs redrawing.
@@ -216,7 +243,36 @@ Atlas buildAtlas() {
     return atlas;
 }
 
-void writeAtlas(const Atlas& atlas, const std::string& dir) {
+namespace {
+
+// The file name of a sheet or picture at a density: "sheets/ears.png", "sheets/ears@2x.png".
+std::string densityFile(const std::string& folder, const std::string& name, int density) {
+    return folder + "/" + name + (density > 1 ? "@" + std::to_string(density) + "x" : "") + ".png";
+}
+
+// Adds the denser files of every entry of one kind (sheets or pictures), checking that each
+// is the same piece drawn denser: the game lays the art out by the first atlas' sizes.
+void addDenser(nlohmann::json& entries, const std::map<std::string, Surface>& base,
+               const std::map<std::string, Surface>& denser, int density, const std::string& folder,
+               const std::string& dir, std::vector<std::pair<cairo_surface_t*, std::string>>& files) {
+    namespace fs = std::filesystem;
+    if (denser.size() != base.size())
+        throw std::runtime_error("the " + std::to_string(density) + "x " + folder + " are not the 1x ones");
+    for (const auto& [name, s] : denser) {
+        auto it = base.find(name);
+        if (it == base.end() || surfaceWidth(s.get()) != surfaceWidth(it->second.get()) * density ||
+            surfaceHeight(s.get()) != surfaceHeight(it->second.get()) * density)
+            throw std::runtime_error(folder + " " + name + " at " + std::to_string(density) +
+                                     "x is not its 1x picture drawn denser");
+        const std::string file = densityFile(folder, name, density);
+        entries[name]["scaled"][std::to_string(density)] = file;
+        files.emplace_back(s.get(), (fs::path(dir) / file).string());
+    }
+}
+
+} // namespace
+
+void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<const Atlas*>& denser) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(dir) / "sheets");
     fs::create_directories(fs::path(dir) / "pictures");
@@ -244,12 +300,30 @@ void writeAtlas(const Atlas& atlas, const std::string& dir) {
             j["anchor"] = {r.anchorX, r.anchorY};
         manifest["regions"][name] = j;
     }
+    for (const Atlas* d : denser) {
+        if (d->regions.size() != atlas.regions.size())
+            throw std::runtime_error("the " + std::to_string(d->density) + "x regions are not the 1x ones");
+        for (const auto& [name, r] : d->regions) {
+            auto it = atlas.regions.find(name);
+            if (it == atlas.regions.end() || !(it->second.box == r.box) || it->second.anchorX != r.anchorX ||
+                it->second.anchorY != r.anchorY)
+                throw std::runtime_error("region " + name + " moved at " + std::to_string(d->density) + "x");
+        }
+        addDenser(manifest["sheets"], atlas.sheets, d->sheets, d->density, "sheets", dir, files);
+        addDenser(manifest["pictures"], atlas.pictures, d->pictures, d->density, "pictures", dir, files);
+    }
 
+    // The largest first, taken one at a time by whichever thread is free, so the dense
+    // pictures do not pile up on one thread.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return surfaceWidth(a.first) * surfaceHeight(a.first) > surfaceWidth(b.first) * surfaceHeight(b.first);
+    });
     const size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
     std::vector<std::future<void>> jobs;
     for (size_t w = 0; w < workers; ++w) {
-        jobs.push_back(std::async(std::launch::async, [&files, w, workers] {
-            for (size_t i = w; i < files.size(); i += workers)
+        jobs.push_back(std::async(std::launch::async, [&files, &next] {
+            for (size_t i = next++; i < files.size(); i = next++)
                 writePng(files[i].first, files[i].second);
         }));
     }

@@ -28,7 +28,10 @@ struct DrawnItem {
     Surface thumbnail; // for the icons sheet, where the family has thumbnails
 };
 
+// Every surface is drawn at `density` pixels per unit of the game's layout; regions, anchors
+// and items' places are in those units, the same at every density.
 struct Atlas {
+    int density = 1;
     std::map<std::string, Surface> sheets;
     std::map<std::string, Surface> pictures;
     std::map<std::string, Region> regions;
@@ -36,10 +39,18 @@ struct Atlas {
 };
 
 // Draws every piece, measures and packs it. Throws std::runtime_error naming the piece when
-// a drawing comes out empty or outside its family's size range.
-Atlas buildAtlas();
+// a drawing comes out empty or outside its family's size range. At a density above 1 the
+// same drawings are drawn that much denser; what is measured (the regions' rectangles, the
+// anchors, the packing) is measured at density 1, so it is the same at every density.
+Atlas buildAtlas(int density = 1);
 
-// Writes sheets/<sheet>.png, pictures/<name>.png and atlas.json under dir (created if needed).
-void writeAtlas(const Atlas& atlas, const std::string& dir);
+// The densities the game's art is drawn at.
+inline constexpr int kDensities[] = {1, 2, 3};
+
+// Writes sheets/<sheet>.png, pictures/<name>.png and atlas.json under dir (created if
+// needed), and for each denser atlas sheets/<sheet>@<d>x.png and pictures/<name>@<d>x.png,
+// named in the manifest entry's "scaled" object by density. Throws std::runtime_error when a
+// denser atlas does not match the first one piece for piece.
+void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<const Atlas*>& denser = {});
 
 } // namespace artgen

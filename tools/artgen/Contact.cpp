@@ -195,9 +195,39 @@ void panelThumbnails(const Atlas& atlas, const std::string& file) {
 
 } // namespace
 
-void writeContactSheets(const Atlas& atlas, const std::string& dir) {
+// The 1x picture stretched to the dense one's size as a screen of that density would show
+// it, beside the dense picture itself, each labelled.
+void sideBySide(cairo_surface_t* base, cairo_surface_t* dense, const std::string& path) {
+    const int w = surfaceWidth(dense), h = surfaceHeight(dense), gap = 16, top = 24;
+    Surface out = newSurface(2 * w + gap, h + top);
+    drawOn(out.get(), [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.96, 0.94, 0.9);
+        cairo_paint(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 0, top);
+        cairo_scale(cr, static_cast<double>(w) / surfaceWidth(base), static_cast<double>(h) / surfaceHeight(base));
+        cairo_set_source_surface(cr, base, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_set_source_surface(cr, dense, w + gap, top);
+        cairo_paint(cr);
+    });
+    drawOn(out.get(), [&](cairo_t* cr) {
+        label(cr, 4, 17, "1x stretched");
+        label(cr, w + gap + 4, 17, std::to_string(w / std::max(1, surfaceWidth(base))) + "x drawn");
+    });
+    writePng(out.get(), path);
+}
+
+void writeContactSheets(const Atlas& atlas, const std::string& dir, const Atlas& dense) {
     fs::create_directories(dir);
     auto path = [&](const std::string& name) { return (fs::path(dir) / (name + ".png")).string(); };
+
+    for (const auto& [sheet, s] : atlas.sheets)
+        sideBySide(s.get(), dense.sheets.at(sheet).get(), path("density_sheet_" + sheet));
+    for (const auto& [name, s] : atlas.pictures)
+        sideBySide(s.get(), dense.pictures.at(name).get(), path("density_picture_" + name));
 
     for (const auto& [sheet, s] : atlas.sheets)
         sheetWithRegions(atlas, sheet, path("sheet_" + sheet));

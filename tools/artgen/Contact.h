@@ -11,6 +11,8 @@
 
 namespace artgen {
 
-void writeContactSheets(const Atlas& atlas, const std::string& dir);
+// `dense` is the same art drawn at density 2: every sheet and picture is also shown as the 1x
+// art stretched to a density-2 screen beside the 2x art, to compare their sharpness.
+void writeContactSheets(const Atlas& atlas, const std::string& dir, const Atlas& dense);
 
 } // namespace artgen

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
+#include <vector>
+
+#include <png.h>
 
 namespace artgen {
 
@@ -95,9 +99,79 @@ void blit(cairo_surface_t* dst, cairo_surface_t* src, double x, double y) {
     });
 }
 
+namespace {
+
+// Rows of a cairo surface (premultiplied, native-endian ARGB words) as straight R, G, B, A.
+void straightRow(const unsigned char* in, int w, unsigned char* out) {
+    const auto* px = reinterpret_cast<const uint32_t*>(in);
+    for (int x = 0; x < w; ++x, out += 4) {
+        const uint32_t p = px[x];
+        const uint32_t a = p >> 24;
+        if (a == 0) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
+        }
+        if (a == 255) {
+            out[0] = static_cast<unsigned char>(p >> 16);
+            out[1] = static_cast<unsigned char>(p >> 8);
+            out[2] = static_cast<unsigned char>(p);
+            out[3] = 255;
+            continue;
+        }
+        auto un = [a](uint32_t c) { return static_cast<unsigned char>((c * 255 + a / 2) / a); };
+        out[0] = un((p >> 16) & 0xff);
+        out[1] = un((p >> 8) & 0xff);
+        out[2] = un(p & 0xff);
+        out[3] = static_cast<unsigned char>(a);
+    }
+}
+
+struct PngWriter {
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriter() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+// libpng reports errors by a long jump; the caller turns the result into an exception.
+bool writeRows(PngWriter& w, cairo_surface_t* s, std::vector<unsigned char>& row) {
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    const int width = surfaceWidth(s), height = surfaceHeight(s), stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    png_init_io(w.png, w.file);
+    // Flat cartoon colours compress well with the cheap filter and a low level; the default
+    // adaptive filtering at level 6 costs several times the time for a few per cent.
+    png_set_compression_level(w.png, 1);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(w.png, w.info);
+    for (int y = 0; y < height; ++y) {
+        straightRow(data + static_cast<size_t>(y) * static_cast<size_t>(stride), width, row.data());
+        png_write_row(w.png, row.data());
+    }
+    png_write_end(w.png, w.info);
+    return true;
+}
+
+} // namespace
+
 void writePng(cairo_surface_t* s, const std::string& path) {
     cairo_surface_flush(s);
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS)
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot write " + path);
+        return;
+    }
+    PngWriter w;
+    std::vector<unsigned char> row(static_cast<size_t>(surfaceWidth(s)) * 4);
+    w.file = std::fopen(path.c_str(), "wb");
+    if (w.file) w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (w.png) w.info = png_create_info_struct(w.png);
+    if (!w.info || !writeRows(w, s, row) || std::fflush(w.file) != 0)
         throw std::runtime_error("cannot write " + path);
 }
 

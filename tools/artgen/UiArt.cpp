@@ -1689,6 +1689,8 @@ Piece spectrumChart() {
         }
         cairo_surface_mark_dirty(img);
         cairo_set_source_surface(cr, img, 0, 0);
+        // Drawn denser, each cell stays one flat colour: the editor reads single pixels.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_surface_destroy(img);
     }};

@@ -7,10 +7,18 @@
 #include "Contact.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <exception>
+#include <future>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // The dense sheets are drawn on surfaces of many megabytes, one after the other: kept in
+    // the heap for the next one instead of mapped and unmapped each time, they cost no
+    // page faults, which took a fifth of the time.
+    mallopt(M_MMAP_THRESHOLD, 512 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::string out, contact;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -26,11 +34,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const artgen::Atlas atlas = artgen::buildAtlas();
+        // Every density draws at once; the densest takes longest, so it starts first.
+        std::vector<std::future<artgen::Atlas>> drawing;
+        for (auto d = std::size(artgen::kDensities); d-- > 1;)
+            drawing.push_back(std::async(std::launch::async, [d] { return artgen::buildAtlas(artgen::kDensities[d]); }));
+        const artgen::Atlas atlas = artgen::buildAtlas(1);
+        std::vector<artgen::Atlas> denser;
+        for (auto& f : drawing)
+            denser.push_back(f.get());
+        std::vector<const artgen::Atlas*> byDensity;
+        for (auto it = denser.rbegin(); it != denser.rend(); ++it)
+            byDensity.push_back(&*it);
         if (!out.empty())
-            artgen::writeAtlas(atlas, out);
+            artgen::writeAtlas(atlas, out, byDensity);
         if (!contact.empty())
-            artgen::writeContactSheets(atlas, contact);
+            artgen::writeContactSheets(atlas, contact, *byDensity.front());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;
