@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +384,89 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             cairo_surface_destroy(s);
         }
     EXPECT_EQ(manifest().at("sheets").size(), 13u);
+}
+
+// A PNG as premultiplied channels, 4 per pixel, so averaging ignores the colour of clear
+// pixels.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> v;
+    int at(int x, int y, int c) const { return v[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]; }
+};
+
+Pixels readPng(const fs::path& file) {
+    Pixels p;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        p.w = cairo_image_surface_get_width(s);
+        p.h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        p.v.resize(size_t(p.w) * size_t(p.h) * 4);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                uint32_t px;
+                std::memcpy(&px, data + y * stride + x * 4, 4);
+                for (int c = 0; c < 4; ++c)
+                    p.v[(size_t(y) * size_t(p.w) + size_t(x)) * 4 + size_t(c)] = uint8_t(px >> (8 * c));
+            }
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+// How far, on average per channel, a box of the dense picture averaged down by its density
+// is from the box of the 1x picture moved by (dx, dy), kept inside the 1x picture.
+double meanDifference(const Pixels& base, const Pixels& dense, int d, const Rect& box, int dx = 0, int dy = 0) {
+    double total = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const int bx = std::clamp(x + dx, 0, base.w - 1), by = std::clamp(y + dy, 0, base.h - 1);
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int j = 0; j < d; ++j)
+                    for (int i = 0; i < d; ++i)
+                        sum += dense.at(x * d + i, y * d + j, c);
+                total += std::abs(double(sum) / (d * d) - base.at(bx, by, c));
+            }
+        }
+    return total / (4.0 * box.w * box.h);
+}
+
+// Every sheet and picture is drawn again at 2x and 3x: the files have exactly that many
+// pixels per unit, fit a phone's largest texture, and are the same picture, region by
+// region, so the game finds each region where the manifest says at every density.
+TEST_F(Manifest, DenserSetsAreTheSamePicturesWithTheirPixelsMultiplied) {
+    for (const char* kind : {"sheets", "pictures"})
+        for (const auto& [name, entry] : manifest().at(kind).items()) {
+            ASSERT_TRUE(entry.contains("scaled")) << name;
+            const Pixels base = readPng(kAssets / entry.at("file").get<std::string>());
+            for (const int d : {2, 3}) {
+                const std::string key = std::to_string(d);
+                ASSERT_TRUE(entry.at("scaled").contains(key)) << name << " at " << d << "x";
+                const Pixels dense = readPng(kAssets / entry.at("scaled").at(key).get<std::string>());
+                ASSERT_EQ(dense.w, base.w * d) << name << " at " << d << "x";
+                ASSERT_EQ(dense.h, base.h * d) << name << " at " << d << "x";
+                EXPECT_LE(dense.w, 4096) << name;
+                EXPECT_LE(dense.h, 4096) << name;
+                if (std::string(kind) == "pictures") {
+                    EXPECT_LT(meanDifference(base, dense, d, {0, 0, base.w, base.h}), 6) << name << " at " << d << "x";
+                    continue;
+                }
+                // Each region is close to its 1x pixels, and closer than it would be one unit
+                // off in any direction: the dense sheet was packed the same.
+                for (const auto& [region, r] : regions().items()) {
+                    if (r.at("sheet") != name) continue;
+                    const double here = meanDifference(base, dense, d, rectOf(r));
+                    EXPECT_LT(here, 8) << region << " at " << d << "x";
+                    if (d != 2) continue;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        EXPECT_LT(here, meanDifference(base, dense, d, rectOf(r), dx, dy))
+                            << region << " lines up better moved by " << dx << "," << dy;
+                }
+            }
+        }
 }
 
 // Every region holds a drawing (a packing slip would show as an empty or shifted region).

@@ -770,3 +770,32 @@ TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+
+// Favourites stored at any size keep working: a photo taken at density 2 has twice the
+// pixels of one taken at 1, a 4:3 game stores another shape; each is scaled to its 700 x 400
+// element, edge to edge.
+TEST_F(GalleryTest, PhotosOfAnyStoredSizeFillTheirElement) {
+    const std::pair<int, int> sizes[] = {{800, 480}, {1600, 960}, {1024, 768}, {2048, 1536}};
+    Favourites f = favourites();
+    for (int k = 1; k <= 4; ++k)
+        f.addJpeg(photo(k, sizes[k - 1].first, sizes[k - 1].second));
+    build();
+    settle();
+    ASSERT_EQ(g->imgCnt, 4);
+    for (int k = 1; k <= 4; ++k) {
+        ui::Image* view = picture(k);
+        ASSERT_EQ(view->bitmap()->width(), sizes[k - 1].first) << k;
+        EXPECT_FLOAT_EQ(view->width(), 700);
+        EXPECT_FLOAT_EQ(view->height(), 400);
+        ui::BitmapRenderer renderer(std::make_shared<ui::Bitmap>(800, 480));
+        auto shown = stage_.snapshot(renderer, *view, 700, 400, ui::Bitmap::Kind::Opaque);
+        for (const auto& [x, y] : {std::pair{1, 1}, {350, 200}, {698, 398}})
+            EXPECT_TRUE(looksLike(shown->getPixel32(x, y), colourOf(k))) << k << " at " << x << "," << y;
+        tap(g->btnNext);
+        snap();
+    }
+}
+
+} // namespace

@@ -426,18 +426,30 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
         r.fillRect({0, 0, 40, 30}, 0xff0000ff, 0.25f);
         r.popClip();
     };
-    const BitmapPtr screen = offscreen(scene);
-    auto reference = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque, 0xffffffff);
-    ui::BitmapRenderer cpu(reference);
-    scene(cpu);
-    int worst = 0;
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            for (int shift = 0; shift < 24; shift += 8)
-                worst =
-                    std::max(worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
-                                             int((reference->getPixel32(x, y) >> shift) & 0xff)));
-    EXPECT_LE(worst, 3) << "largest channel difference";
+    // At density 2 every rectangle, clip and fill covers twice the pixels on both.
+    for (const int density : {1, 2}) {
+        const BitmapPtr screen =
+            renderer.renderToBitmap(40, 30, Bitmap::Kind::Opaque, scene, float(density));
+        ASSERT_EQ(screen->width(), 40 * density);
+        auto reference = std::make_shared<Bitmap>(40 * density, 30 * density,
+                                                  Bitmap::Kind::Opaque, 0xffffffff);
+        reference->setDensity(float(density));
+        ui::BitmapRenderer cpu(reference);
+        scene(cpu);
+        int worst = 0;
+        for (int y = 0; y < 30 * density; ++y)
+            for (int x = 0; x < 40 * density; ++x)
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(
+                        worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
+                                        int((reference->getPixel32(x, y) >> shift) & 0xff)));
+        EXPECT_LE(worst, 3) << "largest channel difference at density " << density;
+        // The clipped fill stops at the clip's scaled edge, 24 units down.
+        EXPECT_NE(screen->getPixel32(30 * density, 24 * density - 1),
+                  screen->getPixel32(30 * density, 24 * density))
+            << density;
+    }
+    EXPECT_EQ(renderer.density(), 1); // the screen's density is back after the offscreen draw
 }
 
 } // namespace

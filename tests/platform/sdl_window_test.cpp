@@ -226,6 +226,38 @@ TEST_F(SdlWindowTest, ScreenIsReadBackAtGameSizeAfterAFrame) {
     EXPECT_EQ(screen->getPixel32(10, 10), 0xff000000u); // the application background
 }
 
+// At density 2 the game keeps its logical size: it draws and takes pointers in logical
+// units, while the canvas and what is read back have twice the pixels each way.
+TEST(SdlWindowDensity, CanvasHasTheDevicePixelsAndPointersStayLogical) {
+    SdlWindow window{{400, 240, true, "test", 2}};
+    EXPECT_EQ(window.density(), 2);
+    EXPECT_EQ(window.renderer().density(), 2);
+    auto picture = std::make_shared<ui::Bitmap>(10, 10, ui::Bitmap::Kind::Opaque, 0xff336699);
+    window.beginFrame();
+    window.renderer().drawBitmap(*picture, {0, 0, 10, 10}, {390, 230, 10, 10}, {});
+    window.present();
+    const ui::BitmapPtr screen = window.readScreen();
+    ASSERT_EQ(screen->width(), 800);
+    ASSERT_EQ(screen->height(), 480);
+    EXPECT_FLOAT_EQ(screen->density(), 2);
+    EXPECT_EQ(screen->getPixel32(780, 460), 0xff336699u);
+    EXPECT_EQ(screen->getPixel32(779, 460), 0xff000000u);
+
+    SDL_Event down{};
+    down.type = SDL_FINGERDOWN;
+    down.tfinger.windowID = window.windowId();
+    down.tfinger.fingerId = 1;
+    down.tfinger.x = 0.5f;
+    down.tfinger.y = 0.25f;
+    InputEvent e;
+    ASSERT_TRUE(window.translate(down, e));
+    expectPointer(e, Type::PointerDown, 200, 60);
+
+    // Headless without a scale, the density is the window's own: 1 on the dummy driver.
+    SdlWindow plain{{400, 240, true, "test"}};
+    EXPECT_EQ(plain.density(), 1);
+}
+
 } // namespace
 
 namespace {

@@ -217,3 +217,102 @@ TEST_F(RenderTest, BusyIndicatorSpinsWithTheClockOnlyWhileShown) {
     stage.root().removeChild(busy);
     EXPECT_FALSE(clock.nextDueMs().has_value());
 }
+
+namespace {
+
+// A bitmap of density 2 whose pixels alternate black and white, so any resampling on the
+// way to the screen shows as grey.
+BitmapPtr denseChecker(int logicalW, int logicalH) {
+    auto b = std::make_shared<Bitmap>(logicalW * 2, logicalH * 2, Bitmap::Kind::Opaque);
+    for (int y = 0; y < b->height(); ++y)
+        for (int x = 0; x < b->width(); ++x)
+            b->setPixel32(x, y, (x + y) % 2 ? 0xffffffffu : 0xff000000u);
+    b->setDensity(2);
+    return b;
+}
+
+// The same 64 x 48 layout on a screen of twice the pixels.
+struct DenseRenderTest : RenderTest {
+    BitmapPtr dense = [] {
+        auto b = std::make_shared<Bitmap>(128, 96, Bitmap::Kind::Opaque, 0xffffffff);
+        b->setDensity(2);
+        return b;
+    }();
+    BitmapRenderer denseRenderer{dense};
+};
+
+} // namespace
+
+TEST_F(DenseRenderTest, LayoutStaysLogicalAndEveryRectangleIsScaledToThePixels) {
+    EXPECT_EQ(denseRenderer.density(), 2);
+    image(stage.root(), solid(4, 4, 0xffff0000), 10, 10);
+    auto* scroller = stage.root().add<Scroller>();
+    scroller->setPosition(30, 10);
+    scroller->setSize(5, 5);
+    scroller->setContent(std::make_unique<Image>("", solid(20, 20, 0xff00ff00)));
+    stage.draw(denseRenderer);
+    // The 1x picture covers twice its size in pixels: 20..27.
+    EXPECT_EQ(dense->getPixel32(20, 20), 0xffff0000u);
+    EXPECT_EQ(dense->getPixel32(27, 27), 0xffff0000u);
+    EXPECT_EQ(dense->getPixel32(28, 27), 0xffffffffu);
+    EXPECT_EQ(dense->getPixel32(19, 20), 0xffffffffu);
+    // The clip of the scroller is scaled too: pixels 60..69.
+    EXPECT_EQ(dense->getPixel32(69, 29), 0xff00ff00u);
+    EXPECT_EQ(dense->getPixel32(70, 29), 0xffffffffu);
+    EXPECT_EQ(dense->getPixel32(69, 30), 0xffffffffu);
+}
+
+TEST_F(DenseRenderTest, DensePictureHasItsLogicalSizeAndLandsPixelForPixel) {
+    Image* img = image(stage.root(), denseChecker(6, 4), 10, 5);
+    EXPECT_FLOAT_EQ(img->width(), 6);
+    EXPECT_FLOAT_EQ(img->height(), 4);
+    stage.draw(denseRenderer);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(dense->getPixel32(20 + x, 10 + y), (x + y) % 2 ? 0xffffffffu : 0xff000000u)
+                << x << "," << y;
+
+    // A source rectangle is in logical units of the picture: the right half, 3 x 4.
+    img->setSourceRect(IRect{3, 0, 3, 4});
+    EXPECT_FLOAT_EQ(img->width(), 3);
+    dense->fillRect({0, 0, 128, 96}, 0xffffffff);
+    stage.draw(denseRenderer);
+    EXPECT_EQ(dense->getPixel32(20, 10), 0xff000000u); // pixel (6, 0) of the picture
+    EXPECT_EQ(dense->getPixel32(25, 10), 0xffffffffu);
+    EXPECT_EQ(dense->getPixel32(26, 10), 0xffffffffu); // past its 3 units: background
+    EXPECT_EQ(dense->getPixel32(26, 11), 0xffffffffu);
+
+    // On a 1x screen the same picture is scaled down to its logical size.
+    stage.draw(renderer);
+    EXPECT_FLOAT_EQ(img->width(), 3);
+    EXPECT_EQ(screen->getPixel32(13, 5), 0xffffffffu);
+}
+
+TEST_F(DenseRenderTest, SnapshotIsTakenAtTheAskedDensityOrTheRenderersOwn) {
+    View* cat = stage.root().add<View>();
+    image(*cat, solid(4, 4, 0xffff0000), 2, 2);
+    struct Case {
+        Renderer* renderer;
+        float asked;
+        int width, height;
+        float density;
+    };
+    const Case cases[] = {
+        {&denseRenderer, 0, 32, 16, 2}, // the screen's own density
+        {&denseRenderer, 1, 16, 8, 1},  // logical size, whatever the screen
+        {&renderer, 2, 32, 16, 2},      // denser than the screen
+        {&renderer, 1.5f, 24, 12, 1.5f},
+    };
+    for (const Case& c : cases) {
+        BitmapPtr photo = stage.snapshot(*c.renderer, *cat, 16, 8, Bitmap::Kind::Opaque, {}, c.asked);
+        ASSERT_TRUE(photo);
+        EXPECT_EQ(photo->width(), c.width) << c.asked;
+        EXPECT_EQ(photo->height(), c.height) << c.asked;
+        EXPECT_FLOAT_EQ(photo->density(), c.density);
+        EXPECT_FLOAT_EQ(photo->logicalWidth(), 16);
+        // The red square from logical 2 to 6 at the photo's own pixels.
+        const int in = int(5.5f * c.density), out = int(6.5f * c.density);
+        EXPECT_EQ(photo->getPixel32(in, in), 0xffff0000u) << c.asked;
+        EXPECT_EQ(photo->getPixel32(out, out), 0xffffffffu) << c.asked;
+    }
+}

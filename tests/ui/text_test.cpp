@@ -1,5 +1,6 @@
 #include "TestDoubles.h"
 
+#include "ui/BitmapRenderer.h"
 #include "ui/Label.h"
 #include "ui/Stage.h"
 #include "ui/TextArea.h"
@@ -203,6 +204,41 @@ TEST(Label, RendersEachLineOnceUntilItChanges) {
     label->setText("xyz");
     stage.draw(r);
     EXPECT_EQ(text.engine.rendered.back(), "xyz");
+}
+
+// On a screen of density 2 the text is rasterised at twice the size and laid out by its
+// logical size: a right-aligned line ends at the label's right edge, not half way.
+TEST(Label, DenseScreenRasterisesTwiceAsLargeAndAlignsByLogicalSize) {
+    FakeTextScope text;
+    Stage stage(100, 60);
+    auto* label = stage.root().add<Label>("l", "ab");
+    label->setWidth(100);
+    label->setTextAlign(TextAlign::Right);
+    label->setColor(0xff0000);
+    auto* area = stage.root().add<TextArea>("txtInput");
+    area->setPosition(0, 30);
+    area->setSize(100, 30);
+    area->setText("cd");
+    auto screen = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque, 0xffffffff);
+    screen->setDensity(2);
+    BitmapRenderer dense(screen);
+    stage.draw(dense);
+    EXPECT_EQ(text.engine.scales, (std::vector<float>{2, 2}));
+    EXPECT_FLOAT_EQ(label->width(), 100);
+    EXPECT_FLOAT_EQ(label->height(), 20);
+    // "ab" is 20 units wide: pixels 160..199 of the first 40 rows.
+    EXPECT_EQ(screen->getPixel32(199, 39), 0xffff0000u);
+    EXPECT_EQ(screen->getPixel32(160, 0), 0xffff0000u);
+    EXPECT_EQ(screen->getPixel32(159, 20), 0xffffffffu);
+    EXPECT_EQ(screen->getPixel32(180, 40), 0xffffffffu);
+
+    // Drawn again on a 1x target (a photo at logical size), the lines are made again at 1.
+    auto photo = std::make_shared<Bitmap>(100, 60, Bitmap::Kind::Opaque, 0xffffffff);
+    BitmapRenderer plain(photo);
+    stage.draw(plain);
+    EXPECT_EQ(text.engine.scales, (std::vector<float>{2, 2, 1, 1}));
+    EXPECT_EQ(photo->getPixel32(80, 0), 0xffff0000u);
+    EXPECT_EQ(photo->getPixel32(79, 0), 0xffffffffu);
 }
 
 struct TextAreaTest : ::testing::Test {
