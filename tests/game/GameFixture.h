@@ -72,7 +72,7 @@ protected:
         GameContext context;
         context.width = width;
         context.height = height;
-        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "");
+        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, configFile_);
         context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;
         context.text = &text_;
@@ -101,6 +101,8 @@ protected:
 
     // The built art and sounds instead of the placeholders, when set before startGame().
     std::string assetDir_;
+    // A settings file laid over the shipped one, when set before startGame().
+    std::string configFile_;
     platform::PictureCodec codec_;
     ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
     BlockText text_;

@@ -294,6 +294,40 @@ TEST_F(BinaryRun, LeavingTheForegroundStopsTheMusicAndComingBackRestartsIt) {
     EXPECT_NE(states[2]["globals"]["SND_CHANNEL"], 0);
 }
 
+// A tablet of 2048 x 1536 pixels runs as 1024 x 768 at density 2: the game and the driver's
+// state are in logical units, the same as without the scale, and the screenshot has the
+// device's pixels.
+TEST_F(BinaryRun, ScaleKeepsTheLogicalLayoutAndScreenshotsTheDevicePixels) {
+    auto pngSize = [](const std::string& png) {
+        auto be32 = [&](size_t at) {
+            return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                   (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+        };
+        return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0} : std::pair{be32(16), be32(20)};
+    };
+    const std::string script = "advance 1200\nstate\ntap btnStart\nadvance 1000\ntap btnPnlEars\nstate\nscreenshot " +
+                               (dir_ / "shot.png").string() + "\nquit\n";
+    const std::string args = "--headless --script - --seed 7 --now 2013-03-05T10:00:00 --size 1024x768";
+    RunResult logical = run(script, args);
+    ASSERT_EQ(logical.status, 0) << logical.err;
+    EXPECT_EQ(pngSize(slurp(dir_ / "shot.png")), (std::pair<uint32_t, uint32_t>{1024, 768}));
+    RunResult dense = run(script, args + " --scale 2");
+    ASSERT_EQ(dense.status, 0) << dense.err;
+    EXPECT_EQ(pngSize(slurp(dir_ / "shot.png")), (std::pair<uint32_t, uint32_t>{2048, 1536}));
+
+    const std::vector<json> a = logical.states(), b = dense.states();
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(a[i]["globals"]["GAME_WIDTH"], 1024);
+        EXPECT_EQ(a[i]["views"], b[i]["views"]) << "state " << i;
+        EXPECT_EQ(a[i]["globals"], b[i]["globals"]) << "state " << i;
+        EXPECT_EQ(a[i]["page"], b[i]["page"]);
+    }
+    EXPECT_EQ(b[1]["globals"]["CURRENT_PAGE"], 1);
+    EXPECT_NE(findView(b[1], "btnPnlEars"), nullptr);
+}
+
 TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
     const char* cases[] = {
         "--size 800",
@@ -306,6 +340,10 @@ TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
         "--lang e",
         "--lang abcd",
         "--lang fil_",
+        "--scale 0",
+        "--scale abc",
+        "--scale 5",
+        "--size 8192x8192 --scale 2",
         "--no-such-option",
         "--headless --script",
         "--headless --script /nonexistent-folder/script.txt",
