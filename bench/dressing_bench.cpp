@@ -33,16 +33,19 @@ fs::path buildTree() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-// The whole game in process on the CPU renderer, past its splash, on a dressing screen.
+// The whole game in process, past its splash, on a dressing screen: on the CPU renderer, or
+// on a screen's renderer, whose density chooses the art set.
 struct DressedGame {
-    DressedGame()
+    explicit DressedGame(ui::Renderer* screen = nullptr, int width = 800, int height = 480)
         : dir(fs::temp_directory_path() / ("mimblet_bench_dressing_" + std::to_string(::getpid()))),
           renderer(std::make_shared<ui::Bitmap>(800, 480)),
           system(platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt}) {
         fs::create_directories(dir);
         GameContext context;
+        context.width = width;
+        context.height = height;
         context.assetDir = (buildTree() / "assets").string() + "/";
-        context.renderer = &renderer;
+        context.renderer = screen ? screen : &renderer;
         context.audio = &audio;
         context.codec = &codec;
         context.system = &system;
@@ -136,6 +139,55 @@ BENCHMARK(BM_ChooseFurColourAndDrawOnTheScreenRenderer)
     ->Iterations(38)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
+
+// The features screen of a tablet, 1024 x 768 logical, while fur colours are chosen, at
+// density 1 and 2 (2048 x 1536 pixels, the 2x art and text): the frame of each choice on
+// SDL's software renderer. The goal at density 2 is 8 ms.
+void BM_ChooseFurColourOnATabletAtDensity(benchmark::State& state) {
+    const float density = float(state.range(0));
+    platform::SdlWindow window({1024, 768, true, "bench", density});
+    DressedGame g(&window.renderer(), 1024, 768);
+    g.goTo(1);
+    Page1& page = *g.main().page1;
+    page.btnPnlCat_Click();
+    window.beginFrame();
+    g.game->draw(window.renderer());
+    window.present();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 39;
+        page.pnlList->setSelectedIndex(row);
+        page.pnlList_Click();
+        window.beginFrame();
+        g.game->draw(window.renderer());
+        window.present();
+    }
+    state.counters["target_ms"] = density >= 2 ? 8 : 0;
+    state.counters["kept_at_drawn_size"] = double(window.sdlRenderer().cacheStats().scaledPixels);
+    state.counters["pixels_M"] = double(window.readScreen()->width()) * window.readScreen()->height() / 1e6;
+}
+BENCHMARK(BM_ChooseFurColourOnATabletAtDensity)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(38)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The tablet's frame again with nothing changed, every texture cached: the share of the
+// plain drawing in the figure above.
+void BM_DrawTheTabletFeaturesFrameAtDensity(benchmark::State& state) {
+    platform::SdlWindow window({1024, 768, true, "bench", float(state.range(0))});
+    DressedGame g(&window.renderer(), 1024, 768);
+    g.goTo(1);
+    g.main().page1->btnPnlCat_Click();
+    for (auto _ : state) {
+        window.beginFrame();
+        g.game->draw(window.renderer());
+        window.present();
+    }
+}
+BENCHMARK(BM_DrawTheTabletFeaturesFrameAtDensity)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same frame again with nothing changed, every texture cached: the share of the plain
 // drawing in the figure above.

@@ -92,6 +92,7 @@ void SdlRenderer::clearCache() {
         SDL_DestroyTexture(entry.texture);
     cache_.clear();
     candidates_.clear();
+    scaledPixels_.clear();
     bytes_ = 0;
     for (const Target& t : idleTargets_)
         SDL_DestroyTexture(t.texture);
@@ -190,6 +191,22 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     if (++seen.uses < 2) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bytes > budget_ / 4) return nullptr;
+    if (!isZero(pictureKey.matrix) || !isZero(pictureKey.transform)) {
+        // From now on this picture's filters are applied at the drawn size.
+        Key plain = key;
+        plain.matrix = {};
+        plain.transform = {};
+        Key unfilteredPicture = pictureKey;
+        unfilteredPicture.matrix = {};
+        unfilteredPicture.transform = {};
+        if (const Entry* source = pictureTexture(bitmap, unfilteredPicture)) {
+            keepScaledPixels(bitmap, plain, source->texture);
+            if (const Entry* made = filteredAtDrawnSize(bitmap, pictureKey, src, w, h, smooth)) {
+                candidates_.erase(key);
+                return made;
+            }
+        }
+    }
 
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -213,6 +230,90 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     applyClip();
     candidates_.erase(key);
     store(key, texture, bitmap.version(), bytes, picture.opaque);
+    return &cache_.find(key)->second;
+}
+
+// Reads back the unfiltered picture scaled to the drawn size, once, so every later filter of
+// it is a colour pass at that size.
+void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey,
+                                   SDL_Texture* unfiltered) {
+    const int w = scaledKey.width, h = scaledKey.height;
+    SDL_Texture* target = acquireTarget(w, h);
+    if (!target) return;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        // A straight copy keeps the picture's own alpha; blending would darken its edges.
+        SDL_SetTextureBlendMode(unfiltered, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(unfiltered, 255, 255, 255);
+        SDL_SetTextureAlphaMod(unfiltered, 255);
+        SDL_SetTextureScaleMode(unfiltered,
+                                scaledKey.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        const SDL_Rect from{scaledKey.src[0], scaledKey.src[1], scaledKey.src[2], scaledKey.src[3]};
+        SDL_RenderCopy(renderer_, unfiltered, &from, nullptr);
+        ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h)};
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                 kept.pixels.mutableData(), w * 4) == 0) {
+            if (scaledPixels_.size() >= kScaledPixelsKept) {
+                auto oldest = std::min_element(
+                    scaledPixels_.begin(), scaledPixels_.end(), [](const auto& a, const auto& b) {
+                        return a.second.lastUsed < b.second.lastUsed;
+                    });
+                scaledPixels_.erase(oldest);
+            }
+            scaledPixels_[scaledKey] = std::move(kept);
+        }
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();
+    returnTarget({target, w, h});
+}
+
+// The filtered picture at its drawn size, made from the kept unfiltered pixels of that size;
+// null when none are kept (the picture has not been drawn at this size often enough).
+const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bitmap,
+                                                           const Key& pictureKey,
+                                                           const std::array<int, 4>& src, int w,
+                                                           int h, bool smooth) {
+    Key key = pictureKey;
+    key.src = src;
+    key.width = w;
+    key.height = h;
+    key.smooth = smooth;
+    if (Entry* hit = find(key, bitmap.version())) return hit;
+    Key plain = key;
+    plain.matrix = {};
+    plain.transform = {};
+    auto kept = scaledPixels_.find(plain);
+    if (kept == scaledPixels_.end()) return nullptr;
+    if (kept->second.version != bitmap.version()) {
+        scaledPixels_.erase(kept);
+        return nullptr;
+    }
+    kept->second.lastUsed = frame_;
+    bool opaque = false;
+    texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
+    // The picture in its previous colour is seldom drawn again once another is chosen: its
+    // texture takes the new colour, which spares making and freeing megabytes per choice.
+    SDL_Texture* texture = nullptr;
+    if (kept->second.lastFiltered) {
+        auto previous = cache_.find(*kept->second.lastFiltered);
+        if (previous != cache_.end() && previous->second.lastUsed < frame_) {
+            texture = previous->second.texture;
+            bytes_ -= previous->second.bytes;
+            cache_.erase(previous);
+        }
+    }
+    if (!texture)
+        texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return nullptr;
+    kept->second.lastFiltered = key;
+    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+    ++uploads_;
+    ++filterPasses_;
+    store(key, texture, bitmap.version(), scratch_.size(), opaque);
     return &cache_.find(key)->second;
 }
 
@@ -247,9 +348,6 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
     const Uint8 alphaMod = toByte(alpha);
     if (alphaMod == 0) return;
 
-    const Entry* entry = pictureTexture(bitmap, key);
-    if (!entry) return;
-
     // The source rectangle in whole pixels, inside the bitmap.
     const int sx = std::clamp(int(std::floor(src.x)), 0, bitmap.width());
     const int sy = std::clamp(int(std::floor(src.y)), 0, bitmap.height());
@@ -260,13 +358,26 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
     SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
 
     const int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
-    if (prescale_ && dw > 0 && dh > 0 && (dw != sw || dh != sh)) {
-        if (const Entry* scaled =
-                prescaledTexture(bitmap, key, *entry, {sx, sy, sw, sh}, dw, dh, style.smooth)) {
-            entry = scaled;
-            from = {0, 0, dw, dh};
-            to.w = float(dw);
-            to.h = float(dh);
+    const bool scaled = prescale_ && dw > 0 && dh > 0 && (dw != sw || dh != sh);
+    const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
+    const Entry* entry = scaled && filtered ? filteredAtDrawnSize(bitmap, key, {sx, sy, sw, sh}, dw,
+                                                                  dh, style.smooth)
+                                            : nullptr;
+    if (entry) {
+        from = {0, 0, dw, dh};
+        to.w = float(dw);
+        to.h = float(dh);
+    } else {
+        entry = pictureTexture(bitmap, key);
+        if (!entry) return;
+        if (scaled) {
+            if (const Entry* copy = prescaledTexture(bitmap, key, *entry, {sx, sy, sw, sh}, dw,
+                                                     dh, style.smooth)) {
+                entry = copy;
+                from = {0, 0, dw, dh};
+                to.w = float(dw);
+                to.h = float(dh);
+            }
         }
     }
 
@@ -417,6 +528,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.bytes = bytes_;
     s.uploads = uploads_;
     s.filterPasses = filterPasses_;
+    s.scaledPixels = scaledPixels_.size();
     s.evictions = evictions_;
     s.targets = idleTargets_.size();
     return s;

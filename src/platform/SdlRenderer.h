@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +36,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t uploads = 0;      // pixel uploads since construction (new or changed bitmaps)
         uint64_t filterPasses = 0; // CPU colour passes since construction
         uint64_t evictions = 0;
+        size_t scaledPixels = 0;   // unfiltered pictures kept at their drawn size on the CPU
         size_t targets = 0;        // offscreen render targets kept for the next picture
     };
 
@@ -111,6 +113,9 @@ class SdlRenderer : public ui::Renderer {
     const Entry* prescaledTexture(const ui::Bitmap& bitmap, const Key& pictureKey,
                                   const Entry& picture, const std::array<int, 4>& src, int w, int h,
                                   bool smooth);
+    const Entry* filteredAtDrawnSize(const ui::Bitmap& bitmap, const Key& key,
+                                     const std::array<int, 4>& src, int w, int h, bool smooth);
+    void keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey, SDL_Texture* unfiltered);
     Entry* find(const Key& key, uint64_t version);
     void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes, bool opaque);
     void release(std::map<Key, Entry>::iterator it);
@@ -123,6 +128,19 @@ class SdlRenderer : public ui::Renderer {
     SDL_Renderer* renderer_;
     std::map<Key, Entry> cache_;
     std::map<Key, Candidate> candidates_;
+    // The unfiltered pixels of pictures that are drawn filtered and scaled (the fur layers),
+    // at the size they are drawn, keyed as their pre-scaled copy without a filter. A new
+    // filter (another fur colour) is then one colour pass at the drawn size and a plain
+    // copy, instead of a pass at full size and a scaled blit, which on the software renderer
+    // costs several times more. Few are kept: one per fur layer of the screen.
+    struct ScaledPixels {
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+        ui::Bitmap pixels{0, 0};
+        std::optional<Key> lastFiltered; // the texture made from them last, reused by the next
+    };
+    std::map<Key, ScaledPixels> scaledPixels_;
+    static constexpr size_t kScaledPixelsKept = 8;
     std::vector<ui::Rect> clips_;
     std::vector<uint8_t> scratch_; // the pixels of the texture being made
     std::vector<Target> idleTargets_; // most recently returned last

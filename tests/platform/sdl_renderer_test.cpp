@@ -357,6 +357,55 @@ TEST_F(SdlRendererTest, PrescaledCopiesOfOnePictureAreKeptApart) {
     EXPECT_EQ(renderer.cacheStats().scaled, 5u);
 }
 
+// A filtered picture drawn scaled frame after frame (a fur layer on a dense screen) takes a
+// new filter (another fur colour) as one colour pass at the drawn size, in the texture of the
+// colour before, and looks as if the filtered picture had been scaled.
+TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
+    auto picture = std::make_shared<Bitmap>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture->setPixel32(x, y,
+                                uint32_t(0x60 + 0x30 * x) << 24 | uint32_t(60 * x) << 16 |
+                                    uint32_t(60 * y) << 8 | 0x40);
+    const ColorMatrix colours[] = {ColorMatrix::adjustColor(-1, 14, 29, 23),
+                                   ColorMatrix::adjustColor(20, 0, 90, 10),
+                                   ColorMatrix::adjustColor(0, 30, -60, -40)};
+    for (bool smooth : {false, true}) {
+        auto draw = [&](const ColorMatrix& m) {
+            return [&picture, &m, smooth](ui::Renderer& r) {
+                DrawStyle style;
+                style.smooth = smooth;
+                style.matrix = &m;
+                r.drawBitmap(*picture, whole(*picture), {3, 4, 24, 12}, style);
+            };
+        };
+        renderer.setPrescaling(false);
+        std::vector<BitmapPtr> direct;
+        for (const ColorMatrix& m : colours)
+            direct.push_back(offscreen(draw(m)));
+        renderer.clearCache();
+        renderer.setPrescaling(true);
+        // Three frames of the first colour earn the copy at the drawn size; then each new
+        // colour is one frame. Nearest sampling and the colour pass commute exactly; smoothed,
+        // half-transparent edge pixels may differ by a few steps.
+        const int frames[] = {0, 0, 0, 1, 2, 1};
+        size_t texturesAfterSecondColour = 0;
+        for (size_t f = 0; f < std::size(frames); ++f) {
+            const BitmapPtr shot = offscreen(draw(colours[frames[f]]));
+            renderer.endFrame();
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_TRUE(near(shot->getPixel32(x, y), direct[size_t(frames[f])]->getPixel32(x, y),
+                                     smooth ? 16 : 2))
+                        << "smooth " << smooth << " frame " << f << " at " << x << "," << y;
+            if (f == 3) texturesAfterSecondColour = renderer.cacheStats().textures;
+        }
+        EXPECT_EQ(renderer.cacheStats().scaledPixels, 1u) << smooth;
+        EXPECT_EQ(renderer.cacheStats().textures, texturesAfterSecondColour) << smooth;
+        renderer.clearCache();
+    }
+}
+
 TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     auto picture = solid(4, 4, 0xffff0000);
     for (int frame = 0; frame < 10; ++frame) {
