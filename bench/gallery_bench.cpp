@@ -26,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -66,13 +67,15 @@ class BlockText : public ui::TextEngine {
 };
 
 // A screen-size photo with gradients and edges, so its JPEG has the usual size; each of a
-// few variants differs, so the decoder cannot be helped by a repeated picture.
-std::vector<uint8_t> photoJpeg(platform::PictureCodec& codec, int variant) {
-    ui::Bitmap photo(800, 480, ui::Bitmap::Kind::Opaque);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const uint32_t r = uint32_t((x + variant * 37) * 255 / 1100),
-                           g = uint32_t(y * 255 / 480);
+// few variants differs, so the decoder cannot be helped by a repeated picture. At density 2
+// it has the pixels a photo taken on such a screen has.
+std::vector<uint8_t> photoJpeg(platform::PictureCodec& codec, int variant, int density) {
+    const int w = 800 * density, h = 480 * density;
+    ui::Bitmap photo(w, h, ui::Bitmap::Kind::Opaque);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = uint32_t((x / density + variant * 37) * 255 / 1100),
+                           g = uint32_t(y * 255 / h);
             const uint32_t b = ((x / 9 + y / 7 + variant) % 3) ? 200u : uint32_t((x * y) % 256);
             photo.setPixel32(x, y, 0xff000000u | (r << 16) | (g << 8) | b);
         }
@@ -85,21 +88,23 @@ std::string assetDir() {
            "/";
 }
 
-// A store of a thousand favourites, made once for the whole run.
+// A store of a thousand favourites taken at one density, made once for the whole run.
 struct Fixture {
-    fs::path dir =
-        fs::temp_directory_path() / ("mimblet-gallery-bench-" + std::to_string(getpid()));
+    int density;
+    fs::path dir;
     platform::PictureCodec codec;
     std::unique_ptr<platform::SqliteStore> store;
     double jpegBytes = 0;
 
-    Fixture() {
+    explicit Fixture(int d)
+        : density(d), dir(fs::temp_directory_path() / ("mimblet-gallery-bench-" + std::to_string(getpid()) +
+                                                       "-" + std::to_string(d))) {
         fs::create_directories(dir);
         store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
         Favourites favourites(*store);
         std::vector<std::vector<uint8_t>> photos;
         for (int v = 0; v < 8; ++v)
-            photos.push_back(photoJpeg(codec, v));
+            photos.push_back(photoJpeg(codec, v, density));
         for (int k = 0; k < kFavourites; ++k)
             favourites.addJpeg(photos[std::size_t(k % 8)]);
         jpegBytes = double(photos[0].size());
@@ -111,29 +116,34 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+Fixture& fixture(int density = 1) {
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[density];
+    if (!f) f = std::make_unique<Fixture>(density);
+    return *f;
 }
 
 // One game-like world around the gallery: the clock, the stage, the worker, the screen.
 struct World {
+    int density;
     ui::Scheduler scheduler;
     ui::Stage stage{800, 480};
     BlockText text;
     platform::BackgroundWork background;
-    // The screen's own renderer: SDL's software renderer on the dummy video driver.
-    platform::SdlWindow window{{800, 480, true, "bench"}};
+    // The screen's own renderer: SDL's software renderer on the dummy video driver, at the
+    // density of the photos (which chooses the art set too).
+    platform::SdlWindow window;
     GameContext context;
     popupGallery* gallery = nullptr;
     // The worst frame's two halves: the game's work (results, clock) and the drawing.
     double worstWork = 0, worstDraw = 0;
 
-    World() {
+    explicit World(int d = 1) : density(d), window({800, 480, true, "bench", float(d)}) {
         ui::TextStyles::setEngine(&text);
         context.assetDir = assetDir();
-        context.store = fixture().store.get();
-        context.codec = &fixture().codec;
+        context.renderer = &window.renderer();
+        context.store = fixture(density).store.get();
+        context.codec = &fixture(density).codec;
         context.background = &background;
         context.scheduler = &scheduler;
         context.stage = &stage;
@@ -162,7 +172,7 @@ struct World {
 
     bool firstPictureShown() const {
         auto* first = dynamic_cast<ui::Image*>(gallery->favImgHolder->findById("Favourite1"));
-        return first && first->bitmap() && first->bitmap()->width() == 800;
+        return first && first->bitmap() && first->bitmap()->width() == 800 * density;
     }
 };
 
@@ -221,13 +231,15 @@ void BM_GalleryFramesWhileLoading(benchmark::State& state) {
 BENCHMARK(BM_GalleryFramesWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Next, pressed a thousand times with each snap run to its end and its photo decoded:
-// the most memory held above what the game held before the gallery opened.
+// the most memory held above what the game held before the gallery opened. With photos
+// taken at density 1 on a 1x screen, and at density 2 (four times the pixels) on a 2x one.
 void BM_GalleryMemoryStepping(benchmark::State& state) {
-    fixture();
+    const int density = int(state.range(0));
+    fixture(density);
     double peak = 0, peakPixels = 0, worstFrame = 0, peakTextures = 0, peakPhotoBytes = 0,
            afterFill = 0;
     for (auto _ : state) {
-        World world;
+        World world(density);
         const double before = residentBytes();
         world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
         world.gallery->open(62);
@@ -256,9 +268,9 @@ void BM_GalleryMemoryStepping(benchmark::State& state) {
     // The screen renderer keeps textures of pictures no longer drawn for a while, within its
     // own byte budget: part of the peak above.
     state.counters["texture_cache_MB_peak"] = peakTextures / 1e6;
-    state.counters["jpeg_KB"] = fixture().jpegBytes / 1e3;
+    state.counters["jpeg_KB"] = fixture(density).jpegBytes / 1e3;
 }
-BENCHMARK(BM_GalleryMemoryStepping)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GalleryMemoryStepping)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
