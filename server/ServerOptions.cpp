@@ -169,34 +169,47 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     // Read as signed numbers, so that a negative value is refused instead of wrapping round.
     std::int64_t maxUpload = 0, threads = 0, maxConnections = 0, maxPerAddress = 0;
     auto* oListen =
-        app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)");
+        app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)")
+            ->type_name("ADDRESS:PORT");
     auto* oData = app.add_option("--data", data,
-                                 "data folder: uploads/ is written here, moregames/ is served");
-    auto* oKey = app.add_option("--api-key", apiKey, "the key every upload must carry");
+                                 "data folder: uploads/ is written here, moregames/ is served")
+                     ->type_name("DIR");
+    auto* oKey = app.add_option("--api-key", apiKey, "the key every upload must carry")->type_name("KEY");
     auto* oMax =
-        app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)");
+        app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)")
+                   ->type_name("BYTES");
     auto* oMore = app.add_option("--moregames", moregames,
-                                 "folder of the feed and its icons (default DATA/moregames)");
+                                 "folder of the feed and its icons (default DATA/moregames)")
+                     ->type_name("DIR");
     auto* oPublic =
         app.add_option("--public-url", publicUrl,
-                       "address clients reach this server at (default http://ADDRESS:PORT)");
-    auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)");
+                       "address clients reach this server at (default http://ADDRESS:PORT)")
+            ->type_name("URL");
+    auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)")->type_name("N");
     auto* oStorage = app.add_option(
-        "--storage", storage,
-        "where photos are kept: folder (DATA/uploads, the default) or s3 (the bucket of the "
-        "settings file's [s3] table)");
+                            "--storage", storage,
+                            "where photos are kept: folder (DATA/uploads, the default) or s3 (the "
+                            "bucket of the settings file's [s3] table)")
+                         ->type_name("KIND");
     auto* oConns = app.add_option("--max-connections", maxConnections,
-                                  "open connections in all (default 10000)");
+                                  "open connections in all (default 10000)")
+                       ->type_name("N");
     auto* oPerAddress =
         app.add_option("--max-connections-per-address", maxPerAddress,
                        "open connections from one client address (default 64; raise it behind "
-                       "a reverse proxy)");
-    app.add_option("--config", config, "TOML file with the same settings; the command line wins");
+                       "a reverse proxy)")
+            ->type_name("N");
+    app.add_option("--config", config, "TOML file with the same settings; the command line wins")
+        ->type_name("FILE");
+    app.set_version_flag("--version", std::string("mimblet-server ") + MIMBLET_VERSION,
+                         "print the version and exit");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         return CommandLineExit{0, app.help()};
+    } catch (const CLI::CallForVersion& e) {
+        return CommandLineExit{0, std::string(e.what()) + "\n"};
     } catch (const CLI::ParseError& e) {
         return CommandLineExit{2, oneLine(e.what())};
     }

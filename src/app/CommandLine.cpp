@@ -92,7 +92,12 @@ ParseResult parseCommandLine(int argc, char** argv) {
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)")->type_name("N");
     app.add_flag("--headless", cl.headless, "Run without a window, driven by a script");
     app.add_option("--script", cl.script, "Driver script for --headless: a file, or - for stdin")->type_name("FILE|-");
-    app.add_option("--assets", cl.assets, "Asset folder (default: assets/ beside the program)")->type_name("DIR");
+    app.add_option("--assets", cl.assets,
+                   "Asset folder (default: assets/ beside the program, else the installed one)")
+        ->type_name("DIR");
+    app.add_flag("--verbose", cl.verbose, "Also print the detail of what the game does to stderr");
+    app.set_version_flag("--version", std::string("mimblet ") + MIMBLET_VERSION,
+                         "Print the version and exit");
 
     app.footer(
         "Driver script (--headless --script FILE|-), one command a line; blank lines and lines\n"
@@ -113,6 +118,9 @@ ParseResult parseCommandLine(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         return bad(e.what());

@@ -18,11 +18,12 @@ struct CommandLine {
     std::optional<uint32_t> seed;
     bool headless = false;
     std::string script;    // a file, or "-" for standard input
-    std::string assets;    // empty: assets/ beside the executable
+    std::string assets;    // empty: assets/ beside the executable, else the installed ones
+    bool verbose = false;  // also say the detail of what the game does, not only warnings
 };
 
 // The outcome of parsing: either options to run with, or a status to exit with at once
-// (0 after --help, 2 after a bad option, with the message already printed).
+// (0 after --help or --version, 2 after a bad option, with the message already printed).
 struct ParseResult {
     std::optional<CommandLine> options;
     int exitStatus = 0;

@@ -11,6 +11,8 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DesktopSystem.h"
+#include "platform/GameFolder.h"
+#include "platform/Log.h"
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
 #include "platform/SdlAudio.h"
@@ -30,14 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the running binary, where assets/ and mimblet.toml are installed.
-fs::path programFolder(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    return exe.parent_path();
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -50,7 +44,11 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitStatus;
     const CommandLine& cl = *parsed.options;
 
-    fs::path home = programFolder(argv[0]);
+    platform::log::setVerbosity(cl.verbose ? platform::log::Verbosity::Verbose
+                                           : platform::log::Verbosity::Normal);
+    // assets/ and mimblet.toml: beside the program in a build tree, else the installed ones.
+    fs::path home = platform::findGameFolder();
+    platform::log::note(platform::log::Category::App, "game files from " + home.string());
     GameContext context;
     context.assetDir = withSlash(cl.assets.empty() ? (home / "assets").string() : cl.assets);
     // A broken installation (or the binary copied away from its assets) or a bad folder on
@@ -89,7 +87,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::SdlWindow> window;
     try {
         window = std::make_unique<platform::SdlWindow>(
-            platform::WindowOptions{cl.width, cl.height, cl.headless, "Mimblet", cl.scale});
+            platform::WindowOptions{cl.width, cl.height, cl.headless, "Mimblet", cl.scale,
+                                    context.assetDir + "icons/mimblet-64.png"});
     } catch (const std::exception& e) {
         if (cl.headless) {
             std::fprintf(stderr, "mimblet: %s\n", e.what());

@@ -1,6 +1,9 @@
 #include "platform/SdlWindow.h"
 
+#include "platform/Log.h"
+
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -123,6 +126,18 @@ SdlWindow::SdlWindow(const WindowOptions& options)
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) fail("cannot open a window");
+    if (!headless_) {
+        // Below half the game's size the pictures and their text stop being readable.
+        SDL_SetWindowMinimumSize(window_, std::max(1, width_ / 2), std::max(1, height_ / 2));
+        if (!options.iconPath.empty()) {
+            if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            } else {
+                log::warn(log::Category::App, "no window icon: " + std::string(SDL_GetError()));
+            }
+        }
+    }
     if (!headless_)
         sdl_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -309,6 +324,12 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
         return pointer(type, in.tfinger.x * float(width_), in.tfinger.y * float(height_));
     }
     case SDL_KEYDOWN: {
+        if (in.key.keysym.scancode == SDL_SCANCODE_F11) {
+            // The desktop's own habit: F11 switches full screen on and off; the game never
+            // sees the key.
+            if (!in.key.repeat && !headless_) toggleFullScreen();
+            return false;
+        }
         const Key key = keyOf(in.key.keysym.scancode);
         if (in.key.repeat && !repeats(key)) return false;
         out.type = InputEvent::Type::KeyDown;
@@ -322,6 +343,16 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
     default:
         return false;
     }
+}
+
+void SdlWindow::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log::warn(log::Category::App, "cannot switch full screen: " + std::string(SDL_GetError()));
+}
+
+bool SdlWindow::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 } // namespace platform

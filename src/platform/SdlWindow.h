@@ -54,6 +54,10 @@ class SdlWindow : public Window {
     // Public so the translation can be tested with made-up events.
     bool translate(const SDL_Event& in, InputEvent& out);
 
+    // F11 does this: full screen on the window's display, or back to the window.
+    void toggleFullScreen();
+    bool fullScreen() const;
+
   private:
     void showCanvas();
 

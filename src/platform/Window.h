@@ -40,6 +40,7 @@ struct WindowOptions {
     // Device pixels per logical unit; 0 takes the window's own (its drawable size over its
     // size, 1 headless).
     float density = 0;
+    std::string iconPath; // a PNG shown as the window's icon; empty or unreadable: none
 };
 
 // The window with its renderer and fonts. The game lays out at its fixed logical size and

@@ -359,6 +359,18 @@ TEST_F(BinaryRun, BadOptionsAreOneLineErrorsWithStatusTwo) {
     EXPECT_NE(help.out.find("--script"), std::string::npos);
 }
 
+TEST_F(BinaryRun, VersionIsTheProjectVersionAndHelpNamesEachValue) {
+    RunResult version = run("", "--version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "mimblet " MIMBLET_VERSION "\n");
+    RunResult help = run("", "--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* shown : {"--size WxH", "--data-dir DIR", "--config FILE", "--lang CODE",
+                              "--now TIME", "--seed N", "--script FILE|-", "--assets DIR",
+                              "--verbose", "--version"})
+        EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
+}
+
 TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {
     fs::path bad = dir_ / "bad.toml";
     std::ofstream(bad) << "api_key = \"SHORT\"\n";

@@ -186,6 +186,26 @@ TEST(ServerOptions, BadObjectStorageSettingsAreRefused) {
     }
 }
 
+TEST(ServerOptions, VersionIsTheProjectVersion) {
+    auto r = parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));
+    EXPECT_EQ(std::get<CommandLineExit>(r).code, 0);
+    EXPECT_EQ(std::get<CommandLineExit>(r).message, "mimblet-server " MIMBLET_VERSION "\n");
+}
+
+// Every option that takes a value says in the help what kind of value goes there.
+TEST(ServerOptions, HelpNamesWhatEachValueIs) {
+    auto r = parse({"--help"});
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));
+    const std::string help = std::get<CommandLineExit>(r).message;
+    for (const char* shown : {"--listen ADDRESS:PORT", "--data DIR", "--api-key KEY",
+                              "--max-upload-bytes BYTES", "--moregames DIR", "--public-url URL",
+                              "--threads N", "--config FILE"})
+        EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+    EXPECT_EQ(help.find(" TEXT"), std::string::npos) << help;
+    EXPECT_EQ(help.find(" INT"), std::string::npos) << help;
+}
+
 TEST(ServerOptions, HelpExitsWithCodeZero) {
     auto r = parse({"--help"});
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));

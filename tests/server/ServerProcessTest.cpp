@@ -57,5 +57,26 @@ TEST_F(ServerProcess, BadOptionIsOneLineAndExitCodeTwo) {
     EXPECT_EQ(err.rfind("mimblet-server: ", 0), 0u) << err;
 }
 
+// A port another program holds: the server says so and exits, instead of leaving the player
+// to guess why nothing answers.
+TEST_F(ServerProcess, PortTakenByAnotherProgramSaysAddressInUse) {
+    Child first({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data", data_.string(),
+                 "--api-key", kKey});
+    ASSERT_GT(first.pid(), 0);
+    std::string line = first.firstLine();
+    const std::string port = line.substr(line.rfind(':') + 1);
+    ASSERT_FALSE(port.empty()) << line;
+
+    Child second({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:" + port, "--data",
+                  data_.string(), "--api-key", kKey});
+    ASSERT_GT(second.pid(), 0);
+    int status = second.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string err = second.allStderr();
+    EXPECT_NE(err.find("cannot listen on 127.0.0.1:" + port + ": address in use"), std::string::npos)
+        << err;
+}
+
 } // namespace
 } // namespace servertest
