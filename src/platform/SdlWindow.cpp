@@ -94,6 +94,10 @@ SdlWindow::SdlWindow(const WindowOptions& options)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // SDL turns SIGINT and SIGTERM into a quit event, which only a window's loop reads; a
+    // headless run waits on its script instead, so there the signals keep their usual effect
+    // and end it.
+    if (headless_) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Touches come as finger events; the mouse events SDL makes up from them would press
     // twice, and touch events made up from the mouse likewise.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
