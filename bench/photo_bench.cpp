@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -46,7 +47,9 @@ struct FinishScreen {
     Page3* page3 = nullptr;
 
     FinishScreen() {
-        window.fonts().loadFacesFromManifest(assetDir() + "fonts");
+        // Without its faces the screen would draw no text, and the figures would flatter it.
+        if (window.fonts().loadFacesFromManifest(assetDir() + "fonts") == 0)
+            throw std::runtime_error("no font faces in " + assetDir() + "fonts");
         GameContext context;
         context.assetDir = assetDir();
         context.renderer = &window.renderer();

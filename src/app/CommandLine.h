@@ -29,4 +29,4 @@ struct ParseResult {
     int exitStatus = 0;
 };
 
-ParseResult parseCommandLine(int argc, char** argv);
+[[nodiscard]] ParseResult parseCommandLine(int argc, char** argv);

@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    window->fonts().loadFacesFromManifest(context.assetDir + "fonts");
+    if (window->fonts().loadFacesFromManifest(context.assetDir + "fonts") == 0)
+        platform::log::warn(platform::log::Category::App,
+                            "no font faces in " + context.assetDir + "fonts; text shows in none");
 
     // The game's clock exists only once the game does; the recorders read it through this.
     Game* game = nullptr;

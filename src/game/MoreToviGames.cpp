@@ -3,6 +3,7 @@
 #include "GameContext.h"
 #include "classes/Images.h"
 #include "platform/BackgroundWork.h"
+#include "platform/Log.h"
 #include "platform/System.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Image.h"
@@ -314,7 +315,7 @@ void MoreToviGames::initComponent() {
     xmlData.reset();
 
     if (!http_) {
-        connectionFail();
+        connectionFail("no network client");
         return;
     }
     const uint64_t opening = generation_;
@@ -325,7 +326,8 @@ void MoreToviGames::initComponent() {
             requests_.erase(*id);
             if (opening != generation_) return;
             if (!reply.ok) {
-                connectionFail();
+                connectionFail(!reply.error.empty() ? reply.error
+                                                    : "HTTP status " + std::to_string(reply.status));
                 return;
             }
             // A long feed takes a while to read: that happens on the worker, so no frame
@@ -351,7 +353,7 @@ void MoreToviGames::feedRead(platform::XmlResult parsed) {
     // feed's root may have any name, but it holds the Language blocks.
     const auto isLanguageBlock = [](const platform::XmlElement& e) { return e.name == "Language"; };
     if (!parsed.root || std::none_of(parsed.root->children.begin(), parsed.root->children.end(), isLanguageBlock)) {
-        connectionFail();
+        connectionFail(!parsed.root ? "not XML: " + parsed.error : "not a games feed (no Language block)");
         return;
     }
     xmlData = std::move(parsed.root);
@@ -359,7 +361,9 @@ void MoreToviGames::feedRead(platform::XmlResult parsed) {
     checkPageDisplay();
 }
 
-void MoreToviGames::connectionFail() {
+void MoreToviGames::connectionFail(const std::string& why) {
+    platform::log::warn(platform::log::Category::Network,
+                        "the more-games feed " + xml_path + " did not load: " + why);
     showLoaderBar(false);
     showConnectionError(true);
 }

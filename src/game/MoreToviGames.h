@@ -67,7 +67,8 @@ public:
 
     // --- the feed and the layout ---
     void initComponent();
-    void connectionFail();
+    // The feed did not load; `why` is said once in the log.
+    void connectionFail(const std::string& why);
     void parseXML();
     void loadThisImage(const std::string& address, GameTile* tile);
     void imageLoaded(GameTile* tile, ui::BitmapPtr picture);

@@ -1,5 +1,7 @@
 #include "platform/BackgroundWork.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -37,8 +39,11 @@ void BackgroundWork::workerLoop() {
         Completion completion;
         try {
             completion = task();
-        } catch (...) {
+        } catch (const std::exception& e) {
             // A job that throws delivers nothing; the worker goes on with the next one.
+            log::warn(log::Category::App, std::string("a background job failed: ") + e.what());
+        } catch (...) {
+            log::warn(log::Category::App, "a background job failed");
         }
         lock.lock();
         --running_;

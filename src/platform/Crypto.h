@@ -17,6 +17,6 @@ std::string base64Encode(std::span<const uint8_t> bytes);
 // count bytes from the operating system's secure random source.
 std::vector<uint8_t> secureRandomBytes(size_t count);
 // Nothing when the text is not valid Base64.
-std::optional<std::vector<uint8_t>> base64Decode(std::string_view text);
+[[nodiscard]] std::optional<std::vector<uint8_t>> base64Decode(std::string_view text);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/DesktopSystem.h"
 
+#include "platform/Log.h"
+
 #include <SDL2/SDL.h>
 
 #include <spawn.h>
@@ -105,8 +107,14 @@ DesktopSystem::DesktopSystem(SystemOptions options)
 }
 
 void DesktopSystem::openUrl(const std::string& url) {
-    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return;
-    spawn({"xdg-open", url});
+    if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) {
+        log::warn(log::Category::System, "not opening " + url + ": only web addresses are opened");
+        return;
+    }
+    spawn({"xdg-open", url}, [url] {
+        log::warn(log::Category::System,
+                  "xdg-open could not open " + url + " (it comes with xdg-utils and needs a browser)");
+    });
 }
 
 void DesktopSystem::shareFile(const std::string& path, const std::string& title) {
@@ -115,8 +123,11 @@ void DesktopSystem::shareFile(const std::string& path, const std::string& title)
     const fs::path file = fs::absolute(path, ec);
     if (ec) return;
     const std::string folder = file.parent_path().string();
-    spawn({"xdg-email", "--attach", file.string(), "--subject", title},
-          [folder] { spawn({"xdg-open", folder}); });
+    spawn({"xdg-email", "--attach", file.string(), "--subject", title}, [folder] {
+        spawn({"xdg-open", folder}, [folder] {
+            log::warn(log::Category::System, "neither xdg-email nor xdg-open could show " + folder);
+        });
+    });
 }
 
 std::chrono::sys_seconds DesktopSystem::localNow() const {

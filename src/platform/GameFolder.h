@@ -12,16 +12,16 @@ namespace platform {
 // prefix the game was built for.
 
 // The folders to try, in order, for a program in `programFolder`.
-std::vector<std::string> gameFolderCandidates(const std::string& programFolder);
+[[nodiscard]] std::vector<std::string> gameFolderCandidates(const std::string& programFolder);
 
 // The first of `candidates` that holds an assets/ folder; the first one when none does, so
 // what reports a missing asset folder names the place a build tree would have it.
-std::string chooseGameFolder(const std::vector<std::string>& candidates);
+[[nodiscard]] std::string chooseGameFolder(const std::vector<std::string>& candidates);
 
 // The folder of the running program, from SDL_GetBasePath ("" when SDL cannot tell).
-std::string programFolder();
+[[nodiscard]] std::string programFolder();
 
 // chooseGameFolder(gameFolderCandidates(programFolder())), with a trailing slash.
-std::string findGameFolder();
+[[nodiscard]] std::string findGameFolder();
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -38,7 +40,19 @@ std::set<std::pair<Category, std::string>>& said() {
     return texts;
 }
 
-bool prioritiesSet = false;
+std::atomic<bool> prioritiesSet{false};
+SDL_LogOutputFunction sdlOutput = nullptr;
+void* sdlOutputData = nullptr;
+
+// Our lines go to standard error as they are ("mimblet: store: ..."), the way a command-line
+// program speaks; SDL's own messages keep SDL's output.
+void output(void* data, int category, SDL_LogPriority priority, const char* message) {
+    if (category >= SDL_LOG_CATEGORY_CUSTOM) {
+        std::fprintf(stderr, "%s\n", message);
+        return;
+    }
+    if (sdlOutput) sdlOutput(data, category, priority, message);
+}
 
 void ensurePriorities() {
     if (prioritiesSet) return;
@@ -48,7 +62,10 @@ void ensurePriorities() {
 } // namespace
 
 void setVerbosity(Verbosity verbosity) {
-    prioritiesSet = true;
+    if (!prioritiesSet.exchange(true)) {
+        SDL_LogGetOutputFunction(&sdlOutput, &sdlOutputData);
+        SDL_LogSetOutputFunction(output, sdlOutputData);
+    }
     const SDL_LogPriority lowest =
         verbosity == Verbosity::Verbose ? SDL_LOG_PRIORITY_VERBOSE : SDL_LOG_PRIORITY_WARN;
     for (Category c : kAll) SDL_LogSetPriority(sdlCategory(c), lowest);

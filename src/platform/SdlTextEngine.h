@@ -31,11 +31,11 @@ class SdlTextEngine : public ui::TextEngine {
     SdlTextEngine& operator=(const SdlTextEngine&) = delete;
 
     // False when the file cannot be opened as a font; the face is then not registered.
-    bool registerFace(const std::string& name, const std::string& path);
+    [[nodiscard]] bool registerFace(const std::string& name, const std::string& path);
     // Registers every face of <dir>/fonts.json ({"Duzuv": "ComicNeue-Bold.otf", ...}, files
     // relative to dir). Returns how many were registered; a missing or malformed manifest
     // registers none.
-    int loadFacesFromManifest(const std::string& dir);
+    [[nodiscard]] int loadFacesFromManifest(const std::string& dir);
     // Whether characters a face lacks are looked for in other faces (on by default). Off,
     // they show as the face's own missing-glyph box.
     void setFallback(bool on) { fallback_ = on; }

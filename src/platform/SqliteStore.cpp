@@ -1,5 +1,7 @@
 #include "platform/SqliteStore.h"
 
+#include "platform/Log.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -45,10 +47,14 @@ SqliteStore::SqliteStore(const std::string& dir, const std::string& name,
     fs::create_directories(dir, ec);
     path_ = (fs::path(dir) / (name + ".sqlite")).string();
 
-    if (openDatabase() == OpenResult::Unreadable) {
+    OpenResult opened = openDatabase();
+    if (opened == OpenResult::Unreadable) {
         moveAside();
-        openDatabase();
+        opened = openDatabase();
     }
+    if (opened != OpenResult::Ok)
+        log::warn(log::Category::Store, "the local store " + path_ +
+                                            " cannot be opened; nothing of this run is kept");
 }
 
 SqliteStore::~SqliteStore() { closeDatabase(); }
@@ -182,8 +188,15 @@ void SqliteStore::moveAside() {
     std::string aside = path_ + ".unreadable";
     for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".unreadable-" + std::to_string(n);
     fs::rename(path_, aside, ec);
-    if (ec) return;
+    if (ec) {
+        log::warn(log::Category::Store, "the local store " + path_ +
+                                            " cannot be read, nor moved aside: " + ec.message());
+        return;
+    }
     movedAside_ = aside;
+    log::warn(log::Category::Store, "the local store " + path_ +
+                                        " could not be read; it was kept as " + aside +
+                                        " and a new one was started");
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
         if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, aside + suffix, ignored);

@@ -93,14 +93,14 @@ private:
         Value value;    // Set only
     };
 
-    OpenResult openDatabase();
-    OpenResult tryOpen();
-    OpenResult loadIndex();
+    [[nodiscard]] OpenResult openDatabase();
+    [[nodiscard]] OpenResult tryOpen();
+    [[nodiscard]] OpenResult loadIndex();
     void closeDatabase();
     void moveAside();
     std::optional<Value> readFromFile(const std::string& key) const;
     // SQLITE_OK when every pending change is written and committed, else the first error.
-    int writePending();
+    [[nodiscard]] int writePending();
     void dropSuperseded(const std::string& key);
 
     std::string path_;

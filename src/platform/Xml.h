@@ -38,6 +38,6 @@ struct XmlResult {
 // than one root element or none, a document type declaration (so no entity of its own can
 // ever be expanded), and a document over the element limit. Only the five predefined
 // entities and character references are replaced.
-XmlResult parseXml(std::string_view text, XmlLimits limits = {});
+[[nodiscard]] XmlResult parseXml(std::string_view text, XmlLimits limits = {});
 
 } // namespace platform

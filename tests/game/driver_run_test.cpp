@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -369,6 +370,56 @@ TEST_F(BinaryRun, VersionIsTheProjectVersionAndHelpNamesEachValue) {
                               "--now TIME", "--seed N", "--script FILE|-", "--assets DIR",
                               "--verbose", "--version"})
         EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
+}
+
+// What a player would want to know goes to standard error, once however often it happens,
+// and names what failed and why.
+TEST_F(BinaryRun, SaysOnceWhatWentWrongForThePlayer) {
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const fs::path data = dir_ / "data";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string script;
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"a store that is not a database",
+         [&] { std::ofstream(data / "Mimblet.sqlite") << std::string(4096, 'x'); },
+         "advance 1200\nstate\n", "",
+         "mimblet: store: the local store " + (data / "Mimblet.sqlite").string() +
+             " could not be read; it was kept as " + (data / "Mimblet.sqlite.unreadable").string()},
+        {"a favourite that is not a photo, in a gallery opened twice",
+         [&] {
+             platform::SqliteStore store(data.string() + "/", "Mimblet");
+             store.set("Favourite1", std::string("bm90IGEgcGhvdG8="));
+             ASSERT_TRUE(store.flush());
+         },
+         "advance 1200\ntap btnGallery\nsettle 3000\ntap btnClose\nadvance 1000\ntap btnGallery\nsettle 3000\n",
+         "", "mimblet: gallery: the favourite Favourite1 cannot be read as a photo"},
+        {"a feed nobody serves, on a page opened twice",
+         [&] { std::ofstream(dir_ / "feed.toml") << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n"; },
+         "advance 1200\ntap btnMoregames\nsettle 3000\ntap btnClose\nadvance 1000\ntap btnMoregames\nsettle 3000\n",
+         "--headless --script - --config '" + (dir_ / "feed.toml").string() + "'",
+         "mimblet: network: the more-games feed http://127.0.0.1:1/moregames/componenta.xml did not load: "},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.prepare();
+        RunResult r = c.args.empty() ? run(c.script) : run(c.script, c.args);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(count(r.err, c.said), 1u) << c.what << ": " << r.err;
+        // A reason follows the colon: the log says why, not only that.
+        const size_t at = r.err.find(c.said);
+        if (at != std::string::npos) {
+            EXPECT_NE(r.err[at + c.said.size()], '\n') << c.what << ": " << r.err;
+        }
+    }
 }
 
 TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {

@@ -19,6 +19,8 @@ void capture(void*, int, SDL_LogPriority priority, const char* message) {
 class Log : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The log puts its own output in place on first use; the capture goes over it.
+        platform::log::setVerbosity(platform::log::Verbosity::Normal);
         SDL_LogGetOutputFunction(&previous_, &previousData_);
         SDL_LogSetOutputFunction(capture, nullptr);
         lines.clear();

@@ -1,6 +1,7 @@
 #include "classes/Images.h"
 
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,7 +82,13 @@ void startDecoding(platform::ImageCodec& codec, Store& s) {
         for (size_t i = (*next)++; i < s.jobs.size(); i = (*next)++) {
             try {
                 s.jobs[i]->result.set_value(decode(s.jobs[i]->path));
+            } catch (const std::exception& e) {
+                platform::log::warn(platform::log::Category::App,
+                                    "cannot load the picture " + s.jobs[i]->path + ": " + e.what());
+                s.jobs[i]->result.set_value(nullptr);
             } catch (...) {
+                platform::log::warn(platform::log::Category::App,
+                                    "cannot load the picture " + s.jobs[i]->path);
                 s.jobs[i]->result.set_value(nullptr);
             }
         }

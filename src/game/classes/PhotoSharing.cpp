@@ -1,20 +1,25 @@
 #include "classes/PhotoSharing.h"
 
 #include "classes/Globals.h"
+#include "platform/Log.h"
 #include "platform/System.h"
 
 #include <filesystem>
+#include <exception>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
 namespace {
 
-// Errors of the browser and of the share sheet never reach the player.
-template <typename F> void quietly(F&& f) {
+// Errors of the browser and of the share sheet never reach the player; they are logged.
+template <typename F> void quietly(const char* what, F&& f) {
     try {
         f();
+    } catch (const std::exception& e) {
+        platform::log::warn(platform::log::Category::Sharing, std::string(what) + " failed: " + e.what());
     } catch (...) {
+        platform::log::warn(platform::log::Category::Sharing, std::string(what) + " failed");
     }
 }
 
@@ -131,6 +136,12 @@ void PhotoSharing::uploadEnded(uint64_t id, const platform::HttpResponse& respon
     // is published under the name: the name stays held, and the picture goes under the next.
     const bool published = response.ok && response.status >= 200 && response.status <= 299;
     const bool nameTaken = !published && response.status == 409;
+    if (!published && !nameTaken)
+        platform::log::warn(platform::log::Category::Sharing,
+                            "the photo upload to " + std::string(Globals::UPLOAD_URL) +
+                                " failed: " +
+                                (!response.error.empty() ? response.error
+                                                         : "HTTP status " + std::to_string(response.status)));
     if (!published && !nameTaken) heldAddresses_.erase(upload.address);
     if (published) {
         for (int i = 0; i < upload.presses; ++i)
@@ -157,7 +168,7 @@ void PhotoSharing::uploadEnded(uint64_t id, const platform::HttpResponse& respon
 
 void PhotoSharing::openSharePage(const std::string& fileName) {
     const std::string address = sharePageAddress(currentAddresses(), fileName);
-    quietly([&] { system_.openUrl(address); });
+    quietly("opening the share page", [&] { system_.openUrl(address); });
 }
 
 void PhotoSharing::shareSheet() {
@@ -173,8 +184,10 @@ void PhotoSharing::shareSheet() {
     std::error_code ec;
     const bool there = std::filesystem::exists(path, ec);
     if (there || writeShareFile(path)) {
-        quietly([&] { system_.shareFile(path, "Mimblet"); });
+        quietly("handing the photo to the share sheet", [&] { system_.shareFile(path, "Mimblet"); });
     } else {
+        platform::log::warn(platform::log::Category::Sharing,
+                            "the photo could not be written to " + path + " for sharing");
         // A file that cannot be written is not handed on. The name is let go: until its file
         // exists another picture may take it, and the next press looks for a free one anew.
         owner_.fileEmail.clear();

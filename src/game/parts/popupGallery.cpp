@@ -10,6 +10,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
 
@@ -314,6 +315,9 @@ void popupGallery::addPicture(int n, const Probe& probe) {
 }
 
 void popupGallery::showUnreadable(Slot& slot) {
+    platform::log::warn(platform::log::Category::Gallery,
+                        "the favourite " + Favourites::keyOf(slot.n) +
+                            " cannot be read as a photo; the gallery shows it as unreadable");
     slot.readable = false;
     slot.decoded = false;
     slot.view->setBitmap(unreadablePicture(), "unreadable");
