@@ -30,6 +30,7 @@ bool Game::handle(const platform::InputEvent& event) {
     case Type::PointerMove: stage_->pointerMove({event.x, event.y}); break;
     case Type::PointerUp: stage_->pointerUp({event.x, event.y}); break;
     case Type::PointerCancel: stage_->pointerCancel(); break;
+    case Type::Wheel: stage_->wheel({event.x, event.y}, event.wheelX, event.wheelY); break;
     case Type::KeyDown: keyDown(event.key); break;
     case Type::TextInput: stage_->textInput(event.text); break;
     case Type::Deactivate: deactivate(); break;

@@ -308,6 +308,21 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
     case SDL_MOUSEMOTION:
         if (in.motion.which == SDL_TOUCH_MOUSEID) return false;
         return pointer(InputEvent::Type::PointerMove, float(in.motion.x), float(in.motion.y));
+    case SDL_MOUSEWHEEL: {
+        if (in.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        // Where the pointer is, in the game's units: the wheel event itself does not say.
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float lx = float(wx), ly = float(wy);
+        if (sdl_) SDL_RenderWindowToLogical(sdl_, wx, wy, &lx, &ly);
+        const float flip = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        out.type = InputEvent::Type::Wheel;
+        out.x = lx;
+        out.y = ly;
+        out.wheelX = flip * in.wheel.preciseX;
+        out.wheelY = flip * in.wheel.preciseY;
+        return out.wheelX != 0 || out.wheelY != 0;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -19,6 +19,7 @@ struct InputEvent {
         PointerMove,
         PointerUp,
         PointerCancel, // the press ends without a release: the mouse left the window
+        Wheel,      // the mouse wheel turned over (x, y): wheelX steps right, wheelY away
         KeyDown,
         TextInput,  // text typed by the on-screen or hardware keyboard, UTF-8 in `text`
         Deactivate, // the app left the foreground (or the desktop window lost focus)
@@ -28,6 +29,8 @@ struct InputEvent {
     Type type = Type::Quit;
     float x = 0;
     float y = 0;
+    float wheelX = 0;
+    float wheelY = 0;
     Key key = Key::Other;
     std::string text;
 };

@@ -112,6 +112,13 @@ void List::setScrollPosition(float y) {
     invalidate();
 }
 
+void List::onWheel(WheelEvent& e) {
+    if (e.dy == 0) return;
+    const float before = scroll_;
+    setScrollPosition(scroll_ - e.dy * kWheelStep);
+    e.handled = scroll_ != before;
+}
+
 void List::ensureIndexIsVisible(std::size_t index) {
     if (index >= renderers_.size()) return;
     const View* r = renderers_[index];

@@ -69,8 +69,13 @@ class List : public View {
     // A tap selected this index (also when it already was the selection).
     std::function<void(int)> on_select;
 
+    // How far one step of the mouse wheel scrolls.
+    static constexpr float kWheelStep = 48;
+
   protected:
     void onPointerDown(PointerEvent& e) override;
+    // Scrolls by whole wheel steps; at an end the wheel goes on to the views around.
+    void onWheel(WheelEvent& e) override;
     void onPointerMove(PointerEvent& e) override;
     void onPointerUp(PointerEvent& e) override;
     void onPointerCancel(PointerEvent& e) override;

@@ -112,6 +112,15 @@ std::vector<View*> Stage::pathTo(View* target) {
     return path;
 }
 
+bool Stage::wheel(Point p, float dx, float dy) {
+    WalkGuard walk(*this);
+    WheelEvent e{p, dx, dy, false};
+    const auto path = pathTo(hitTarget(p));
+    for (auto it = path.rbegin(); it != path.rend() && !e.handled; ++it) (*it)->onWheel(e);
+    if (e.handled) dirty_ = true;
+    return e.handled;
+}
+
 View* Stage::hitTarget(Point p) {
     return root_->hitTest(root_->globalToLocal(p));
 }

@@ -83,6 +83,10 @@ class Stage {
     // --- keys and text ---
     // The focused view gets the key first, then every key handler in the order they were
     // added. Returns true when some handler asked to suppress the platform's default.
+    // The wheel turned over point p: the views under it, deepest first, are offered it until
+    // one scrolls. True when one did.
+    bool wheel(Point p, float dx, float dy);
+
     bool keyDown(Key key);
     int addKeyHandler(std::function<void(KeyEvent&)> handler);
     void removeKeyHandler(int handle);

@@ -168,6 +168,8 @@ class View {
     // without a release: no click and no up follow it.
     virtual void onPointerCancel(PointerEvent&) {}
     virtual void onClick(PointerEvent&) {}
+    // The wheel turned over this view or one of its children; set e.handled when it scrolled.
+    virtual void onWheel(WheelEvent&) {}
     virtual void onAddedToStage() {}
     virtual void onRemovedFromStage() {}
     virtual void onKeyDown(KeyEvent&) {}

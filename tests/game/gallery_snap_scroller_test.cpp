@@ -275,3 +275,42 @@ TEST_F(SnapScrollerTest, JumpToStopsTheSnapWithoutASnapEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// The mouse wheel over the gallery's strip turns its pictures one at a time: down or right
+// on, up or left back; the steps a touchpad sends while a snap runs move it no further, and
+// a held finger keeps the strip to itself.
+TEST_F(SnapScrollerTest, TheWheelTurnsOnePictureAStep) {
+    build(3);
+    struct Step {
+        const char* what;
+        float dx, dy;
+        int settled;
+    } steps[] = {
+        {"down", 0, -1, 700},
+        {"down again", 0, -1, 1400},
+        {"down at the end", 0, -1, 1400},
+        {"up", 0, 1, 700},
+        {"tilt left", -1, 0, 0},
+        {"tilt right", 1, 0, 700},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(stage.wheel({300, 200}, step.dx, step.dy)) << step.what;
+        settle();
+        EXPECT_EQ(s->position(), step.settled) << step.what;
+    }
+
+    // A swipe on a touchpad: many small steps, one picture.
+    for (int i = 0; i < 10; ++i) stage.wheel({300, 200}, 0, -0.2f);
+    settle();
+    EXPECT_EQ(s->position(), 1400);
+
+    stage.pointerDown({300, 200});
+    EXPECT_FALSE(stage.wheel({300, 200}, 0, 1));
+    stage.pointerUp({300, 200});
+    settle();
+    EXPECT_EQ(s->position(), 1400);
+}
+
+} // namespace

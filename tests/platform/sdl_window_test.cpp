@@ -172,6 +172,40 @@ TEST_F(SdlWindowTest, HardwareAndEditingKeys) {
     }
 }
 
+TEST_F(SdlWindowTest, TheWheelArrivesInStepsAwayFromTheUserAndF11NeverReachesTheGame) {
+    auto wheel = [this](float x, float y, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window.windowId();
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.x = int(x);
+        e.wheel.y = int(y);
+        e.wheel.direction = direction;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        float x, y;
+    } cases[] = {
+        {"away from the user", wheel(0, 1, SDL_MOUSEWHEEL_NORMAL), 0, 1},
+        {"a touchpad's small step towards", wheel(0, -0.25f, SDL_MOUSEWHEEL_NORMAL), 0, -0.25f},
+        {"tilted right", wheel(1, 0, SDL_MOUSEWHEEL_NORMAL), 1, 0},
+        // "Natural" scrolling reports the fingers' direction; the content moves the same way.
+        {"flipped", wheel(0, 1, SDL_MOUSEWHEEL_FLIPPED), 0, -1},
+    };
+    for (const Case& c : cases) {
+        auto got = deliver({c.event});
+        ASSERT_EQ(got.size(), 1u) << c.what;
+        EXPECT_EQ(got[0].type, Type::Wheel) << c.what;
+        EXPECT_FLOAT_EQ(got[0].wheelX, c.x) << c.what;
+        EXPECT_FLOAT_EQ(got[0].wheelY, c.y) << c.what;
+    }
+    EXPECT_TRUE(deliver({wheel(0, 0, SDL_MOUSEWHEEL_NORMAL)}).empty());
+    EXPECT_TRUE(deliver({key(SDL_SCANCODE_F11)}).empty());
+}
+
 TEST_F(SdlWindowTest, HeldBackActsOnceWhileHeldBackspaceRepeats) {
     auto got = deliver({key(SDL_SCANCODE_ESCAPE), key(SDL_SCANCODE_ESCAPE, true),
                         key(SDL_SCANCODE_BACKSPACE), key(SDL_SCANCODE_BACKSPACE, true)});

@@ -181,3 +181,56 @@ TEST_F(ListTest, EntriesOutsideTheViewportAreNotHit) {
     // Entry 4 lies at content 200..250, below the list's 200 px: clipped, not hittable.
     EXPECT_EQ(stage.root().hitTest({50, 40 + 210}), nullptr);
 }
+
+// The wheel over an entry scrolls the list under it by whole steps, clamped at the ends, and
+// selects nothing; at an end, or over no list, the wheel is left to the views around.
+TEST_F(ListTest, TheWheelScrollsTheListUnderThePointerAndPassesOnAtTheEnds) {
+    struct Step {
+        Point at;
+        float dy;
+        float scroll;
+        bool handled;
+    } steps[] = {
+        {{50, 40 + 75}, 1, 0, false},                         // already at the top
+        {{50, 40 + 75}, -1, List::kWheelStep, true},           // one step down
+        {{50, 40 + 75}, -2.5f, 3.5f * List::kWheelStep, true}, // a touchpad's fraction
+        {{50, 40 + 75}, -10, 300, true},                       // clamped to the end
+        {{50, 40 + 75}, -1, 300, false},                       // at the end: passed on
+        {{400, 300}, 1, 300, false},                           // not over the list
+        {{50, 40 + 75}, 1, 300 - List::kWheelStep, true},      // and back up
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(stage.wheel(s.at, 0, s.dy), s.handled) << s.dy << " at " << s.at.x;
+        EXPECT_FLOAT_EQ(list->scrollPosition(), s.scroll) << s.dy << " at " << s.at.x;
+    }
+    EXPECT_EQ(list->selectedIndex(), -1);
+    EXPECT_TRUE(log.empty());
+}
+
+// A list inside a list-like view: the inner one scrolls first, the outer once the inner is
+// at its end.
+TEST_F(ListTest, TheWheelGoesToTheDeepestViewThatCanScroll) {
+    struct Outer : View {
+        int turns = 0;
+        void onWheel(WheelEvent& e) override {
+            ++turns;
+            e.handled = true;
+        }
+    };
+    stage.root().removeChild(list);
+    auto* outer = stage.root().add<Outer>();
+    outer->setSize(800, 480);
+    outer->setHitWhereEmpty(true);
+    auto* inner = outer->add<List>("inner");
+    inner->setPosition(20, 40);
+    inner->setSize(100, 230);
+    inner->setItemRenderer([this](const std::any& item, std::size_t) {
+        return std::make_unique<Entry>(std::any_cast<int>(item), log);
+    });
+    inner->setDataProvider(items(5)); // content 250, view 230: 20 to scroll
+    EXPECT_TRUE(stage.wheel({50, 100}, 0, -1));
+    EXPECT_FLOAT_EQ(inner->scrollPosition(), 20);
+    EXPECT_EQ(outer->turns, 0);
+    EXPECT_TRUE(stage.wheel({50, 100}, 0, -1));
+    EXPECT_EQ(outer->turns, 1);
+}

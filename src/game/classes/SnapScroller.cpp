@@ -16,6 +16,20 @@ void SnapScroller::goForward() {
     release();
 }
 
+void SnapScroller::onWheel(ui::WheelEvent& e) {
+    // A held finger owns the strip; a tilt of the wheel (dx) counts like a turn.
+    const float step = e.dx != 0 ? e.dx : -e.dy;
+    if (pressed_ || step == 0) return;
+    // A touchpad sends a stream of small steps for one swipe: the strip moves one picture a
+    // swipe, and the steps that arrive while it snaps are taken without moving it further.
+    e.handled = true;
+    if (snapping()) return;
+    if (step > 0)
+        goForward();
+    else
+        goBackward();
+}
+
 void SnapScroller::goBackward() {
     mouseUpDownXDistance_ = 20;
     moveTo(position_ - 20);

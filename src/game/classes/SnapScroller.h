@@ -45,6 +45,8 @@ class SnapScroller : public ui::Scroller {
     void onPointerMove(ui::PointerEvent& e) override;
     void onPointerUp(ui::PointerEvent& e) override;
     ui::Point contentOffset() const override { return {float(-position_), 0}; }
+    // One picture on or back per wheel step, towards the right or down as on a page.
+    void onWheel(ui::WheelEvent& e) override;
 
   private:
     void release();
