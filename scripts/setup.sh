@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs what the build needs (Debian 12 packages, only those missing), then configures and
 # builds the tree into ./build. Sourced by the play and test commands; extra CMake options can
-# be passed in MIMBLET_CMAKE_ARGS, and MIMBLET_BUILD_TARGETS names what to build (everything
-# when empty). The build is quiet: its output goes to build/build.log and is shown only when
-# it fails.
+# be passed in MIMBLET_CMAKE_ARGS, MIMBLET_BUILD_TARGETS names what to build (everything when
+# empty) and MIMBLET_JOBS how many compilers run at once (all the cores when empty). The
+# build is quiet: its output goes to build/build.log and is shown only when it fails.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,7 +40,7 @@ fi
 
 # The play and test commands configure the tree the same way (warnings are errors in both),
 # so what one has built the other does not build again.
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${MIMBLET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mkdir -p "$BUILD"
 LOG="$BUILD/build.log"
 quietly() {
@@ -51,6 +51,7 @@ quietly() {
     fi
 }
 : >"$LOG"
+echo "setup: building into $BUILD (the log is $LOG)"
 # shellcheck disable=SC2086
 quietly cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIMBLET_WERROR=ON ${MIMBLET_CMAKE_ARGS:-}
 targets=""
