@@ -45,6 +45,8 @@ std::string programFolder() {
     return folder;
 }
 
-std::string findGameFolder() { return chooseGameFolder(gameFolderCandidates(programFolder())); }
+std::string findGameFolder() {
+    return chooseGameFolder(gameFolderCandidates(programFolder()));
+}
 
 } // namespace platform

@@ -13,16 +13,24 @@ namespace platform::log {
 namespace {
 
 // SDL's own categories stay SDL's; ours start at its first free application number.
-int sdlCategory(Category category) { return SDL_LOG_CATEGORY_CUSTOM + static_cast<int>(category); }
+int sdlCategory(Category category) {
+    return SDL_LOG_CATEGORY_CUSTOM + static_cast<int>(category);
+}
 
 const char* nameOf(Category category) {
     switch (category) {
-    case Category::App: return "app";
-    case Category::Store: return "store";
-    case Category::Network: return "network";
-    case Category::Sharing: return "sharing";
-    case Category::Gallery: return "gallery";
-    case Category::System: return "system";
+    case Category::App:
+        return "app";
+    case Category::Store:
+        return "store";
+    case Category::Network:
+        return "network";
+    case Category::Sharing:
+        return "sharing";
+    case Category::Gallery:
+        return "gallery";
+    case Category::System:
+        return "system";
     }
     return "app";
 }
@@ -68,7 +76,8 @@ void setVerbosity(Verbosity verbosity) {
     }
     const SDL_LogPriority lowest =
         verbosity == Verbosity::Verbose ? SDL_LOG_PRIORITY_VERBOSE : SDL_LOG_PRIORITY_WARN;
-    for (Category c : kAll) SDL_LogSetPriority(sdlCategory(c), lowest);
+    for (Category c : kAll)
+        SDL_LogSetPriority(sdlCategory(c), lowest);
 }
 
 void warn(Category category, const std::string& text) {

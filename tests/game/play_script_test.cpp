@@ -53,12 +53,15 @@ class PlayRun {
             if (std::string(*e).rfind("MIMBLET_", 0) != 0) env.push_back(*e);
         env.push_back("MIMBLET_BUILD_DIR=" + std::string(MIMBLET_BUILD_TREE));
         std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
+        for (auto& e : env)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {"/bin/sh", MIMBLET_RUN_GAME_SCRIPT, "--headless",
-                                         "--script", "-", "--data-dir", dataDir.string()};
+        std::vector<std::string> args = {
+            "/bin/sh",    MIMBLET_RUN_GAME_SCRIPT, "--headless", "--script", "-",
+            "--data-dir", dataDir.string()};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawnattr_destroy(&attr);
@@ -75,7 +78,8 @@ class PlayRun {
             kill(-pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        for (int fd : {in_, out_, err_}) close(fd);
+        for (int fd : {in_, out_, err_})
+            close(fd);
     }
 
     pid_t pid() const { return pid_; }
@@ -85,7 +89,8 @@ class PlayRun {
         std::string line;
         char c;
         pollfd p{fd, POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
+        while (poll(&p, 1, 10000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
         return line;
     }
     std::string outLine() { return lineOf(out_); }
@@ -173,7 +178,8 @@ TEST_F(PlayScript, EachRunHasItsOwnServerPortTheGameUsesAndSignalsEndBoth) {
         const int status = run.wait();
         ASSERT_TRUE(WIFEXITED(status)) << c.how;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.how;
-        for (pid_t child : children) EXPECT_TRUE(ended(child)) << c.how << ": pid " << child;
+        for (pid_t child : children)
+            EXPECT_TRUE(ended(child)) << c.how << ": pid " << child;
     }
 }
 

@@ -34,7 +34,6 @@ TEST(GameFolder, TheFirstFolderWithAssetsWins) {
     fs::create_directories(root.path() / "odd");
     TempDir::write(root.path() / "odd" / "assets", "");
 
-
     const fs::path odd = root.path() / "odd";
     struct Case {
         const char* what;

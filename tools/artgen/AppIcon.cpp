@@ -2,6 +2,7 @@
 
 #include "Style.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {
@@ -25,22 +26,26 @@ Surface drawAppIcon(int size) {
     drawOn(surface.get(), [size](cairo_t* cr) {
         const double scale = size / kGrid;
         cairo_scale(cr, scale, scale);
-        // Below 32 pixels a full outline would swallow the face: thinner lines there.
-        const double line = size < 32 ? 6.0 / scale * 0.5 : 3.0;
+        // The outline is 3 units of the grid, but never thinner than one pixel, so the
+        // small icons keep a visible edge.
+        const double line = std::max(3.0, 1.0 / scale);
 
         roundedRectPath(cr, 4, 4, 92, 92, 20);
         setColor(cr, style::kTeal);
         cairo_fill(cr);
 
         for (double side : {-1.0, 1.0}) {
-            paintShape(cr, [side](cairo_t* c) { earPath(c, side); }, style::kFur, 0, line);
+            paintShape(
+                cr, [side](cairo_t* c) { earPath(c, side); }, style::kFur, 0, line);
         }
-        paintShape(cr, [](cairo_t* c) { ellipsePath(c, 50, 56, 34, 28); }, style::kFur, 0, line);
+        paintShape(
+            cr, [](cairo_t* c) { ellipsePath(c, 50, 56, 34, 28); }, style::kFur, 0, line);
 
         // Eyes, nose and cheeks: the features that still read at 16 pixels.
         for (double side : {-1.0, 1.0}) {
-            paintShape(cr, [side](cairo_t* c) { ellipsePath(c, 50 + side * 13, 50, 5.5, 7); },
-                       style::kBlack, 0, 0.01);
+            paintShape(
+                cr, [side](cairo_t* c) { ellipsePath(c, 50 + side * 13, 50, 5.5, 7); },
+                style::kBlack, 0, 0.01);
             if (size >= 32) {
                 circlePath(cr, 50 + side * 11.5, 47.5, 1.8);
                 setColor(cr, style::kWhite);

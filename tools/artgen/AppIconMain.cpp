@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(out);
         for (int size : artgen::kAppIconSizes) {
             artgen::Surface icon = artgen::drawAppIcon(size);
-            artgen::writePng(icon.get(), (out / ("mimblet-" + std::to_string(size) + ".png")).string());
+            artgen::writePng(icon.get(),
+                             (out / ("mimblet-" + std::to_string(size) + ".png")).string());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "appicon: %s\n", e.what());
