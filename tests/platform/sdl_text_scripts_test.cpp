@@ -87,7 +87,7 @@ TEST_F(ScriptsTest, ACharacterTheFaceLacksIsDrawnInAFallbackFaceThatHasIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         SdlTextEngine boxes;
-        boxes.registerFace("Duzuv", latinOnlyFont().string());
+        ASSERT_TRUE(boxes.registerFace("Duzuv", latinOnlyFont().string()));
         boxes.setFallback(false);
         const auto drawn = text.renderLine("Duzuv", 24, c.text, 0);
         ASSERT_TRUE(opened(c.file));
@@ -107,7 +107,7 @@ TEST_F(ScriptsTest, ACharacterTheFaceLacksIsDrawnInAFallbackFaceThatHasIt) {
 
 TEST_F(ScriptsTest, TheGameFaceStaysFirstAndFallbacksOpenOnlyWhenNeeded) {
     SdlTextEngine own;
-    own.registerFace("Duzuv", latinOnlyFont().string());
+    ASSERT_TRUE(own.registerFace("Duzuv", latinOnlyFont().string()));
     own.setFallback(false);
     // Accented Latin the face has is drawn in it, pixel for pixel as without fallbacks.
     const char* latin = "Zażółć gęślą jaźń";
