@@ -103,7 +103,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         "Driver script (--headless --script FILE|-), one command a line; blank lines and lines\n"
         "starting with # are skipped:\n"
         "  advance MS | tap ID | tap ID#N | press ID | release ID | out ID\n"
-        "  down X Y | move X Y | up X Y | drag ID DX DY | key back|home|menu|search\n"
+        "  down X Y | move X Y | up X Y | drag ID DX DY | key back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y\n"
         "  focus ID | type TEXT | blur | deactivate | activate | settle MS\n"
         "  state | store | screenshot PATH | quit\n"
         "A bad line prints 'error: line N: ...' and exits with status 2. Once the game has\n"

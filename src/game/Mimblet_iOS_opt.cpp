@@ -15,6 +15,8 @@
 #include "ui/TextStyles.h"
 #include "views/MainView.h"
 #include "views/MusicButtons.h"
+#include "views/Page1.h"
+#include "views/Page2.h"
 #include "views/Page3.h"
 
 namespace {
@@ -142,6 +144,13 @@ void Mimblet_iOS_opt::onHandleKeys(ui::KeyEvent& event) {
     case ui::Key::Search:
         event.preventDefault = true;
         exitApplication();
+        break;
+    case ui::Key::Undo:
+    case ui::Key::Redo:
+        // The dressing screen in view takes them, as it takes its two buttons.
+        for (CategoryScreen* screen :
+             {static_cast<CategoryScreen*>(main->page1), static_cast<CategoryScreen*>(main->page2)})
+            screen->historyKey(event.key == ui::Key::Redo);
         break;
     default:
         break;

@@ -62,6 +62,14 @@ Key keyOf(SDL_Scancode code) {
     }
 }
 
+// The editing shortcuts of a keyboard, from the key and the modifiers held with it.
+Key keyOf(const SDL_Keysym& sym) {
+    const bool ctrl = (sym.mod & KMOD_CTRL) != 0, shift = (sym.mod & KMOD_SHIFT) != 0;
+    if (ctrl && sym.sym == SDLK_z) return shift ? Key::Redo : Key::Undo;
+    if (ctrl && sym.sym == SDLK_y) return Key::Redo;
+    return keyOf(sym.scancode);
+}
+
 // The first window size: the logical size, shrunk to fit the display with a margin.
 void initialSize(int width, int height, int& w, int& h) {
     w = width;
@@ -349,7 +357,7 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
             if (!in.key.repeat && !headless_) toggleFullScreen();
             return false;
         }
-        const Key key = keyOf(in.key.keysym.scancode);
+        const Key key = keyOf(in.key.keysym);
         if (in.key.repeat && !repeats(key)) return false;
         out.type = InputEvent::Type::KeyDown;
         out.key = key;

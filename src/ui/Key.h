@@ -16,6 +16,8 @@ enum class Key {
     Right,
     Up,
     Down,
+    Undo, // Ctrl+Z on a keyboard
+    Redo, // Ctrl+Shift+Z or Ctrl+Y
 };
 
 } // namespace ui

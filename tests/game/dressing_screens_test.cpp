@@ -370,9 +370,9 @@ TEST_F(DressingScreens, EveryControlAndTheWholePanelFitAtEverySize) {
             for (auto& b : sc.buttons)
                 controls.push_back(b.button);
             MusicButtons& sound = *main().musicBtns;
-            for (ui::View* v :
-                 std::initializer_list<ui::View*>{sc.categoryPanel, sc.btnPrevious, sc.btnNext,
-                                                  sound.btnFx, sound.btnMusic, sound.btnReset})
+            for (ui::View* v : std::initializer_list<ui::View*>{
+                     sc.categoryPanel, sc.btnPrevious, sc.btnNext, sound.btnFx, sound.btnMusic,
+                     sound.btnReset, sc.btnUndo, sc.btnRedo})
                 controls.push_back(v);
 
             const ui::Rect screenRect{0, 0, float(size.w), float(size.h)};

@@ -516,6 +516,59 @@ void iconReset(cairo_t* cr, double lw) {
     }, style::kWhite, 0, lw);
 }
 
+// A hooked arrow: a half turn over the top ending in a head that points back down, to the
+// left for a step back and to the right for a step again.
+void iconTurnArrow(cairo_t* cr, double lw, bool forward) {
+    cairo_save(cr);
+    if (forward) {
+        cairo_translate(cr, 100, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    auto hook = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, 54, 58, 24, 1.0 * M_PI, 2.3 * M_PI);
+    };
+    tube(cr, hook, 11, lw, style::kWhite);
+    paintShape(cr, [](cairo_t* c) {
+        cairo_move_to(c, 12, 50);
+        cairo_line_to(c, 46, 50);
+        cairo_line_to(c, 29, 76);
+        cairo_close_path(c);
+    }, style::kWhite, 0, lw);
+    cairo_restore(cr);
+}
+
+void iconUndo(cairo_t* cr, double lw) { iconTurnArrow(cr, lw, false); }
+void iconRedo(cairo_t* cr, double lw) { iconTurnArrow(cr, lw, true); }
+
+// A die showing five: a random look.
+void iconDie(cairo_t* cr, double lw) {
+    paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 16, 16, 68, 68, 14); }, style::kWhite, 5, lw);
+    for (auto [x, y] : {std::pair{34.0, 34.0}, std::pair{66.0, 34.0}, std::pair{50.0, 50.0},
+                        std::pair{34.0, 66.0}, std::pair{66.0, 66.0}})
+        paintShape(cr, [=](cairo_t* c) { circlePath(c, x, y, 7); }, style::kOutline, 0, 0);
+}
+
+// A padlock, shut: its shackle over a gold body with a keyhole.
+void iconPadlock(cairo_t* cr, double lw) {
+    tube(cr, [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 30, 50);
+        cairo_line_to(c, 30, 36);
+        cairo_arc(c, 50, 36, 20, M_PI, 2 * M_PI);
+        cairo_line_to(c, 70, 50);
+    }, 11, lw, Rgb::hex(0xC9CED6));
+    paintShape(cr, [](cairo_t* c) { roundedRectPath(c, 16, 44, 68, 48, 10); }, style::kGold, 6, lw);
+    paintShape(cr, [](cairo_t* c) {
+        circlePath(c, 50, 62, 7);
+        cairo_move_to(c, 46, 64);
+        cairo_line_to(c, 54, 64);
+        cairo_line_to(c, 52, 80);
+        cairo_line_to(c, 48, 80);
+        cairo_close_path(c);
+    }, style::kOutline, 0, 0);
+}
+
 void iconHeart(cairo_t* cr, double lw) {
     paintShape(cr, [](cairo_t* c) { heartPath(c, 50, 52, 74); }, style::kWhite, 0, lw);
 }
@@ -1847,6 +1900,13 @@ std::vector<Piece> navigationPieces() {
         strikeThrough(cr, lw);
     }, 30));
     out.push_back(roundButton("btnReset", 48, style::kOrange, iconReset, 30));
+    out.push_back(roundButton("btnUndo", 48, style::kBlue, iconUndo, 30));
+    out.push_back(roundButton("btnRedo", 48, style::kBlue, iconRedo, 30));
+    out.push_back(roundButton("btnSurprise", 48, style::kPurple, iconDie, 30));
+    // The badge of a locked category, over the button's corner.
+    out.push_back({"imgLock", 24, 24, [](cairo_t* cr) {
+        inBox(cr, 12, 12, 23, [&](double lw) { iconPadlock(cr, lw); });
+    }});
 
     out.push_back(roundButton("btnFavorite", 48, style::kPink, iconHeart, 30));
     out.push_back(roundButton("btnFacebook", 48, Rgb::hex(0x3B6FD4), iconShare, 28));

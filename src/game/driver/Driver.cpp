@@ -5,6 +5,7 @@
 #include "MoreToviGames.h"
 #include "classes/Globals.h"
 #include "parts/popupGallery.h"
+#include "views/Cat.h"
 #include "views/Home.h"
 #include "views/MainView.h"
 #include "platform/BackgroundWork.h"
@@ -29,6 +30,8 @@ ui::Key keyNamed(const std::string& name) {
     if (name == "back") return ui::Key::Back;
     if (name == "home") return ui::Key::Home;
     if (name == "menu") return ui::Key::Menu;
+    if (name == "ctrl+z") return ui::Key::Undo;
+    if (name == "ctrl+shift+z" || name == "ctrl+y") return ui::Key::Redo;
     return ui::Key::Search;
 }
 
@@ -55,6 +58,12 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     addSection("moreGames", [this] {
         const MoreToviGames* page = game_.app().moreGamesPage;
         return page && page->stage() ? page->describeState() : nlohmann::ordered_json(nullptr);
+    });
+    // The cat's history of looks: whether a step can be taken back or again, and how many
+    // steps can be taken back.
+    addSection("undo", [this] {
+        const LookHistory& h = game_.app().main->cat->history();
+        return nlohmann::ordered_json{{"canUndo", h.canUndo()}, {"canRedo", h.canRedo()}, {"depth", h.depth()}};
     });
     // The favourites gallery of the home screen, shown or not: it loads from start-up on.
     addSection("gallery", [this] {

@@ -155,9 +155,11 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
         cmd.b = number(w[2], lineNumber, "DY");
         break;
     case Args::KeyName:
-        expectCount(w, 1, lineNumber, "key back|home|menu|search");
-        if (w[0] != "back" && w[0] != "home" && w[0] != "menu" && w[0] != "search")
-            throw DriverError(lineNumber, "unknown key '" + w[0] + "' (back, home, menu or search)");
+        expectCount(w, 1, lineNumber, "key back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y");
+        if (w[0] != "back" && w[0] != "home" && w[0] != "menu" && w[0] != "search" &&
+            w[0] != "ctrl+z" && w[0] != "ctrl+shift+z" && w[0] != "ctrl+y")
+            throw DriverError(lineNumber, "unknown key '" + w[0] +
+                                              "' (back, home, menu, search, ctrl+z, ctrl+shift+z or ctrl+y)");
         cmd.text = w[0];
         break;
     case Args::RestOfLine:

@@ -18,7 +18,7 @@ struct DriverCommand {
         Move,       // move X Y
         Up,         // up X Y
         Drag,       // drag ID DX DY
-        Key,        // key back|home|menu|search
+        Key,        // key back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y
         Focus,      // focus ID
         Type,       // type TEXT (the rest of the line, spaces kept)
         Blur,       // blur

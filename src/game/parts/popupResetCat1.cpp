@@ -9,6 +9,7 @@ popupResetCat1::popupResetCat1(Cat& cat, std::function<void()> resetPanel, float
       cat_(cat), resetPanel_(std::move(resetPanel)) {}
 
 void popupResetCat1::confirmed() {
-    cat_.defaultFeatures();
+    // A reset is one step of the history, so it can be taken back whole.
+    cat_.changeLook([this] { cat_.defaultFeatures(); });
     if (resetPanel_) resetPanel_();
 }

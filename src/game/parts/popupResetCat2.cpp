@@ -9,6 +9,7 @@ popupResetCat2::popupResetCat2(Cat& cat, std::function<void()> resetPanel, float
       cat_(cat), resetPanel_(std::move(resetPanel)) {}
 
 void popupResetCat2::confirmed() {
-    cat_.defaultAccessories();
+    // A reset is one step of the history, so it can be taken back whole.
+    cat_.changeLook([this] { cat_.defaultAccessories(); });
     if (resetPanel_) resetPanel_();
 }

@@ -14,21 +14,23 @@ popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, f
 
 void popupStartOver::confirmed() {
     main_.timer.reset();
-    main_.cat->defaultLook();
+    // The new cat and its empty bubble are one step of the history: taking it back gives the
+    // whole look back.
+    main_.cat->changeLook([this] {
+        main_.cat->defaultLook();
+        Globals::DSPTEXT_TEXT = popupText::kPlaceholder;
+        Globals::DSPTEXT_STYLE = "duzuvFont";
+        Globals::DSPTEXT_COLOR = 0x8E175B;
+        Globals::DSPTEXT_FONTSIZE = 24;
+        Globals::DSPTEXT_BUBBLE = std::nullopt;
+        editor_.init();
+        main_.cat->displayText->setPosition(0, 0);
+        main_.cat->displayText->setVisible(false);
+    });
     if (Globals::SOUND_PLAYING) {
         if (auto* audio = Globals::context().audio) audio->stop(Globals::SND_CHANNEL);
         main_.app().checkMusicSound();
     }
-
-    Globals::DSPTEXT_TEXT = popupText::kPlaceholder;
-    Globals::DSPTEXT_STYLE = "duzuvFont";
-    Globals::DSPTEXT_COLOR = 0x8E175B;
-    Globals::DSPTEXT_FONTSIZE = 24;
-    Globals::DSPTEXT_BUBBLE = std::nullopt;
-    editor_.init();
-
-    main_.cat->displayText->setPosition(0, 0);
-    main_.cat->displayText->setVisible(false);
     // Hidden before the move, so the picture that slides out shows the screen without it.
     setVisible(false);
     main_.goToPage(0, MainView::Direction::Backward);

@@ -139,11 +139,27 @@ void Cat::showItem(ui::Image& layer, const CatalogueItem& item) {
     layer.setPosition(item.position.x, item.position.y);
 }
 
+namespace {
+
+// The Globals collection of each Look layer, in the Look's order.
+const std::array<ui::Observable<Collection>*, Look::kLayers>& lookLayers() {
+    static const std::array<ui::Observable<Collection>*, Look::kLayers> layers{
+        &Globals::EARS,       &Globals::MOUTHS, &Globals::EYES,    &Globals::CHESTS,
+        &Globals::TAILS,      &Globals::HATS,   &Globals::TATTOOS, &Globals::COLLARS,
+        &Globals::SUNGLASSES, &Globals::SHOES};
+    return layers;
+}
+
+} // namespace
+
 void Cat::putItem(const ui::Observable<Collection>& category, int i) {
     ui::Image* layer = layerOf(category);
     const Collection& items = category.get();
     if (!layer || i < 0 || size_t(i) >= items.size()) return;
     showItem(*layer, items[size_t(i)]);
+    const auto& layers = lookLayers();
+    for (std::size_t k = 0; k < layers.size(); ++k)
+        if (layers[k] == &category) chosen_[k] = i;
     if (&category == &Globals::MOUTHS && size_t(i) < Globals::MOUTHLINES->size())
         showItem(*mouthline, Globals::MOUTHLINES.get()[size_t(i)]);
 }
@@ -179,6 +195,106 @@ void Cat::defaultAccessories() {
 void Cat::defaultLook() {
     defaultFeatures();
     defaultAccessories();
+}
+
+void Cat::wearTattoo(int i) {
+    putItem(Globals::TATTOOS, i);
+    if (i < 0 || size_t(i) >= Globals::TATTOOS->size()) return;
+    const CatalogueItem& item = Globals::TATTOOS.get()[std::size_t(i)];
+    tattoo->setPosition(item.position.x + kTattooDx, item.position.y + kTattooDy);
+    // Narrower than the picture, squeezed rather than cropped. The no-item entry leaves the
+    // layer empty and without a width of its own.
+    if (item.image)
+        tattoo->setWidth(item.image->logicalWidth() - kTattooNarrowing);
+    else
+        tattoo->clearExplicitSize();
+}
+
+void Cat::wearSunglasses(int i) {
+    putItem(Globals::SUNGLASSES, i);
+    if (i < 0 || size_t(i) >= Globals::SUNGLASSES->size()) return;
+    const CatalogueItem& item = Globals::SUNGLASSES.get()[std::size_t(i)];
+    sunglasses->setPosition(item.position.x + kSunglassesDx, item.position.y + kSunglassesDy);
+}
+
+Look Cat::look() const {
+    Look l;
+    l.items = chosen_;
+    l.fur = Globals::COLOR_FILTERS;
+    l.background = Globals::CURRENT_BG;
+    l.bubble.text = Globals::DSPTEXT_TEXT;
+    l.bubble.style = Globals::DSPTEXT_STYLE;
+    l.bubble.color = Globals::DSPTEXT_COLOR;
+    l.bubble.fontSize = Globals::DSPTEXT_FONTSIZE;
+    l.bubble.shape = Globals::DSPTEXT_BUBBLE;
+    l.bubble.shapeX = bubble->x();
+    l.bubble.shapeY = bubble->y();
+    l.bubble.x = displayText->x();
+    l.bubble.y = displayText->y();
+    l.bubble.visible = displayText->visible();
+    return l;
+}
+
+void Cat::putLook(const Look& l) {
+    const auto& layers = lookLayers();
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        // Only what changes is put on again, so an item keeps the place it was given. A
+        // tattoo and sunglasses come from the panel, where they sit a little off their
+        // catalogue place; the empty ones are put on as a reset puts them.
+        const int i = l.items[k];
+        if (chosen_[k] == i) continue;
+        const Collection& items = layers[k]->get();
+        const bool worn = i >= 0 && size_t(i) < items.size() && items[size_t(i)].image;
+        if (k == Look::Tattoo && worn)
+            wearTattoo(i);
+        else if (k == Look::Sunglasses && worn)
+            wearSunglasses(i);
+        else
+            putItem(*layers[k], i);
+    }
+    if (Globals::COLOR_FILTERS.get() != l.fur) Globals::COLOR_FILTERS = l.fur;
+    if (Globals::CURRENT_BG.get() != l.background) putBackground(l.background);
+    if (look().bubble != l.bubble) {
+        const Look::Bubble& b = l.bubble;
+        txt->setText(b.text);
+        Globals::DSPTEXT_TEXT = b.text;
+        Globals::DSPTEXT_STYLE = b.style;
+        Globals::DSPTEXT_COLOR = b.color;
+        Globals::DSPTEXT_FONTSIZE = b.fontSize;
+        bubble->setPosition(b.shapeX, b.shapeY);
+        displayText->setPosition(b.x, b.y);
+        displayText->setVisible(b.visible);
+        // Last: the text editor fits the text into the bubble when the bubble is set.
+        Globals::DSPTEXT_BUBBLE = b.shape;
+    }
+}
+
+void Cat::changeLook(const std::function<void()>& change) {
+    const Look before = look();
+    change();
+    const Look after = look();
+    if (before == after) return;
+    history_.record(before, after);
+    historyChanged();
+}
+
+void Cat::undo() {
+    if (auto step = history_.undo()) {
+        putLook(Look::replayed(look(), step->after, step->before));
+        historyChanged();
+    }
+}
+
+void Cat::redo() {
+    if (auto step = history_.redo()) {
+        putLook(Look::replayed(look(), step->before, step->after));
+        historyChanged();
+    }
+}
+
+void Cat::historyChanged() {
+    for (auto& fn : historyListeners_)
+        fn();
 }
 
 void Cat::applyFur() {

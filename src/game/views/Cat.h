@@ -1,11 +1,15 @@
 #pragma once
 
 #include "classes/CatalogueItem.h"
+#include "classes/Look.h"
+#include "classes/LookHistory.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Observable.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 // The one cat the player dresses: the scene background, the holder with the body and its
@@ -29,6 +33,27 @@ class Cat : public ui::Group {
     // No accessory, and the first background.
     void defaultAccessories();
     void defaultLook();
+
+    // A tattoo and sunglasses as the panel puts them on: a little off their catalogue place,
+    // and the tattoo a little narrower than its picture.
+    static constexpr float kTattooDx = -2, kTattooDy = 18, kTattooNarrowing = 6;
+    static constexpr float kSunglassesDx = 4, kSunglassesDy = -15;
+    void wearTattoo(int i);
+    void wearSunglasses(int i);
+
+    // What the cat shows now, and putting a whole look on it.
+    Look look() const;
+    void putLook(const Look& look);
+    // Runs a change of the look as one step of the history: a change that leaves the look as
+    // it was is no step.
+    void changeLook(const std::function<void()>& change);
+    // Takes the last step back, or takes again the last step taken back; nothing when there
+    // is none.
+    void undo();
+    void redo();
+    const LookHistory& history() const { return history_; }
+    // Tells fn after every change of the history, for as long as the figure lives.
+    void onHistoryChange(std::function<void()> fn) { historyListeners_.push_back(std::move(fn)); }
 
     ui::Image* bgImage = nullptr;
     ui::Group* catHolder = nullptr;
@@ -55,6 +80,12 @@ class Cat : public ui::Group {
     void showItem(ui::Image& layer, const CatalogueItem& item);
     void applyFur();
     void applyBubble();
+    void historyChanged();
+
+    LookHistory history_;
+    std::vector<std::function<void()>> historyListeners_;
+    // The item each layer shows, by Look::Layer.
+    std::array<int, Look::kLayers> chosen_{};
 
     // Subscriptions to Globals, dropped when the figure goes.
     std::vector<std::function<void()>> unsubscribe_;

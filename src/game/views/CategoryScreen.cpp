@@ -3,6 +3,8 @@
 #include "classes/Globals.h"
 #include "renderers/PanelRenderer.h"
 #include "renderers/emptyScrollSkin.h"
+#include "views/Cat.h"
+#include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
 #include <algorithm>
@@ -16,6 +18,9 @@ constexpr float kButtonGap = 3;
 constexpr float kPanelGap = 8;
 // The list sits inside the strip, clear of its rounded ends.
 constexpr float kListInsetY = 8;
+// The sound buttons' spacing, and how a button without a step to take shows.
+constexpr float kSoundGap = 8;
+constexpr float kDimmed = 0.4f;
 
 // The scale at which `natural` units take no more than `room` pixels, never above the
 // screen's own scale.
@@ -78,6 +83,47 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
     });
     // A click is a press and release on the list that did not turn into a scroll.
     pnlList->on_click = [this](ui::PointerEvent&) { pnlList_Click(); };
+
+    // The history's buttons stand in a second column beside the sound buttons, at their size
+    // and spacing, clear of the cat's head and of the arrows below.
+    btnUndo = add<ui::PressableImage>("btnUndo", imgUndo.bitmap, "imgUndo");
+    btnRedo = add<ui::PressableImage>("btnRedo", imgRedo.bitmap, "imgRedo");
+    const float side = imgUndo.bitmap->logicalWidth();
+    const float columnX = width - m - (2 * side + kSoundGap) * s;
+    for (auto* b : {btnUndo, btnRedo}) {
+        b->setSmoothing(true);
+        b->setScale(s);
+    }
+    btnUndo->setPosition(columnX, m);
+    btnRedo->setPosition(columnX, m + (side + kSoundGap) * s);
+    btnUndo->on_click = [this](ui::PointerEvent&) { btnUndo_Click(); };
+    btnRedo->on_click = [this](ui::PointerEvent&) { btnRedo_Click(); };
+    main.cat->onHistoryChange([this] { showHistory(); });
+    showHistory();
+}
+
+void CategoryScreen::btnUndo_Click() {
+    main_.cat->undo();
+}
+
+void CategoryScreen::btnRedo_Click() {
+    main_.cat->redo();
+}
+
+void CategoryScreen::historyKey(bool again) {
+    if (!effectivelyVisible() || (resetCatMessage && resetCatMessage->visible())) return;
+    if (again)
+        btnRedo_Click();
+    else
+        btnUndo_Click();
+}
+
+void CategoryScreen::showHistory() {
+    const LookHistory& h = main_.cat->history();
+    for (auto [b, on] : {std::pair{btnUndo, h.canUndo()}, std::pair{btnRedo, h.canRedo()}}) {
+        b->setAlpha(on ? 1.0f : kDimmed);
+        b->setMouseEnabled(on);
+    }
 }
 
 void CategoryScreen::setResetMessage(std::unique_ptr<ConfirmationPopup> message) {
@@ -111,7 +157,8 @@ void CategoryScreen::categoryButton_Click(std::size_t i) {
 void CategoryScreen::pnlList_Click() {
     const int selected = pnlList->selectedIndex();
     if (selected < 0 || std::size_t(selected) >= pnlData.size()) return;
-    applyEntry(pnlData[std::size_t(selected)]);
+    // One choice is one step of the history.
+    main_.cat->changeLook([&] { applyEntry(pnlData[std::size_t(selected)]); });
 }
 
 void CategoryScreen::resetCat() {
@@ -128,6 +175,8 @@ void CategoryScreen::resetPanel() {
 void CategoryScreen::onAddedToStage() {
     ArrowScreen::onAddedToStage();
     imgCategoryPanel.fill();
+    imgUndo.fill();
+    imgRedo.fill();
     for (auto& b : buttons) {
         b.on.fill();
         b.off.fill();

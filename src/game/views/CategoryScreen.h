@@ -48,7 +48,21 @@ class CategoryScreen : public ArrowScreen {
     // A press on the list: the selected entry, if any, is applied to the cat.
     void pnlList_Click();
 
+    // The history's two buttons: each shows dimmed and takes no press while there is no step
+    // for it.
+    void btnUndo_Click();
+    void btnRedo_Click();
+    // Ctrl+Z and its partners: the same as the buttons, while they are on screen and no
+    // question covers them.
+    void historyKey(bool again);
+    // Shows the history's state on the two buttons.
+    void showHistory();
+
     std::vector<CategoryButton> buttons;
+    ui::PressableImage* btnUndo = nullptr;
+    ui::PressableImage* btnRedo = nullptr;
+    RegionPicture imgUndo{"btnUndo"};
+    RegionPicture imgRedo{"btnRedo"};
     ui::Group* categoryPanel = nullptr;
     RegionPicture imgCategoryPanel{"categoryPanel"};
     ui::List* pnlList = nullptr;

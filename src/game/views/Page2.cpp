@@ -40,22 +40,11 @@ void Page2::applyEntry(const PanelEntry& entry) {
     if (entry.group == "HATS") {
         cat.putItem(Globals::HATS, i);
     } else if (entry.group == "MARKS") {
-        cat.putItem(Globals::TATTOOS, i);
-        const CatalogueItem& item = Globals::TATTOOS.get()[std::size_t(i)];
-        cat.tattoo->setPosition(item.position.x + kTattooDx, item.position.y + kTattooDy);
-        // Narrower than the picture, squeezed rather than cropped. The no-item entry leaves
-        // the layer empty and without a width of its own.
-        if (item.image)
-            cat.tattoo->setWidth(item.image->logicalWidth() - kTattooNarrowing);
-        else
-            cat.tattoo->clearExplicitSize();
+        cat.wearTattoo(i);
     } else if (entry.group == "COLLARS") {
         cat.putItem(Globals::COLLARS, i);
     } else if (entry.group == "SUNGLASSES") {
-        cat.putItem(Globals::SUNGLASSES, i);
-        const CatalogueItem& item = Globals::SUNGLASSES.get()[std::size_t(i)];
-        cat.sunglasses->setPosition(item.position.x + kSunglassesDx,
-                                    item.position.y + kSunglassesDy);
+        cat.wearSunglasses(i);
     } else if (entry.group == "SHOES") {
         cat.putItem(Globals::SHOES, i);
     } else if (entry.group == "BACKGROUND") {

@@ -6,6 +6,7 @@
 #include "services/service_shoes.h"
 #include "services/service_sunglasses.h"
 #include "services/service_tattoos.h"
+#include "views/Cat.h"
 #include "views/CategoryScreen.h"
 
 // The accessories screen, page 2: hat, tattoo, collar, sunglasses, shoes and background,
@@ -14,8 +15,9 @@ class Page2 : public CategoryScreen {
   public:
     // Where a tattoo and sunglasses chosen from the panel sit against their catalogue
     // position, and how much narrower than its picture the tattoo is drawn.
-    static constexpr float kTattooDx = -2, kTattooDy = 18, kTattooNarrowing = 6;
-    static constexpr float kSunglassesDx = 4, kSunglassesDy = -15;
+    static constexpr float kTattooDx = Cat::kTattooDx, kTattooDy = Cat::kTattooDy,
+                           kTattooNarrowing = Cat::kTattooNarrowing;
+    static constexpr float kSunglassesDx = Cat::kSunglassesDx, kSunglassesDy = Cat::kSunglassesDy;
 
     Page2(MainView& main, float width, float height);
 
