@@ -23,11 +23,11 @@ namespace {
 class DressingRun : public TempFolderTest {
   protected:
     // The state lines the binary printed for the script, or a failure with its errors.
-    std::vector<json> run(const std::string& script) {
+    std::vector<json> run(const std::string& script, const std::string& options = "") {
         std::ofstream(dir_ / "script.txt") << script;
         const std::string cmd =
-            "'" + std::string(MIMBLET_BINARY) + "' --headless --script - --data-dir '" +
-            dir_.string() + "' < '" + (dir_ / "script.txt").string() + "' > '" +
+            "'" + std::string(MIMBLET_BINARY) + "' --headless --script - " + options +
+            " --data-dir '" + dir_.string() + "' < '" + (dir_ / "script.txt").string() + "' > '" +
             (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
         const int raw = std::system(cmd.c_str());
         std::ifstream out(dir_ / "out.txt"), err(dir_ / "err.txt");
@@ -81,4 +81,26 @@ TEST_F(DressingRun, AChosenEarAndTattooSitAtTheirAnchors) {
     EXPECT_EQ(tattoo["h"], tattoo0["h"]);
     // The ear stays on across the move.
     EXPECT_EQ(view(states[1], "ears")["source"], "ear7");
+}
+
+// The binary's --seed decides the surprise looks: the same seed gives the same cats, with the
+// long-pressed hat kept, and another seed gives others.
+TEST_F(DressingRun, SurpriseLooksRepeatWithTheSeed) {
+    const std::string script = "advance 1100\ntap btnStart\nadvance 700\ntap btnNext\nadvance 700\n"
+                               "press btnPnlHats\nadvance 800\nrelease btnPnlHats\n"
+                               "tap btnSurprise\nstate\ntap btnSurprise\nstate\n";
+    auto looks = [&](int seed) {
+        std::vector<std::string> seen;
+        for (const json& state : run(script, "--seed " + std::to_string(seed))) {
+            EXPECT_EQ(state["locks"], json::array({"btnPnlHats"}));
+            for (const char* id : {"hat", "tattoo", "collar", "sunglasses", "shoes", "bgImage"})
+                seen.push_back(view(state, id)["source"].dump());
+        }
+        return seen;
+    };
+    const auto first = looks(5);
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(first[0], first[6]) << "the locked hat stays";
+    EXPECT_EQ(looks(5), first);
+    EXPECT_NE(looks(6), first);
 }

@@ -372,7 +372,7 @@ TEST_F(DressingScreens, EveryControlAndTheWholePanelFitAtEverySize) {
             MusicButtons& sound = *main().musicBtns;
             for (ui::View* v : std::initializer_list<ui::View*>{
                      sc.categoryPanel, sc.btnPrevious, sc.btnNext, sound.btnFx, sound.btnMusic,
-                     sound.btnReset, sc.btnUndo, sc.btnRedo})
+                     sound.btnReset, sc.btnUndo, sc.btnRedo, sc.btnSurprise})
                 controls.push_back(v);
 
             const ui::Rect screenRect{0, 0, float(size.w), float(size.h)};

@@ -8,6 +8,8 @@
 #include "views/Cat.h"
 #include "views/Home.h"
 #include "views/MainView.h"
+#include "views/Page1.h"
+#include "views/Page2.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
 #include "platform/RecordingAudio.h"
@@ -64,6 +66,16 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     addSection("undo", [this] {
         const LookHistory& h = game_.app().main->cat->history();
         return nlohmann::ordered_json{{"canUndo", h.canUndo()}, {"canRedo", h.canRedo()}, {"depth", h.depth()}};
+    });
+    // The category buttons of both dressing screens that are locked against a surprise.
+    addSection("locks", [this] {
+        auto ids = nlohmann::ordered_json::array();
+        const MainView& main = *game_.app().main;
+        for (const CategoryScreen* screen : {static_cast<const CategoryScreen*>(main.page1),
+                                             static_cast<const CategoryScreen*>(main.page2)})
+            for (const auto& b : screen->buttons)
+                if (b.lock == CategoryScreen::Lock::Locked) ids.push_back(b.button->id());
+        return ids;
     });
     // The favourites gallery of the home screen, shown or not: it loads from start-up on.
     addSection("gallery", [this] {

@@ -1,5 +1,6 @@
 #include "views/CategoryScreen.h"
 
+#include "GameContext.h"
 #include "classes/Globals.h"
 #include "renderers/PanelRenderer.h"
 #include "renderers/emptyScrollSkin.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <any>
+#include <utility>
 
 namespace {
 
@@ -61,7 +63,16 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
         b.button->setSmoothing(true);
         b.button->setScale(cs);
         b.button->setPosition(m, m + float(i) * (kButtonSlot + kButtonGap) * cs);
-        b.button->on_click = [this, i](ui::PointerEvent&) { categoryButton_Click(i); };
+        // A tap opens the panel; a press held long enough locks or unlocks the category
+        // instead, and its release opens nothing.
+        b.button->on_pointer_down = [this, i](ui::PointerEvent&) { pressCategory(i); };
+        for (auto* end :
+             {&b.button->on_pointer_up, &b.button->on_pointer_out, &b.button->on_pointer_cancel})
+            *end = [this](ui::PointerEvent&) { longPress_.cancel(); };
+        b.button->on_click = [this, i](ui::PointerEvent&) {
+            if (std::exchange(longPressed_, false)) return;
+            categoryButton_Click(i);
+        };
         buttons.push_back(std::move(b));
     }
 
@@ -96,10 +107,64 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
     }
     btnUndo->setPosition(columnX, m);
     btnRedo->setPosition(columnX, m + (side + kSoundGap) * s);
+    btnSurprise = add<ui::PressableImage>("btnSurprise", imgSurprise.bitmap, "imgSurprise");
+    btnSurprise->setSmoothing(true);
+    btnSurprise->setScale(s);
+    btnSurprise->setPosition(columnX, m + 2 * (side + kSoundGap) * s);
+    btnSurprise->on_click = [this](ui::PointerEvent&) { btnSurprise_Click(); };
+    // Each padlock sits over the top right corner of its button, above the buttons, and
+    // takes no press of its own.
+    for (auto& b : buttons) {
+        b.padlock = add<ui::Image>(b.button->id() + "Lock", imgLock.bitmap, "imgLock");
+        b.padlock->setSmoothing(true);
+        b.padlock->setScale(cs);
+        b.padlock->setMouseEnabled(false);
+        b.padlock->setVisible(false);
+        b.padlock->setPosition(b.button->x() + (buttonWidth - float(imgLock.bitmap->width())) * cs,
+                               b.button->y());
+    }
     btnUndo->on_click = [this](ui::PointerEvent&) { btnUndo_Click(); };
     btnRedo->on_click = [this](ui::PointerEvent&) { btnRedo_Click(); };
     main.cat->onHistoryChange([this] { showHistory(); });
     showHistory();
+}
+
+void CategoryScreen::pressCategory(std::size_t i) {
+    longPressed_ = false;
+    longPress_.cancel();
+    longPress_ = Globals::context().scheduler->delay(kLongPressMs, [this, i] {
+        longPressed_ = true;
+        toggleLock(i);
+    });
+}
+
+void CategoryScreen::toggleLock(std::size_t i) {
+    CategoryButton& b = buttons[i];
+    b.lock = b.lock == Lock::Open ? Lock::Locked : Lock::Open;
+    b.padlock->setVisible(b.lock == Lock::Locked);
+}
+
+int CategoryScreen::pick(std::mt19937& random, std::size_t n) {
+    if (n == 0) return 0;
+    return std::uniform_int_distribution<int>(0, int(n) - 1)(random);
+}
+
+void CategoryScreen::btnSurprise_Click() {
+    Cat& cat = *main_.cat;
+    const Look current = cat.look();
+    // A draw that happens to give the same look again is drawn anew; only a screen whose
+    // open categories have a single choice each can give nothing new, and then nothing
+    // changes.
+    constexpr int kDraws = 64;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        Look next = current;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].lock == Lock::Open) drawChoice(next, i, Globals::random());
+        if (next != current) {
+            cat.changeLook([&] { cat.putLook(next); });
+            return;
+        }
+    }
 }
 
 void CategoryScreen::btnUndo_Click() {
@@ -177,6 +242,8 @@ void CategoryScreen::onAddedToStage() {
     imgCategoryPanel.fill();
     imgUndo.fill();
     imgRedo.fill();
+    imgSurprise.fill();
+    imgLock.fill();
     for (auto& b : buttons) {
         b.on.fill();
         b.off.fill();

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "classes/Look.h"
 #include "parts/ConfirmationPopup.h"
 #include "services/PanelService.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/List.h"
 #include "ui/PressableImage.h"
+#include "ui/Scheduler.h"
 #include "views/ArrowScreen.h"
 #include "views/RegionPicture.h"
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ class CategoryScreen : public ArrowScreen {
         std::unique_ptr<PanelService> provider;
     };
 
+    // A locked category keeps its choice when the player asks for a surprise.
+    enum class Lock { Open, Locked };
+    // How long a press on a category button is held to lock or unlock it.
+    static constexpr double kLongPressMs = 600;
+
     struct CategoryButton {
         ui::PressableImage* button = nullptr;
         RegionPicture on;
@@ -35,6 +43,9 @@ class CategoryScreen : public ArrowScreen {
         RegionPicture off;
         std::string offName;
         std::unique_ptr<PanelService> provider;
+        Lock lock = Lock::Open;
+        // The small padlock over the button's corner, shown while it is locked.
+        ui::Image* padlock = nullptr;
         bool isOn() const;
     };
 
@@ -57,12 +68,20 @@ class CategoryScreen : public ArrowScreen {
     void historyKey(bool again);
     // Shows the history's state on the two buttons.
     void showHistory();
+    // A new look for the screen's six categories from the game's random source, different
+    // from the one the cat shows; locked categories keep theirs. One press is one step.
+    void btnSurprise_Click();
+    // Locks category i, or unlocks it; what a long press on its button does.
+    void toggleLock(std::size_t i);
 
     std::vector<CategoryButton> buttons;
     ui::PressableImage* btnUndo = nullptr;
     ui::PressableImage* btnRedo = nullptr;
     RegionPicture imgUndo{"btnUndo"};
     RegionPicture imgRedo{"btnRedo"};
+    ui::PressableImage* btnSurprise = nullptr;
+    RegionPicture imgSurprise{"btnSurprise"};
+    RegionPicture imgLock{"imgLock"};
     ui::Group* categoryPanel = nullptr;
     RegionPicture imgCategoryPanel{"categoryPanel"};
     ui::List* pnlList = nullptr;
@@ -77,8 +96,18 @@ class CategoryScreen : public ArrowScreen {
     void setResetMessage(std::unique_ptr<ConfirmationPopup> message);
     // What choosing an entry does, by the entry's group; the screen knows its own groups.
     virtual void applyEntry(const PanelEntry& entry) = 0;
+    // Draws a random choice for category i into look, from random.
+    virtual void drawChoice(Look& look, std::size_t i, std::mt19937& random) const = 0;
+    // A whole number from 0 to n - 1, evenly, from random.
+    static int pick(std::mt19937& random, std::size_t n);
     void onAddedToStage() override;
 
   private:
     void showList(PanelList list);
+    void pressCategory(std::size_t i);
+
+    // The pending lock of the button held down, and whether the press that is ending locked
+    // or unlocked, so its release opens no panel.
+    ui::DelayHandle longPress_;
+    bool longPressed_ = false;
 };

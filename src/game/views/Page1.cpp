@@ -53,6 +53,24 @@ void Page1::applyEntry(const PanelEntry& entry) {
     }
 }
 
+void Page1::drawChoice(Look& look, std::size_t i, std::mt19937& random) const {
+    // In the order of the buttons: the fur, then the five feature layers.
+    if (i == 0) {
+        look.fur = service_cat::matrixOf(
+            service_cat::PALETTE[std::size_t(pick(random, service_cat::PALETTE.size()))]);
+        return;
+    }
+    const std::pair<Look::Layer, const ui::Observable<Collection>*> layers[] = {
+        {Look::Ears, &Globals::EARS},
+        {Look::Mouth, &Globals::MOUTHS},
+        {Look::Eyes, &Globals::EYES},
+        {Look::Chest, &Globals::CHESTS},
+        {Look::Tail, &Globals::TAILS}};
+    if (i - 1 >= std::size(layers)) return;
+    auto [layer, items] = layers[i - 1];
+    look.items[layer] = pick(random, items->get().size());
+}
+
 void Page1::btnPrevious_Click() {
     Globals::playEffect(Globals::SND_PREV);
     // Home is quiet: the ambient sounds stop, and the next Start counts from 0 again.

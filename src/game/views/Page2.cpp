@@ -1,6 +1,7 @@
 #include "views/Page2.h"
 
 #include "classes/Globals.h"
+#include "classes/Images.h"
 #include "parts/popupResetCat2.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
@@ -50,6 +51,22 @@ void Page2::applyEntry(const PanelEntry& entry) {
     } else if (entry.group == "BACKGROUND") {
         // Background entries carry no value: the entry's place in the list is the background.
         cat.putBackground(entry.index);
+    }
+}
+
+void Page2::drawChoice(Look& look, std::size_t i, std::mt19937& random) const {
+    // In the order of the buttons: the five accessory layers, then the background.
+    const std::pair<Look::Layer, const ui::Observable<Collection>*> layers[] = {
+        {Look::Hat, &Globals::HATS},
+        {Look::Tattoo, &Globals::TATTOOS},
+        {Look::Collar, &Globals::COLLARS},
+        {Look::Sunglasses, &Globals::SUNGLASSES},
+        {Look::Shoes, &Globals::SHOES}};
+    if (i < std::size(layers)) {
+        auto [layer, items] = layers[i];
+        look.items[layer] = pick(random, items->get().size());
+    } else {
+        look.background = pick(random, std::size_t(Images::familySize("icon_background")));
     }
 }
 

@@ -32,4 +32,5 @@ class Page2 : public CategoryScreen {
 
   protected:
     void applyEntry(const PanelEntry& entry) override;
+    void drawChoice(Look& look, std::size_t i, std::mt19937& random) const override;
 };
