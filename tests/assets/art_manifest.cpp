@@ -197,8 +197,8 @@ TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
     }
     for (const auto& name : expected)
         EXPECT_TRUE(has(name)) << "missing " << name;
-    EXPECT_EQ(navigation, 55u);
-    EXPECT_EQ(regions().size(), 513u);
+    EXPECT_EQ(navigation, 56u);
+    EXPECT_EQ(regions().size(), 514u);
 }
 
 TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {

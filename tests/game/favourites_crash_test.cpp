@@ -1,7 +1,9 @@
 // The favourites survive a crash at any moment: a child process adds and deletes photos in
 // a loop on the real store and is killed with SIGKILL at a random moment, over and over.
 // After each kill the store must open, number its favourites from 1 without gaps, and hold
-// exactly the photos of the last completed operation, give or take the one under way.
+// exactly the photos of the last completed operation, give or take the one under way, each
+// with the look it was stored with (or none, for those stored without one) and no look left
+// over without its photo.
 
 #include "TempFolder.h"
 #include "classes/Favourites.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -43,6 +46,13 @@ Bytes photoFor(platform::PictureCodec& codec, uint32_t serial) {
     return codec.encodeJpeg(photo, Favourites::kJpegQuality);
 }
 
+// The look stored with a photo: most carry one naming their serial, every fifth none, as a
+// favourite from before looks were kept.
+std::optional<std::string> lookFor(uint32_t serial) {
+    if (serial % 5 == 0) return std::nullopt;
+    return "{\"serial\":" + std::to_string(serial) + "}";
+}
+
 // What the child reports through its pipe: 'A' serial before an add, 'D' position before a
 // delete, and 'k' once the operation is on storage. Fixed-size records, so a kill never
 // leaves half a record that could be misread.
@@ -67,7 +77,8 @@ struct Record {
         if (add) {
             Bytes jpeg = photoFor(codec, serial);
             send({'A', serial});
-            if (favourites.addJpeg(jpeg) != Favourites::AddResult::Stored) ::_exit(4);
+            if (favourites.addJpeg(jpeg, lookFor(serial)) != Favourites::AddResult::Stored)
+                ::_exit(4);
             ++serial;
         } else {
             const uint32_t n = 1 + random() % uint32_t(count);
@@ -163,6 +174,15 @@ TEST_F(FavouritesCrashTest, EveryKillLeavesTheLastCompletedStateOrTheOneUnderWay
         const auto keys = favourites.list();
         for (size_t i = 0; i < keys.size(); ++i)
             EXPECT_EQ(keys[i], Favourites::keyOf(int(i) + 1));
+        // Each photo with its own look, and no look beyond the last photo.
+        for (size_t i = 0; i < stored.size(); ++i)
+            EXPECT_EQ(favourites.readLook(int(i) + 1), lookFor(uint32_t(stored[i])))
+                << "favourite " << i + 1;
+        for (const auto& key : store.keys()) {
+            if (key.starts_with("FavouriteLook")) {
+                EXPECT_LE(std::stoi(key.substr(13)), int(stored.size())) << key;
+            }
+        }
     }
     // The kills have to land inside operations, not only between them, for the test to mean
     // anything; nearly all of them do, as an operation is most of the child's time.

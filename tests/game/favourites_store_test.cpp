@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,80 @@ TEST_F(FavouritesTest, ARefusedAddOrDeleteIsTakenBackAndNamesItsCause) {
         Favourites again(*reopened);
         EXPECT_EQ(tags(again), (std::vector<int>{1, 2, 3})) << "on storage";
     }
+}
+
+} // namespace
+
+namespace {
+
+class FavouriteLooks : public TempFolderTest {
+  protected:
+    std::unique_ptr<platform::SqliteStore> open() {
+        return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet");
+    }
+};
+
+using MaybeLook = std::optional<std::string>;
+
+// The look kept with each photo goes wherever the photo goes: a delete renumbers both in its
+// one flush, a photo stored without a look (as before looks were kept) stays without one, and
+// nothing is left behind beyond the last photo.
+TEST_F(FavouriteLooks, ADeleteRenumbersTheLooksWithTheirPhotos) {
+    struct Case {
+        const char* name;
+        std::vector<MaybeLook> stored;
+        int deleted;
+        std::vector<MaybeLook> left;
+    };
+    const Case cases[] = {
+        {"first of three", {"a", "b", "c"}, 1, {"b", "c"}},
+        {"middle of three", {"a", "b", "c"}, 2, {"a", "c"}},
+        {"last of three", {"a", "b", "c"}, 3, {"a", "b"}},
+        {"one without a look moves down", {"a", std::nullopt, "c"}, 1, {std::nullopt, "c"}},
+        {"the one without a look goes", {"a", std::nullopt, "c"}, 2, {"a", "c"}},
+        {"none has a look", {std::nullopt, std::nullopt}, 1, {std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        {
+            auto store = open();
+            Favourites favourites(*store);
+            int tag = 1;
+            for (const MaybeLook& look : c.stored)
+                ASSERT_EQ(favourites.addJpeg(photoBytes(tag++), look),
+                          Favourites::AddResult::Stored);
+            ASSERT_EQ(favourites.remove(c.deleted), Favourites::RemoveResult::Removed);
+        }
+        auto store = open();
+        Favourites favourites(*store);
+        ASSERT_EQ(favourites.count(), int(c.left.size()));
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_EQ(favourites.readLook(int(i) + 1), c.left[i]) << "favourite " << i + 1;
+        for (const auto& key : store->keys())
+            EXPECT_FALSE(key == Favourites::lookKeyOf(int(c.stored.size()))) << "left behind";
+    }
+}
+
+// A store from before looks were kept reads as before, and a look left without its photo is
+// never given to the next photo stored under that number.
+TEST_F(FavouriteLooks, AnOldStoreAndAStrayLookGiveNoLook) {
+    {
+        auto store = open();
+        store->set("Favourite1", platform::base64Encode(photoBytes(1)));
+        store->set("Favourite2", platform::base64Encode(photoBytes(2)));
+        store->set(Favourites::lookKeyOf(3), std::string("{\"hat\":\"imgHat2\"}"));
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = open();
+    Favourites favourites(*store);
+    EXPECT_EQ(favourites.count(), 2);
+    EXPECT_FALSE(favourites.readLook(1));
+    EXPECT_FALSE(favourites.readLook(3)) << "no photo, no look";
+    ASSERT_EQ(favourites.addJpeg(photoBytes(3)), Favourites::AddResult::Stored);
+    EXPECT_FALSE(favourites.readLook(3));
+    ASSERT_EQ(favourites.addJpeg(photoBytes(4), std::string("{}")), Favourites::AddResult::Stored);
+    EXPECT_EQ(favourites.readLook(4), std::string("{}"));
 }
 
 } // namespace

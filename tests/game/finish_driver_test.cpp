@@ -50,15 +50,18 @@ TEST_F(FinishRun, AFavouriteTakenOnTheFinishScreenOutlivesARestart) {
     EXPECT_EQ(first["Favourite1"]["type"], "text");
     // A screen-size JPEG as Base64 text.
     EXPECT_GT(first["Favourite1"]["length"].get<int>(), 10000);
-    // The store holds the photo under its own number and nothing else beside the settings.
+    // The store holds the photo and the look of its cat under its own number, and nothing
+    // else beside the settings.
+    EXPECT_EQ(first["FavouriteLook1"]["type"], "text");
     for (const auto& [key, value] : first.items())
-        EXPECT_TRUE(key == "Favourite1" || key == "GameSound" || key == "GameSoundFx" ||
-                    key == "DeviceIdentifier")
+        EXPECT_TRUE(key == "Favourite1" || key == "FavouriteLook1" || key == "GameSound" ||
+                    key == "GameSoundFx" || key == "DeviceIdentifier")
             << key;
 
     const json again = storeAfter("advance 1100\nstore\n");
     ASSERT_TRUE(again.contains("Favourite1")) << again.dump();
     EXPECT_EQ(again["Favourite1"], first["Favourite1"]);
+    EXPECT_EQ(again["FavouriteLook1"], first["FavouriteLook1"]);
     EXPECT_EQ(again["GameSound"], first["GameSound"]);
 }
 

@@ -569,6 +569,22 @@ void iconPadlock(cairo_t* cr, double lw) {
     }, style::kOutline, 0, 0);
 }
 
+// A pencil, point down to the left: dress this cat again.
+void iconPencil(cairo_t* cr, double lw) {
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, M_PI / 4);
+    paintShape(cr, [](cairo_t* c) { roundedRectPath(c, -11, -40, 22, 52, 4); }, style::kYellow, 0, lw);
+    paintShape(cr, [](cairo_t* c) { roundedRectPath(c, -11, -44, 22, 12, 4); }, style::kPink, 0, lw);
+    paintShape(cr, [](cairo_t* c) {
+        cairo_move_to(c, -11, 12);
+        cairo_line_to(c, 11, 12);
+        cairo_line_to(c, 0, 36);
+        cairo_close_path(c);
+    }, Rgb::hex(0xF3D6B0), 0, lw);
+    cairo_restore(cr);
+}
+
 void iconHeart(cairo_t* cr, double lw) {
     paintShape(cr, [](cairo_t* c) { heartPath(c, 50, 52, 74); }, style::kWhite, 0, lw);
 }
@@ -1912,6 +1928,7 @@ std::vector<Piece> navigationPieces() {
     out.push_back(roundButton("btnFacebook", 48, Rgb::hex(0x3B6FD4), iconShare, 28));
     out.push_back(roundButton("btnMail", 48, style::kOrange, iconEnvelope, 32));
     out.push_back(roundButton("btnDelete", 48, style::kRed, iconBin, 30));
+    out.push_back(roundButton("btnEdit", 48, style::kGreen, iconPencil, 32));
     out.push_back({"btnClose", 34, 33, [](cairo_t* cr) {
         roundPlate(cr, 17, 16.5, 14.5, style::kRed, 2.6);
         inBox(cr, 17, 16.5, 19, [&](double lw) { iconCross(cr, lw, style::kWhite); });

@@ -11,6 +11,10 @@ std::string Favourites::keyOf(int n) {
     return "Favourite" + std::to_string(n);
 }
 
+std::string Favourites::lookKeyOf(int n) {
+    return "FavouriteLook" + std::to_string(n);
+}
+
 bool Favourites::holdsPhoto(int n) const {
     // Only the type is asked for, so no photo is read.
     return store_.typeOf(keyOf(n)) == platform::KeyValueStore::Type::Text;
@@ -32,15 +36,17 @@ Favourites::RemoveResult removeResultOf(FlushResult refused) {
 
 } // namespace
 
-Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCodec& codec) {
+Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCodec& codec,
+                                      const std::optional<std::string>& look) {
     // With every number taken nothing would be stored, so the photo is not even encoded.
     if (count() >= kMaxFavourites) return addJpeg({});
     auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
     if (jpeg.empty()) return AddResult::NoRoom;
-    return addJpeg(jpeg);
+    return addJpeg(jpeg, look);
 }
 
-Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
+Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg,
+                                          const std::optional<std::string>& look) {
     // Whatever an earlier refused flush left in memory goes first, so that a refusal below
     // takes back this photo alone.
     if (const auto earlier = store_.commit(); earlier != FlushResult::Stored)
@@ -51,6 +57,10 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg) {
         return AddResult::Full;
     }
     store_.set(keyOf(k + 1), platform::base64Encode(jpeg));
+    if (look)
+        store_.set(lookKeyOf(k + 1), *look);
+    else
+        store_.remove(lookKeyOf(k + 1));
     const auto stored = store_.commit();
     if (stored == FlushResult::Stored) return AddResult::Stored;
     // Taken back out of memory too, so that a later flush of some other change does not
@@ -64,12 +74,17 @@ int Favourites::closeGaps() {
     for (int m = 1; m <= kMaxFavourites; ++m) {
         const std::string key = keyOf(m);
         const auto type = store_.typeOf(key);
-        if (!type) continue;
-        if (*type != platform::KeyValueStore::Type::Text) {
-            store_.remove(key);
+        // A look goes wherever its photo goes, and with it.
+        if (!type || *type != platform::KeyValueStore::Type::Text) {
+            if (type) store_.remove(key);
+            if (store_.typeOf(lookKeyOf(m))) store_.remove(lookKeyOf(m));
             continue;
         }
-        if (m != next) store_.rename(key, keyOf(next));
+        if (m != next) {
+            store_.rename(key, keyOf(next));
+            if (store_.typeOf(lookKeyOf(next))) store_.remove(lookKeyOf(next));
+            if (store_.typeOf(lookKeyOf(m))) store_.rename(lookKeyOf(m), lookKeyOf(next));
+        }
         ++next;
     }
     return next - 1;
@@ -99,6 +114,11 @@ std::vector<int> Favourites::numbers() const {
 std::optional<std::string> Favourites::readText(int n) const {
     if (n < 1 || n > kMaxFavourites) return std::nullopt;
     return store_.getText(keyOf(n));
+}
+
+std::optional<std::string> Favourites::readLook(int n) const {
+    if (n < 1 || n > kMaxFavourites || !holdsPhoto(n)) return std::nullopt;
+    return store_.getText(lookKeyOf(n));
 }
 
 std::optional<std::vector<uint8_t>> Favourites::read(int n) const {

@@ -26,6 +26,10 @@ class Bitmap;
 // is one flush: a crash keeps either the old or the new numbering, never half of it. An add
 // or delete that storage refuses is taken back whole, also in memory, and says why.
 //
+// Beside each photo the store may hold the look of the cat in it under "FavouriteLook" + N,
+// a small text written, renumbered and removed in the same flush as its photo, so a crash
+// leaves both or neither. A favourite from before looks were kept has none.
+//
 // The class keeps no state of its own: every call reads the store, so several instances
 // over one store always agree.
 class Favourites {
@@ -49,9 +53,12 @@ class Favourites {
     };
 
     // Encodes the photo as JPEG at quality 80 and keeps it as the newest favourite.
-    AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec);
+    // With a look, that look is kept with it.
+    AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec,
+                  const std::optional<std::string>& look = std::nullopt);
     // The same for a photo already encoded.
-    AddResult addJpeg(std::span<const uint8_t> jpeg);
+    AddResult addJpeg(std::span<const uint8_t> jpeg,
+                      const std::optional<std::string>& look = std::nullopt);
 
     int count() const;
     // The keys of the favourites that exist, in ascending number: "Favourite1" ...
@@ -63,11 +70,15 @@ class Favourites {
     std::optional<std::vector<uint8_t>> read(int n) const;
     // The stored Base64 text of favourite n.
     std::optional<std::string> readText(int n) const;
+    // The look kept with favourite n; nothing for a favourite without one.
+    std::optional<std::string> readLook(int n) const;
     // Removes favourite n (its key number); the later ones move down to close the gap.
     RemoveResult remove(int n);
 
     // "Favourite" + n.
     static std::string keyOf(int n);
+    // "FavouriteLook" + n.
+    static std::string lookKeyOf(int n);
 
   private:
     // Whether "Favourite" + n holds a photo (a text; the number 0 marks a deleted one).

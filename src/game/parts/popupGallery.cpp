@@ -127,6 +127,9 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
         buttonRow->add<ui::PressableImage>("btnFacebook", imgFacebook.bitmap, "imgFacebook");
     btnMail = buttonRow->add<ui::PressableImage>("btnMail", imgMail.bitmap, "imgMail");
     btnDelete = buttonRow->add<ui::PressableImage>("btnDelete", imgDelete.bitmap, "imgDelete");
+    btnEdit = buttonRow->add<ui::PressableImage>("btnEdit", imgEdit.bitmap, "imgEdit");
+    btnEdit->setVisible(false);
+    btnEdit->on_click = [this](ui::PointerEvent&) { btnEdit_Click(); };
     btnClose->on_click = [this](ui::PointerEvent&) { btnClose_Click(); };
     btnPrevious->on_click = [this](ui::PointerEvent&) { btnPrevious_Click(); };
     btnNext->on_click = [this](ui::PointerEvent&) { btnNext_Click(); };
@@ -165,7 +168,8 @@ popupGallery::~popupGallery() {
 }
 
 void popupGallery::onAddedToStage() {
-    for (auto* picture : {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete})
+    for (auto* picture :
+         {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete, &imgEdit})
         picture->fill();
 }
 
@@ -441,6 +445,8 @@ std::size_t popupGallery::photoBytes() const {
 
 void popupGallery::checkCounter() {
     txtCounter->setText(std::to_string(CURRENT_IMAGE) + " / " + std::to_string(imgArr.size()));
+    const int key = keyShown();
+    btnEdit->setVisible(key > 0 && favourites() && favourites()->readLook(key));
     hideBusy();
 }
 
@@ -532,6 +538,13 @@ void popupGallery::btnDelete_Click() {
     if (keyShown() <= 0) return;
     deleteFavourite->imageID = keyShown();
     deleteFavourite->setVisible(true);
+}
+
+void popupGallery::btnEdit_Click() {
+    Globals::playEffect(Globals::SND_SELECT);
+    const int key = keyShown();
+    if (key <= 0 || !favourites()) return;
+    if (auto look = favourites()->readLook(key); look && on_edit) on_edit(*look);
 }
 
 int popupGallery::keyShown() const {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ class popupGallery : public ui::Group {
     void btnFacebook_Click();
     void btnMail_Click();
     void btnDelete_Click();
+    // Dress the cat in view again: hands its stored look to on_edit.
+    void btnEdit_Click();
+    std::function<void(const std::string& look)> on_edit;
     // The key number of the favourite shown (picture CURRENT_IMAGE of the strip); 0 when none.
     int keyShown() const;
     // Tells the player that a delete could not be stored, and why; the photo stays.
@@ -79,6 +83,8 @@ class popupGallery : public ui::Group {
     ui::PressableImage* btnFacebook = nullptr;
     ui::PressableImage* btnMail = nullptr;
     ui::PressableImage* btnDelete = nullptr;
+    // Shown only for a picture whose look was kept with it.
+    ui::PressableImage* btnEdit = nullptr;
     ui::HGroup* buttonRow = nullptr;
     ui::Group* LoaderBar = nullptr;
     popupDeleteFavourite* deleteFavourite = nullptr;
@@ -106,6 +112,7 @@ class popupGallery : public ui::Group {
     RegionPicture imgFacebook{"btnFacebook"};
     RegionPicture imgMail{"btnMail"};
     RegionPicture imgDelete{"btnDelete"};
+    RegionPicture imgEdit{"btnEdit"};
 
     // Loads looked at ahead of the one being added, so that a long list fills the strip in a
     // few frames instead of one favourite a frame.

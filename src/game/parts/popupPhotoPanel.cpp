@@ -223,7 +223,7 @@ void popupPhotoPanel::saveToFavourites() {
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
         auto result = Favourites::AddResult::CannotWrite;
         if (photo && Globals::SHA_OBJ && context.codec)
-            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec);
+            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec, photoLook);
         if (result == Favourites::AddResult::Stored) {
             // The name only marks that this photo is kept; it is stored nowhere.
             fileFav = dateFileName(context.system ? context.system->localNow()

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class popupPhotoPanel : public ui::Group {
     std::string fileFacebook;
     std::string fileEmail;
     std::string fileFav;
+    // The look of the cat in the photo, kept with it when it becomes a favourite.
+    std::optional<std::string> photoLook;
     // The one HTTP client of all the panel's uploads.
     platform::HttpClient* Uploader = nullptr;
 

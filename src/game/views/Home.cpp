@@ -3,7 +3,9 @@
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/LookText.h"
 #include "parts/popupGallery.h"
+#include "views/Cat.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
 
@@ -78,6 +80,7 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     // Made last so it lies above the buttons; it starts loading the favourites now, so they
     // are ready by the time the player first opens it.
     photoGallery = add<popupGallery>(width, height);
+    photoGallery->on_edit = [this](const std::string& look) { editFavourite(look); };
 }
 
 void Home::onAddedToStage() {
@@ -96,6 +99,20 @@ void Home::btnStart_Click() {
 void Home::btnGallery_Click() {
     Globals::playEffect(Globals::SND_SELECT);
     photoGallery->open(pageContent->paddingBottom());
+}
+
+void Home::editFavourite(const std::string& lookText) {
+    Cat& cat = *main_.cat;
+    Look fallback = cat.look();
+    fallback.items.fill(0);
+    fallback.fur = Globals::defaultFurColour();
+    fallback.background = 0;
+    const Look look = LookText::read(lookText, fallback);
+    // One step of the history, like any other change of the look.
+    cat.changeLook([&] { cat.putLook(look); });
+    photoGallery->setVisible(false);
+    main_.timer.start();
+    main_.goToPage(3, MainView::Direction::Forward);
 }
 
 void Home::btnMoregames_Click() {

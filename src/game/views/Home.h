@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/LinearGroup.h"
@@ -17,6 +19,9 @@ class Home : public ui::Group {
     void btnStart_Click();
     void btnGallery_Click();
     void btnMoregames_Click();
+    // Puts a favourite's stored look on the cat and goes to the finish screen for a new
+    // photo; what the look names that no longer exists is the first choice of its layer.
+    void editFavourite(const std::string& lookText);
 
     ui::Image* startPageBg = nullptr;
     ui::Image* startPageCat = nullptr;

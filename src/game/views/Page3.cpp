@@ -1,5 +1,7 @@
 #include "views/Page3.h"
 
+#include "classes/LookText.h"
+
 #include "GameContext.h"
 #include "classes/Globals.h"
 #include "parts/popupPhotoPanel.h"
@@ -94,6 +96,7 @@ void Page3::takePhoto() {
         if (photo) {
             Globals::BMPDATAPHOTO = photo;
             Globals::SNAPPHOTO = photo;
+            photoPanel->photoLook = LookText::write(cat.look());
         }
     }
     pageButtons->setVisible(true);
