@@ -120,7 +120,7 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
         b.padlock->setScale(cs);
         b.padlock->setMouseEnabled(false);
         b.padlock->setVisible(false);
-        b.padlock->setPosition(b.button->x() + (buttonWidth - float(imgLock.bitmap->width())) * cs,
+        b.padlock->setPosition(b.button->x() + (buttonWidth - imgLock.bitmap->logicalWidth()) * cs,
                                b.button->y());
     }
     btnUndo->on_click = [this](ui::PointerEvent&) { btnUndo_Click(); };
