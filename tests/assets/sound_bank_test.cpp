@@ -1,5 +1,7 @@
 // Checks the sounds that soundgen wrote into the asset folder, decoded the way the
 // game decodes them: SDL_mixer on the dummy audio driver, read from the chunk.
+#include "Loudness.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -219,16 +221,34 @@ TEST_F(SoundBank, EverySoundDecodesWithASensibleLength) {
     EXPECT_LT(load("SND_CATBARK2").seconds(), load("SND_CATBARK1").seconds()) << "the second meow is the shorter";
 }
 
-TEST_F(SoundBank, EverySoundIsNormalisedBelowFullScale) {
+TEST_F(SoundBank, EveryPeakStaysUnderOneDecibelBelowFullScale) {
     std::vector<std::string> all = kEffects;
     all.push_back(kMusic);
     for (const std::string& name : all) {
         const Sound& s = load(name);
         float peak = 0.0f;
         for (float v : s.samples) peak = std::max(peak, std::fabs(v));
-        EXPECT_LT(peak, 0.99f) << name << " reaches full scale and clips";
-        EXPECT_GT(peak, 0.7f) << name << " is quieter than the others (peak " << peak << ")";
+        EXPECT_LT(peak, 0.891f) << name << " peaks above -1 dBFS (" << peak << ")";
+        EXPECT_GT(peak, 0.05f) << name << " is nearly silent (peak " << peak << ")";
     }
+}
+
+TEST_F(SoundBank, EffectsShareOneLoudnessAndTheMusicSitsUnderThem) {
+    // Measured on what SDL_mixer plays, both speakers: a meow as loud as a click
+    // to the ear, and the music far enough under them that every press is heard.
+    std::vector<double> effects;
+    for (const std::string& name : kEffects) {
+        const double lufs = soundgen::integratedLoudness(load(name).samples, kChannels, kRate);
+        EXPECT_NEAR(lufs, soundgen::kEffectLoudness, 1.0) << name;
+        effects.push_back(lufs);
+    }
+    const auto [quietest, loudest] = std::minmax_element(effects.begin(), effects.end());
+    EXPECT_LT(*loudest - *quietest, 1.5) << "the effects spread over " << *loudest - *quietest << " LU";
+    double mean = 0.0;
+    for (double e : effects) mean += e / double(effects.size());
+    const double music = soundgen::integratedLoudness(load(kMusic).samples, kChannels, kRate);
+    EXPECT_GE(mean - music, 6.0) << "music at " << music << " LUFS, effects at " << mean;
+    EXPECT_LE(mean - music, 10.0) << "music at " << music << " LUFS, effects at " << mean;
 }
 
 TEST_F(SoundBank, EffectsBeginAndEndAtSilence) {

@@ -3,9 +3,11 @@
 // The effects and cat sounds are synthesised here (Effects.cpp). The music is the
 // ABC tune beside this file, turned into MIDI by abc2midi, rendered by fluidsynth
 // with a General MIDI soundfont and folded into a seamless loop (Loop.cpp). Every
-// sound is then encoded by oggenc with a fixed stream serial number, so two runs
+// effect is brought to one loudness and the music to a lower one (Loudness.cpp),
+// so no press is louder or softer than another. Every sound is then encoded by oggenc with a fixed stream serial number, so two runs
 // give the same files. Independent sounds are made on several threads.
 #include "Effects.h"
+#include "Loudness.h"
 #include "Loop.h"
 #include "Tune.h"
 #include "Wav.h"
@@ -82,6 +84,7 @@ void makeEffect(const Settings& s, const std::string& name, unsigned serial) {
     audio.channels = 1;
     audio.sampleRate = kSampleRate;
     audio.samples = synthesise(name);
+    normaliseLoudness(audio.samples, audio.channels, audio.sampleRate, kEffectLoudness, kPeakCeilingDb, name.c_str());
     const fs::path wav = s.workDir / (name + ".wav");
     writeWav16(wav.string(), audio);
     encode(s, wav, name, serial);
@@ -102,12 +105,12 @@ void makeMusic(const Settings& s, unsigned serial) {
     run({s.abc2midi, s.tune.string(), "-o", midi.string(), "-silent"});
     requireFile(midi, "abc2midi");
     // Fixed settings: timing by sample count (not the wall clock), one thread,
-    // float output so nothing is clipped or dithered before we normalise.
+    // float output so nothing is clipped or dithered before we set its loudness.
     run({s.fluidsynth, "-n", "-i", "-q", "-r", std::to_string(kSampleRate), "-g", "0.5", "-o", "synth.cpu-cores=1",
          "-o", "player.timing-source=sample", "-T", "wav", "-O", "float", "-F", rendering.string(),
          s.soundfont.string(), midi.string()});
     Audio loop = foldLoop(readWav(rendering.string()), tuneFrames(timing, kSampleRate));
-    normalisePeak(loop.samples, kTargetPeak);
+    normaliseLoudness(loop.samples, loop.channels, loop.sampleRate, kMusicLoudness, kPeakCeilingDb, kMusic.c_str());
     const fs::path wav = s.workDir / (kMusic + ".wav");
     writeWav16(wav.string(), loop);
     encode(s, wav, kMusic, serial);
