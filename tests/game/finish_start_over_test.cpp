@@ -91,6 +91,25 @@ TEST_P(StartOverTest, YesPutsEverythingBackAndGoesHome) {
     EXPECT_FALSE(game_->app().imgSnapR->visible());
 }
 
+TEST_P(StartOverTest, TheSlideHomeShowsTheCatAsThePlayerLeftIt) {
+    // The finish screen with the dressed cat and its bubble; the picture that slides out
+    // must be this, not the cat already reset under the finish screen's buttons.
+    auto before = game_->screenshot();
+    play("tap btnStartOver\ntap btnYes\n");
+    ui::Image& outgoing = *game_->app().imgSnapR;
+    ASSERT_TRUE(outgoing.visible());
+    ASSERT_TRUE(outgoing.bitmap());
+    ASSERT_EQ(outgoing.bitmap()->width(), before->width());
+    ASSERT_EQ(outgoing.bitmap()->height(), before->height());
+    int differing = 0;
+    for (int y = 0; y < before->height(); ++y)
+        for (int x = 0; x < before->width(); ++x)
+            differing += outgoing.bitmap()->getPixel32(x, y) != before->getPixel32(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the outgoing picture that the player did not see";
+    // The home screen comes in from the left.
+    EXPECT_EQ(game_->app().imgSnapL->x(), -before->width());
+}
+
 TEST_P(StartOverTest, NoLeavesEverythingAsItWas) {
     const int musicBefore = musicStarts();
     const float x = cat_->displayText->x(), y = cat_->displayText->y();

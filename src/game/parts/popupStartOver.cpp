@@ -13,6 +13,10 @@ popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, f
       main_(main), editor_(editor) {}
 
 void popupStartOver::confirmed() {
+    // The slide home shows the finish screen as the player left it: its picture is taken
+    // before anything is reset, with the question already gone.
+    setVisible(false);
+    main_.keepOutgoingPicture(MainView::Direction::Backward);
     main_.timer.reset();
     // The new cat and its empty bubble are one step of the history: taking it back gives the
     // whole look back.
@@ -31,7 +35,5 @@ void popupStartOver::confirmed() {
         if (auto* audio = Globals::context().audio) audio->stop(Globals::SND_CHANNEL);
         main_.app().checkMusicSound();
     }
-    // Hidden before the move, so the picture that slides out shows the screen without it.
-    setVisible(false);
     main_.goToPage(0, MainView::Direction::Backward);
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,13 @@ void MainView::showScreen(int n) {
     page3->setVisible(n == 3);
 }
 
+void MainView::keepOutgoingPicture(Direction direction) {
+    ui::Image* outgoing = direction == Direction::Forward ? imgSnapL_ : imgSnapR_;
+    if (!outgoing) return;
+    Globals::snapShoot(*this, *outgoing);
+    keptOutgoing_ = direction;
+}
+
 void MainView::goToPage(int n, Direction direction) {
     Globals::CURRENT_PAGE = n;
     bool forward = direction == Direction::Forward;
@@ -88,8 +96,9 @@ void MainView::goToPage(int n, Direction direction) {
 
     ui::Image* outgoing = forward ? imgSnapL_ : imgSnapR_;
     ui::Image* incoming = forward ? imgSnapR_ : imgSnapL_;
+    const std::optional<Direction> kept = std::exchange(keptOutgoing_, std::nullopt);
     if (outgoing) {
-        Globals::snapShoot(*this, *outgoing);
+        if (kept != direction) Globals::snapShoot(*this, *outgoing);
         outgoing->setX(0);
         outgoing->setVisible(true);
     }

@@ -5,6 +5,8 @@
 #include "ui/Timer.h"
 #include "ui/Tween.h"
 
+#include <optional>
+
 class Cat;
 class Home;
 class Mimblet_iOS_opt;
@@ -33,6 +35,10 @@ class MainView : public ui::Group {
     // Goes to screen n (0 home, 1 features, 2 accessories, 3 finish). Returns at once; the
     // slide runs on for 0.6 s.
     void goToPage(int n, Direction direction);
+    // Takes the picture that the next move in this direction slides out, now: for a move
+    // that changes the screen first (start over resets the cat), so the slide shows what
+    // the player left rather than the change.
+    void keepOutgoingPicture(Direction direction);
 
     Mimblet_iOS_opt& app() { return app_; }
 
@@ -52,4 +58,5 @@ class MainView : public ui::Group {
     ui::Image* imgSnapR_ = nullptr;
     ui::Tween slideL_;
     ui::Tween slideR_;
+    std::optional<Direction> keptOutgoing_;
 };
