@@ -37,6 +37,9 @@ constexpr float kArrowGap = 18;
 constexpr float kCloseSize = 40;
 constexpr float kCloseMargin = 12;
 constexpr float kLoaderSize = 40;
+// The retry button sits under the three lines of the error text.
+constexpr float kRetrySize = 48;
+constexpr float kRetryGap = 64;
 
 constexpr double kScrollMs = 450;
 constexpr double kTitleOutMs = 180;
@@ -160,8 +163,14 @@ MoreToviGames::MoreToviGames(GameContext& context)
     lblConnectionError->setColor(0xFFFFFF);
     lblConnectionError->setTextAlign(ui::TextAlign::Center);
     lblConnectionError->setMaxLines(3);
+    btnRetry = add<ui::Image>("btnRetry");
+    btnRetry->on_pointer_down = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_DOWN_BRIGHTNESS); };
+    btnRetry->on_pointer_up = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS); };
+    btnRetry->on_pointer_out = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS); };
+    btnRetry->on_click = [this](ui::PointerEvent&) { btnRetry_Clik(); };
     LoaderBar->setVisible(false);
     lblConnectionError->setVisible(false);
+    btnRetry->setVisible(false);
 
     anim.ease = powerEasing;
     anim.setDuration(kScrollMs);
@@ -217,6 +226,8 @@ void MoreToviGames::loadPictures() {
     btnLeft->setBitmap(Images::picture("Left_OFF"), "Left_OFF");
     btnRight->setBitmap(Images::picture("Right_OFF"), "Right_OFF");
     btnClose->setBitmap(Images::picture("btnX"), "btnX");
+    // The round arrow of the game's own reset button reads as "again" without a word.
+    btnRetry->setBitmap(Images::copy("btnReset"), "btnReset");
     layoutChildren();
 }
 
@@ -260,12 +271,17 @@ void MoreToviGames::layoutChildren() {
     LoaderBar->setPosition(std::floor((w - kLoaderSize) / 2), viewportY + (kViewportHeight - kLoaderSize) / 2);
     lblConnectionError->setWidth(std::min(w - 80, kPageStep));
     lblConnectionError->setPosition(std::floor((w - lblConnectionError->width()) / 2), viewportY + kViewportHeight / 2 - 30);
+    btnRetry->setSize(kRetrySize, kRetrySize);
+    btnRetry->setPosition(std::floor((w - kRetrySize) / 2), viewportY + kViewportHeight / 2 + kRetryGap);
 }
 
 void MoreToviGames::onAddedToStage() { initComponent(); }
 
 void MoreToviGames::showLoaderBar(bool shown) { LoaderBar->setVisible(shown); }
-void MoreToviGames::showConnectionError(bool shown) { lblConnectionError->setVisible(shown); }
+void MoreToviGames::showConnectionError(bool shown) {
+    lblConnectionError->setVisible(shown);
+    btnRetry->setVisible(shown);
+}
 
 void MoreToviGames::cancelRequests() {
     if (http_) {
@@ -665,6 +681,11 @@ void MoreToviGames::onItemMouseUp(GameTile& tile) {
 
 void MoreToviGames::btnClose_Clik() {
     if (on_close) on_close();
+}
+
+void MoreToviGames::btnRetry_Clik() {
+    btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS);
+    initComponent();
 }
 
 bool MoreToviGames::isOpenableLink(const std::string& link) {

@@ -85,6 +85,8 @@ public:
     void onItemMouseOut(GameTile& tile);
     void onItemMouseUp(GameTile& tile);
     void btnClose_Clik();
+    // Starts the feed again after it failed, without closing the page.
+    void btnRetry_Clik();
 
     // The application takes the page off the screen when this runs.
     std::function<void()> on_close;
@@ -134,6 +136,9 @@ public:
     ui::Image* btnClose = nullptr;
     ui::BusyIndicator* LoaderBar = nullptr;
     ui::Label* lblConnectionError = nullptr;
+    // Shown under the error with it: a child who pressed More games with the network down
+    // can try again once it is back.
+    ui::Image* btnRetry = nullptr;
 
     ui::PowerEase powerEasing{2, ui::EaseMode::InOut};
     ui::Animate anim;

@@ -108,6 +108,37 @@ TEST_F(MoreGamesBadInput, AfterAFailedLoadOnlyCloseAnswers) {
     EXPECT_EQ(page().tiles().size(), 2u);
 }
 
+// The error offers to try again: the retry button under the label starts the feed afresh
+// on the same page, and goes with the label once the feed arrives.
+TEST_F(MoreGamesBadInput, RetryAfterAFailedLoadStartsTheFeedAgain) {
+    setFeed(feedXml({{"en", {{"Puzzles", games("a b c")}}}}), 500);
+    openAgain();
+    expectConnectionError();
+    MoreToviGames& p = page();
+    ASSERT_TRUE(p.btnRetry->visible());
+    const ui::Rect retry = p.btnRetry->globalBounds(), label = p.lblConnectionError->globalBounds();
+    EXPECT_GE(retry.w, 44);
+    EXPECT_GE(retry.h, 44);
+    EXPECT_GE(retry.y, label.y + label.h) << "the button lies under the words";
+    EXPECT_NEAR(retry.x + retry.w / 2, p.width() / 2, 1);
+    EXPECT_LE(retry.y + retry.h, p.height());
+
+    // Still failing: the error comes back with its button.
+    tap(p.btnRetry);
+    settle();
+    expectConnectionError();
+    EXPECT_TRUE(p.btnRetry->visible());
+
+    setFeed(feedXml({{"en", {{"Puzzles", games("a b c")}}}}));
+    tap(p.btnRetry);
+    settle();
+    EXPECT_TRUE(slot_->shown()) << "retrying keeps the page open";
+    EXPECT_FALSE(p.lblConnectionError->visible());
+    EXPECT_FALSE(p.btnRetry->visible());
+    EXPECT_EQ(p.tiles().size(), 3u);
+    EXPECT_EQ(p.titleText->text(), "Puzzles");
+}
+
 // An icon that is no picture, cut short, declares a huge size (up to 2147483647 x 2147483647
 // pixels), is over the size cap or is missing shows the stand-in picture; the good one
 // beside them still loads.
