@@ -315,6 +315,23 @@ TEST_F(StartUp, GalleryAndMoreGamesOpenOverTheHomeScreenWithTheirSound) {
     }
 }
 
+// The middle of the title as the player sees it: the span of its orange letters in the top
+// third of the screen, read from the screen's pixels.
+float titleCentreOnScreen(const ui::Bitmap& screen) {
+    int left = screen.width(), right = -1;
+    for (int y = 0; y < screen.height() / 3; ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const uint32_t p = screen.getPixel32(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 225 && g > 130 && g < 175 && b < 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < 0 ? -1.f : (left + right + 1) / 2.f;
+}
+
 TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
     for (auto [w, h, padding] :
          {std::tuple{800, 480, 62.f}, {1024, 768, 96.f}, {1280, 800, 96.f}, {854, 599, 62.f}}) {
@@ -327,10 +344,14 @@ TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
         ui::Rect last = home.btnMoregames->globalBounds();
         EXPECT_NEAR(last.y + last.h + padding * home.pageContent->scaleY(), float(h), 0.5f)
             << w << "x" << h;
+        // They stand centred under the title.
+        const float title = titleCentreOnScreen(*game_->screenshot());
+        ASSERT_GT(title, 0.f) << "no title found at " << w << "x" << h;
         for (auto* b : {home.btnStart, home.btnGallery, home.btnMoregames}) {
             ui::Rect r = b->globalBounds();
             EXPECT_GE(r.x, float(w) / 2) << b->id() << " at " << w << "x" << h;
             EXPECT_LE(r.x + r.w, float(w)) << b->id() << " at " << w << "x" << h;
+            EXPECT_NEAR(r.x + r.w / 2, title, 3.f) << b->id() << " at " << w << "x" << h;
         }
     }
 }

@@ -63,8 +63,12 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     pageContent->setHorizontalAlign(ui::HorizontalAlign::Center);
     pageContent->setVerticalAlign(ui::VerticalAlign::Bottom);
     pageContent->setPaddingBottom(bottomPaddingFor(height));
+    // The column is half the screen wide with its buttons in its middle, so it is placed by
+    // the title's middle; only a title too near an edge for a whole button moves it off.
     float titleX = bgX + bw * cover * kTitleCentreX;
-    pageContent->setPosition(std::clamp(titleX - width / 4, width / 2 - 20 * s, width / 2), 0);
+    float half = imgStart.bitmap->width() * s / 2 + ScreenLayout::kMargin * s;
+    float centre = std::clamp(titleX, width / 2 + half, std::max(width / 2 + half, width - half));
+    pageContent->setPosition(centre - width / 4, 0);
 
     btnStart = pageContent->add<ui::PressableImage>("btnStart", imgStart.bitmap, "imgStart");
     btnGallery =
