@@ -12,6 +12,7 @@
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
 #include "ui/Utf8.h"
+#include "views/ScreenLayout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -265,8 +266,7 @@ void MoreToviGames::layoutChildren() {
     btnLeft->setPosition(left - kArrowGap - kArrowSize, arrowY);
     btnRight->setPosition(left + kPageStep + kArrowGap, arrowY);
     for (auto* a : {btnLeft, btnRight}) a->setSize(kArrowSize, kArrowSize);
-    btnClose->setSize(kCloseSize, kCloseSize);
-    btnClose->setPosition(w - kCloseSize - kCloseMargin, kCloseMargin);
+    ScreenLayout::placeButton(*btnClose, w - kCloseSize - kCloseMargin, kCloseMargin);
 
     LoaderBar->setPosition(std::floor((w - kLoaderSize) / 2), viewportY + (kViewportHeight - kLoaderSize) / 2);
     lblConnectionError->setWidth(std::min(w - 80, kPageStep));

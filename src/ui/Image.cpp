@@ -1,5 +1,7 @@
 #include "ui/Image.h"
 
+#include <cmath>
+
 namespace ui {
 
 Image::Image(std::string id) : View(std::move(id)) {}
@@ -43,6 +45,14 @@ bool Image::hitsContent(Point local) const {
     return (bitmap_ || hitWhereEmpty()) && Rect{0, 0, width(), height()}.contains(local);
 }
 
+Rect Image::pictureRect() const {
+    const Size natural = measure();
+    if (scaleMode_ == ScaleMode::Stretch) return {0, 0, width(), height()};
+    if (scaleMode_ == ScaleMode::NoScale) return {0, 0, natural.w, natural.h};
+    // Whole pixels, so the picture stays as sharp as at its corner.
+    return {std::floor((width() - natural.w) / 2), std::floor((height() - natural.h) / 2), natural.w, natural.h};
+}
+
 void Image::drawContent(Renderer& renderer, const DrawContext& ctx) {
     if (!bitmap_) return;
     const Size natural = measure();
@@ -52,8 +62,7 @@ void Image::drawContent(Renderer& renderer, const DrawContext& ctx) {
     const Rect src = sourceRect_ ? Rect{float(sourceRect_->x) * d, float(sourceRect_->y) * d,
                                         float(sourceRect_->w) * d, float(sourceRect_->h) * d}
                                  : Rect{0, 0, float(bitmap_->width()), float(bitmap_->height())};
-    const Rect local = scaleMode_ == ScaleMode::Stretch ? Rect{0, 0, width(), height()}
-                                                        : Rect{0, 0, natural.w, natural.h};
+    const Rect local = pictureRect();
     renderer.drawBitmap(*bitmap_, src, ctx.transform.apply(local), ctx.style(smooth_));
 }
 

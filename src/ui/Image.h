@@ -10,11 +10,12 @@ namespace ui {
 
 // Shows a bitmap, or a sub-rectangle of one. Without an explicit size the image has the
 // natural size of what it shows; with one, the picture is stretched to it (scaleMode
-// Stretch) or drawn at its natural size from the corner (NoScale). Sizes are logical: a
-// picture of density 2 has half its pixel size.
+// Stretch), drawn at its natural size from the corner (NoScale) or in the middle (Centre:
+// a small picture on a touch area larger than itself). Sizes are logical: a picture of
+// density 2 has half its pixel size.
 class Image : public View {
   public:
-    enum class ScaleMode { Stretch, NoScale };
+    enum class ScaleMode { Stretch, NoScale, Centre };
 
     explicit Image(std::string id = {});
     Image(std::string id, BitmapPtr bitmap, std::string sourceName = {});
@@ -34,6 +35,8 @@ class Image : public View {
     void setScaleMode(ScaleMode m);
 
     std::optional<std::string> describeSource() const override;
+    // Where the picture is drawn, in the view's own units: the whole view when stretched.
+    Rect pictureRect() const;
 
   protected:
     Size measure() const override;

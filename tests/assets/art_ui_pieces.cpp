@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -116,6 +117,37 @@ TEST(ArtUiPieces, NoOutlineIsCutAtTheEdge) {
         }
         EXPECT_EQ(cut, 0) << p.name << " has its outline cut at the edge";
     }
+}
+
+// The hue, in degrees, that most of a piece's strongly coloured opaque pixels share.
+int dominantHue(const Rendered& r) {
+    std::vector<int> votes(36, 0);
+    for (int y = 0; y < r.h(); ++y)
+        for (int x = 0; x < r.w(); ++x) {
+            const uint32_t px = r.at(x, y);
+            if ((px >> 24) < 250)
+                continue;
+            const int red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
+            const int hi = std::max({red, green, blue}), lo = std::min({red, green, blue});
+            if (hi - lo < 60)
+                continue; // outline, letters, sheen
+            double h = hi == red     ? 60.0 * (green - blue) / (hi - lo)
+                       : hi == green ? 120.0 + 60.0 * (blue - red) / (hi - lo)
+                                     : 240.0 + 60.0 * (red - green) / (hi - lo);
+            if (h < 0)
+                h += 360;
+            ++votes[int(h / 10) % 36];
+        }
+    return int(std::max_element(votes.begin(), votes.end()) - votes.begin()) * 10 + 5;
+}
+
+TEST(ArtUiPieces, TheAnswerThatDestroysIsTheWarningColour) {
+    // Yes deletes a photo or resets the cat: red to orange. No keeps everything: green to blue.
+    const auto pieces = artgen::navigationPieces();
+    const int yes = dominantHue(Rendered(find(pieces, "btnYes")));
+    const int no = dominantHue(Rendered(find(pieces, "btnNo")));
+    EXPECT_TRUE(yes < 40 || yes > 340) << "Yes is hue " << yes;
+    EXPECT_TRUE(no > 90 && no < 230) << "No is hue " << no;
 }
 
 TEST(ArtUiPieces, NamesAreUniqueAndEveryPieceDrawsSomething) {

@@ -488,6 +488,45 @@ TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
     EXPECT_EQ(later[2]["music"], true);
 }
 
+TEST_F(BinaryRun, CloseButtonsAndGalleryArrowsTakeAFingertip) {
+    // The gallery, the photo panel and the more-games page (its feed on a port nobody
+    // answers), each looked at while open. Every shown close button and gallery arrow is at
+    // least 44 x 44 on screen, as the driver reports it, and the arrows are not cut by the
+    // screen's edges.
+    std::ofstream(dir_ / "nofeed.toml") << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n";
+    for (auto [size, width] : {std::pair{"800x480", 800.f}, {"1024x768", 1024.f}}) {
+        SCOPED_TRACE(size);
+        RunResult r = run("advance 1200\ntap btnGallery\nadvance 100\nstate\ntap btnClose\n"
+                          "tap btnMoregames\nsettle 1000\nstate\ntap btnClose\n"
+                          "tap btnStart\nadvance 700\ntap btnNext\nadvance 700\ntap btnNext\nadvance 700\n"
+                          "tap btnPnlPhoto\nstate\n",
+                          std::string("--headless --script - --size ") + size + " --config '" +
+                              (dir_ / "nofeed.toml").string() + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto states = r.states();
+        ASSERT_EQ(states.size(), 3u) << r.out;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            int closes = 0;
+            for (const auto& v : states[i]["views"]) {
+                const std::string id = v["id"];
+                if (!v["visible"].get<bool>() || (id != "btnClose" && id != "btnPrevious" && id != "btnNext"))
+                    continue;
+                // The finish screen's own previous button is not the gallery's arrow.
+                if (i == 2 && id != "btnClose") continue;
+                closes += id == "btnClose";
+                const float ax = v["ax"], w = v["w"], h = v["h"];
+                EXPECT_GE(w, 44.f) << id << " in state " << i;
+                EXPECT_GE(h, 44.f) << id << " in state " << i;
+                if (id != "btnClose") {
+                    EXPECT_GE(ax, 0.f) << id << " in state " << i;
+                    EXPECT_LE(ax + w, width) << id << " in state " << i;
+                }
+            }
+            EXPECT_EQ(closes, 1) << "one close button shows in state " << i;
+        }
+    }
+}
+
 TEST_F(BinaryRun, MissingAssetsAndBadDataFoldersStopTheStartWithOneLine) {
     // An asset folder of links to the built one, with one piece taken away or spoilt.
     const fs::path built = fs::path(MIMBLET_BINARY).parent_path() / "assets";

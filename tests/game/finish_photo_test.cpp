@@ -257,8 +257,10 @@ TEST_P(PhotoPanelSizes, TheOpenedPanelPlacesItsButtonsByTheColumnsPadding) {
     EXPECT_EQ(panel_->btnCloseX, closeX);
     EXPECT_EQ(panel_->btnCloseY, closeY);
     EXPECT_EQ(panel_->HGroupY, rowY);
-    EXPECT_EQ(panel_->btnClose->x(), float(closeX));
-    EXPECT_EQ(panel_->btnClose->y(), float(closeY));
+    // The close picture lies at the layout numbers; its touch area round it is larger.
+    const ui::Image& close = *panel_->btnClose;
+    EXPECT_FLOAT_EQ(close.x() + close.pictureRect().x * close.scaleX(), float(closeX));
+    EXPECT_FLOAT_EQ(close.y() + close.pictureRect().y * close.scaleY(), float(closeY));
     EXPECT_EQ(panel_->HGroup->y(), float(rowY));
     // The row and the close button stay on the screen.
     const ui::Rect row = panel_->HGroup->globalBounds();

@@ -227,7 +227,12 @@ TEST_F(GalleryTest, LayoutNumbersFromTheGallerySize) {
         EXPECT_EQ(g->HGroupCL, c.previousX);
         EXPECT_EQ(g->HGroupCR, c.nextX);
         EXPECT_EQ(g->HGroupTxtY, c.counterY);
-        EXPECT_EQ(g->btnNext->x(), float(c.nextX));
+        // The next arrow stands at its number unless the screen's edge would cut it.
+        EXPECT_EQ(g->btnNext->x(), std::min(float(c.nextX), c.w - g->btnNext->width()));
+        EXPECT_EQ(g->btnPrevious->x(), std::max(float(c.previousX), 0.f));
+        const ui::Image& close = *g->btnClose;
+        EXPECT_EQ(close.x() + close.pictureRect().x, float(c.closeX));
+        EXPECT_EQ(close.y() + close.pictureRect().y, float(c.closeY));
         EXPECT_EQ(g->buttonRow->y(), float(c.rowY));
         EXPECT_EQ(g->scroller->width(), c.w - 100);
         EXPECT_EQ(g->scroller->height(), c.h - 80);

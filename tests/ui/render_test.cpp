@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace ui;
 
 namespace {
@@ -315,4 +318,28 @@ TEST_F(DenseRenderTest, SnapshotIsTakenAtTheAskedDensityOrTheRenderersOwn) {
         EXPECT_EQ(photo->getPixel32(in, in), 0xffff0000u) << c.asked;
         EXPECT_EQ(photo->getPixel32(out, out), 0xffffffffu) << c.asked;
     }
+}
+
+TEST_F(RenderTest, ScaleModesPlaceThePictureInALargerView) {
+    // A 4 x 4 red picture in a 10 x 9 view at (20, 20): stretched over the view, at its
+    // natural size from the corner, or in the middle on whole pixels (3, 2).
+    struct Case {
+        Image::ScaleMode mode;
+        std::vector<std::pair<int, int>> red, white;
+    };
+    const Case cases[] = {
+        {Image::ScaleMode::Stretch, {{20, 20}, {29, 28}, {25, 24}}, {{30, 29}}},
+        {Image::ScaleMode::NoScale, {{20, 20}, {23, 23}}, {{24, 24}, {25, 24}}},
+        {Image::ScaleMode::Centre, {{23, 22}, {26, 25}}, {{20, 20}, {22, 22}, {27, 25}, {23, 26}}},
+    };
+    Image* img = image(stage.root(), solid(4, 4, 0xffff0000), 20, 20);
+    img->setSize(10, 9);
+    for (const Case& c : cases) {
+        img->setScaleMode(c.mode);
+        for (auto [x, y] : c.red) EXPECT_EQ(at(x, y), 0xffff0000u) << int(c.mode) << " at " << x << "," << y;
+        for (auto [x, y] : c.white) EXPECT_EQ(at(x, y), 0xffffffffu) << int(c.mode) << " at " << x << "," << y;
+    }
+    // A press anywhere in the view lands on it, whatever part the picture covers.
+    EXPECT_EQ(stage.root().hitTest({20.5f, 20.5f}), img);
+    EXPECT_EQ(stage.root().hitTest({29.5f, 28.5f}), img);
 }

@@ -1898,8 +1898,10 @@ std::vector<Piece> navigationPieces() {
     out.push_back(wordButton("btnGallery", 190, 60, style::kBlue, "Gallery", 32));
     out.push_back(wordButton("btnMoregames", 190, 60, style::kPurple, "More games", 30));
 
-    out.push_back(wordButton("btnYes", 118, 58, style::kGreen, "Yes", 30));
-    out.push_back(wordButton("btnNo", 118, 58, style::kRed, "No", 30));
+    // Every yes/no question in the game asks before something is thrown away, so Yes is
+    // the warning and No the safe, calm answer.
+    out.push_back(wordButton("btnYes", 118, 58, style::kRed, "Yes", 30));
+    out.push_back(wordButton("btnNo", 118, 58, style::kGreen, "No", 30));
     out.push_back(wordButton("btnDone", 118, 58, style::kGreen, "Done", 30));
     out.push_back(wordButton("btnCancel", 118, 58, style::kRed, "Cancel", 28));
 

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
+#include "views/ScreenLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,9 +214,12 @@ void popupGallery::placeControls() {
         band->setPosition(50 - kFrame[i].outset, 40 - kFrame[i].outset);
         band->setSize(pw + 2 * kFrame[i].outset, ph + 2 * kFrame[i].outset);
     }
-    btnClose->setPosition(float(btnCloseX), float(btnCloseY));
-    btnPrevious->setPosition(float(HGroupCL), float(HGroupCY));
-    btnNext->setPosition(float(HGroupCR), float(HGroupCY));
+    ScreenLayout::placeButton(*btnClose, float(btnCloseX), float(btnCloseY));
+    // The arrows stand at their layout numbers unless that would cut them at the screen's
+    // edge (800 wide puts the next arrow four pixels past it).
+    const float arrowW = float(imgNext.bitmap->width());
+    btnPrevious->setPosition(std::max(float(HGroupCL), 0.f), float(HGroupCY));
+    btnNext->setPosition(std::min(float(HGroupCR), float(imgW) - arrowW), float(HGroupCY));
     buttonRow->setPosition(0, float(HGroupY));
     txtCounter->setPosition(0, float(HGroupTxtY));
     LoaderBar->setPosition(std::floor((width() - busy_->diameter()) / 2),

@@ -133,7 +133,7 @@ void popupPhotoPanel::init() {
     frame->setSize(float(w) * kFrameWidthShare, float(h) * kFrameHeightShare);
     frame->setPosition(std::round((float(w) - frame->width()) / 2),
                        std::round((float(h) - frame->height()) / 2));
-    btnClose->setPosition(float(btnCloseX), float(btnCloseY));
+    ScreenLayout::placeButton(*btnClose, float(btnCloseX), float(btnCloseY));
     photoShot->setBitmap(Globals::SNAPPHOTO.get(), "SNAPPHOTO");
     placeRow();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/Image.h"
+
 #include <algorithm>
+#include <cmath>
 
 // The screens are drawn for 800 x 480; on a larger screen the buttons grow with the
 // shorter side, so a tablet shows them at the same share of the screen, never stretched.
@@ -17,5 +20,21 @@ inline float uiScale(float width, float height) {
 
 // The space between a button and the edge of the screen, before scaling.
 constexpr float kMargin = 10;
+
+// The least side of the area a press lands on, on screen: a child's fingertip.
+constexpr float kMinTouch = 44;
+
+// Places a button so that its picture lies with its corner at (x, y), in its parent's
+// units, while its view, what a press lands on, is at least kMinTouch on each side on
+// screen: a picture smaller than that keeps its size in the middle of a larger view.
+inline void placeButton(ui::Image& button, float x, float y) {
+    const auto& picture = button.bitmap();
+    const float pw = picture ? float(picture->width()) : 0.f, ph = picture ? float(picture->height()) : 0.f;
+    const float least = kMinTouch / std::max(button.scaleX(), 1e-3f);
+    const float w = std::max(pw, std::ceil(least)), h = std::max(ph, std::ceil(least));
+    button.setScaleMode(ui::Image::ScaleMode::Centre);
+    button.setSize(w, h);
+    button.setPosition(x - std::floor((w - pw) / 2) * button.scaleX(), y - std::floor((h - ph) / 2) * button.scaleY());
+}
 
 } // namespace ScreenLayout
