@@ -1,5 +1,6 @@
 #include "ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -49,6 +50,12 @@ Rect Image::pictureRect() const {
     const Size natural = measure();
     if (scaleMode_ == ScaleMode::Stretch) return {0, 0, width(), height()};
     if (scaleMode_ == ScaleMode::NoScale) return {0, 0, natural.w, natural.h};
+    if (scaleMode_ == ScaleMode::Fit) {
+        if (natural.w <= 0 || natural.h <= 0) return {0, 0, width(), height()};
+        const float k = std::min(width() / natural.w, height() / natural.h);
+        const float w = std::round(natural.w * k), h = std::round(natural.h * k);
+        return {std::floor((width() - w) / 2), std::floor((height() - h) / 2), w, h};
+    }
     // Whole pixels, so the picture stays as sharp as at its corner.
     return {std::floor((width() - natural.w) / 2), std::floor((height() - natural.h) / 2), natural.w, natural.h};
 }

@@ -11,11 +11,12 @@ namespace ui {
 // Shows a bitmap, or a sub-rectangle of one. Without an explicit size the image has the
 // natural size of what it shows; with one, the picture is stretched to it (scaleMode
 // Stretch), drawn at its natural size from the corner (NoScale) or in the middle (Centre:
-// a small picture on a touch area larger than itself). Sizes are logical: a picture of
-// density 2 has half its pixel size.
+// a small picture on a touch area larger than itself), or scaled to fit inside it with its
+// proportions kept, in the middle (Fit: a photo in a frame of another shape). Sizes are
+// logical: a picture of density 2 has half its pixel size.
 class Image : public View {
   public:
-    enum class ScaleMode { Stretch, NoScale, Centre };
+    enum class ScaleMode { Stretch, NoScale, Centre, Fit };
 
     explicit Image(std::string id = {});
     Image(std::string id, BitmapPtr bitmap, std::string sourceName = {});

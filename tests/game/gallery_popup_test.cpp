@@ -235,7 +235,38 @@ TEST_F(GalleryTest, LayoutNumbersFromTheGallerySize) {
         EXPECT_EQ(close.y() + close.pictureRect().y, float(c.closeY));
         EXPECT_EQ(g->buttonRow->y(), float(c.rowY));
         EXPECT_EQ(g->scroller->width(), c.w - 100);
-        EXPECT_EQ(g->scroller->height(), c.h - 80);
+    }
+}
+
+TEST_F(GalleryTest, ThePhotoAndTheCounterStayInsideTheFrameAboveTheButtons) {
+    // The frame round the photo ends above the button row at every size and opening, the
+    // photo fills the frame's height there, and the counter lies inside the frame.
+    store(1);
+    build();
+    settle();
+    for (auto [w, h, padding] : {std::tuple{800.f, 480.f, 62.f}, {1024.f, 768.f, 96.f}, {1280.f, 800.f, 96.f}}) {
+        SCOPED_TRACE(w);
+        g->setSize(w, h);
+        g->open(padding);
+        const ui::Rect frame = g->findById("frameOutline")->globalBounds();
+        const ui::Rect photo = g->scroller->globalBounds();
+        const ui::Rect row = g->buttonRow->globalBounds();
+        const ui::Rect counter = g->txtCounter->globalBounds();
+        EXPECT_LE(frame.y + frame.h, row.y) << "the frame reaches the button row";
+        EXPECT_GE(frame.y + frame.h, row.y - 20) << "room is left unused above the row";
+        EXPECT_EQ(picture(1)->height(), photo.h);
+        EXPECT_EQ(picture(1)->width(), photo.w);
+        EXPECT_GE(counter.y, photo.y);
+        EXPECT_LE(counter.y + counter.h, photo.y + photo.h);
+        EXPECT_GE(counter.x, photo.x);
+        EXPECT_LE(counter.x + counter.w, photo.x + photo.w);
+        EXPECT_NEAR(counter.x + counter.w / 2, w / 2, 1);
+        // The photo keeps its proportions inside the frame.
+        const ui::Rect shown = picture(1)->pictureRect();
+        const auto& bitmap = picture(1)->bitmap();
+        EXPECT_NEAR(shown.w / shown.h, float(bitmap->width()) / float(bitmap->height()), 0.02f);
+        EXPECT_LE(shown.w, photo.w);
+        EXPECT_LE(shown.h, photo.h);
     }
 }
 
@@ -257,6 +288,13 @@ TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
     g->open(62);
     settle();
     EXPECT_EQ(g->txtCounter->text(), "0 / 0");
+    // It says how to fill it, and the buttons with nothing to act on look so.
+    EXPECT_TRUE(g->emptyNote->effectivelyVisible());
+    EXPECT_FALSE(g->txtCounter->effectivelyVisible());
+    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
+                             (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
+        EXPECT_LT(button->alpha(), 0.5f) << button->id();
+    EXPECT_EQ(g->btnClose->alpha(), 1.f);
     for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious,
                              (ui::View*)g->btnNext, (ui::View*)g->btnDelete}) {
         tap(button);
@@ -266,7 +304,21 @@ TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
     }
     EXPECT_FALSE(g->deleteFavourite->visible());
     EXPECT_EQ(g->scroller->position(), 0); // an empty strip has nowhere else to be
-    EXPECT_EQ(audio_.takeStartedEffects(), std::vector<std::string>(4, "SND_SELECT"));
+    EXPECT_TRUE(audio_.takeStartedEffects().empty()) << "a faded button stays silent";
+    EXPECT_FALSE(g->LoaderBar->visible());
+
+    // The first photo wakes them and takes the note away.
+    store(1);
+    g->open(62);
+    settle();
+    EXPECT_FALSE(g->emptyNote->effectivelyVisible());
+    EXPECT_TRUE(g->txtCounter->effectivelyVisible());
+    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
+                             (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
+        EXPECT_EQ(button->alpha(), 1.f) << button->id();
+    tap(g->btnDelete);
+    EXPECT_TRUE(g->deleteFavourite->visible());
+    EXPECT_EQ(audio_.takeStartedEffects(), std::vector<std::string>{"SND_SELECT"});
 }
 
 TEST_F(GalleryTest, LoadsEveryFavouriteInOrderAsAPictureOfItsOwn) {
@@ -283,7 +335,7 @@ TEST_F(GalleryTest, LoadsEveryFavouriteInOrderAsAPictureOfItsOwn) {
     EXPECT_EQ(g->txtCounter->text(), "1 / 3");
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(picture(k)->width(), 700);
-        EXPECT_EQ(picture(k)->height(), 400);
+        EXPECT_EQ(picture(k)->height(), g->scroller->height());
         EXPECT_TRUE(picture(k)->smoothing());
     }
 }
@@ -611,10 +663,11 @@ TEST_F(GalleryTest, OnlyThePicturesAroundTheOneShownHoldPixels) {
 }
 
 TEST_F(GalleryTest, FacebookAndMailWithNothingToShareOnlyShowTheBusyIndicator) {
+    // Reached by their actions: on the screen the two are faded and take no press.
     build();
     settle();
-    for (ui::View* button : {(ui::View*)g->btnFacebook, (ui::View*)g->btnMail}) {
-        tap(button);
+    for (auto click : {&popupGallery::btnFacebook_Click, &popupGallery::btnMail_Click}) {
+        (g->*click)();
         EXPECT_TRUE(g->LoaderBar->visible());
         scheduler_.advance(999);
         EXPECT_TRUE(g->LoaderBar->visible());

@@ -322,7 +322,7 @@ TEST_F(DenseRenderTest, SnapshotIsTakenAtTheAskedDensityOrTheRenderersOwn) {
 
 TEST_F(RenderTest, ScaleModesPlaceThePictureInALargerView) {
     // A 4 x 4 red picture in a 10 x 9 view at (20, 20): stretched over the view, at its
-    // natural size from the corner, or in the middle on whole pixels (3, 2).
+    // natural size from the corner, in the middle on whole pixels (3, 2), or fitted.
     struct Case {
         Image::ScaleMode mode;
         std::vector<std::pair<int, int>> red, white;
@@ -331,6 +331,8 @@ TEST_F(RenderTest, ScaleModesPlaceThePictureInALargerView) {
         {Image::ScaleMode::Stretch, {{20, 20}, {29, 28}, {25, 24}}, {{30, 29}}},
         {Image::ScaleMode::NoScale, {{20, 20}, {23, 23}}, {{24, 24}, {25, 24}}},
         {Image::ScaleMode::Centre, {{23, 22}, {26, 25}}, {{20, 20}, {22, 22}, {27, 25}, {23, 26}}},
+        // Fit: as large as the shorter side allows (9 x 9), in the middle, the rest left clear.
+        {Image::ScaleMode::Fit, {{20, 20}, {28, 28}, {24, 24}}, {{29, 24}, {30, 20}}},
     };
     Image* img = image(stage.root(), solid(4, 4, 0xffff0000), 20, 20);
     img->setSize(10, 9);

@@ -34,6 +34,19 @@ constexpr FrameBand kFrame[] = {{"frameOutline", 10, 0xff3b2314u},
                                 {"frameInside", 0, 0xfffff1dcu}};
 constexpr float kCounterSize = 20;
 constexpr float kRowGap = 24;
+// The photo's place: the frame's top left corner inside, and the room kept between the
+// frame's outline and the button row under it.
+constexpr float kPhotoX = 50;
+constexpr float kPhotoY = 40;
+constexpr float kPhotoRowGap = 16;
+// The counter sits on a dark pill at the top of the photo, inside the frame.
+constexpr float kCounterW = 110;
+constexpr float kCounterH = 30;
+constexpr float kCounterInset = 8;
+constexpr float kCounterBackAlpha = 0.45f;
+// A button with nothing to do is faded to this.
+constexpr float kDisabledAlpha = 0.35f;
+constexpr uint32_t kNoteColor = 0x5a2d0c;
 constexpr int kMaxKey = 1000;
 constexpr double kShareDelayMs = 1000;
 // What a picture shows before its pixels arrive, and the ground of one that cannot be shown.
@@ -110,12 +123,37 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     scroller->on_viewport = [this](int position) { onScrollerViewport(position); };
     scroller->on_position_changed = [this] { updatePixels(); };
 
+    // Drawn over the frame's cream ground when the store holds no photo.
+    emptyNote = add<ui::VGroup>("emptyNote");
+    emptyNote->setMouseEnabled(false);
+    emptyNote->setMouseChildren(false);
+    emptyNote->setGap(14);
+    emptyNote->setHorizontalAlign(ui::HorizontalAlign::Center);
+    auto* hints = emptyNote->add<ui::HGroup>("emptyHints");
+    hints->setGap(28);
+    for (RegionPicture* hint : {&imgHintPhoto_, &imgHintHeart_}) {
+        auto* picture = hints->add<ui::Image>("", hint->bitmap, hint->region);
+        picture->setSmoothing(true);
+        picture->setScale(1.5f, 1.5f);
+    }
+    auto* line = emptyNote->add<ui::Label>("txtEmpty", kNoPhotosYet);
+    line->setStyleName("duzuvFont");
+    line->setFontSize(24);
+    line->setColor(kNoteColor);
+    line->setTextAlign(ui::TextAlign::Center);
+    line->setMaxLines(3);
+    emptyNote->setVisible(false);
+
+    counterBack_ = add<ui::Image>("counterBack", plain(0xff000000u));
+    counterBack_->setAlpha(kCounterBackAlpha);
+    counterBack_->setMouseEnabled(false);
     txtCounter = add<ui::Label>("txtCounter", "0 / 0");
     txtCounter->setStyleName("HelveticaBold");
     txtCounter->setFontSize(kCounterSize);
     txtCounter->setColor(0xffffff);
     txtCounter->setTextAlign(ui::TextAlign::Center);
-    txtCounter->setWidth(width);
+    txtCounter->setWidth(kCounterW);
+    txtCounter->setMouseEnabled(false);
 
     btnClose = add<ui::PressableImage>("btnClose", imgClose.bitmap, "imgClose");
     btnPrevious = add<ui::PressableImage>("btnPrevious", imgPrevious.bitmap, "imgPrevious");
@@ -169,8 +207,8 @@ popupGallery::~popupGallery() {
 }
 
 void popupGallery::onAddedToStage() {
-    for (auto* picture :
-         {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete, &imgEdit})
+    for (auto* picture : {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete, &imgEdit,
+                          &imgHintPhoto_, &imgHintHeart_})
         picture->fill();
 }
 
@@ -204,16 +242,28 @@ void popupGallery::open(float homeBottomPadding) {
 }
 
 void popupGallery::placeControls() {
-    const float pw = float(imgW - 100), ph = float(imgH - 80);
-    scroller->setPosition(50, 40);
+    // One picture wide, so the strip's positions map to picture numbers; as high as the room
+    // above the button row allows, so no button lies on the photo.
+    const float pw = float(imgW - 100);
+    const float ph = std::max(1.f, float(HGroupY) - kPhotoRowGap - kFrame[0].outset - kPhotoY);
+    scroller->setPosition(kPhotoX, kPhotoY);
     scroller->setSize(pw, ph);
     for (const Slot& slot : slots_)
         slot.view->setSize(pw, ph);
     for (std::size_t i = 0; i < std::size(kFrame); ++i) {
         ui::View* band = frame_->childAt(i);
-        band->setPosition(50 - kFrame[i].outset, 40 - kFrame[i].outset);
+        band->setPosition(kPhotoX - kFrame[i].outset, kPhotoY - kFrame[i].outset);
         band->setSize(pw + 2 * kFrame[i].outset, ph + 2 * kFrame[i].outset);
     }
+    const float counterX = std::floor((float(imgW) - kCounterW) / 2), counterY = kPhotoY + kCounterInset;
+    counterBack_->setPosition(counterX, counterY);
+    counterBack_->setSize(kCounterW, kCounterH);
+    txtCounter->setPosition(counterX, counterY + std::floor((kCounterH - kCounterSize * 1.2f) / 2));
+    auto* line = static_cast<ui::Label*>(emptyNote->findById("txtEmpty"));
+    line->setWidth(std::min(pw - 60, 520.f));
+    emptyNote->setWidth(pw);
+    const float noteH = emptyNote->height();
+    emptyNote->setPosition(kPhotoX, std::floor(kPhotoY + (ph - noteH) / 2));
     ScreenLayout::placeButton(*btnClose, float(btnCloseX), float(btnCloseY));
     // The arrows stand at their layout numbers unless that would cut them at the screen's
     // edge (800 wide puts the next arrow four pixels past it).
@@ -221,7 +271,6 @@ void popupGallery::placeControls() {
     btnPrevious->setPosition(std::max(float(HGroupCL), 0.f), float(HGroupCY));
     btnNext->setPosition(std::min(float(HGroupCR), float(imgW) - arrowW), float(HGroupCY));
     buttonRow->setPosition(0, float(HGroupY));
-    txtCounter->setPosition(0, float(HGroupTxtY));
     LoaderBar->setPosition(std::floor((width() - busy_->diameter()) / 2),
                            std::floor((height() - busy_->diameter()) / 2));
 }
@@ -316,7 +365,7 @@ void popupGallery::loadCompleted(int n, Probe probe) {
 
 void popupGallery::addPicture(int n, const Probe& probe) {
     auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
-    view->setSize(float(imgW - 100), float(imgH - 80));
+    view->setSize(scroller->width(), scroller->height());
     view->setSmoothing(true);
     slots_.push_back({view, n, true, false, false, probe.width, probe.height});
     if (!probe.readable) showUnreadable(slots_.back());
@@ -329,6 +378,7 @@ void popupGallery::showUnreadable(Slot& slot) {
     slot.readable = false;
     slot.decoded = false;
     slot.view->setBitmap(unreadablePicture(), "unreadable");
+    slot.view->setScaleMode(ui::Image::ScaleMode::Stretch);
     if (slot.view->numChildren() > 0) return;
     auto* note = slot.view->add<ui::Label>("txtUnreadable", kCannotShow);
     note->setStyleName("HelveticaBold");
@@ -417,6 +467,9 @@ void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
         return;
     }
     slot.view->setBitmap(std::move(bitmap), Favourites::keyOf(slot.n));
+    // The photo keeps its proportions inside the frame, whatever room the buttons leave; the
+    // plain grounds shown before and instead of it fill the frame.
+    slot.view->setScaleMode(ui::Image::ScaleMode::Fit);
     slot.decoded = true;
 }
 
@@ -425,6 +478,7 @@ void popupGallery::drop(std::size_t index) {
     if (slot.decoded) {
         keepSpare(slot.view->bitmap());
         slot.view->setBitmap(waitingPicture());
+        slot.view->setScaleMode(ui::Image::ScaleMode::Stretch);
         slot.decoded = false;
     }
     // A decode under way stays listed until it arrives, so it is not asked for twice.
@@ -447,7 +501,20 @@ std::size_t popupGallery::photoBytes() const {
     return total;
 }
 
+void popupGallery::showWhatCanBeDone() {
+    const bool counted = CURRENT_IMAGE > 0;
+    for (ui::PressableImage* b : {btnPrevious, btnNext, btnFacebook, btnMail, btnDelete}) {
+        b->setMouseEnabled(counted);
+        b->setAlpha(counted ? 1.f : kDisabledAlpha);
+    }
+    const bool empty = slots_.empty() && numbers_.empty() && inFlight_.empty();
+    emptyNote->setVisible(empty);
+    counterBack_->setVisible(!empty);
+    txtCounter->setVisible(!empty);
+}
+
 void popupGallery::checkCounter() {
+    showWhatCanBeDone();
     txtCounter->setText(std::to_string(CURRENT_IMAGE) + " / " + std::to_string(imgArr.size()));
     const int key = keyShown();
     btnEdit->setVisible(key > 0 && favourites() && favourites()->readLook(key));

@@ -86,6 +86,8 @@ class popupGallery : public ui::Group {
     // Shown only for a picture whose look was kept with it.
     ui::PressableImage* btnEdit = nullptr;
     ui::HGroup* buttonRow = nullptr;
+    // What an empty gallery shows in its frame: how a photo gets here.
+    ui::VGroup* emptyNote = nullptr;
     ui::Group* LoaderBar = nullptr;
     popupDeleteFavourite* deleteFavourite = nullptr;
     popupDeleteRefused* deleteRefused = nullptr;
@@ -125,11 +127,19 @@ class popupGallery : public ui::Group {
     // of making a new one for every photo stepped through.
     static constexpr std::size_t kSparePhotos = 4;
     static constexpr const char* kCannotShow = "This photo cannot be shown";
+    static constexpr const char* kNoPhotosYet =
+        "No photos yet! Take a photo of your cat, then press the heart to keep it here.";
 
   protected:
     void onAddedToStage() override;
 
   private:
+    // The buttons that can do nothing while no picture is counted look so and stay silent;
+    // an empty gallery says how to fill it.
+    void showWhatCanBeDone();
+    ui::Image* counterBack_ = nullptr;
+    RegionPicture imgHintPhoto_{"btnPhoto"};
+    RegionPicture imgHintHeart_{"btnFavorite"};
     struct Slot {
         ui::Image* view = nullptr;
         int n = 0;             // the favourite's key number
