@@ -57,7 +57,8 @@ Rect Image::pictureRect() const {
         return {std::floor((width() - w) / 2), std::floor((height() - h) / 2), w, h};
     }
     // Whole pixels, so the picture stays as sharp as at its corner.
-    return {std::floor((width() - natural.w) / 2), std::floor((height() - natural.h) / 2), natural.w, natural.h};
+    return {std::floor((width() - natural.w) / 2), std::floor((height() - natural.h) / 2),
+            natural.w, natural.h};
 }
 
 void Image::drawContent(Renderer& renderer, const DrawContext& ctx) {

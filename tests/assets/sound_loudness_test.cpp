@@ -20,12 +20,14 @@ using soundgen::truePeakDb;
 constexpr int kRate = 48000;
 
 // `seconds` of a sine at `hz` with amplitude `level`, the same on every channel.
-std::vector<float> tone(double hz, double level, double seconds, int channels = 1, double phase = 0.0) {
+std::vector<float> tone(double hz, double level, double seconds, int channels = 1,
+                        double phase = 0.0) {
     const auto frames = static_cast<std::size_t>(seconds * kRate);
     std::vector<float> out(frames * channels);
     for (std::size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            out[i * channels + c] = static_cast<float>(level * std::sin(2.0 * kPi * hz * double(i) / kRate + phase));
+            out[i * channels + c] =
+                static_cast<float>(level * std::sin(2.0 * kPi * hz * double(i) / kRate + phase));
     return out;
 }
 
@@ -47,20 +49,24 @@ TEST(Loudness, TonesMeasureAsTheStandardSays) {
         {"stereo reference", tone(997.0, 1.0, 2.0, 2), 2, 0.0},
         {"mono plays on both speakers", tone(997.0, 1.0, 2.0), 1, 0.0},
         {"20 dB down", tone(997.0, 0.1, 2.0, 2), 2, -20.0},
-        // The head shelf lifts the treble by about 3 dB over 1 kHz; the ear's high pass takes 9 dB off 30 Hz.
+        // The head shelf lifts the treble by about 3 dB over 1 kHz; the ear's high pass takes 9 dB
+        // off 30 Hz.
         {"treble counts more", tone(8000.0, 0.1, 2.0), 1, -16.7},
         {"deep bass counts less", tone(30.0, 0.1, 2.0), 1, -29.0},
         // Silence around a sound is gated away instead of diluting it (ungated it would read
         // -24.8); only the blocks across the edges count part of it.
-        {"silence is gated", joined(joined(tone(997.0, 0.0, 2.0), tone(997.0, 0.1, 2.0)), tone(997.0, 0.0, 2.0)), 1,
+        {"silence is gated",
+         joined(joined(tone(997.0, 0.0, 2.0), tone(997.0, 0.1, 2.0)), tone(997.0, 0.0, 2.0)), 1,
          -20.0, 0.7},
         // A tail 30 dB under the body falls below the relative gate (ungated: -23).
-        {"quiet tail is gated", joined(tone(997.0, 0.1, 2.0), tone(997.0, 0.00316, 2.0)), 1, -20.0, 0.7},
+        {"quiet tail is gated", joined(tone(997.0, 0.1, 2.0), tone(997.0, 0.00316, 2.0)), 1, -20.0,
+         0.7},
         // A click shorter than one block is measured over its own length.
         {"short click", tone(997.0, 0.1, 0.05), 1, -20.0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(integratedLoudness(c.samples, c.channels, kRate), c.lufs, c.tolerance) << c.what;
+        EXPECT_NEAR(integratedLoudness(c.samples, c.channels, kRate), c.lufs, c.tolerance)
+            << c.what;
     EXPECT_EQ(integratedLoudness(tone(997.0, 0.0, 1.0), 1, kRate), -70.0) << "silence";
     EXPECT_EQ(integratedLoudness({}, 2, kRate), -70.0) << "nothing";
 }
@@ -71,7 +77,8 @@ TEST(Loudness, TheFilterFollowsTheSampleRate) {
     std::vector<float> treble(rate * 2);
     for (std::size_t i = 0; i < treble.size(); ++i)
         treble[i] = static_cast<float>(0.1 * std::sin(2.0 * kPi * 8000.0 * double(i) / rate));
-    EXPECT_NEAR(integratedLoudness(treble, 1, rate), integratedLoudness(tone(8000.0, 0.1, 2.0), 1, kRate), 0.1);
+    EXPECT_NEAR(integratedLoudness(treble, 1, rate),
+                integratedLoudness(tone(8000.0, 0.1, 2.0), 1, kRate), 0.1);
 }
 
 TEST(Loudness, TruePeakSeesBetweenTheSamples) {
@@ -79,7 +86,8 @@ TEST(Loudness, TruePeakSeesBetweenTheSamples) {
     // the crest: the sample peak reads -3 dB, the waveform reaches 0 dB.
     const auto quarter = tone(kRate / 4.0, 1.0, 0.1, 1, kPi / 4.0);
     float samplePeak = 0.0f;
-    for (float v : quarter) samplePeak = std::max(samplePeak, std::fabs(v));
+    for (float v : quarter)
+        samplePeak = std::max(samplePeak, std::fabs(v));
     EXPECT_NEAR(20.0 * std::log10(samplePeak), -3.0, 0.1);
     EXPECT_NEAR(truePeakDb(quarter, 1), 0.0, 0.3);
     EXPECT_NEAR(truePeakDb(tone(997.0, 0.5, 0.1, 2), 2), -6.02, 0.1);
@@ -99,4 +107,4 @@ TEST(Loudness, NormalisingReachesTheTargetOrRefuses) {
     EXPECT_THROW(normaliseLoudness(silent, 1, kRate, -18.0, -1.0, "silence"), std::runtime_error);
 }
 
-}  // namespace
+} // namespace

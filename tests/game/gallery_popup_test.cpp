@@ -244,7 +244,8 @@ TEST_F(GalleryTest, ThePhotoAndTheCounterStayInsideTheFrameAboveTheButtons) {
     store(1);
     build();
     settle();
-    for (auto [w, h, padding] : {std::tuple{800.f, 480.f, 62.f}, {1024.f, 768.f, 96.f}, {1280.f, 800.f, 96.f}}) {
+    for (auto [w, h, padding] :
+         {std::tuple{800.f, 480.f, 62.f}, {1024.f, 768.f, 96.f}, {1280.f, 800.f, 96.f}}) {
         SCOPED_TRACE(w);
         g->setSize(w, h);
         g->open(padding);
@@ -291,8 +292,9 @@ TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
     // It says how to fill it, and the buttons with nothing to act on look so.
     EXPECT_TRUE(g->emptyNote->effectivelyVisible());
     EXPECT_FALSE(g->txtCounter->effectivelyVisible());
-    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
-                             (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
+    for (ui::View* button :
+         {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
+          (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
         EXPECT_LT(button->alpha(), 0.5f) << button->id();
     EXPECT_EQ(g->btnClose->alpha(), 1.f);
     for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious,
@@ -313,8 +315,9 @@ TEST_F(GalleryTest, AnEmptyStoreCountsNothingWhateverIsPressed) {
     settle();
     EXPECT_FALSE(g->emptyNote->effectivelyVisible());
     EXPECT_TRUE(g->txtCounter->effectivelyVisible());
-    for (ui::View* button : {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
-                             (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
+    for (ui::View* button :
+         {(ui::View*)g->btnNext, (ui::View*)g->btnPrevious, (ui::View*)g->btnFacebook,
+          (ui::View*)g->btnMail, (ui::View*)g->btnDelete})
         EXPECT_EQ(button->alpha(), 1.f) << button->id();
     tap(g->btnDelete);
     EXPECT_TRUE(g->deleteFavourite->visible());

@@ -338,8 +338,10 @@ TEST_F(RenderTest, ScaleModesPlaceThePictureInALargerView) {
     img->setSize(10, 9);
     for (const Case& c : cases) {
         img->setScaleMode(c.mode);
-        for (auto [x, y] : c.red) EXPECT_EQ(at(x, y), 0xffff0000u) << int(c.mode) << " at " << x << "," << y;
-        for (auto [x, y] : c.white) EXPECT_EQ(at(x, y), 0xffffffffu) << int(c.mode) << " at " << x << "," << y;
+        for (auto [x, y] : c.red)
+            EXPECT_EQ(at(x, y), 0xffff0000u) << int(c.mode) << " at " << x << "," << y;
+        for (auto [x, y] : c.white)
+            EXPECT_EQ(at(x, y), 0xffffffffu) << int(c.mode) << " at " << x << "," << y;
     }
     // A press anywhere in the view lands on it, whatever part the picture covers.
     EXPECT_EQ(stage.root().hitTest({20.5f, 20.5f}), img);

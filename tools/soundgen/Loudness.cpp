@@ -45,12 +45,15 @@ Stage earHighPass(int rate) {
     return {1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 
-double lufs(double meanSquare) { return meanSquare > 0.0 ? -0.691 + 10.0 * std::log10(meanSquare) : -200.0; }
+double lufs(double meanSquare) {
+    return meanSquare > 0.0 ? -0.691 + 10.0 * std::log10(meanSquare) : -200.0;
+}
 
-}  // namespace
+} // namespace
 
 double integratedLoudness(const std::vector<float>& samples, int channels, int sampleRate) {
-    if (channels <= 0 || sampleRate <= 0) throw std::invalid_argument("loudness needs channels and a rate");
+    if (channels <= 0 || sampleRate <= 0)
+        throw std::invalid_argument("loudness needs channels and a rate");
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     if (frames == 0) return kAbsoluteGate;
     // The weighted power of each frame summed over the channels; a mono sound is
@@ -66,14 +69,16 @@ double integratedLoudness(const std::vector<float>& samples, int channels, int s
     }
     // Running sums make each block's mean one subtraction.
     std::vector<double> sum(frames + 1, 0.0);
-    for (std::size_t i = 0; i < frames; ++i) sum[i + 1] = sum[i] + power[i];
+    for (std::size_t i = 0; i < frames; ++i)
+        sum[i + 1] = sum[i] + power[i];
     const std::size_t block = static_cast<std::size_t>(0.4 * sampleRate + 0.5);
     std::vector<double> blocks;
     if (frames < block) {
         blocks.push_back(sum[frames] / double(frames));
     } else {
         const std::size_t step = block / 4;
-        for (std::size_t at = 0; at + block <= frames; at += step) blocks.push_back((sum[at + block] - sum[at]) / block);
+        for (std::size_t at = 0; at + block <= frames; at += step)
+            blocks.push_back((sum[at + block] - sum[at]) / block);
     }
     auto gatedMean = [&](double gate) {
         double total = 0.0;
@@ -109,11 +114,14 @@ double truePeakDb(const std::vector<float>& samples, int channels) {
     const long frames = static_cast<long>(samples.size()) / channels;
     double largest = 0.0;
     for (int c = 0; c < channels; ++c) {
-        auto at = [&](long i) { return i < 0 || i >= frames ? 0.0 : double(samples[i * channels + c]); };
+        auto at = [&](long i) {
+            return i < 0 || i >= frames ? 0.0 : double(samples[i * channels + c]);
+        };
         for (long i = -1; i < frames; ++i) {
             for (int p = 0; p < kFactor; ++p) {
                 double y = 0.0;
-                for (int t = 0; t < 2 * kHalf; ++t) y += kernel[p][t] * at(i + t - kHalf + 1);
+                for (int t = 0; t < 2 * kHalf; ++t)
+                    y += kernel[p][t] * at(i + t - kHalf + 1);
                 largest = std::max(largest, std::fabs(y));
             }
         }
@@ -128,10 +136,11 @@ void normaliseLoudness(std::vector<float>& samples, int channels, int sampleRate
     const double gainDb = targetLufs - now;
     const double peak = truePeakDb(samples, channels) + gainDb;
     if (peak > ceilingDb)
-        throw std::runtime_error(std::string(what) + " would peak at " + std::to_string(peak) + " dBTP at " +
-                                 std::to_string(targetLufs) + " LUFS");
+        throw std::runtime_error(std::string(what) + " would peak at " + std::to_string(peak) +
+                                 " dBTP at " + std::to_string(targetLufs) + " LUFS");
     const float gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-    for (float& s : samples) s *= gain;
+    for (float& s : samples)
+        s *= gain;
 }
 
-}  // namespace soundgen
+} // namespace soundgen

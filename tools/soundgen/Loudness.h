@@ -35,4 +35,4 @@ double truePeakDb(const std::vector<float>& samples, int channels);
 void normaliseLoudness(std::vector<float>& samples, int channels, int sampleRate, double targetLufs,
                        double ceilingDb, const char* what);
 
-}  // namespace soundgen
+} // namespace soundgen
