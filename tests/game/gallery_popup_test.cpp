@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -835,9 +837,9 @@ TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
 namespace {
 
 // Favourites stored at any size keep working: a photo taken at density 2 has twice the
-// pixels of one taken at 1, a 4:3 game stores another shape; each is scaled to its 700 x 400
-// element, edge to edge.
-TEST_F(GalleryTest, PhotosOfAnyStoredSizeFillTheirElement) {
+// pixels of one taken at 1, a 4:3 game stores another shape; each is fitted to its element
+// with its proportions kept, and shows its own pixels in the middle.
+TEST_F(GalleryTest, PhotosOfAnyStoredSizeFitTheirElement) {
     const std::pair<int, int> sizes[] = {{800, 480}, {1600, 960}, {1024, 768}, {2048, 1536}};
     Favourites f = favourites();
     for (int k = 1; k <= 4; ++k)
@@ -845,14 +847,21 @@ TEST_F(GalleryTest, PhotosOfAnyStoredSizeFillTheirElement) {
     build();
     settle();
     ASSERT_EQ(g->imgCnt, 4);
+    const float elementW = picture(1)->width(), elementH = picture(1)->height();
     for (int k = 1; k <= 4; ++k) {
         ui::Image* view = picture(k);
         ASSERT_EQ(view->bitmap()->width(), sizes[k - 1].first) << k;
-        EXPECT_FLOAT_EQ(view->width(), 700);
-        EXPECT_FLOAT_EQ(view->height(), 400);
+        EXPECT_FLOAT_EQ(view->width(), elementW) << k;
+        EXPECT_FLOAT_EQ(view->height(), elementH) << k;
+        const ui::Rect shownAt = view->pictureRect();
+        // Touches the element on one side, and keeps the stored shape.
+        EXPECT_TRUE(std::abs(shownAt.w - elementW) < 1 || std::abs(shownAt.h - elementH) < 1) << k;
+        EXPECT_NEAR(shownAt.w / shownAt.h, float(sizes[k - 1].first) / float(sizes[k - 1].second), 0.02) << k;
         ui::BitmapRenderer renderer(std::make_shared<ui::Bitmap>(800, 480));
-        auto shown = stage_.snapshot(renderer, *view, 700, 400, ui::Bitmap::Kind::Opaque);
-        for (const auto& [x, y] : {std::pair{1, 1}, {350, 200}, {698, 398}})
+        auto shown = stage_.snapshot(renderer, *view, int(elementW), int(elementH), ui::Bitmap::Kind::Opaque);
+        const int cx = int(shownAt.x + shownAt.w / 2), cy = int(shownAt.y + shownAt.h / 2);
+        for (const auto& [x, y] : {std::pair{int(shownAt.x) + 2, int(shownAt.y) + 2}, {cx, cy},
+                                   {int(shownAt.x + shownAt.w) - 3, int(shownAt.y + shownAt.h) - 3}})
             EXPECT_TRUE(looksLike(shown->getPixel32(x, y), colourOf(k))) << k << " at " << x << "," << y;
         tap(g->btnNext);
         snap();

@@ -267,7 +267,7 @@ void popupGallery::placeControls() {
     ScreenLayout::placeButton(*btnClose, float(btnCloseX), float(btnCloseY));
     // The arrows stand at their layout numbers unless that would cut them at the screen's
     // edge (800 wide puts the next arrow four pixels past it).
-    const float arrowW = float(imgNext.bitmap->width());
+    const float arrowW = imgNext.bitmap->logicalWidth();
     btnPrevious->setPosition(std::max(float(HGroupCL), 0.f), float(HGroupCY));
     btnNext->setPosition(std::min(float(HGroupCR), float(imgW) - arrowW), float(HGroupCY));
     buttonRow->setPosition(0, float(HGroupY));

@@ -66,7 +66,7 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
     // The column is half the screen wide with its buttons in its middle, so it is placed by
     // the title's middle; only a title too near an edge for a whole button moves it off.
     float titleX = bgX + bw * cover * kTitleCentreX;
-    float half = imgStart.bitmap->width() * s / 2 + ScreenLayout::kMargin * s;
+    float half = imgStart.bitmap->logicalWidth() * s / 2 + ScreenLayout::kMargin * s;
     float centre = std::clamp(titleX, width / 2 + half, std::max(width / 2 + half, width - half));
     pageContent->setPosition(centre - width / 4, 0);
 

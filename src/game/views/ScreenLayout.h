@@ -29,8 +29,8 @@ constexpr float kMinTouch = 44;
 // screen: a picture smaller than that keeps its size in the middle of a larger view.
 inline void placeButton(ui::Image& button, float x, float y) {
     const auto& picture = button.bitmap();
-    const float pw = picture ? float(picture->width()) : 0.f,
-                ph = picture ? float(picture->height()) : 0.f;
+    const float pw = picture ? picture->logicalWidth() : 0.f,
+                ph = picture ? picture->logicalHeight() : 0.f;
     const float least = kMinTouch / std::max(button.scaleX(), 1e-3f);
     const float w = std::max(pw, std::ceil(least)), h = std::max(ph, std::ceil(least));
     button.setScaleMode(ui::Image::ScaleMode::Centre);
