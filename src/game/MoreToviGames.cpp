@@ -2,6 +2,7 @@
 
 #include "GameContext.h"
 #include "classes/Images.h"
+#include "parts/popupParentalGate.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Log.h"
 #include "platform/System.h"
@@ -172,6 +173,10 @@ MoreToviGames::MoreToviGames(GameContext& context)
     LoaderBar->setVisible(false);
     lblConnectionError->setVisible(false);
     btnRetry->setVisible(false);
+
+    // Over everything else of the page.
+    gate = add<popupParentalGate>(float(context.width), float(context.height), context.settings.parentalGate,
+                                  popupParentalGate::Sound::Silent);
 
     anim.ease = powerEasing;
     anim.setDuration(kScrollMs);
@@ -676,7 +681,9 @@ void MoreToviGames::onItemMouseOut(GameTile& tile) {
 
 void MoreToviGames::onItemMouseUp(GameTile& tile) {
     if (tile.numChildren() > 0) tile.childAt(0)->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    if (system_ && isOpenableLink(tile.Link)) system_->openUrl(tile.Link);
+    if (!system_ || !isOpenableLink(tile.Link)) return;
+    // The link is kept as it is now: the tile may be dropped while the gate asks.
+    gate->guard([this, link = tile.Link] { system_->openUrl(link); });
 }
 
 void MoreToviGames::btnClose_Clik() {

@@ -44,6 +44,8 @@ class Scroller;
 // page through it, the title and one of five backgrounds follow the group of the page
 // shown, a tile opens its game's link and the close button hands the page back to the
 // application. The page uses nothing of Globals and plays no sound.
+class popupParentalGate;
+
 class MoreToviGames : public ui::Group {
 public:
     // The distance between two pages in the content, which is also the viewport's width.
@@ -139,6 +141,8 @@ public:
     // Shown under the error with it: a child who pressed More games with the network down
     // can try again once it is back.
     ui::Image* btnRetry = nullptr;
+    // Before a tile's link is opened.
+    popupParentalGate* gate = nullptr;
 
     ui::PowerEase powerEasing{2, ui::EaseMode::InOut};
     ui::Animate anim;

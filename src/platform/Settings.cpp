@@ -225,6 +225,12 @@ void Settings::overlayText(std::string_view document, const std::string& path) {
             photoScale = *scale;
             continue;
         }
+        if (name == "parental_gate") {
+            const auto* flag = node.as_boolean();
+            if (!flag) fail(where, "key 'parental_gate' must be true or false");
+            parentalGate = flag->get() ? ParentalGate::On : ParentalGate::Off;
+            continue;
+        }
         const KeyRule* rule = nullptr;
         for (const auto& k : kKeys)
             if (name == k.name) rule = &k;

@@ -16,6 +16,10 @@ public:
 // The build settings of the game, read from TOML files. Nothing here has a compiled-in
 // value: the shipped mimblet.toml is the source of every default, and a chosen file is laid
 // over it key by key.
+// Whether an adult's task stands before every link out of the game, every upload and every
+// share.
+enum class ParentalGate { On, Off };
+
 struct Settings {
     std::string apiKey;        // api_key
     std::string uploadUrl;     // upload_url
@@ -27,6 +31,9 @@ struct Settings {
     // photo_scale: the most device pixels per logical unit a photo is taken at, from 1 (the
     // game's logical size) to 2; the screen's density caps it too. 0 until a file gives it.
     double photoScale = 0;
+    // parental_gate, a true or false. The one key with a value of its own: a file that forgets
+    // it must leave the children's game with its gate, never without.
+    ParentalGate parentalGate = ParentalGate::On;
 
     // Reads one file and replaces the keys it holds. Throws SettingsError when the file
     // cannot be read or parsed, holds an unknown key, or a value of the wrong form.

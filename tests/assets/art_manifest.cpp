@@ -152,6 +152,7 @@ TEST_F(Manifest, NavigationFacesHaveTheirExactSizes) {
         {{"btnFxOn", "btnFxOff", "btnMusicOn", "btnMusicOff", "btnReset"}, 48, 48},
         {{"btnFavorite", "btnFacebook", "btnMail", "btnDelete"}, 48, 48},
         {{"btnClose"}, 34, 33},
+        {{"btnChoice"}, 340, 44},
         {{"bubble1"}, 190, 173},
         {{"bubble2"}, 210, 197},
         {{"bubble3"}, 208, 177},
@@ -168,7 +169,7 @@ TEST_F(Manifest, NavigationFacesHaveTheirExactSizes) {
             EXPECT_EQ(rectOf(r).h, g.h) << name;
             EXPECT_FALSE(r.contains("anchor")) << name;
         }
-    EXPECT_EQ(count, 47u + 4u) << "46 faces, the panel and four bubbles";
+    EXPECT_EQ(count, 47u + 4u + 1u) << "46 faces, the panel, four bubbles and the gate's answer pill";
     EXPECT_FALSE(has("bubble0")) << "bubbles count from 1";
     EXPECT_FALSE(has("bubble5"));
     for (const char* c : categories)

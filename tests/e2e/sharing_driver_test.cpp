@@ -35,7 +35,8 @@ class SharingThroughTheDriver : public TempFolderTest {
                                 << "upload_url = \"" << base << "/ios/mimblet/upload.php\"\n"
                                 << "uploads_folder = \"" << base << "/ios/mimblet/uploads/\"\n"
                                 << "share_page_url = \"" << base << "/sharer.php\"\n"
-                                << "site_url = \"" << base << "/\"\n";
+                                << "site_url = \"" << base << "/\"\n"
+                                << "parental_gate = false\n";
         std::ofstream(dir_ / "script.txt") << script;
         fs::create_directories(dir_ / "app");
         const std::string cmd = "'" + std::string(MIMBLET_BINARY) + "' --headless --script '" +

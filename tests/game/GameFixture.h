@@ -73,6 +73,7 @@ protected:
         context.width = width;
         context.height = height;
         context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, configFile_);
+        context.settings.parentalGate = parentalGate_;
         context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;
         context.text = &text_;
@@ -81,6 +82,7 @@ protected:
         context.background = &background_;
         context.store = store_.get();
         context.codec = &codec_;
+        context.http = http_;
         context.secureRandom = secureRandom_;
         game_ = std::make_unique<Game>(context);
         driver_ = std::make_unique<Driver>(*game_, out_);
@@ -99,6 +101,11 @@ protected:
         return n;
     }
 
+    // An HTTP client for the game, when set before startGame(); none otherwise.
+    platform::HttpClient* http_ = nullptr;
+    // Most tests look at what lies behind the parental gate and go straight to it; the
+    // gate's own tests turn it on before startGame().
+    platform::ParentalGate parentalGate_ = platform::ParentalGate::Off;
     // The built art and sounds instead of the placeholders, when set before startGame().
     std::string assetDir_;
     // A settings file laid over the shipped one, when set before startGame().

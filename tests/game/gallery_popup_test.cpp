@@ -116,6 +116,8 @@ class GalleryTest : public TempFolderTest {
         context_.http = &http_;
         context_.codec = &codec_;
         context_.system = system_.get();
+        // These tests look at the sharing behind the parental gate.
+        context_.settings.parentalGate = platform::ParentalGate::Off;
         context_.background = &background_;
         context_.scheduler = &scheduler_;
         context_.stage = &stage_;

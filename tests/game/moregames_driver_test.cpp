@@ -38,7 +38,8 @@ protected:
     std::vector<nlohmann::json> run(const std::string& script, const std::string& size, int port,
                                     const std::string& lang = "en") {
         std::ofstream(dir_ / "mimblet.toml") << "xml_path = \"http://127.0.0.1:" << port
-                                             << "/moregames/componenta.xml\"\n";
+                                             << "/moregames/componenta.xml\"\n"
+                                             << "parental_gate = false\n";
         std::ofstream(dir_ / "script.txt") << script;
         const std::string cmd = "'" + std::string(MIMBLET_BINARY) + "' --headless --script '" +
                                 (dir_ / "script.txt").string() + "' --config '" + (dir_ / "mimblet.toml").string() +

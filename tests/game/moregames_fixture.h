@@ -112,6 +112,8 @@ protected:
         context_.height = kHeight;
         context_.settings.xmlPath = server_.url("/moregames/componenta.xml");
         context_.settings.appId = "mimblet";
+        // The tests of the links look behind the parental gate; the gate's own tests turn it on.
+        context_.settings.parentalGate = platform::ParentalGate::Off;
         context_.scheduler = &scheduler_;
         context_.stage = &stage_;
         context_.http = &http_;

@@ -1,6 +1,7 @@
 // Paging the more-games page with its arrows: the scroll by one page step, the dots, the
 // title that follows the group of the page shown and the five backgrounds.
 #include "moregames_fixture.h"
+#include "parts/popupParentalGate.h"
 
 namespace {
 
@@ -200,6 +201,36 @@ TEST_F(MoreGamesArrows, ReleasingOverATileOpensItsLink) {
     tap(page().tiles()[2]);
     EXPECT_EQ(system_->takeOpened(), (std::vector<std::string>{"https://games.example/a"}));
     EXPECT_TRUE(slot_->shown());
+}
+
+// With the parental gate on, a tile only asks; its link opens once, after the right answer,
+// and never after a wrong one or Close. A tile whose link is refused asks nothing.
+TEST_F(MoreGamesArrows, TheGateStandsBeforeEveryLinkATileOpens) {
+    context_.settings.parentalGate = platform::ParentalGate::On;
+    useDeviceLanguage("en");
+    open(feedXml({{"en",
+                   {{"Puzzles", {{"a", "a", "ok", "https://games.example/a"}, {"b", "b", "ok", "javascript:alert(1)"}}}}}}));
+    popupParentalGate& gate = *page().gate;
+    tap(page().tiles()[1]);
+    EXPECT_FALSE(gate.visible());
+
+    tap(page().tiles()[0]);
+    ASSERT_TRUE(gate.visible());
+    const int wrong = (gate.question().answer + 1) % popupParentalGate::kChoices;
+    tap(gate.gateChoice[size_t(wrong)]);
+    EXPECT_FALSE(gate.visible());
+    tap(page().tiles()[0]);
+    tap(gate.btnGateClose);
+    EXPECT_FALSE(gate.visible());
+    EXPECT_TRUE(system_->takeOpened().empty());
+
+    tap(page().tiles()[0]);
+    // The gate lies over the page: a press on the page's Close reaches only the gate.
+    tap(page().btnClose);
+    EXPECT_TRUE(slot_->shown());
+    tap(gate.gateChoice[size_t(gate.question().answer)]);
+    EXPECT_EQ(system_->takeOpened(), (std::vector<std::string>{"https://games.example/a"}));
+    EXPECT_FALSE(gate.visible());
 }
 
 // Any release over a tile opens it, also one whose press began elsewhere and one whose

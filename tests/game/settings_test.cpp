@@ -87,6 +87,8 @@ TEST_F(SettingsFiles, BadChosenFilesAreOneLineErrorsNamingFileAndKey) {
         {"photo scale as text", "photo_scale = \"2\"\n", {"'photo_scale'", "number"}},
         {"photo scale above 2", "photo_scale = 3\n", {"'photo_scale'", "1 to 2"}},
         {"photo scale below 1", "photo_scale = 0.5\n", {"'photo_scale'", "1 to 2"}},
+        {"gate as a text", "parental_gate = \"false\"\n", {"'parental_gate'", "true or false"}},
+        {"gate as a number", "parental_gate = 0\n", {"'parental_gate'", "true or false"}},
         {"not TOML at all", "api_key = \"unterminated\n", {"line 1"}},
         // The parser's description quotes the line break it stopped at.
         {"a value cut by a line break", "[site_url]\nx = i\n", {"line 2", "'i\\n'"}},
@@ -141,6 +143,22 @@ TEST_F(SettingsFiles, CharactersOutsideAsciiAreReadInQuotedTextsAndComments) {
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+TEST_F(SettingsFiles, ParentalGateIsOnUnlessAFileTurnsItOff) {
+    using platform::ParentalGate;
+    EXPECT_EQ(Settings::load(MIMBLET_SHIPPED_SETTINGS, "").parentalGate, ParentalGate::On);
+    EXPECT_EQ(Settings::load(MIMBLET_SHIPPED_SETTINGS, write("off.toml", "parental_gate = false\n")).parentalGate,
+              ParentalGate::Off);
+    // A file of its own that leaves the key out keeps the gate.
+    const std::string full = write("full.toml", "api_key = \"ABC123XYZ\"\n"
+                                                "upload_url = \"http://h/ios/mimblet/upload.php\"\n"
+                                                "uploads_folder = \"http://h/ios/mimblet/uploads/\"\n"
+                                                "share_page_url = \"http://h/sharer.php\"\n"
+                                                "site_url = \"http://h/\"\n"
+                                                "xml_path = \"http://h/moregames/componenta.xml\"\n"
+                                                "app_id = \"mimblet\"\n");
+    EXPECT_EQ(Settings::load((dir_ / "absent.toml").string(), full).parentalGate, ParentalGate::On);
 }
 
 TEST_F(SettingsFiles, ChosenFileThatDoesNotExistIsAnError) {

@@ -1904,6 +1904,8 @@ std::vector<Piece> navigationPieces() {
     out.push_back(wordButton("btnNo", 118, 58, style::kGreen, "No", 30));
     out.push_back(wordButton("btnDone", 118, 58, style::kGreen, "Done", 30));
     out.push_back(wordButton("btnCancel", 118, 58, style::kRed, "Cancel", 28));
+    // A pill without a word: the game writes each answer of the parental gate on it.
+    out.push_back({"btnChoice", 340, 44, [](cairo_t* cr) { plate(cr, 2, 2, 336, 39, 19.5, style::kBlue); }});
 
     const Rgb soundOn = style::kTeal;
     const Rgb soundOff = style::kTeal.mix(Rgb::hex(0xA8A8B0), 0.65);

@@ -6,6 +6,7 @@
 #include "classes/Globals.h"
 #include "parts/popupGallery.h"
 #include "views/Cat.h"
+#include "parts/popupParentalGate.h"
 #include "views/Home.h"
 #include "views/MainView.h"
 #include "views/Page1.h"
@@ -76,6 +77,15 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
             for (const auto& b : screen->buttons)
                 if (b.lock == CategoryScreen::Lock::Locked) ids.push_back(b.button->id());
         return ids;
+    });
+    // The parental gate that is asking, wherever it stands; null while none is shown.
+    addSection("parentalGate", [this] {
+        const popupParentalGate* shown = nullptr;
+        game_.stage().visit([&](const ui::ViewInfo& info) {
+            if (shown || !info.visible) return;
+            shown = dynamic_cast<const popupParentalGate*>(info.view);
+        });
+        return shown ? shown->describe() : nlohmann::ordered_json(nullptr);
     });
     // The favourites gallery of the home screen, shown or not: it loads from start-up on.
     addSection("gallery", [this] {

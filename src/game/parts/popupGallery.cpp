@@ -7,6 +7,7 @@
 #include "classes/PhotoSharing.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
+#include "parts/popupParentalGate.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
@@ -185,6 +186,7 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
 
     deleteFavourite = add<popupDeleteFavourite>(*this, width, height);
     deleteRefused = add<popupDeleteRefused>(width, height);
+    gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
 
     if (context.http && context.system) {
         sharing_ = std::make_unique<PhotoSharing>(
@@ -582,23 +584,20 @@ void popupGallery::btnNext_Click() {
 
 void popupGallery::btnFacebook_Click() {
     Globals::playEffect(Globals::SND_SELECT);
-    showBusy();
-    Globals::context().scheduler->delay(kShareDelayMs, [this, alive = alive_] {
-        if (!*alive) return;
-        if (sharing_)
-            sharing_->uploadAndShare();
-        else
-            hideBusy();
-    });
+    gate->guard([this] { shareAfterDelay(&PhotoSharing::uploadAndShare); });
 }
 
 void popupGallery::btnMail_Click() {
     Globals::playEffect(Globals::SND_SELECT);
+    gate->guard([this] { shareAfterDelay(&PhotoSharing::shareSheet); });
+}
+
+void popupGallery::shareAfterDelay(void (PhotoSharing::*way)()) {
     showBusy();
-    Globals::context().scheduler->delay(kShareDelayMs, [this, alive = alive_] {
+    Globals::context().scheduler->delay(kShareDelayMs, [this, way, alive = alive_] {
         if (!*alive) return;
         if (sharing_)
-            sharing_->shareSheet();
+            (sharing_.get()->*way)();
         else
             hideBusy();
     });

@@ -22,6 +22,7 @@
 class PhotoSharing;
 class popupDeleteFavourite;
 class popupDeleteRefused;
+class popupParentalGate;
 
 // The favourites, one at a time, side by side in a strip that snaps to whole pictures, with
 // a counter, previous and next, and Facebook, mail and delete for the picture shown.
@@ -89,6 +90,8 @@ class popupGallery : public ui::Group {
     // What an empty gallery shows in its frame: how a photo gets here.
     ui::VGroup* emptyNote = nullptr;
     ui::Group* LoaderBar = nullptr;
+    // Before the favourite shown is uploaded or handed to the share sheet.
+    popupParentalGate* gate = nullptr;
     popupDeleteFavourite* deleteFavourite = nullptr;
     popupDeleteRefused* deleteRefused = nullptr;
 
@@ -140,6 +143,8 @@ class popupGallery : public ui::Group {
     ui::Image* counterBack_ = nullptr;
     RegionPicture imgHintPhoto_{"btnPhoto"};
     RegionPicture imgHintHeart_{"btnFavorite"};
+    // Shows the busy indicator and runs one way of sharing a second later.
+    void shareAfterDelay(void (PhotoSharing::*way)());
     struct Slot {
         ui::Image* view = nullptr;
         int n = 0;             // the favourite's key number

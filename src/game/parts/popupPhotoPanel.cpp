@@ -99,6 +99,7 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     imageSavedMess = add<popupImageSaved>(width, height);
 
     auto& context = Globals::context();
+    gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
     Uploader = context.http;
     if (Uploader && context.system) {
         // The panel's picture is the last photo, encoded anew by each way that sends it.
@@ -186,11 +187,14 @@ void popupPhotoPanel::btnMail_Click() {
 
 void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
     Globals::playEffect(Globals::SND_SELECT);
-    runDelayed([this, way] {
-        if (sharing_)
-            (sharing_.get()->*way)();
-        else
-            LoaderBar->setVisible(false);
+    // Nothing leaves the game before an adult has answered; the second's wait starts after.
+    gate->guard([this, way] {
+        runDelayed([this, way] {
+            if (sharing_)
+                (sharing_.get()->*way)();
+            else
+                LoaderBar->setVisible(false);
+        });
     });
 }
 

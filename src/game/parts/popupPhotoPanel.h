@@ -2,6 +2,7 @@
 
 #include "classes/PhotoSharing.h"
 #include "parts/popupImageSaved.h"
+#include "parts/popupParentalGate.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
@@ -78,6 +79,8 @@ class popupPhotoPanel : public ui::Group {
     ui::Group* LoaderBar = nullptr;
     ui::BusyIndicator* loaderSpinner = nullptr;
     popupImageSaved* imageSavedMess = nullptr;
+    // Before the photo is uploaded or handed to the share sheet.
+    popupParentalGate* gate = nullptr;
 
     RegionPicture imgClose{"btnClose"};
     RegionPicture imgFacebook{"btnFacebook"};
