@@ -198,8 +198,8 @@ TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
     }
     for (const auto& name : expected)
         EXPECT_TRUE(has(name)) << "missing " << name;
-    EXPECT_EQ(navigation, 56u);
-    EXPECT_EQ(regions().size(), 514u);
+    EXPECT_EQ(navigation, 57u);
+    EXPECT_EQ(regions().size(), 515u);
 }
 
 TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
