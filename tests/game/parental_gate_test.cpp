@@ -1,8 +1,8 @@
+#include "KeptHttp.h"
 #include "classes/Favourites.h"
 #include "finish_fixture.h"
 #include "parts/popupGallery.h"
 #include "parts/popupParentalGate.h"
-#include "platform/HttpClient.h"
 #include "views/Home.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Uploads are kept, never answered: a test sees whether one was asked for.
-class KeptHttp : public platform::HttpClient {
-  public:
-    RequestId get(const std::string& url, Callback, platform::HttpOptions) override {
-        urls.push_back(url);
-        return urls.size();
-    }
-    RequestId post(const std::string& url, std::vector<uint8_t>, Headers, Callback,
-                   platform::HttpOptions) override {
-        urls.push_back(url);
-        return urls.size();
-    }
-    void cancel(RequestId) override {}
-    void poll() override {}
-    void wait(int) override {}
-    size_t pending() const override { return 0; }
-
-    std::vector<std::string> urls;
-};
 
 // The whole game with its gate on, an HTTP client that keeps every request, one favourite
 // in the store for the gallery, and the finish screen at hand.

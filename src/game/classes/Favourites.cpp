@@ -1,5 +1,7 @@
 #include "classes/Favourites.h"
 
+#include "classes/PhotoMetadata.h"
+
 #include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
 #include "platform/KeyValueStore.h"
@@ -37,11 +39,13 @@ Favourites::RemoveResult removeResultOf(FlushResult refused) {
 } // namespace
 
 Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCodec& codec,
-                                      const std::optional<std::string>& look) {
+                                      const std::optional<std::string>& look,
+                                      std::string_view description) {
     // With every number taken nothing would be stored, so the photo is not even encoded.
     if (count() >= kMaxFavourites) return addJpeg({});
     auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
     if (jpeg.empty()) return AddResult::NoRoom;
+    if (!description.empty()) jpeg = PhotoMetadata::describe(jpeg, description);
     return addJpeg(jpeg, look);
 }
 

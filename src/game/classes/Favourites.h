@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ class Favourites {
     };
 
     // Encodes the photo as JPEG at quality 80 and keeps it as the newest favourite.
-    // With a look, that look is kept with it.
+    // With a look, that look is kept with it; with a description, the file says what it
+    // shows (PhotoMetadata).
     AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec,
-                  const std::optional<std::string>& look = std::nullopt);
+                  const std::optional<std::string>& look = std::nullopt,
+                  std::string_view description = {});
     // The same for a photo already encoded.
     AddResult addJpeg(std::span<const uint8_t> jpeg,
                       const std::optional<std::string>& look = std::nullopt);

@@ -4,6 +4,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/PhotoMetadata.h"
 #include "platform/ImageCodec.h"
 #include "platform/System.h"
 #include "views/ScreenLayout.h"
@@ -103,10 +104,11 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     Uploader = context.http;
     if (Uploader && context.system) {
         // The panel's picture is the last photo, encoded anew by each way that sends it.
-        auto photoJpeg = [] {
+        auto photoJpeg = [this] {
             const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
             auto* codec = Globals::context().codec;
-            return photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
+            auto jpeg = photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
+            return jpeg.empty() || photoDescription.empty() ? jpeg : PhotoMetadata::describe(jpeg, photoDescription);
         };
         sharing_ = std::make_unique<PhotoSharing>(
             PhotoSharing::Owner{*Uploader, fileFacebook, fileEmail, photoJpeg,
@@ -227,7 +229,7 @@ void popupPhotoPanel::saveToFavourites() {
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
         auto result = Favourites::AddResult::CannotWrite;
         if (photo && Globals::SHA_OBJ && context.codec)
-            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec, photoLook);
+            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec, photoLook, photoDescription);
         if (result == Favourites::AddResult::Stored) {
             // The name only marks that this photo is kept; it is stored nowhere.
             fileFav = dateFileName(context.system ? context.system->localNow()

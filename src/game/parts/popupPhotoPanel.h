@@ -65,6 +65,8 @@ class popupPhotoPanel : public ui::Group {
     std::string fileFav;
     // The look of the cat in the photo, kept with it when it becomes a favourite.
     std::optional<std::string> photoLook;
+    // What the current photo shows, in one sentence, written into every file made of it.
+    std::string photoDescription;
     // The one HTTP client of all the panel's uploads.
     platform::HttpClient* Uploader = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include "GameContext.h"
 #include "classes/Globals.h"
+#include "classes/PhotoDescription.h"
 #include "parts/popupPhotoPanel.h"
 #include "parts/popupStartOver.h"
 #include "parts/popupText.h"
@@ -97,6 +98,7 @@ void Page3::takePhoto() {
             Globals::BMPDATAPHOTO = photo;
             Globals::SNAPPHOTO = photo;
             photoPanel->photoLook = LookText::write(cat.look());
+            photoPanel->photoDescription = PhotoDescription::sentence(PhotoDescription::of(cat));
         }
     }
     pageButtons->setVisible(true);
