@@ -492,3 +492,30 @@ TEST_F(Manifest, EveryRegionHasPixels) {
 }
 
 } // namespace
+
+// The game says what a photo shows with these words: every item of a named family has one,
+// and no other region does.
+TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
+    const std::set<std::string> named = {"ear", "hat", "tattoo", "collar", "sunglass", "shoe"};
+    std::map<std::string, int> labelled;
+    for (const auto& family : artgen::itemFamilies()) {
+        const bool hasNames = named.count(family.prefix) > 0;
+        for (size_t i = 0; i < family.drawings.size(); ++i) {
+            const std::string name = family.prefix + std::to_string(i);
+            ASSERT_TRUE(has(name)) << name;
+            const json& r = regions().at(name);
+            if (hasNames) {
+                ASSERT_TRUE(r.contains("label")) << name;
+                EXPECT_FALSE(r.at("label").get<std::string>().empty()) << name;
+                ++labelled[family.prefix];
+            } else {
+                EXPECT_FALSE(r.contains("label")) << name;
+            }
+        }
+    }
+    EXPECT_EQ(labelled.size(), named.size());
+    EXPECT_EQ(regions().at("hat6").at("label"), "red beret");
+    EXPECT_EQ(regions().at("collar19").at("label"), "yellow bow tie");
+    EXPECT_EQ(regions().at("ear1").at("label"), "round teddy ears");
+    EXPECT_FALSE(regions().at("icon_hat6").contains("label"));
+}

@@ -4,6 +4,7 @@
 #include "finish_fixture.h"
 
 #include "classes/Favourites.h"
+#include "classes/PhotoMetadata.h"
 #include "parts/popupImageSaved.h"
 #include "ui/Stage.h"
 
@@ -87,8 +88,11 @@ TEST_F(PhotoTest, FavouritePressedTwiceStoresOnceAndShowsTheNoticeTwice) {
     EXPECT_TRUE(notice().visible());
     EXPECT_EQ(notice().lblMessage->text(),
               popupImageSaved::message(popupImageSaved::Outcome::Saved));
-    // The stored photo is the one taken, at quality 80.
-    EXPECT_EQ(Favourites(*store_).read(1), codec_.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80));
+    // The stored photo is the one taken, at quality 80, with what it shows in words.
+    ASSERT_FALSE(panel_->photoDescription.empty());
+    EXPECT_EQ(Favourites(*store_).read(1),
+              PhotoMetadata::describe(codec_.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80),
+                                      panel_->photoDescription));
 }
 
 TEST_F(PhotoTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {

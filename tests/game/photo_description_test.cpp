@@ -140,6 +140,16 @@ TEST(PhotoDescriptionWords, TheSentenceNamesTheColourTheSceneAndTheWords) {
         {{0x151515, 4, ""}, "A black cat in space."},
         {{0x5A3A22, 0, ""}, "A brown cat in a cosy room."},
         {{0x2F6FD0, 99, ""}, "A blue cat."},
+        {{0x8C8C8C, 1, "Bonjour!", "round teddy ears", {"red beret", "yellow bow tie"}},
+         "A grey cat with round teddy ears, a red beret and a yellow bow tie, in the garden, "
+         "saying: Bonjour!"},
+        {{0xD27A2A,
+          2,
+          "",
+          "",
+          {"aviator sunglasses", "orange scarf", "star tattoo", "red sneakers"}},
+         "A ginger cat with aviator sunglasses, an orange scarf, a star tattoo and red sneakers, on "
+         "the beach."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PhotoDescription::sentence(c.look), c.sentence) << c.sentence;
@@ -169,7 +179,8 @@ class PhotoDescriptionRun : public FinishFixture {
             "ns = {'dc': 'http://purl.org/dc/elements/1.1/', 'rdf': "
             "'http://www.w3.org/1999/02/22-rdf-syntax-ns#'}\n"
             "xmpId = b'http://ns.adobe.com/xap/1.0/\\x00'\n"
-            "xmp = next((d[len(xmpId):] for m, d in im.applist if m == 'APP1' and d.startswith(xmpId)), b'')\n"
+            "xmp = next((d[len(xmpId):] for m, d in im.applist if m == 'APP1' and "
+            "d.startswith(xmpId)), b'')\n"
             "li = ET.fromstring(xmp).find('.//dc:description/rdf:Alt/rdf:li', ns) if xmp else "
             "None\n"
             "sys.stdout.write(exif + '\\n' + (li.text if li is not None else '') + '\\n')\n";
@@ -193,11 +204,14 @@ TEST_F(PhotoDescriptionRun, AStoredFavouriteAndASharedFileSayWhatThePhotoShows) 
     toFinishScreen();
     play("tap btnPnlText\nfocus txtField\ntype Bonjour!\nblur\ntap btnDone\n");
     ASSERT_TRUE(cat_->displayText->visible());
+    // Item 0 of the hats is the empty one: the seventh drawn hat is the beret.
+    cat_->putItem(Globals::HATS, 7);
     play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\ntap btnDone\ntap btnMail\nadvance "
          "1000\n");
 
     const std::string expected = PhotoDescription::sentence(PhotoDescription::of(*cat_));
     EXPECT_NE(expected.find(", saying: Bonjour!"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(" ears and a red beret, "), std::string::npos) << expected;
     EXPECT_EQ(panel_->photoDescription, expected);
 
     const auto stored = Favourites(*store_).read(1);

@@ -90,7 +90,8 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vec
     // where it was drawn on the cat.
     const Anchor anchor = anchorForShown(family.shown, box.x, box.y);
     Surface picture = density > 1 ? drawBoxAt(box, density, family.drawings[index]) : cropSurface(canvas.get(), box);
-    DrawnItem item{name, std::move(picture), anchor.x, anchor.y, nullptr};
+    DrawnItem item{name, std::move(picture), anchor.x, anchor.y, nullptr,
+                   index < family.names.size() ? family.names[index] : std::string()};
     if (family.thumbnails) {
         const Drawing& icon = family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
         Box view = box;
@@ -115,6 +116,9 @@ struct DrawnFamily {
 
 DrawnFamily drawFamily(const ItemFamily& family, int density) {
     DrawnFamily out;
+    if (!family.names.empty() && family.names.size() != family.drawings.size())
+        out.problems.push_back(family.prefix + " has " + std::to_string(family.names.size()) + " names for " +
+                               std::to_string(family.drawings.size()) + " drawings");
     for (size_t i = 0; i < family.drawings.size(); ++i)
         out.items.push_back(drawItem(family, i, density, out.problems));
     return out;
@@ -125,6 +129,7 @@ struct SheetPiece {
     Surface picture;
     bool hasAnchor = false;
     int anchorX = 0, anchorY = 0;
+    std::string label;
 };
 
 // Packs the pieces into one sheet and records each region as it was placed. The pieces are
@@ -150,7 +155,7 @@ void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pi
         if (atlas.regions.count(pieces[i].name))
             throw std::runtime_error("two regions are named " + pieces[i].name);
         atlas.regions[pieces[i].name] = {sheet, packed.boxes[i], pieces[i].hasAnchor, pieces[i].anchorX,
-                                         pieces[i].anchorY};
+                                         pieces[i].anchorY, pieces[i].label};
     }
     atlas.sheets[sheet] = std::move(out);
 }
@@ -231,7 +236,7 @@ Atlas buildAtlas(int density) {
         std::vector<DrawnItem> items = std::move(drawnFamilies[f].items);
         std::vector<SheetPiece> pieces;
         for (const DrawnItem& item : items) {
-            pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y});
+            pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y, item.label});
             if (family.thumbnails)
                 icons.push_back({"icon_" + item.name, copyOf(item.thumbnail.get())});
         }
@@ -298,6 +303,8 @@ void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<co
         nlohmann::json j = {{"sheet", r.sheet}, {"x", r.box.x}, {"y", r.box.y}, {"w", r.box.w}, {"h", r.box.h}};
         if (r.hasAnchor)
             j["anchor"] = {r.anchorX, r.anchorY};
+        if (!r.label.empty())
+            j["label"] = r.label;
         manifest["regions"][name] = j;
     }
     for (const Atlas* d : denser) {

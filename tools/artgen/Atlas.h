@@ -17,6 +17,7 @@ struct Region {
     Box box;
     bool hasAnchor = false;
     int anchorX = 0, anchorY = 0;
+    std::string label; // what the item is, in words; empty for other regions
 };
 
 // One wearable item as drawn: its picture (the region's pixels) and where its top-left
@@ -26,6 +27,7 @@ struct DrawnItem {
     Surface picture;
     int x = 0, y = 0;
     Surface thumbnail; // for the icons sheet, where the family has thumbnails
+    std::string label; // the family's word for it, if any
 };
 
 // Every surface is drawn at `density` pixels per unit of the game's layout; regions, anchors

@@ -54,7 +54,7 @@ std::vector<Drawing> chestThumbnails() {
 
 std::vector<ItemFamily> itemFamilies() {
     // The size ranges are those the game's screens were laid out for.
-    return {
+    std::vector<ItemFamily> families{
         {"ear", "ears", 114, 348, 82, 196, true, true, earDrawings()},
         {"mouth", "mouths", 148, 154, 54, 84, true, true, mouthDrawings(), mouthThumbnails()},
         {"mouthline", "mouthlines", 86, 88, 54, 74, false, false, mouthlineDrawings()},
@@ -68,6 +68,15 @@ std::vector<ItemFamily> itemFamilies() {
         {"sunglass", "sunglasses", 50, 154, 42, 130, true, false, sunglassDrawings(), {}, 0, kSunglassPlacement},
         {"shoe", "shoes", 218, 230, 84, 104, true, false, shoeDrawings()},
     };
+    for (ItemFamily& f : families) {
+        if (f.prefix == "ear") f.names = earNames();
+        if (f.prefix == "hat") f.names = hatNames();
+        if (f.prefix == "tattoo") f.names = tattooNames();
+        if (f.prefix == "collar") f.names = collarNames();
+        if (f.prefix == "sunglass") f.names = sunglassNames();
+        if (f.prefix == "shoe") f.names = shoeNames();
+    }
+    return families;
 }
 
 Placement panelPlacement(const std::string& prefix) {

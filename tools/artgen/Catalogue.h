@@ -49,6 +49,9 @@ struct ItemFamily {
     // by iconDrawings show round a narrow item; else, with iconDrawings, all they draw.
     double iconAspect = 0;
     Placement shown = {}; // how the screen shows an item chosen from the panel
+    // What each item is, in words, one per region in index order ("red beret"): the game
+    // says what a photo shows with them. A family without words leaves them empty.
+    std::vector<std::string> names = {};
 
 };
 
@@ -67,6 +70,14 @@ std::vector<Drawing> tattooDrawings();
 std::vector<Drawing> collarDrawings();
 std::vector<Drawing> sunglassDrawings();
 std::vector<Drawing> shoeDrawings();
+
+// The words for the items of each family that has them, in region order.
+std::vector<std::string> earNames();
+std::vector<std::string> hatNames();
+std::vector<std::string> tattooNames();
+std::vector<std::string> collarNames();
+std::vector<std::string> sunglassNames();
+std::vector<std::string> shoeNames();
 
 // Thumbnail limits on the icons sheet.
 inline constexpr int kIconMaxW = 56, kIconMaxH = 54;

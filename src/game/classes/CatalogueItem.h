@@ -15,6 +15,9 @@ struct CatalogueItem {
     ui::BitmapPtr image;
     std::optional<ui::IRect> rectangle;
     ui::Point position;
+    // What the item is, in words, from the art's manifest; empty for the empty item and for
+    // items the art does not name.
+    std::string label = {};
 };
 
 using Collection = std::vector<CatalogueItem>;

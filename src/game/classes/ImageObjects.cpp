@@ -10,7 +10,7 @@ Collection ImageObjects::build(std::string_view prefix, std::string_view namePre
         std::string region = Images::regionName(prefix, j);
         const Region* r = Images::region(region);
         items.push_back({std::string(namePrefix) + std::to_string(j), Images::copy(region), r->rect,
-                         r->anchor.value_or(ui::Point{0, 0})});
+                         r->anchor.value_or(ui::Point{0, 0}), r->label});
     }
     return items;
 }

@@ -158,6 +158,7 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             if (entry.contains("anchor"))
                 r.anchor = ui::Point{entry["anchor"].at(0).get<float>(),
                                      entry["anchor"].at(1).get<float>()};
+            if (entry.contains("label")) r.label = entry["label"].get<std::string>();
             s.regions.emplace(name, std::move(r));
         }
     } catch (const std::exception&) {

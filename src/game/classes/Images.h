@@ -18,6 +18,7 @@ struct Region {
     std::string sheet;
     ui::IRect rect;
     std::optional<ui::Point> anchor;
+    std::string label = {}; // what a wearable item is, in words ("red beret"); empty otherwise
 };
 
 // Every picture of the game: the sprite sheets, the single pictures and the named regions

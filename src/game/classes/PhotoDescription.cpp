@@ -55,7 +55,21 @@ std::string PhotoDescription::sentence(const Look& look) {
     // "an" before a colour that starts with a vowel sound.
     const bool vowel = !fur.empty() && std::string("aeiou").find(fur[0]) != std::string::npos;
     std::string out = std::string(vowel ? "An " : "A ") + fur + " cat";
-    if (const std::string scene = scenePhrase(look.background); !scene.empty()) out += " " + scene;
+    std::vector<std::string> parts;
+    if (!look.ears.empty()) parts.push_back(look.ears);
+    for (const auto& item : look.wearing) {
+        // Things worn in pairs ("boots", "glasses") take no article.
+        const bool pair = item.back() == 's' && item.find("tattoo") == std::string::npos;
+        const bool an = std::string("aeiou").find(item[0]) != std::string::npos;
+        parts.push_back(pair ? item : std::string(an ? "an " : "a ") + item);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out += i == 0 ? " with " : i + 1 == parts.size() ? " and " : ", ";
+        out += parts[i];
+    }
+    // After a list of what it wears, the scene follows a comma.
+    if (const std::string scene = scenePhrase(look.background); !scene.empty())
+        out += (parts.empty() ? " " : ", ") + scene;
     if (!look.saying.empty())
         out += ", saying: " + look.saying;
     else
@@ -67,6 +81,10 @@ PhotoDescription::Look PhotoDescription::of(const Cat& cat) {
     Look look;
     look.furRgb = Globals::COLOR_FILTERS.get().apply(0xff000000u | kBaseFur) & 0xffffff;
     look.background = Globals::CURRENT_BG.get();
+    look.ears = cat.wornLabel(cat.ears);
+    for (const ui::Image* layer : {cat.hat, cat.sunglasses, cat.collar, cat.tattoo, cat.shoes})
+        if (const std::string label = cat.wornLabel(layer); !label.empty())
+            look.wearing.push_back(label);
     // The bubble is in the photo only while it shows, and then with the words it shows.
     if (cat.displayText && cat.displayText->visible() && cat.txt) look.saying = cat.txt->text();
     return look;

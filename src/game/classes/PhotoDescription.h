@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Cat;
 
@@ -10,9 +11,11 @@ class Cat;
 class PhotoDescription {
   public:
     struct Look {
-        uint32_t furRgb = 0; // the fur as it shows, 0xRRGGBB
-        int background = 0;  // the scene, from 0
-        std::string saying;  // the bubble's words; empty when no bubble shows
+        uint32_t furRgb = 0;              // the fur as it shows, 0xRRGGBB
+        int background = 0;               // the scene, from 0
+        std::string saying;               // the bubble's words; empty when no bubble shows
+        std::string ears;                 // "round teddy ears"; empty when unnamed
+        std::vector<std::string> wearing; // "red beret", "yellow bow tie", in the order worn
     };
 
     static std::string sentence(const Look& look);

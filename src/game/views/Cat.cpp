@@ -137,6 +137,12 @@ void Cat::showItem(ui::Image& layer, const CatalogueItem& item) {
     // its picture was copied from ("imgEar7" comes from "ear7").
     layer.setBitmap(item.image, item.image ? regionOf(item.name) : std::string());
     layer.setPosition(item.position.x, item.position.y);
+    wornLabels_[&layer] = item.label;
+}
+
+std::string Cat::wornLabel(const ui::Image* layer) const {
+    const auto found = wornLabels_.find(layer);
+    return found == wornLabels_.end() ? std::string() : found->second;
 }
 
 namespace {

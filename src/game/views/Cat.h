@@ -10,6 +10,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The one cat the player dresses: the scene background, the holder with the body and its
@@ -75,6 +77,8 @@ class Cat : public ui::Group {
 
     // Which layer shows a category; null for a collection that is not a category.
     ui::Image* layerOf(const ui::Observable<Collection>& category) const;
+    // What the item on a layer is, in words; empty when it shows nothing or has no words.
+    std::string wornLabel(const ui::Image* layer) const;
 
   private:
     void showItem(ui::Image& layer, const CatalogueItem& item);
@@ -87,6 +91,7 @@ class Cat : public ui::Group {
     // The item each layer shows, by Look::Layer.
     std::array<int, Look::kLayers> chosen_{};
 
+    std::unordered_map<const ui::Image*, std::string> wornLabels_;
     // Subscriptions to Globals, dropped when the figure goes.
     std::vector<std::function<void()>> unsubscribe_;
 };
