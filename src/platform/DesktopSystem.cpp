@@ -117,13 +117,18 @@ void DesktopSystem::openUrl(const std::string& url) {
     });
 }
 
-void DesktopSystem::shareFile(const std::string& path, const std::string& title) {
+void DesktopSystem::shareFile(const std::string& path, const std::string& title, const std::string& text) {
     // An absolute path cannot be mistaken for an option of the program it is handed to.
     std::error_code ec;
     const fs::path file = fs::absolute(path, ec);
     if (ec) return;
     const std::string folder = file.parent_path().string();
-    spawn({"xdg-email", "--attach", file.string(), "--subject", title}, [folder] {
+    std::vector<std::string> mail{"xdg-email", "--attach", file.string(), "--subject", title};
+    if (!text.empty()) {
+        mail.push_back("--body");
+        mail.push_back(text);
+    }
+    spawn(mail, [folder] {
         spawn({"xdg-open", folder}, [folder] {
             log::warn(log::Category::System, "neither xdg-email nor xdg-open could show " + folder);
         });

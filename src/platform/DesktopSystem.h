@@ -26,7 +26,7 @@ public:
 
     // Only http and https addresses are handed on; anything else is dropped.
     void openUrl(const std::string& url) override;
-    void shareFile(const std::string& path, const std::string& title) override;
+    void shareFile(const std::string& path, const std::string& title, const std::string& text = {}) override;
     std::string language() const override { return language_; }
     std::string appId() const override { return appId_; }
     std::string dataDir() const override { return dataDir_; }
@@ -55,14 +55,15 @@ public:
     struct SharedFile {
         std::string path;
         std::string title;
+        std::string text;
         bool operator==(const SharedFile&) const = default;
     };
 
     using DesktopSystem::DesktopSystem;
 
     void openUrl(const std::string& url) override { opened_.push_back(url); }
-    void shareFile(const std::string& path, const std::string& title) override {
-        shared_.push_back({path, title});
+    void shareFile(const std::string& path, const std::string& title, const std::string& text = {}) override {
+        shared_.push_back({path, title, text});
     }
     // What was asked since the previous call, in order; the lists start afresh.
     std::vector<std::string> takeOpened();

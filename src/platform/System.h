@@ -11,7 +11,8 @@ class System {
 public:
     virtual ~System() = default;
     virtual void openUrl(const std::string& url) = 0;
-    virtual void shareFile(const std::string& path, const std::string& title) = 0;
+    // text goes with the file where the sheet takes words (a mail's body): what it shows.
+    virtual void shareFile(const std::string& path, const std::string& title, const std::string& text = {}) = 0;
     virtual std::string language() const = 0;     // two-letter code, "en"
     virtual std::string appId() const = 0;
     virtual std::string dataDir() const = 0;      // ends with '/'

@@ -132,7 +132,7 @@ TEST_F(DriverControls, HiddenControlsCannotBeUsed) {
 TEST_F(DriverControls, StateReportsWhatHappenedSinceThePreviousState) {
     Globals::playEffect(Globals::SND_SELECT);
     system_->openUrl("http://127.0.0.1:8765/sharer.php?s=100");
-    system_->shareFile("/data/2013351479.jpg", "Mimblet");
+    system_->shareFile("/data/2013351479.jpg", "Mimblet", "A grey cat.");
     Globals::CURRENT_PAGE = 3;
     ASSERT_EQ(run("state\nstate\n"), 0) << err_.str();
 
@@ -145,7 +145,7 @@ TEST_F(DriverControls, StateReportsWhatHappenedSinceThePreviousState) {
     EXPECT_EQ(a["music"], true);
     EXPECT_EQ(a["sounds"], nlohmann::json({"SND_SELECT"}));
     EXPECT_EQ(a["opened"], nlohmann::json({"http://127.0.0.1:8765/sharer.php?s=100"}));
-    EXPECT_EQ(a["shared"], nlohmann::json::parse(R"([{"path":"/data/2013351479.jpg","title":"Mimblet"}])"));
+    EXPECT_EQ(a["shared"], nlohmann::json::parse(R"([{"path":"/data/2013351479.jpg","title":"Mimblet","text":"A grey cat."}])"));
     for (const char* drained : {"sounds", "opened", "shared"}) EXPECT_TRUE(b[drained].empty()) << drained;
     EXPECT_EQ(b["music"], true);
 }

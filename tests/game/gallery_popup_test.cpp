@@ -7,6 +7,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/PhotoMetadata.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
 #include "parts/popupGallery.h"
@@ -709,6 +710,24 @@ TEST_F(GalleryTest, SharingSendsTheStoredFileOfThePictureShownUnchanged) {
     http_.requests[0].done({true, 200, "", ""});
     EXPECT_FALSE(g->LoaderBar->visible());
     EXPECT_EQ(system_->takeOpened().size(), 1u);
+}
+
+TEST_F(GalleryTest, TheShareSheetGetsTheWordsTheFavouriteWasKeptWith) {
+    ASSERT_EQ(favourites().addJpeg(PhotoMetadata::describe(photo(1), "A teal cat in space.")),
+              Favourites::AddResult::Stored);
+    store(1);
+    build();
+    settle();
+    tap(g->btnMail);
+    scheduler_.advance(1000);
+    tap(g->btnNext);
+    snap();
+    tap(g->btnMail);
+    scheduler_.advance(1000);
+    auto shared = system_->takeShared();
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared[0].text, "A teal cat in space.");
+    EXPECT_EQ(shared[1].text, "") << "a favourite kept without words gives none";
 }
 
 TEST_F(GalleryTest, CloseOnlyHidesTheGallery) {

@@ -119,6 +119,20 @@ TEST(PhotoMetadata, ASecondDescriptionReplacesTheFirstAndOtherBytesAreLeftAlone)
         EXPECT_EQ(PhotoMetadata::describe(bytes, "words"), bytes);
 }
 
+TEST(PhotoMetadata, TheDescriptionIsReadBackFromTheFile) {
+    // Three bytes and its end fit in the entry itself; longer texts lie after it.
+    for (const std::string text : {"Hi!", "A", "A grey cat, saying: Caf\xC3\xA9!"})
+        EXPECT_EQ(PhotoMetadata::descriptionOf(PhotoMetadata::describe(smallJpeg(), text)), text);
+    EXPECT_EQ(PhotoMetadata::descriptionOf(smallJpeg()), "");
+    const Bytes described = PhotoMetadata::describe(smallJpeg(), "A long enough description");
+    // Cut short anywhere, the file gives no words rather than wrong ones or a crash.
+    for (std::size_t n = 0; n < 120; ++n) {
+        const std::string got =
+            PhotoMetadata::descriptionOf(Bytes(described.begin(), described.begin() + long(n)));
+        EXPECT_TRUE(got.empty() || got == "A long enough description") << n;
+    }
+}
+
 TEST(PhotoMetadata, LongDescriptionsAreCutBetweenCharacters) {
     EXPECT_EQ(PhotoMetadata::cutUtf8("ab\xC3\xA9", 3), "ab");
     EXPECT_EQ(PhotoMetadata::cutUtf8("ab\xC3\xA9", 4), "ab\xC3\xA9");
@@ -148,7 +162,8 @@ TEST(PhotoDescriptionWords, TheSentenceNamesTheColourTheSceneAndTheWords) {
           "",
           "",
           {"aviator sunglasses", "orange scarf", "star tattoo", "red sneakers"}},
-         "A ginger cat with aviator sunglasses, an orange scarf, a star tattoo and red sneakers, on "
+         "A ginger cat with aviator sunglasses, an orange scarf, a star tattoo and red sneakers, "
+         "on "
          "the beach."},
     };
     for (const auto& c : cases)
@@ -224,4 +239,5 @@ TEST_F(PhotoDescriptionRun, AStoredFavouriteAndASharedFileSayWhatThePhotoShows) 
     const auto shared = system_->takeShared();
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(readByPillow(shared[0].path), expected + "\n" + expected + "\n");
+    EXPECT_EQ(shared[0].text, expected) << "the share sheet's words";
 }

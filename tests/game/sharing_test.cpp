@@ -69,7 +69,7 @@ class BrokenSystem : public ScriptClockSystem {
   public:
     using ScriptClockSystem::ScriptClockSystem;
     void openUrl(const std::string&) override { throw std::runtime_error("no browser"); }
-    void shareFile(const std::string&, const std::string&) override {
+    void shareFile(const std::string&, const std::string&, const std::string&) override {
         throw std::runtime_error("no sheet");
     }
 };

@@ -103,6 +103,45 @@ std::vector<uint8_t> xmpPayload(const std::string& text) {
 
 } // namespace
 
+std::string descriptionOf(std::span<const uint8_t> jpeg) {
+    if (jpeg.size() < 4 || jpeg[0] != kMarker || jpeg[1] != kSoi) return {};
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == kMarker && jpeg[at + 1] != kSos) {
+        const std::size_t length = (std::size_t(jpeg[at + 2]) << 8) | jpeg[at + 3];
+        if (length < 2 || at + 2 + length > jpeg.size()) return {};
+        const auto payload = jpeg.subspan(at + 4, length - 2);
+        if (jpeg[at + 1] == kApp1 && startsWith(payload, kExifId)) {
+            const auto tiff = payload.subspan(kExifId.size());
+            if (tiff.size() < 8) return {};
+            const bool big = tiff[0] == 'M';
+            auto u16 = [&](std::size_t o) -> std::size_t {
+                if (o + 2 > tiff.size()) return 0;
+                return big ? (std::size_t(tiff[o]) << 8 | tiff[o + 1])
+                           : (std::size_t(tiff[o + 1]) << 8 | tiff[o]);
+            };
+            auto u32 = [&](std::size_t o) -> std::size_t {
+                return big ? (u16(o) << 16 | u16(o + 2)) : (u16(o + 2) << 16 | u16(o));
+            };
+            const std::size_t ifd = u32(4), entries = u16(ifd);
+            for (std::size_t e = 0; e < entries; ++e) {
+                const std::size_t entry = ifd + 2 + 12 * e;
+                if (entry + 12 > tiff.size()) return {};
+                if (u16(entry) != 0x010E || u16(entry + 2) != 2) continue;
+                const std::size_t count = u32(entry + 4);
+                const std::size_t from = count <= 4 ? entry + 8 : u32(entry + 8);
+                if (count == 0 || from + count > tiff.size()) return {};
+                std::string text(tiff.begin() + long(from), tiff.begin() + long(from + count));
+                while (!text.empty() && text.back() == '\0')
+                    text.pop_back();
+                return text;
+            }
+            return {};
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
 std::string cutUtf8(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
     std::size_t end = maxBytes;

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxDescriptionBytes = 4000;
 // replaced, the rest kept in order. Bytes that are not a JPEG come back unchanged.
 std::vector<uint8_t> describe(std::span<const uint8_t> jpeg, std::string_view text);
 
+// The EXIF ImageDescription of a JPEG, or empty when it has none.
+std::string descriptionOf(std::span<const uint8_t> jpeg);
+
 // text cut to at most maxBytes without splitting a UTF-8 character.
 std::string cutUtf8(std::string_view text, std::size_t maxBytes);
 

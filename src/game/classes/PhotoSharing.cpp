@@ -184,7 +184,8 @@ void PhotoSharing::shareSheet() {
     std::error_code ec;
     const bool there = std::filesystem::exists(path, ec);
     if (there || writeShareFile(path)) {
-        quietly("handing the photo to the share sheet", [&] { system_.shareFile(path, "Mimblet"); });
+        const std::string text = owner_.shareText ? owner_.shareText() : std::string();
+        quietly("handing the photo to the share sheet", [&] { system_.shareFile(path, "Mimblet", text); });
     } else {
         platform::log::warn(platform::log::Category::Sharing,
                             "the photo could not be written to " + path + " for sharing");

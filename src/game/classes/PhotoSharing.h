@@ -35,6 +35,8 @@ class PhotoSharing {
         // True while the owner has no picture at all (a gallery without favourites); both
         // actions then only hide the busy indicator. Left empty, there is always a picture.
         std::function<bool()> nothingToShare = {};
+        // What the picture shows, in words, handed to the share sheet with the file.
+        std::function<std::string()> shareText = {};
     };
 
     // The addresses and key read from the settings at each run.

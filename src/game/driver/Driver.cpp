@@ -113,7 +113,7 @@ void Driver::addRecorders(platform::RecordingAudio* audio, platform::RecordingSy
         addSection("opened", [system] { return nlohmann::ordered_json(system->takeOpened()); });
         addSection("shared", [system] {
             auto list = nlohmann::ordered_json::array();
-            for (const auto& f : system->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}});
+            for (const auto& f : system->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}, {"text", f.text}});
             return list;
         });
     }

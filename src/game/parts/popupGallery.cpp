@@ -4,6 +4,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/PhotoMetadata.h"
 #include "classes/PhotoSharing.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
@@ -190,13 +191,18 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
 
     if (context.http && context.system) {
         sharing_ = std::make_unique<PhotoSharing>(
-            PhotoSharing::Owner{*context.http, fileFacebook, fileEmail,
-                                [this] {
-                                    auto bytes =
-                                        favourites_ ? favourites_->read(keyShown()) : std::nullopt;
-                                    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
-                                },
-                                [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; }},
+            PhotoSharing::Owner{
+                *context.http, fileFacebook, fileEmail,
+                [this] {
+                    auto bytes = favourites_ ? favourites_->read(keyShown()) : std::nullopt;
+                    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+                },
+                [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; },
+                [this] {
+                    // The favourite says what it shows in its own file.
+                    auto bytes = favourites_ ? favourites_->read(keyShown()) : std::nullopt;
+                    return bytes ? PhotoMetadata::descriptionOf(*bytes) : std::string();
+                }},
             *context.system);
     }
 

@@ -108,11 +108,18 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
             const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
             auto* codec = Globals::context().codec;
             auto jpeg = photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
-            return jpeg.empty() || photoDescription.empty() ? jpeg : PhotoMetadata::describe(jpeg, photoDescription);
+            return jpeg.empty() || photoDescription.empty()
+                       ? jpeg
+                       : PhotoMetadata::describe(jpeg, photoDescription);
         };
         sharing_ = std::make_unique<PhotoSharing>(
-            PhotoSharing::Owner{*Uploader, fileFacebook, fileEmail, photoJpeg,
-                                [this] { LoaderBar->setVisible(false); }},
+            PhotoSharing::Owner{*Uploader,
+                                fileFacebook,
+                                fileEmail,
+                                photoJpeg,
+                                [this] { LoaderBar->setVisible(false); },
+                                {},
+                                [this] { return photoDescription; }},
             *context.system);
     }
 
