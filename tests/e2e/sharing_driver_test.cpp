@@ -91,7 +91,10 @@ TEST_F(SharingThroughTheDriver, MailHandsTheSameFileOnTwice) {
                                    "tap btnPnlPhoto\ntap btnMail\nadvance 1000\nstate\n"
                                    "tap btnMail\nadvance 1000\nstate\n");
     ASSERT_EQ(states.size(), 2u);
-    const json shared = {{"path", (dir_ / "app" / "201335974.jpg").string()}, {"title", "Mimblet"}};
+    // The default look in its first scene, without a bubble, in words beside the file.
+    const json shared = {{"path", (dir_ / "app" / "201335974.jpg").string()},
+                         {"title", "Mimblet"},
+                         {"text", "A ginger cat with pointed ears, in a cosy room."}};
     EXPECT_EQ(states[0]["shared"], json::array({shared}));
     EXPECT_EQ(states[1]["shared"], json::array({shared}));
     const std::string file = slurp(dir_ / "app" / "201335974.jpg");
