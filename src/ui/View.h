@@ -35,6 +35,9 @@ class View {
     // --- identity and geometry ---
     const std::string& id() const { return id_; }
     void setId(std::string id) { id_ = std::move(id); }
+    // What a screen reader says for the view (a picture's description); empty for none.
+    const std::string& accessibleLabel() const { return accessibleLabel_; }
+    void setAccessibleLabel(std::string label) { accessibleLabel_ = std::move(label); }
 
     float x() const { return x_; }
     float y() const { return y_; }
@@ -218,6 +221,7 @@ class View {
     void drawInOwnSpace(Renderer& renderer, const Transform& placement);
 
     std::string id_;
+    std::string accessibleLabel_;
     float x_ = 0, y_ = 0;
     std::optional<float> explicitWidth_, explicitHeight_;
     float scaleX_ = 1, scaleY_ = 1;

@@ -712,7 +712,7 @@ TEST_F(GalleryTest, SharingSendsTheStoredFileOfThePictureShownUnchanged) {
     EXPECT_EQ(system_->takeOpened().size(), 1u);
 }
 
-TEST_F(GalleryTest, TheShareSheetGetsTheWordsTheFavouriteWasKeptWith) {
+TEST_F(GalleryTest, TheWordsAFavouriteWasKeptWithLabelItsPictureAndGoToTheShareSheet) {
     ASSERT_EQ(favourites().addJpeg(PhotoMetadata::describe(photo(1), "A teal cat in space.")),
               Favourites::AddResult::Stored);
     store(1);
@@ -728,6 +728,10 @@ TEST_F(GalleryTest, TheShareSheetGetsTheWordsTheFavouriteWasKeptWith) {
     ASSERT_EQ(shared.size(), 2u);
     EXPECT_EQ(shared[0].text, "A teal cat in space.");
     EXPECT_EQ(shared[1].text, "") << "a favourite kept without words gives none";
+    // The pictures of the strip are read out as what they show.
+    ASSERT_EQ(g->favImgHolder->numChildren(), 2u);
+    EXPECT_EQ(g->favImgHolder->childAt(0)->accessibleLabel(), "A teal cat in space.");
+    EXPECT_EQ(g->favImgHolder->childAt(1)->accessibleLabel(), "");
 }
 
 TEST_F(GalleryTest, CloseOnlyHidesTheGallery) {

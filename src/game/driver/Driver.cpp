@@ -268,7 +268,7 @@ nlohmann::ordered_json Driver::views() {
     auto list = nlohmann::ordered_json::array();
     game_.stage().visit([&](const ui::ViewInfo& v) {
         if (v.view->id().empty()) return;
-        list.push_back({{"id", v.view->id()},
+        auto& entry = list.emplace_back(nlohmann::ordered_json{{"id", v.view->id()},
                         {"x", v.x},
                         {"y", v.y},
                         {"ax", v.ax},
@@ -280,6 +280,8 @@ nlohmann::ordered_json Driver::views() {
                         {"brightness", v.brightness},
                         {"source", v.source ? nlohmann::ordered_json(*v.source) : nlohmann::ordered_json(nullptr)},
                         {"text", v.text ? nlohmann::ordered_json(*v.text) : nlohmann::ordered_json(nullptr)}});
+        // Only views with words for a screen reader carry them.
+        if (!v.view->accessibleLabel().empty()) entry["label"] = v.view->accessibleLabel();
     });
     return list;
 }

@@ -351,6 +351,7 @@ void popupGallery::startLoad(int n) {
                              kPhotoLimits.admits(header.width, header.height);
             probe.width = header.width;
             probe.height = header.height;
+            probe.description = PhotoMetadata::descriptionOf(*bytes);
             return probe;
         },
         [this, alive = alive_, generation = generation_, n](Probe probe) {
@@ -375,6 +376,8 @@ void popupGallery::addPicture(int n, const Probe& probe) {
     auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
     view->setSize(scroller->width(), scroller->height());
     view->setSmoothing(true);
+    // The picture is read out as what it shows.
+    view->setAccessibleLabel(probe.description);
     slots_.push_back({view, n, true, false, false, probe.width, probe.height});
     if (!probe.readable) showUnreadable(slots_.back());
 }

@@ -156,6 +156,7 @@ class popupGallery : public ui::Group {
     };
     struct Probe {
         bool readable = false;
+        std::string description; // what the favourite's file says it shows
         int width = 0;
         int height = 0;
     };
