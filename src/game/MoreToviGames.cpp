@@ -298,7 +298,8 @@ void MoreToviGames::cancelRequests() {
 
 void MoreToviGames::initComponent() {
     loadPictures();
-    // A reply or decode of an earlier opening is no longer wanted.
+    // A reply or decode of an earlier opening is no longer wanted, nor a link it asked about.
+    gate->dismiss();
     ++generation_;
     cancelRequests();
     for (ui::Animation* a : std::initializer_list<ui::Animation*>{&anim, &fadeIn, &fadeOut, &fadeInCircle, &imgFade})

@@ -231,6 +231,16 @@ TEST_F(MoreGamesArrows, TheGateStandsBeforeEveryLinkATileOpens) {
     tap(gate.gateChoice[size_t(gate.question().answer)]);
     EXPECT_EQ(system_->takeOpened(), (std::vector<std::string>{"https://games.example/a"}));
     EXPECT_FALSE(gate.visible());
+
+    // A page taken away while the gate asks (the Back key) opens again without it, and the
+    // link it asked about is gone with it.
+    tap(page().tiles()[0]);
+    const int right = gate.question().answer;
+    slot_->hide();
+    openAgain();
+    EXPECT_FALSE(gate.visible());
+    gate.gateChoice_Click(right);
+    EXPECT_TRUE(system_->takeOpened().empty());
 }
 
 // Any release over a tile opens it, also one whose press began elsewhere and one whose

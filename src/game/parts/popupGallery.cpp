@@ -237,6 +237,7 @@ void popupGallery::init() {
 }
 
 void popupGallery::open(float homeBottomPadding) {
+    gate->dismiss();
     init();
     setVisible(true);
     const int base = cut(height() / 1.076233183856502) - 25;

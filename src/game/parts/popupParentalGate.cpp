@@ -121,6 +121,10 @@ void popupParentalGate::gateChoice_Click(int index) {
 
 void popupParentalGate::btnGateClose_Click() {
     playPress();
+    dismiss();
+}
+
+void popupParentalGate::dismiss() {
     waiting_ = nullptr;
     setVisible(false);
 }

@@ -38,6 +38,8 @@ class popupParentalGate : public PopUpFrame {
     void guard(std::function<void()> action);
     void gateChoice_Click(int index);
     void btnGateClose_Click();
+    // Hides the gate and drops the action it kept, silently: its holder is opened afresh.
+    void dismiss();
 
     const Question& question() const { return question_; }
     // A question of three different numbers from 100 to 999 drawn from random.

@@ -176,6 +176,7 @@ void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
     fileEmail.clear();
     fileFacebook.clear();
     fileFav.clear();
+    gate->dismiss();
     init();
     setVisible(true);
     HGroupY = hGroupYAdjusted(height(), pageButtonsPaddingBottom);
