@@ -157,7 +157,8 @@ TEST_F(SettingsFiles, ParentalGateIsOnUnlessAFileTurnsItOff) {
                                                 "share_page_url = \"http://h/sharer.php\"\n"
                                                 "site_url = \"http://h/\"\n"
                                                 "xml_path = \"http://h/moregames/componenta.xml\"\n"
-                                                "app_id = \"mimblet\"\n");
+                                                "app_id = \"mimblet\"\n"
+                                                "photo_scale = 2\n");
     EXPECT_EQ(Settings::load((dir_ / "absent.toml").string(), full).parentalGate, ParentalGate::On);
 }
 

@@ -39,7 +39,7 @@ popupParentalGate::popupParentalGate(float width, float height, platform::Parent
         const std::string n = std::to_string(i);
         auto* row = content->add<ui::Group>("gateChoiceRow" + n);
         const ui::BitmapPtr& plate = imgChoice[std::size_t(i)].bitmap;
-        row->setSize(float(plate->width()), float(plate->height()));
+        row->setSize(plate->logicalWidth(), plate->logicalHeight());
         auto* button = row->add<ui::PressableImage>("gateChoice" + n, plate, "imgChoice");
         button->on_click = [this, i](ui::PointerEvent&) { gateChoice_Click(i); };
         // The caption takes no touches, so a press on the words presses the pill beneath.
