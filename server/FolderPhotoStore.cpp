@@ -114,23 +114,10 @@ std::optional<std::string> FolderPhotoStore::read(std::string_view identifier,
                                                   std::string_view name,
                                                   std::size_t maxBytes) const {
     if (!namesOk(identifier, name)) return std::nullopt;
-    Fd folder(openFolder(dir_, identifier, false));
-    if (!folder.ok()) return std::nullopt;
-    std::string file(name);
-    Fd in(::openat(folder.get(), file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > maxBytes)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(in.get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
-    return bytes;
+    // Read as every other file is, beneath the data folder one name at a time.
+    const std::filesystem::path parent = dir_.parent_path();
+    const std::string names[] = {dir_.filename().string(), std::string(identifier), std::string(name)};
+    return readBeneath(parent.empty() ? std::filesystem::path(".") : parent, names, maxBytes);
 }
 
 bool FolderPhotoStore::exists(std::string_view identifier, std::string_view name) const {

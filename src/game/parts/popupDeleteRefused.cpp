@@ -1,27 +1,7 @@
 #include "parts/popupDeleteRefused.h"
 
-#include "classes/Globals.h"
-#include "classes/Images.h"
-
-namespace {
-
-constexpr uint32_t kMessageColour = 0x5a2d0c;
-
-} // namespace
-
 popupDeleteRefused::popupDeleteRefused(float width, float height)
-    : PopUpFrame("deleteRefused", width, height), imgDone(Images::emptyFor("btnDone")) {
-    lblMessage = content->add<ui::Label>("lblMessage", message(Outcome::CannotWrite));
-    lblMessage->setStyleName("duzuvFont");
-    lblMessage->setFontSize(24);
-    lblMessage->setColor(kMessageColour);
-    lblMessage->setTextAlign(ui::TextAlign::Center);
-    lblMessage->setWidth(textWidth());
-    lblMessage->setMaxLines(4);
-
-    btnDone = content->add<ui::PressableImage>("btnDone", imgDone, "imgDone");
-    btnDone->on_click = [this](ui::PointerEvent&) { btnDone_Click(); };
-}
+    : NoticePopup("deleteRefused", width, height, message(Outcome::CannotWrite)) {}
 
 const char* popupDeleteRefused::message(Outcome outcome) {
     switch (outcome) {
@@ -34,15 +14,5 @@ const char* popupDeleteRefused::message(Outcome outcome) {
 }
 
 void popupDeleteRefused::show(Outcome outcome) {
-    lblMessage->setText(message(outcome));
-    setVisible(true);
-}
-
-void popupDeleteRefused::btnDone_Click() {
-    Globals::playEffect(Globals::SND_SELECT);
-    setVisible(false);
-}
-
-void popupDeleteRefused::onAddedToStage() {
-    Images::copyInto("btnDone", *imgDone);
+    showWords(message(outcome));
 }

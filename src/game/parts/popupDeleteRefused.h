@@ -1,14 +1,11 @@
 #pragma once
 
-#include "parts/PopUpFrame.h"
-#include "ui/Bitmap.h"
-#include "ui/Label.h"
-#include "ui/PressableImage.h"
+#include "parts/NoticePopup.h"
 
 // The notice over the gallery when a confirmed delete could not be stored: the photo is
 // still there, and the notice says why, in the look of the saved notice, until Done. Made
 // once, hidden, and shown by the gallery.
-class popupDeleteRefused : public PopUpFrame {
+class popupDeleteRefused : public NoticePopup {
   public:
     enum class Outcome {
         NoRoom,      // the device is full
@@ -18,15 +15,7 @@ class popupDeleteRefused : public PopUpFrame {
     popupDeleteRefused(float width, float height);
 
     void show(Outcome outcome);
-    void btnDone_Click();
 
     // What the notice says for each outcome.
     static const char* message(Outcome outcome);
-
-    ui::Label* lblMessage = nullptr;
-    ui::PressableImage* btnDone = nullptr;
-    ui::BitmapPtr imgDone;
-
-  protected:
-    void onAddedToStage() override;
 };

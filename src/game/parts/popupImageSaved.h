@@ -1,14 +1,11 @@
 #pragma once
 
-#include "parts/PopUpFrame.h"
-#include "ui/Bitmap.h"
-#include "ui/Label.h"
-#include "ui/PressableImage.h"
+#include "parts/NoticePopup.h"
 
 // The notice over the photo panel after its favourite button: it says the photo is now
 // among the favourites, or, in the same look, that it could not be kept and why, and waits
 // for Done. Made once, hidden, and shown by the panel.
-class popupImageSaved : public PopUpFrame {
+class popupImageSaved : public NoticePopup {
   public:
     enum class Outcome {
         Saved,       // the photo is in the favourites (now, or since an earlier press)
@@ -20,15 +17,7 @@ class popupImageSaved : public PopUpFrame {
     popupImageSaved(float width, float height);
 
     void show(Outcome outcome);
-    void btnDone_Click();
 
     // What the notice says for each outcome.
     static const char* message(Outcome outcome);
-
-    ui::Label* lblMessage = nullptr;
-    ui::PressableImage* btnDone = nullptr;
-    ui::BitmapPtr imgDone;
-
-  protected:
-    void onAddedToStage() override;
 };
