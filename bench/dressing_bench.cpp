@@ -204,6 +204,61 @@ void BM_DrawTheFeaturesFrameOnTheScreenRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTheFeaturesFrameOnTheScreenRenderer)->Unit(benchmark::kMicrosecond);
 
+// The real features screen, dressed and with the fur panel open, drawn by the screen's
+// renderer at a phone's 800 x 480, a tablet's 1024 x 768 and the same tablet's 2048 x 1536
+// pixels: the pictures of the game scaled to the screen, as the player sees them. The first
+// frame (textures made, pre-scaled copies earned) is drawn before the measure; the
+// figure is a frame of the screen as it stands, against the 16.7 ms of 60 Hz.
+void BM_FeaturesScreenFrame(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const fs::path dir =
+        fs::temp_directory_path() / ("mimblet_bench_features_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        platform::SdlWindow window({w, h, true, "bench"});
+        platform::PictureCodec codec;
+        platform::RecordingAudio audio;
+        platform::RecordingSystem system(
+            platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
+        if (window.fonts().loadFacesFromManifest((buildTree() / "assets" / "fonts").string()) == 0) {
+            state.SkipWithError("no fonts in the build tree");
+            return;
+        }
+        GameContext context;
+        context.width = w;
+        context.height = h;
+        context.assetDir = (buildTree() / "assets").string() + "/";
+        context.renderer = &window.renderer();
+        context.text = &window.text();
+        context.audio = &audio;
+        context.codec = &codec;
+        context.system = &system;
+        Game game(context);
+        game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
+        MainView& main = *game.app().main;
+        main.goToPage(1, MainView::Direction::Forward);
+        game.scheduler().advance(MainView::kSlideMs + 100);
+        main.page1->btnPnlCat_Click();
+        for (int i = 0; i < 3; ++i) {
+            window.beginFrame();
+            game.draw(window.renderer());
+            window.present();
+        }
+        for (auto _ : state) {
+            window.beginFrame();
+            game.draw(window.renderer());
+            window.present();
+        }
+        state.counters["budget_ms"] = 16.7;
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FeaturesScreenFrame)
+    ->Args({800, 480})
+    ->Args({1024, 768})
+    ->Args({2048, 1536})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

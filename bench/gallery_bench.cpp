@@ -9,6 +9,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "parts/popupDeleteFavourite.h"
 #include "parts/popupGallery.h"
 #include "platform/BackgroundWork.h"
 #include "platform/PictureCodec.h"
@@ -21,6 +22,7 @@
 #include "ui/TextStyles.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +52,31 @@ double residentBytes() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// The most memory the process has held resident so far (VmHWM), in bytes: a peak between
+// two samples is not missed.
+double peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    return 0;
+}
+
+// Sets the peak back to what is resident now, so VmHWM then measures from here on.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Waits until every single picture of the manifest is decoded: the game decodes them behind
+// the sheets, and a baseline read while they still arrive would count them as the gallery's.
+void waitForEveryPicture(const std::string& assets) {
+    std::ifstream in(assets + "atlas.json");
+    const auto manifest = nlohmann::json::parse(in, nullptr, false);
+    if (!manifest.is_object() || !manifest.contains("pictures")) return;
+    for (const auto& [name, entry] : manifest["pictures"].items())
+        benchmark::DoNotOptimize(Images::picture(name));
 }
 
 // Text drawn as blocks: the benchmark is about photos, not glyphs.
@@ -230,6 +257,38 @@ void BM_GalleryFramesWhileLoading(benchmark::State& state) {
 }
 BENCHMARK(BM_GalleryFramesWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Deleting the photo shown in a full strip, from the Yes press until the strip holds every
+// remaining favourite again and the picture shown has its pixels. The photo is put back afterwards, untimed, so each run
+// starts from a thousand.
+void BM_GalleryDeleteToStripComplete(benchmark::State& state) {
+    fixture();
+    std::vector<double> waits;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World world;
+        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery->open(62);
+        while (world.gallery->loading() || world.background.pending() > 0)
+            world.frame(true);
+        const auto kept = Favourites(*fixture().store).read(1);
+        state.ResumeTiming();
+        const auto press = Clock::now();
+        world.gallery->btnDelete_Click();
+        world.gallery->deleteFavourite->btnYes_Click();
+        while (world.gallery->loading() || world.background.pending() > 0 ||
+               !world.firstPictureShown())
+            world.frame(true);
+        waits.push_back(msSince(press));
+        state.PauseTiming();
+        if (world.gallery->imgCnt != kFavourites - 1) state.SkipWithError("strip not complete");
+        if (kept) Favourites(*fixture().store).addJpeg(*kept);
+        state.ResumeTiming();
+    }
+    std::sort(waits.begin(), waits.end());
+    state.counters["median_ms"] = waits[waits.size() / 2];
+}
+BENCHMARK(BM_GalleryDeleteToStripComplete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Next, pressed a thousand times with each snap run to its end and its photo decoded:
 // the most memory held above what the game held before the gallery opened. With photos
 // taken at density 1 on a 1x screen, and at density 2 (four times the pixels) on a 2x one.
@@ -238,9 +297,13 @@ void BM_GalleryMemoryStepping(benchmark::State& state) {
     fixture(density);
     double peak = 0, peakPixels = 0, worstFrame = 0, peakTextures = 0, peakPhotoBytes = 0,
            afterFill = 0;
+    double peakHwm = 0, baseline = 0;
     for (auto _ : state) {
         World world(density);
+        waitForEveryPicture(assetDir());
         const double before = residentBytes();
+        baseline = before;
+        resetPeakResident();
         world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
         world.gallery->open(62);
         while (world.gallery->loading() || world.background.pending() > 0)
@@ -258,7 +321,10 @@ void BM_GalleryMemoryStepping(benchmark::State& state) {
         }
         if (world.gallery->CURRENT_IMAGE != kFavourites)
             state.SkipWithError("did not reach the end");
+        peakHwm = std::max(peakHwm, peakResidentBytes() - before);
     }
+    state.counters["peak_MB_above_game_VmHWM"] = peakHwm / 1e6;
+    state.counters["game_MB_before_opening"] = baseline / 1e6;
     state.counters["peak_MB_above_game"] = peak / 1e6;
     state.counters["photo_MB_held"] = peakPhotoBytes / 1e6;
     state.counters["target_MB"] = 64;

@@ -13,6 +13,11 @@
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
 #include "platform/SdlWindow.h"
+#include "platform/SqliteStore.h"
+#include "parts/popupImageSaved.h"
+#include "parts/popupPhotoPanel.h"
+#include "classes/Favourites.h"
+#include "BenchSupport.h"
 #include "platform/Settings.h"
 #include "ui/BitmapRenderer.h"
 #include "views/Cat.h"
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -39,7 +45,10 @@ std::string assetDir() {
 }
 
 struct FinishScreen {
+    bench::BenchDir dir{"mimblet-photo-bench"};
     platform::PictureCodec codec;
+    std::unique_ptr<platform::SqliteStore> store =
+        std::make_unique<platform::SqliteStore>(dir.path.string(), "Mimblet");
     platform::SdlWindow window{{800, 480, true, "bench"}};
     ui::BitmapRenderer cpu{std::make_shared<ui::Bitmap>(800, 480)};
     platform::RecordingAudio audio;
@@ -56,6 +65,12 @@ struct FinishScreen {
         context.text = &window.text();
         context.audio = &audio;
         context.codec = &codec;
+        // A store the game has seen before, as a player's is.
+        store->set("DeviceIdentifier", std::string(64, 'a'));
+        store->set("GameSound", 1.0);
+        store->set("GameSoundFx", 1.0);
+        store->flush();
+        context.store = store.get();
         game = std::make_unique<Game>(context);
         game->scheduler().advance(Mimblet_iOS_opt::kSplashMs + 100);
         MainView& main = *game->app().main;
@@ -67,6 +82,13 @@ struct FinishScreen {
         main.cat->putItem(Globals::COLLARS, 2);
         page3->popupText->txtField->setText("Hello from the bench");
         page3->popupText->btnDone_Click();
+    }
+
+    // One frame of the game's screen, drawn and presented.
+    void frame() {
+        window.beginFrame();
+        game->stage().draw(window.renderer());
+        window.present();
     }
 
     void takePhoto() {
@@ -161,7 +183,70 @@ void BM_EncodeOurs_vs_PlainTurbo(benchmark::State& state) {
     state.counters["ratio"] = ours / plain;
 }
 
+// What the player waits for after the camera button: the photo taken and the panel opened,
+// until the next frame has drawn it; against a plain encode of the same pixels. The panel
+// is closed between presses, untimed, as the player closes it.
+void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    double press = 0, plain = 0, steady = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        s.page3->photoPanel->setVisible(false);
+        s.frame();
+        const double one = secondsOf([&] {
+            s.page3->btnPnlPhoto_Click();
+            s.frame();
+        });
+        // The same screen drawn once more, nothing new on it: what any frame of it costs.
+        steady += secondsOf([&] { s.frame(); });
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        const double encode = secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        press += one;
+        plain += encode;
+        ratios.push_back(one / encode);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ms_press_to_shown"] = press * 1000 / double(state.iterations());
+    state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
+    state.counters["ratio"] = press / plain;
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["goal_ratio"] = 3;
+    state.counters["ms_next_frame_alone"] = steady * 1000 / double(state.iterations());
+}
+
+// The favourite button to the saved notice on screen: the press, its second (the clock moved
+// on at once, so the wait itself costs nothing here), the encode and the store's flush, and
+// the frame that draws the notice; against a plain encode of the same pixels. Each press
+// keeps a new photo, taken back out of the store afterwards, untimed.
+void BM_FavouritePressToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    popupPhotoPanel& panel = *s.page3->photoPanel;
+    double press = 0, plain = 0;
+    for (auto _ : state) {
+        s.page3->btnPnlPhoto_Click();
+        s.frame();
+        const double one = secondsOf([&] {
+            panel.btnFavorite_Click();
+            s.game->scheduler().advance(popupPhotoPanel::kActionDelayMs);
+            s.frame();
+        });
+        if (!panel.imageSavedMess->visible()) state.SkipWithError("no notice shown");
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        press += one;
+        panel.imageSavedMess->setVisible(false);
+        Favourites(*s.store).remove(1);
+    }
+    state.counters["ms_press_to_notice"] = press * 1000 / double(state.iterations());
+    state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
+    state.counters["ratio"] = press / plain;
+}
+
 BENCHMARK(BM_TakePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_FavouritePressToNoticeShown_vs_PlainTurbo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 BENCHMARK(BM_TakePhoto_CpuRenderer)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePlainTurbo)->Unit(benchmark::kMillisecond);

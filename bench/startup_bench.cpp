@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
+#include "classes/Favourites.h"
 #include "classes/Images.h"
 #include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
@@ -19,15 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +108,82 @@ void BM_ColdStartProcess(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ColdStartProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The processor time (user and system, every thread) of a process of the game that starts,
+// reaches home and then stays a while with nothing pressed.
+double cpuSecondsOfRun(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
+    std::vector<std::string> args = {binary.string(), "--headless", "--script", script.string(),
+                                     "--data-dir", dataDir.string()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + binary.string());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the game did not run its script");
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A data folder whose store holds `photos` favourites of the usual size.
+void storeWithFavourites(const fs::path& dataDir, int photos) {
+    fs::create_directories(dataDir);
+    platform::SqliteStore store(dataDir.string(), "Mimblet");
+    Favourites favourites(store);
+    platform::PictureCodec codec;
+    std::vector<std::vector<uint8_t>> jpegs;
+    for (int v = 0; v < 4; ++v) {
+        ui::Bitmap photo(800, 480, ui::Bitmap::Kind::Opaque);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x)
+                photo.setPixel32(x, y, 0xff000000u | uint32_t(((x + v * 31) * 255 / 800) << 16) |
+                                           uint32_t((y * 255 / 480) << 8) |
+                                           (((x / 9 + y / 7 + v) % 3) ? 200u : uint32_t(x * y % 256)));
+        jpegs.push_back(codec.encodeJpeg(photo, Favourites::kJpegQuality));
+    }
+    for (int k = 0; k < photos; ++k)
+        favourites.addJpeg(jpegs[std::size_t(k % 4)]);
+}
+
+// The first ten seconds of a start, on the game's clock and in real time alike (the splash,
+// then home with nothing pressed while the decodes and the loop run as they do for a
+// player), with a thousand favourites in the store against an empty store, in turn.
+void BM_StartCpu_1000Favourites_vs_Empty(benchmark::State& state) {
+    fs::path binary = buildTree() / "mimblet";
+    fs::path dir = scratchFolder("cpu");
+    fs::path script = dir / "script.txt";
+    std::ofstream(script) << "advance " << Mimblet_iOS_opt::kSplashMs << "\nsettle 9000\nquit\n";
+    storeWithFavourites(dir / "full", 1000);
+    storeWithFavourites(dir / "empty", 0);
+    // The first start of each writes its settings; the measured ones are later starts.
+    cpuSecondsOfRun(binary, script, dir / "full");
+    cpuSecondsOfRun(binary, script, dir / "empty");
+    double full = 0, empty = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double f = cpuSecondsOfRun(binary, script, dir / "full");
+        const double e = cpuSecondsOfRun(binary, script, dir / "empty");
+        full += f;
+        empty += e;
+        ratios.push_back(f / e);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["cpu_ms_1000"] = full * 1000 / double(state.iterations());
+    state.counters["cpu_ms_empty"] = empty * 1000 / double(state.iterations());
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["goal_ratio"] = 1.2;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_StartCpu_1000Favourites_vs_Empty)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GameStartInProcess(benchmark::State& state) {
     fs::path dir = scratchFolder("inprocess");

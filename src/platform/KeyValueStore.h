@@ -64,6 +64,13 @@ public:
         if (v && std::holds_alternative<double>(*v)) return std::get<double>(*v);
         return std::nullopt;
     }
+    // The first `bytes` of a text (all of it when it is shorter), for a look at what a long
+    // text begins with; a store may read that much without reading the rest.
+    virtual std::optional<std::string> getTextPrefix(const std::string& key, size_t bytes) const {
+        auto text = getText(key);
+        if (text && text->size() > bytes) text->resize(bytes);
+        return text;
+    }
     std::optional<std::string> getText(const std::string& key) const {
         auto v = get(key);
         if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);

@@ -131,6 +131,7 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
         // Both columns rather than coalesce(), which would copy a whole photo once more.
         {&select_, "SELECT kv.type, kv.value, blobs.data FROM kv"
                    " LEFT JOIN blobs ON blobs.id = kv.blob WHERE kv.key = ?1"},
+        {&blobOf_, "SELECT blob FROM kv WHERE key = ?1 AND type = 1"},
     };
     for (const auto& [stmt, sql] : statements) {
         // A table of the same name with other columns is not ours to write into.
@@ -171,7 +172,8 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &rewriteBlob_, &resize_, &erase_, &eraseAll_, &moveRow_, &select_}) {
+    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &rewriteBlob_, &resize_, &erase_,
+                                &eraseAll_, &moveRow_, &select_, &blobOf_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -216,6 +218,44 @@ std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) con
     if (it == index_.end()) return std::nullopt;
     if (it->second.cached) return it->second.cached;
     return readFromFile(it->second.fileKey);
+}
+
+std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key,
+                                                      size_t bytes) const {
+    auto it = index_.find(key);
+    if (it == index_.end() || !it->second.text) return std::nullopt;
+    if (it->second.cached) {
+        std::string text = std::get<std::string>(*it->second.cached);
+        if (text.size() > bytes) text.resize(bytes);
+        return text;
+    }
+    if (blobOf_ == nullptr) return std::nullopt;
+    const std::string& fileKey = it->second.fileKey;
+    sqlite3_bind_text(blobOf_, 1, fileKey.data(), static_cast<int>(fileKey.size()), SQLITE_STATIC);
+    std::optional<sqlite3_int64> id;
+    if (sqlite3_step(blobOf_) == SQLITE_ROW && sqlite3_column_type(blobOf_, 0) != SQLITE_NULL)
+        id = sqlite3_column_int64(blobOf_, 0);
+    sqlite3_reset(blobOf_);
+    sqlite3_clear_bindings(blobOf_);
+    if (id) {
+        // The incremental reader touches only the pages that hold the bytes asked for.
+        sqlite3_blob* blob = nullptr;
+        if (sqlite3_blob_open(db_, "main", "blobs", "data", *id, 0, &blob) == SQLITE_OK) {
+            const size_t n = std::min(bytes, static_cast<size_t>(sqlite3_blob_bytes(blob)));
+            std::string text(n, '\0');
+            const int rc = sqlite3_blob_read(blob, text.data(), static_cast<int>(n), 0);
+            sqlite3_blob_close(blob);
+            if (rc == SQLITE_OK) return text;
+        } else {
+            sqlite3_blob_close(blob);
+        }
+    }
+    // A text kept in the key table itself, or one the reader could not open.
+    auto value = readFromFile(fileKey);
+    if (!value || !std::holds_alternative<std::string>(*value)) return std::nullopt;
+    std::string text = std::get<std::string>(std::move(*value));
+    if (text.size() > bytes) text.resize(bytes);
+    return text;
 }
 
 std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string& key) const {

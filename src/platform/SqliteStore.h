@@ -49,6 +49,8 @@ public:
     bool has(const std::string& key) const override;
     std::optional<Type> typeOf(const std::string& key) const override;
     std::optional<Value> get(const std::string& key) const override;
+    // Reads only the pages of the file that hold the first bytes.
+    std::optional<std::string> getTextPrefix(const std::string& key, size_t bytes) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;
     // Renames the row, leaving the value where it lies in the file: cheap whatever its size.
@@ -115,6 +117,7 @@ private:
     sqlite3_stmt* eraseAll_ = nullptr;
     sqlite3_stmt* moveRow_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* blobOf_ = nullptr;
 
     std::map<std::string, Entry> index_; // every key as the game sees it
     std::vector<Change> pending_;        // changed since the last flush, in order

@@ -116,3 +116,79 @@ void Bitmap::fillRect(const IRect& r, uint32_t argb) {
 }
 
 } // namespace ui
+
+namespace ui {
+
+std::shared_ptr<Bitmap> Bitmap::scaledTo(int width, int height) const {
+    auto out = std::make_shared<Bitmap>(0, 0, kind_);
+    out->width_ = std::max(width, 0);
+    out->height_ = std::max(height, 0);
+    // Every byte is written below, so the pixels are not cleared first.
+    out->pixels_.resize(size_t(out->width_) * size_t(out->height_) * 4);
+    if (out->pixels_.empty()) return out;
+    if (width_ <= 0 || height_ <= 0) {
+        std::fill(out->pixels_.begin(), out->pixels_.end(), uint8_t(0));
+        return out;
+    }
+    // Pixel centres map onto pixel centres; the weights are in 1/256 steps.
+    struct Tap {
+        int first;  // byte offset of the left (or upper) neighbour
+        int second; // and of the right (or lower) one
+        int weight; // of the second, 0..256
+    };
+    auto taps = [](int from, int to, int stride) {
+        std::vector<Tap> list;
+        list.resize(size_t(to));
+        const double step = double(from) / double(to);
+        for (int i = 0; i < to; ++i) {
+            const double centre = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
+            const int lo = int(centre);
+            const int hi = std::min(lo + 1, from - 1);
+            list[size_t(i)] = {lo * stride, hi * stride, int((centre - lo) * 256 + 0.5)};
+        }
+        return list;
+    };
+    const std::vector<Tap> columns = taps(width_, out->width_, 1);
+    const std::vector<Tap> rows = taps(height_, out->height_, 1);
+    // Two channels at a time in the halves of a 32-bit word: a channel times a weight of at
+    // most 256 fits in 16 bits, so the four channels cost two multiplications per tap.
+    auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
+        const uint32_t iw = 256 - w;
+        const uint32_t even = ((a & 0x00ff00ffu) * iw + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
+        const uint32_t odd = ((a >> 8) & 0x00ff00ffu) * iw + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u;
+        return (even & 0x00ff00ffu) | (odd & 0xff00ff00u);
+    };
+    // Each source row is scaled across once, however many rows below use it.
+    const int outW = out->width_;
+    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(size_t(outW)),
+                                       std::vector<uint32_t>(size_t(outW))};
+    int held[2] = {-1, -1};
+    std::vector<uint32_t> line(static_cast<size_t>(width_));
+    auto scaledRow = [&](int y) -> const std::vector<uint32_t>& {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) return across[k];
+        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
+        std::memcpy(line.data(), pixels_.data() + size_t(y) * size_t(width_) * 4,
+                    size_t(width_) * 4);
+        uint32_t* to = across[k].data();
+        for (const Tap& column : columns)
+            *to++ = lerp(line[size_t(column.first)], line[size_t(column.second)],
+                         uint32_t(column.weight));
+        held[k] = y;
+        return across[k];
+    };
+    uint8_t* dst = out->pixels_.data();
+    std::vector<uint32_t> result(static_cast<size_t>(outW));
+    for (const Tap& row : rows) {
+        const std::vector<uint32_t>& upper = scaledRow(row.first);
+        const std::vector<uint32_t>& lower = scaledRow(row.second);
+        const uint32_t w = uint32_t(row.weight);
+        for (int x = 0; x < outW; ++x)
+            result[size_t(x)] = lerp(upper[size_t(x)], lower[size_t(x)], w);
+        std::memcpy(dst, result.data(), size_t(outW) * 4);
+        dst += size_t(outW) * 4;
+    }
+    return out;
+}
+
+} // namespace ui

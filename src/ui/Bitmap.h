@@ -46,6 +46,11 @@ class Bitmap {
     // that falls outside either bitmap is clipped away.
     void copyPixels(const Bitmap& src, const IRect& from, int dx, int dy);
     void fillRect(const IRect& r, uint32_t argb);
+    // A new bitmap of this one's kind at width x height, each pixel interpolated from the
+    // four nearest (bilinear, on the straight channels): for showing a picture at a fixed
+    // smaller size without the screen scaling it on every frame. Meant for opaque pictures;
+    // a transparent one keeps its alpha but its edges are not premultiplied.
+    std::shared_ptr<Bitmap> scaledTo(int width, int height) const;
 
     // Raw access for codecs and renderers: width*height*4 bytes in R, G, B, A order.
     const uint8_t* data() const { return pixels_.data(); }

@@ -105,7 +105,17 @@ Size View::measure() const {
 void View::setVisible(bool v) {
     if (visible_ == v) return;
     visible_ = v;
-    invalidateSize(); // hidden children take no room in a stacked layout
+    // Showing or hiding changes the screen whenever the parent is drawn, whatever this view
+    // is now; and hidden children take no room in a stacked layout.
+    if (stage_ && (!parent_ || parent_->drawnOnStage())) stage_->invalidate();
+    if (parent_) parent_->childChanged();
+}
+
+bool View::drawnOnStage() const {
+    if (!stage_) return false;
+    for (const View* v = this; v; v = v->parent_)
+        if (!v->visible_) return false;
+    return true;
 }
 
 void View::setAlpha(float a) {
@@ -133,7 +143,9 @@ void View::setFilters(std::vector<ColorMatrix> filters) {
 }
 
 void View::invalidate() {
-    if (stage_) stage_->invalidate();
+    // A change under a hidden view shows nowhere: the screen is drawn again only when the
+    // view is shown, and showing it marks the screen then.
+    if (drawnOnStage()) stage_->invalidate();
 }
 
 void View::invalidateSize() {
@@ -146,7 +158,9 @@ void View::childChanged() {
     inLayout_ = true;
     onChildrenChanged();
     inLayout_ = false;
-    invalidateSize();
+    // Up the tree for the layouts above; the screen itself was marked by the view that
+    // changed, and by every child a layout moved, each when it shows.
+    if (parent_) parent_->childChanged();
 }
 
 // --- tree ---------------------------------------------------------------------------------
@@ -255,7 +269,7 @@ void View::setStage(Stage* stage) {
         if (on_added_to_stage) on_added_to_stage();
         for (std::size_t i = 0; i < children_.size(); ++i)
             children_[i]->setStage(stage);
-        stage->invalidate();
+        if (drawnOnStage()) stage->invalidate();
     } else {
         for (std::size_t i = 0; i < children_.size(); ++i)
             children_[i]->setStage(nullptr);

@@ -65,6 +65,8 @@ class View {
 
     // --- appearance ---
     bool visible() const { return visible_; }
+    // On a stage, and this view and every view above it visible: its changes show.
+    bool drawnOnStage() const;
     void setVisible(bool v);
     float alpha() const { return alpha_; }
     void setAlpha(float a);

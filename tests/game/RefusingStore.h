@@ -22,6 +22,9 @@ class RefusingStore : public platform::KeyValueStore {
     void rename(const std::string& from, const std::string& to) override {
         inner_.rename(from, to);
     }
+    std::optional<std::string> getTextPrefix(const std::string& key, size_t bytes) const override {
+        return inner_.getTextPrefix(key, bytes);
+    }
     void clear() override { inner_.clear(); }
     std::vector<std::string> keys() const override { return inner_.keys(); }
     bool flush() override { return commit() == FlushResult::Stored; }

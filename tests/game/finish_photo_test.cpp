@@ -103,7 +103,20 @@ TEST_F(PhotoTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {
     const ui::BitmapPtr first = Globals::BMPDATAPHOTO;
     play("tap btnClose\ntap bgImage\ntap btnPnlPhoto\n");
     EXPECT_NE(Globals::BMPDATAPHOTO.get(), first);
-    EXPECT_EQ(panel_->photoShot->bitmap(), Globals::SNAPPHOTO.get());
+    // The panel shows the new photo, at the size of its place.
+    const ui::BitmapPtr shown = panel_->photoShot->bitmap();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), int(panel_->photoShot->width()));
+    EXPECT_EQ(shown->height(), int(panel_->photoShot->height()));
+    const ui::Bitmap& photo = *Globals::SNAPPHOTO.get();
+    for (auto [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.25, 0.75}, std::pair{0.0, 0.0}}) {
+        const uint32_t a = shown->getPixel32(int(fx * (shown->width() - 1)),
+                                             int(fy * (shown->height() - 1)));
+        const uint32_t b =
+            photo.getPixel32(int(fx * (photo.width() - 1)), int(fy * (photo.height() - 1)));
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((a >> shift) & 0xff), int((b >> shift) & 0xff), 40) << fx << "," << fy;
+    }
     EXPECT_EQ(panel_->fileEmail, "");
     EXPECT_EQ(panel_->fileFacebook, "");
     EXPECT_EQ(panel_->fileFav, "");

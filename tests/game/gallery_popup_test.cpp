@@ -100,8 +100,8 @@ class GalleryTest : public TempFolderTest {
         TempFolderTest::TearDown();
     }
 
-    // Builds the gallery as the home screen does, which starts loading what the store holds,
-    // and shows it as the Gallery button does.
+    // Builds the gallery as the home screen does, then lays it out, starts loading what the
+    // store holds and shows it, as the Gallery button does.
     void build() {
         // The built art, for buttons of their real size; the sounds of the test's folder.
         std::filesystem::copy(builtAssetDir() + "atlas.json", dir_ / "assets");
@@ -124,6 +124,7 @@ class GalleryTest : public TempFolderTest {
         context_.stage = &stage_;
         Globals::setUp(context_);
         g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->init();
         g->setVisible(true);
         audio_.takeStartedEffects();
     }
@@ -522,6 +523,97 @@ TEST_F(GalleryTest, DeletingTheSecondOfFourRenumbersAndReloads) {
     EXPECT_EQ(g->scroller->position(), 0);
 }
 
+// A delete keeps the pictures of the favourites it did not touch: the same picture elements,
+// with the same decoded pixels, under their new numbers; nothing is read or decoded again
+// for them.
+TEST_F(GalleryTest, ADeleteKeepsThePicturesThatDidNotChange) {
+    store(4);
+    build();
+    settle();
+    tap(g->btnNext);
+    snap();
+    ui::Image* first = picture(1);
+    ui::Image* third = picture(3);
+    ASSERT_TRUE(first && third);
+    const ui::BitmapPtr firstPixels = first->bitmap(), thirdPixels = third->bitmap();
+    ASSERT_EQ(thirdPixels->width(), 80);
+    tap(g->btnDelete);
+    tap(g->deleteFavourite->btnYes);
+    settle();
+    EXPECT_EQ(stripIds(), keys(3));
+    EXPECT_EQ(picture(1), first);
+    EXPECT_EQ(picture(1)->bitmap(), firstPixels);
+    EXPECT_EQ(picture(2), third);
+    EXPECT_EQ(picture(2)->bitmap(), thirdPixels);
+    EXPECT_EQ(picture(2)->sourceName(), "Favourite2");
+    EXPECT_EQ(g->imgArr, keys(3));
+    EXPECT_EQ(g->txtCounter->text(), "1 / 3");
+    // The old fourth arrives under its new number when it comes into view.
+    tap(g->btnNext);
+    snap();
+    tap(g->btnNext);
+    snap();
+    EXPECT_EQ(g->CURRENT_IMAGE, 3);
+    ASSERT_TRUE(picture(3) && picture(3)->bitmap()->width() == 80);
+    EXPECT_TRUE(looksLike(picture(3)->bitmap()->getPixel32(40, 24), colourOf(4)));
+    EXPECT_EQ(g->keyShown(), 3);
+}
+
+// Made with the home screen at start-up, the gallery reads nothing from the store until the
+// player opens it.
+TEST_F(GalleryTest, TheGalleryLoadsNothingUntilItIsOpened) {
+    store(3);
+    build();
+    settle();
+    auto* another = stage_.root().add<popupGallery>(800.f, 480.f);
+    settle();
+    EXPECT_EQ(another->imgCnt, 0);
+    EXPECT_FALSE(another->loading());
+    EXPECT_EQ(another->favImgHolder->numChildren(), 0u);
+    another->open(62);
+    settle();
+    EXPECT_EQ(another->imgArr, keys(3));
+    EXPECT_EQ(another->txtCounter->text(), "1 / 3");
+}
+
+// Every favourite gets its place in the strip from the start of its stored text; only the
+// photos around the one shown are read whole.
+TEST_F(GalleryTest, TheStripLearnsEachPictureFromTheStartOfItsText) {
+    class CountingStore : public RefusingStore {
+      public:
+        using RefusingStore::RefusingStore;
+        std::optional<Value> get(const std::string& key) const override {
+            auto value = RefusingStore::get(key);
+            if (value && std::holds_alternative<std::string>(*value) && key != "DeviceIdentifier")
+                textBytes += std::get<std::string>(*value).size();
+            return value;
+        }
+        mutable size_t textBytes = 0;
+    };
+    // Photos of the usual size with detail in them, so each text is far longer than its start.
+    Favourites f = favourites();
+    size_t textSize = 0;
+    for (int k = 1; k <= 10; ++k) {
+        ui::Bitmap bitmap(800, 480, ui::Bitmap::Kind::Opaque);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x)
+                bitmap.setPixel32(x, y, 0xff000000u | uint32_t((x * 7 + y * 13 + k) * 2654435761u >> 8));
+        const auto jpeg = codec_.encodeJpeg(bitmap, 80);
+        textSize = std::max(textSize, platform::base64Encode(jpeg).size());
+        ASSERT_EQ(f.addJpeg(jpeg), Favourites::AddResult::Stored);
+    }
+    ASSERT_GT(textSize, 20 * popupGallery::kHeaderText);
+    CountingStore counting(*store_);
+    storeInFront_ = &counting;
+    build();
+    settle();
+    EXPECT_EQ(g->imgCnt, 10);
+    ASSERT_EQ(picture(1)->bitmap()->width(), 800);
+    // The two photos decoded (the one shown and its neighbour), not ten.
+    EXPECT_LE(counting.textBytes, 2 * textSize);
+    EXPECT_GE(counting.textBytes, textSize);
+}
+
 TEST_F(GalleryTest, DeletingTheOnlyFavouriteLeavesNothingToCount) {
     store(1);
     build();
@@ -767,6 +859,7 @@ TEST_F(GalleryTest, AGapInTheStoreHidesNoFavouriteAndDeletesTheOneShown) {
         ASSERT_TRUE(store_->flush());
         Globals::SHA_OBJ = store_.get();
         g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->init();
         g->setVisible(true);
         settle();
 
@@ -831,6 +924,7 @@ TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
         refusing.refuse = c.cause;
         Globals::SHA_OBJ = &refusing;
         g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g->init();
         g->setVisible(true);
         settle();
 

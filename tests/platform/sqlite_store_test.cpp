@@ -346,6 +346,31 @@ TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
     EXPECT_FALSE(store->has("Favourite4"));
 }
 
+// The start of a text is what the whole text begins with, for long texts kept in the file,
+// short ones kept in memory, ones not yet flushed and ones renamed but not yet flushed.
+TEST_F(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
+    const std::string photo = photoText(133 * 1024, 'p'), shortText = "just a few";
+    auto store = open();
+    store->set("Long", photo);
+    store->set("Short", shortText);
+    store->set("Number", 3.0);
+    ASSERT_TRUE(store->flush());
+    store->set("Unflushed", photoText(50 * 1024, 'u'));
+    store->rename("Long", "Moved");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before the flush" : "after reopening");
+        EXPECT_EQ(store->getTextPrefix("Moved", 8192), photo.substr(0, 8192));
+        EXPECT_EQ(store->getTextPrefix("Unflushed", 100), photoText(50 * 1024, 'u').substr(0, 100));
+        EXPECT_EQ(store->getTextPrefix("Short", 8192), shortText);
+        EXPECT_EQ(store->getTextPrefix("Moved", 1 << 20), photo);
+        EXPECT_EQ(store->getTextPrefix("Number", 10), std::nullopt);
+        EXPECT_EQ(store->getTextPrefix("Long", 10), std::nullopt);
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        store = open();
+    }
+}
+
 TEST_F(SqliteStoreTest, RenameEdgeCases) {
     const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
     auto store = open();

@@ -80,3 +80,45 @@ TEST(Bitmap, ReadsOutsideGiveZeroAndChangesBumpTheVersion) {
     EXPECT_EQ(p[0], 0xff);
     EXPECT_EQ(p[3], 0xff);
 }
+
+// A scaled copy keeps flat areas exactly, blends only across an edge, keeps the corners'
+// colours and the bitmap's kind, and is a plain copy at the same size.
+TEST(Bitmap, ScaledCopyKeepsFlatAreasAndBlendsEdges) {
+    using ui::Bitmap;
+    Bitmap halves(8, 4, Bitmap::Kind::Opaque, 0xff0000ffu);
+    halves.fillRect({4, 0, 4, 4}, 0xffff0000u);
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{8, 4}, Case{4, 2}, Case{2, 1}, Case{16, 8}, Case{5, 3}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto out = halves.scaledTo(c.w, c.h);
+        ASSERT_EQ(out->width(), c.w);
+        ASSERT_EQ(out->height(), c.h);
+        EXPECT_TRUE(out->opaque());
+        EXPECT_EQ(out->getPixel32(0, 0), 0xff0000ffu);
+        EXPECT_EQ(out->getPixel32(c.w - 1, c.h - 1), 0xffff0000u);
+        // Left to right the blue falls and the red rises, never the other way.
+        for (int x = 1; x < c.w; ++x) {
+            EXPECT_LE(out->getPixel32(x, 0) & 0xff, out->getPixel32(x - 1, 0) & 0xff);
+            EXPECT_GE(out->getPixel32(x, 0) >> 16 & 0xff, out->getPixel32(x - 1, 0) >> 16 & 0xff);
+        }
+    }
+    // At the same size, an exact copy.
+    Bitmap noisy(5, 3, Bitmap::Kind::Transparent);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            noisy.setPixel32(x, y, uint32_t(x * 0x3b1f0577u + y * 0x91e3a2c5u));
+    const auto same = noisy.scaledTo(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(same->getPixel32(x, y), noisy.getPixel32(x, y));
+    EXPECT_FALSE(same->opaque());
+    // Halving a two-by-two check averages it.
+    Bitmap check(2, 2, Bitmap::Kind::Opaque, 0xff000000u);
+    check.setPixel32(1, 0, 0xffffffffu);
+    check.setPixel32(0, 1, 0xffffffffu);
+    EXPECT_NEAR(int(check.scaledTo(1, 1)->getPixel32(0, 0) & 0xff), 128, 1);
+    EXPECT_EQ(check.scaledTo(0, 3)->width(), 0);
+    EXPECT_EQ(Bitmap(0, 0).scaledTo(2, 2)->getPixel32(1, 1), 0u);
+}

@@ -410,6 +410,41 @@ TEST_F(InputTest, NeedsRedrawFollowsChanges) {
     EXPECT_TRUE(stage.needsRedraw());
 }
 
+// A change under a hidden view shows nowhere, so it leaves the screen as drawn; showing or
+// hiding a view whose parent is drawn is a change of the screen.
+TEST_F(InputTest, OnlyChangesThatCanShowMarkTheStageForDrawing) {
+    CountingRenderer r;
+    View* screen = stage.root().add<View>("screen");
+    View* panel = screen->add<View>("panel");
+    Image* picture = panel->addChild(std::make_unique<Image>("picture"));
+    struct Case {
+        const char* what;
+        bool screenShown;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"a move under a hidden screen", false, [&] { picture->setX(picture->x() + 1); }, false},
+        {"a new picture under a hidden screen", false,
+         [&] { picture->setBitmap(std::make_shared<Bitmap>(2, 2)); }, false},
+        {"a child added under a hidden screen", false, [&] { panel->add<View>(); }, false},
+        {"a panel hidden under a hidden screen", false, [&] { panel->setVisible(!panel->visible()); },
+         false},
+        {"the hidden screen shown", false, [&] { screen->setVisible(true); }, true},
+        {"a move under a shown screen", true, [&] { picture->setX(picture->x() + 1); }, true},
+        {"the shown screen hidden", true, [&] { screen->setVisible(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->setVisible(true);
+        screen->setVisible(c.screenShown);
+        stage.draw(r);
+        ASSERT_FALSE(stage.needsRedraw());
+        c.change();
+        EXPECT_EQ(stage.needsRedraw(), c.marks);
+    }
+}
+
 TEST_F(InputTest, VisitReportsEveryViewInTreeOrderWithEffectiveVisibility) {
     View* screen = stage.root().add<View>("screen");
     screen->setPosition(10, 20);

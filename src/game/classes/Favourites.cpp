@@ -125,6 +125,11 @@ std::optional<std::string> Favourites::readLook(int n) const {
     return store_.getText(lookKeyOf(n));
 }
 
+std::optional<std::string> Favourites::readTextStart(int n, std::size_t chars) const {
+    if (n < 1 || n > kMaxFavourites) return std::nullopt;
+    return store_.getTextPrefix(keyOf(n), chars);
+}
+
 std::optional<std::vector<uint8_t>> Favourites::read(int n) const {
     auto text = readText(n);
     if (!text) return std::nullopt;

@@ -75,6 +75,8 @@ class Favourites {
     std::optional<std::string> readText(int n) const;
     // The look kept with favourite n; nothing for a favourite without one.
     std::optional<std::string> readLook(int n) const;
+    // Its first `chars` characters, read without the rest.
+    std::optional<std::string> readTextStart(int n, std::size_t chars) const;
     // Removes favourite n (its key number); the later ones move down to close the gap.
     RemoveResult remove(int n);
 

@@ -8,6 +8,7 @@ popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, f
 
 void popupDeleteFavourite::confirmed() {
     Favourites* favourites = gallery_.favourites();
+    const std::vector<int> before = favourites ? favourites->numbers() : std::vector<int>{};
     const auto result =
         favourites ? favourites->remove(imageID) : Favourites::RemoveResult::NoSuchFavourite;
     if (result == Favourites::RemoveResult::NoRoom ||
@@ -17,8 +18,6 @@ void popupDeleteFavourite::confirmed() {
         gallery_.deleteRefusedBy(result);
         return;
     }
-    // The numbers of the later favourites change with the delete, so the gallery forgets
-    // every picture it had and loads them all again under their new numbers.
-    gallery_.reset();
-    gallery_.loadImages();
+    // The later favourites take new numbers; the gallery keeps their pictures.
+    gallery_.removedFavourite(imageID, before);
 }

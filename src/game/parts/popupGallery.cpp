@@ -207,7 +207,9 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     }
 
     setVisible(false);
-    init();
+    // Laid out now but loaded only when the player opens it: a store of a thousand photos
+    // would otherwise be read and looked at during start-up for a gallery nobody asked for.
+    layOut();
 }
 
 popupGallery::~popupGallery() {
@@ -221,6 +223,11 @@ void popupGallery::onAddedToStage() {
 }
 
 void popupGallery::init() {
+    layOut();
+    loadImages();
+}
+
+void popupGallery::layOut() {
     const double w = width(), h = height();
     btnCloseX = cut(w / 1.084010840108401) - 17;
     btnCloseY = cut(h / 21.81818181818182) - 16;
@@ -233,7 +240,6 @@ void popupGallery::init() {
     imgW = int(w);
     imgH = int(h);
     placeControls();
-    loadImages();
 }
 
 void popupGallery::open(float homeBottomPadding) {
@@ -334,27 +340,33 @@ template <class Job, class Done> void popupGallery::runInBackground(Job job, Don
     });
 }
 
+popupGallery::Probe popupGallery::probeOf(const std::string& text) {
+    Probe probe;
+    auto bytes = platform::base64Decode(text);
+    if (!bytes) return probe;
+    // The size is only what the file claims; one beyond what the decoder would take is
+    // unreadable from here on, so nothing is ever made to its measure.
+    auto header = platform::PictureCodec::readHeader(*bytes);
+    probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
+                     kPhotoLimits.admits(header.width, header.height);
+    probe.width = header.width;
+    probe.height = header.height;
+    probe.description = PhotoMetadata::descriptionOf(*bytes);
+    return probe;
+}
+
 void popupGallery::startLoad(int n) {
     requested_[std::size_t(n)] = true;
     inFlight_.push_back(n);
-    // Only the store is read here; the Base64 text is decoded and looked at on the worker.
-    auto text = favourites_->readText(n);
+    // Only the start of the stored text is read: the size a picture declares sits in its
+    // first few hundred bytes, and reading all thousand photos whole to learn their sizes
+    // would cost a hundred megabytes of reading before the strip is complete. A file whose
+    // header does not fit in that start (a long comment before the size) is read whole.
+    auto text = favourites_->readTextStart(n, kHeaderText);
+    if (text && text->size() >= kHeaderText && !probeOf(*text).readable)
+        text = favourites_->readText(n);
     runInBackground(
-        [text = std::move(text)]() {
-            Probe probe;
-            if (!text) return probe;
-            auto bytes = platform::base64Decode(*text);
-            if (!bytes) return probe;
-            // The size is only what the file claims; one beyond what the decoder would take
-            // is unreadable from here on, so nothing is ever made to its measure.
-            auto header = platform::PictureCodec::readHeader(*bytes);
-            probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
-                             kPhotoLimits.admits(header.width, header.height);
-            probe.width = header.width;
-            probe.height = header.height;
-            probe.description = PhotoMetadata::descriptionOf(*bytes);
-            return probe;
-        },
+        [text = std::move(text)]() { return text ? probeOf(*text) : Probe{}; },
         [this, alive = alive_, generation = generation_, n](Probe probe) {
             // A completion from before a reset belongs to a strip that is gone.
             if (!*alive || generation != generation_) return;
@@ -551,6 +563,57 @@ void popupGallery::onScrollerViewport(int position) {
             return;
         }
     }
+}
+
+void popupGallery::removedFavourite(int n, const std::vector<int>& before) {
+    // The store numbers what is left from 1 in the old order, closing every gap; the
+    // pictures stay as they are, only their numbers follow. Loads and decodes under way
+    // were asked under the old numbers and strip places, so they are forgotten and asked
+    // again.
+    std::vector<int> renumbered(std::size_t(kMaxKey) + 1, 0);
+    int next = 1;
+    for (int m : before)
+        if (m != n && m >= 1 && m <= kMaxKey) renumbered[std::size_t(m)] = next++;
+    ++generation_;
+    inFlight_.clear();
+    for (Slot& slot : slots_)
+        slot.decoding = false;
+    live_.clear();
+    const auto gone = std::find_if(slots_.begin(), slots_.end(),
+                                   [n](const Slot& slot) { return slot.n == n; });
+    if (gone != slots_.end()) {
+        if (gone->decoded) keepSpare(gone->view->bitmap());
+        favImgHolder->removeChild(gone->view);
+        slots_.erase(gone);
+    }
+    imgArr.clear();
+    requested_.assign(std::size_t(kMaxKey) + 1, false);
+    // A picture whose favourite was not in the list (it cannot be: the list was read after
+    // the strip) would have no number; it leaves the strip rather than show another photo.
+    std::erase_if(slots_, [&](const Slot& slot) {
+        if (slot.n >= 1 && slot.n <= kMaxKey && renumbered[std::size_t(slot.n)] > 0) return false;
+        favImgHolder->removeChild(slot.view);
+        return true;
+    });
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        const int now = renumbered[std::size_t(slot.n)];
+        if (now != slot.n) {
+            slot.n = now;
+            slot.view->setId(Favourites::keyOf(slot.n));
+            if (slot.decoded) slot.view->setSourceName(Favourites::keyOf(slot.n));
+        }
+        if (slot.decoded) live_.push_back(i);
+        requested_[std::size_t(slot.n)] = true;
+        imgArr.push_back(Favourites::keyOf(slot.n));
+    }
+    imgCnt = int(slots_.size());
+    fileEmail.clear();
+    fileFacebook.clear();
+    // Back to the first picture, as after a reload.
+    scroller->jumpTo(0);
+    loadImages();
+    updatePixels();
 }
 
 void popupGallery::reset() {

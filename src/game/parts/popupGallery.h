@@ -46,9 +46,12 @@ class popupGallery : public ui::Group {
     void checkCounter();
     // The end of a snap of the scroller, with its final position.
     void onScrollerViewport(int position);
-    // Back to nothing loaded, for a reload after a delete: names, number, keys, count,
-    // counter and strip.
+    // Back to nothing loaded: names, number, keys, count, counter and strip.
     void reset();
+    // After favourite n was deleted from the store, whose favourites were `before`: its
+    // picture leaves the strip, the others take their new numbers, and what did not change
+    // is neither read nor decoded again. The strip goes back to the first picture.
+    void removedFavourite(int n, const std::vector<int>& before);
 
     void btnClose_Click();
     void btnPrevious_Click();
@@ -129,6 +132,8 @@ class popupGallery : public ui::Group {
     // size is copied into one of them, so the screen renderer updates a texture it has instead
     // of making a new one for every photo stepped through.
     static constexpr std::size_t kSparePhotos = 4;
+    // How much of a stored favourite's Base64 text is read to learn its picture's size.
+    static constexpr std::size_t kHeaderText = 8192;
     static constexpr const char* kCannotShow = "This photo cannot be shown";
     static constexpr const char* kNoPhotosYet =
         "No photos yet! Take a photo of your cat, then press the heart to keep it here.";
@@ -161,7 +166,11 @@ class popupGallery : public ui::Group {
         int height = 0;
     };
 
+    // Places everything from the gallery's size, loading nothing.
+    void layOut();
     void placeControls();
+    // What the start of a favourite's text says of its picture.
+    static Probe probeOf(const std::string& text);
     void setCurrentImage(int n);
     void loadNext();
     void startLoad(int n);

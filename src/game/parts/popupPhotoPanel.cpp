@@ -132,6 +132,11 @@ popupPhotoPanel::~popupPhotoPanel() {
 }
 
 void popupPhotoPanel::init() {
+    layOut();
+    fitPhoto();
+}
+
+void popupPhotoPanel::layOut() {
     const double w = width(), h = height();
     btnCloseX = btnCloseXFor(w);
     btnCloseY = btnCloseYFor(h);
@@ -144,9 +149,35 @@ void popupPhotoPanel::init() {
     frame->setPosition(std::round((float(w) - frame->width()) / 2),
                        std::round((float(h) - frame->height()) / 2));
     ScreenLayout::placeButton(*btnClose, float(btnCloseX), float(btnCloseY));
-    photoShot->setBitmap(Globals::SNAPPHOTO.get(), "SNAPPHOTO");
     placeRow();
 }
+
+void popupPhotoPanel::fitPhoto() {
+    // The photo is shown at one size for as long as the panel is open, so its smaller copy
+    // is made once here: drawn scaled, the screen would scale all of it on every frame, or
+    // make a scaled copy of its own first, and the player waits for that after the camera.
+    const ui::BitmapPtr photo = Globals::SNAPPHOTO.get();
+    // The copy has the photo's own density, so a photo taken on a dense screen stays sharp.
+    const float density = photo ? photo->density() : 1.f;
+    const int w = int(std::lround(photoShot->width() * density)),
+              h = int(std::lround(photoShot->height() * density));
+    if (!photo || w <= 0 || h <= 0) {
+        photoShot->setBitmap(photo, "SNAPPHOTO");
+        fitted_ = {};
+        return;
+    }
+    if (fitted_.bitmap && fitted_.from == photo->id() && fitted_.version == photo->version() &&
+        fitted_.bitmap->width() == w && fitted_.bitmap->height() == h)
+        return;
+    ui::BitmapPtr copy = photo;
+    if (photo->width() != w || photo->height() != h) {
+        copy = photo->scaledTo(w, h);
+        copy->setDensity(density);
+    }
+    fitted_ = {photo->id(), photo->version(), copy};
+    photoShot->setBitmap(fitted_.bitmap, "SNAPPHOTO");
+}
+
 
 void popupPhotoPanel::placePhoto() {
     // As large as the frame allows above the button row, in the game's proportions.
@@ -177,10 +208,11 @@ void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
     fileFacebook.clear();
     fileFav.clear();
     gate->dismiss();
-    init();
+    layOut();
     setVisible(true);
     HGroupY = hGroupYAdjusted(height(), pageButtonsPaddingBottom);
     placeRow();
+    fitPhoto();
 }
 
 void popupPhotoPanel::btnClose_Click() {
@@ -267,4 +299,5 @@ void popupPhotoPanel::onAddedToStage() {
         picture->fill();
     HGroup->layout();
     placeRow();
+    fitPhoto();
 }

@@ -28,7 +28,8 @@ class popupPhotoPanel : public ui::Group {
     popupPhotoPanel(float width, float height);
     ~popupPhotoPanel() override;
 
-    // Lays the panel out from its size and shows the current photo (Globals::SNAPPHOTO).
+    // Lays the panel out from its size and shows the current photo (Globals::SNAPPHOTO),
+    // as a copy at the size of its place.
     void init();
     // The opening after a new photo: the remembered names emptied, laid out, shown, and the
     // button row placed by the bottom padding of the finish screen's button row.
@@ -93,11 +94,22 @@ class popupPhotoPanel : public ui::Group {
     void onAddedToStage() override;
 
   private:
+    // Places everything from the panel's size; the photo's picture is not remade.
+    void layOut();
+    // Shows the current photo at the size of its place, made once per photo and size.
+    void fitPhoto();
     void placeRow();
     void placePhoto();
     // The sound at once, then one way of sharing a second later behind the busy indicator.
     void runSharing(void (PhotoSharing::*way)());
 
+    // The photo's copy at the size it is shown, and the photo it was made from.
+    struct Fitted {
+        uint64_t from = 0; // the photo's id
+        uint64_t version = 0;
+        ui::BitmapPtr bitmap;
+    };
+    Fitted fitted_;
     std::vector<ui::DelayHandle> pending_;
     std::vector<ui::DelayHandle> pendingSaves_;
     // Last, so that it goes first: it calls off uploads that would answer a gone panel.
