@@ -27,9 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -766,8 +766,10 @@ TEST_F(GalleryTest, FacebookAndMailWithNothingToShareOnlyShowTheBusyIndicator) {
     // Reached by their actions: on the screen the two are faded and take no press.
     build();
     settle();
-    for (auto click : {&popupGallery::btnFacebook_Click, &popupGallery::btnMail_Click}) {
-        (g->*click)();
+    const std::function<void()> clicks[] = {[this] { g->btnFacebook_Click(); },
+                                            [this] { g->btnMail_Click(); }};
+    for (const auto& click : clicks) {
+        click();
         EXPECT_TRUE(g->LoaderBar->visible());
         scheduler_.advance(999);
         EXPECT_TRUE(g->LoaderBar->visible());
