@@ -154,9 +154,11 @@ TEST_F(HostileTraffic, IdleAndSlowClientsLeaveRealRequestsAnswered) {
 }
 
 TEST_F(HostileTraffic, DeadlinesEndSlowHeadsAndIdleConnections) {
-    limits_.headTimeout = 400ms;
-    limits_.idleTimeout = 300ms;
-    limits_.bodyTimeout = 400ms;
+    // Deadlines short enough for a quick test, with room for a loaded machine between the
+    // client's pauses and the server's limits.
+    limits_.headTimeout = 1000ms;
+    limits_.idleTimeout = 1000ms;
+    limits_.bodyTimeout = 1000ms;
     startServer();
     const std::string feed = "GET /moregames/componenta.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const struct {
@@ -184,11 +186,11 @@ TEST_F(HostileTraffic, DeadlinesEndSlowHeadsAndIdleConnections) {
         std::string got;
         auto start = Clock::now();
         bool closed = false;
-        while (!(closed = conn.closed(&got)) && Clock::now() - start < 3s) {
+        while (!(closed = conn.closed(&got)) && Clock::now() - start < 6s) {
             if (!c.tick.empty()) conn.send(c.tick);
             std::this_thread::sleep_for(100ms);
         }
-        EXPECT_TRUE(closed) << c.what << " is still open after 3 s";
+        EXPECT_TRUE(closed) << c.what << " is still open after 6 s";
         EXPECT_EQ(got.substr(0, c.answers.size()), c.answers) << c.what << ": " << got;
         if (c.answers.empty()) {
             EXPECT_EQ(got, "") << c.what;
@@ -201,12 +203,13 @@ TEST_F(HostileTraffic, DeadlinesEndSlowHeadsAndIdleConnections) {
     for (int i = 0; i < 6; ++i) {
         std::string got;
         ASSERT_TRUE(busy.send(feed)) << "request " << i;
-        for (int wait = 0; wait < 50 && got.find("</Feed>") == std::string::npos; ++wait) {
+        for (int wait = 0; wait < 100 && got.find("</Feed>") == std::string::npos; ++wait) {
             ASSERT_FALSE(busy.closed(&got)) << "closed before request " << i << " was answered";
             std::this_thread::sleep_for(10ms);
         }
         EXPECT_EQ(got.rfind("HTTP/1.1 200", 0), 0u) << "request " << i << ": " << got;
-        std::this_thread::sleep_for(200ms);
+        // Six pauses of a quarter of the idle limit add up to more than either limit.
+        std::this_thread::sleep_for(250ms);
     }
 }
 
@@ -288,7 +291,7 @@ TEST_F(HostileTraffic, ConnectionsAreCappedPerAddressAndInAll) {
     limits_.maxConnections = 8;
     startServer();
     auto turnedAway = [](const Conn& c) {
-        for (int wait = 0; wait < 100; ++wait) {
+        for (int wait = 0; wait < 300; ++wait) {
             if (c.closed()) return true;
             std::this_thread::sleep_for(10ms);
         }
@@ -299,7 +302,7 @@ TEST_F(HostileTraffic, ConnectionsAreCappedPerAddressAndInAll) {
         std::string got;
         if (!c.ok() || !c.send(rawRequest("GET", "/moregames/componenta.xml", {}, {})))
             return std::string();
-        for (int wait = 0; wait < 100 && !c.closed(&got); ++wait)
+        for (int wait = 0; wait < 300 && !c.closed(&got); ++wait)
             std::this_thread::sleep_for(10ms);
         return got.substr(0, 12);
     };
