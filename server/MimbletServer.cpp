@@ -23,6 +23,7 @@ constexpr std::string_view kUploadPath = "/ios/mimblet/upload.php";
 constexpr const char* kUploadsPrefix = "/ios/mimblet/uploads/";
 constexpr std::string_view kSharePath = "/sharer.php";
 constexpr std::string_view kMoregamesPrefix = "/moregames/";
+constexpr std::string_view kPlayPrefix = "/play/";
 // Feeds and icons are small; anything bigger in the folder is a mistake, not content.
 constexpr std::size_t kMaxStaticBytes = 16u * 1024u * 1024u;
 constexpr std::size_t kMaxStaticDepth = 4;
@@ -45,6 +46,11 @@ std::optional<std::string> contentTypeFor(const std::string& name) {
         {".json", "application/json"},
         {".txt", "text/plain; charset=utf-8"},
         {".css", "text/css; charset=utf-8"},
+        // The browser build of the game.
+        {".js", "text/javascript; charset=utf-8"},
+        {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"},
+        {".webmanifest", "application/manifest+json"},
     };
     for (const auto& [ext, type] : kTypes)
         if (name.ends_with(ext)) return type;
@@ -161,7 +167,8 @@ struct MimbletServer::Impl {
             return std::nullopt;
         }
         const bool known = req.path.starts_with(kUploadsPrefix) || req.path == kSharePath ||
-                           req.path.starts_with(kMoregamesPrefix);
+                           req.path.starts_with(kMoregamesPrefix) ||
+                           (!opt.playDir.empty() && req.path.starts_with(kPlayPrefix));
         if (!known || !isRead(req.method)) return reply(404, "not found");
         return std::nullopt;
     }
@@ -170,6 +177,7 @@ struct MimbletServer::Impl {
         if (req.path == kUploadPath) return upload(req);
         if (req.path.starts_with(kUploadsPrefix)) return servePhoto(req);
         if (req.path == kSharePath) return sharePage(req);
+        if (req.path.starts_with(kPlayPrefix)) return serveGame(req);
         return serveStatic(req);
     }
 
@@ -319,6 +327,21 @@ struct MimbletServer::Impl {
         if (type->starts_with("application/xml") || type->starts_with("text/html"))
             *bytes = replaceEvery(*bytes, "{{BASE}}", escapeMarkup(baseFor(req)));
         return content(std::move(*bytes), *type);
+    }
+
+    // The game's page and its files, as they lie in the build folder; nothing is rewritten.
+    HttpResponse serveGame(const HttpRequest& req) {
+        std::string rest = req.path.substr(kPlayPrefix.size());
+        if (rest.empty()) rest = "index.html";
+        auto segs = staticSegments(rest);
+        std::optional<std::string> type = segs ? contentTypeFor(segs->back()) : std::nullopt;
+        if (!type) return reply(404, "not found");
+        auto bytes = readBeneath(opt.playDir, *segs, kMaxStaticBytes);
+        if (!bytes) return reply(404, "not found");
+        HttpResponse res = content(std::move(*bytes), *type);
+        // The page itself is always asked for again, so a new build is found at once.
+        if (segs->back() == "index.html") res.headers.emplace_back("Cache-Control", "no-cache");
+        return res;
     }
 
     void logRequest(const HttpRequest& req, const HttpResponse& res, double ms) {

@@ -22,7 +22,7 @@ std::string oneLine(std::string text) {
 
 // The settings a TOML file may hold, each under the name of its command-line option.
 struct FileSettings {
-    std::optional<std::string> listen, data, apiKey, moregames, publicUrl;
+    std::optional<std::string> listen, data, apiKey, moregames, publicUrl, play;
     std::optional<std::int64_t> maxUploadBytes, threads, maxConnections, maxPerAddress;
     std::optional<std::string> storage;
     S3Settings s3;
@@ -120,6 +120,8 @@ FileSettings readConfigFile(const std::string& path) {
             text(s.apiKey);
         else if (k == "moregames")
             text(s.moregames);
+        else if (k == "play")
+            text(s.play);
         else if (k == "public-url")
             text(s.publicUrl);
         else if (k == "max-upload-bytes")
@@ -164,7 +166,7 @@ void parseListenAddress(const std::string& text, std::string& host, int& port) {
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"mimblet-server: the photo upload endpoint, published photos, share preview page "
                  "and more-games feed of Mimblet"};
-    std::string listen, data, apiKey, moregames, publicUrl, config;
+    std::string listen, data, apiKey, moregames, publicUrl, play, config;
     std::string storage;
     // Read as signed numbers, so that a negative value is refused instead of wrapping round.
     std::int64_t maxUpload = 0, threads = 0, maxConnections = 0, maxPerAddress = 0;
@@ -181,6 +183,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     auto* oMore = app.add_option("--moregames", moregames,
                                  "folder of the feed and its icons (default DATA/moregames)")
                      ->type_name("DIR");
+    auto* oPlay = app.add_option("--play", play,
+                                 "folder of the game's browser build, served under /play/")
+                      ->type_name("DIR");
     auto* oPublic =
         app.add_option("--public-url", publicUrl,
                        "address clients reach this server at (default http://ADDRESS:PORT)")
@@ -225,6 +230,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         pick(oData, data, file.data);
         pick(oKey, apiKey, file.apiKey);
         pick(oMore, moregames, file.moregames);
+        pick(oPlay, play, file.play);
         pick(oPublic, publicUrl, file.publicUrl);
         pick(oMax, maxUpload, file.maxUploadBytes);
         pick(oThreads, threads, file.threads);
@@ -255,6 +261,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             throw std::invalid_argument("--public-url must start with http:// or https://");
         opt.dataDir = data;
         opt.moregamesDir = moregames;
+        opt.playDir = play;
         opt.apiKey = apiKey;
         if (maxGiven) opt.maxUploadBytes = static_cast<std::size_t>(maxUpload);
         if (threadsGiven) opt.threads = static_cast<int>(threads);

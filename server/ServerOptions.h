@@ -53,6 +53,8 @@ struct ServerOptions {
     std::filesystem::path dataDir;
     // Where the feed and its icons are read from; empty means dataDir / "moregames".
     std::filesystem::path moregamesDir;
+    // The browser build of the game, served under /play/; empty serves no game.
+    std::filesystem::path playDir;
     std::string apiKey;
     std::size_t maxUploadBytes = 4u * 1024u * 1024u;
     // The address clients reach this server at, without a trailing slash. Empty means

@@ -4,45 +4,51 @@
 #include "platform/Window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
-namespace {
+FrameStep::FrameStep(Game& game, platform::Window& window)
+    : game_(game), window_(window), last_(Clock::now()) {}
 
-constexpr int kFrameMs = 16;
-// Without anything scheduled the loop still looks up once a second; an event wakes it at
-// once anyway.
-constexpr int kIdleMs = 1000;
+FrameStep::Next FrameStep::step() {
+    Next next;
+    platform::InputEvent event;
+    while (next.open && window_.pollEvent(event))
+        next.open = game_.handle(event);
+    if (!next.open || game_.exited()) {
+        next.open = false;
+        return next;
+    }
 
-} // namespace
+    game_.pollWork();
+
+    auto now = Clock::now();
+    game_.scheduler().advance(std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+
+    const bool animating = game_.scheduler().animating();
+    if (game_.stage().needsRedraw() || animating) {
+        window_.beginFrame();
+        game_.draw(window_.renderer());
+        window_.present();
+        next.drew = true;
+    }
+    if (game_.exited()) {
+        next.open = false;
+        return next;
+    }
+
+    if (auto due = game_.scheduler().nextDueMs())
+        next.restMs = std::clamp(int(std::ceil(*due)), 0, kIdleMs);
+    if (animating || game_.workPending()) next.restMs = std::min(next.restMs, kFrameMs);
+    return next;
+}
 
 void runLoop(Game& game, platform::Window& window) {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    FrameStep frames(game, window);
     platform::InputEvent event;
-    bool open = true;
-
-    while (open && !game.exited()) {
-        while (open && window.pollEvent(event)) open = game.handle(event);
-        if (!open || game.exited()) break;
-
-        game.pollWork();
-
-        auto now = Clock::now();
-        game.scheduler().advance(std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-
-        bool animating = game.scheduler().animating();
-        if (game.stage().needsRedraw() || animating) {
-            window.beginFrame();
-            game.draw(window.renderer());
-            window.present();
-        }
-
-        int timeout = kIdleMs;
-        if (auto due = game.scheduler().nextDueMs())
-            timeout = std::clamp(int(std::ceil(*due)), 0, kIdleMs);
-        if (animating || game.workPending()) timeout = std::min(timeout, kFrameMs);
-        if (window.waitEvent(event, timeout)) open = game.handle(event);
+    for (;;) {
+        const FrameStep::Next next = frames.step();
+        if (!next.open) return;
+        if (window.waitEvent(event, next.restMs) && !game.handle(event)) return;
     }
 }

@@ -4,8 +4,12 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -17,13 +21,14 @@
 #include <thread>
 #include <utility>
 
-extern char** environ;
-
 namespace platform {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifndef __EMSCRIPTEN__
+extern "C" char** environ;
 
 // Starts a program with its arguments, without a shell, and reaps it on a thread of its own
 // so it never lingers as a zombie. onFailure runs (on that thread) when the program could
@@ -46,6 +51,7 @@ bool spawn(std::vector<std::string> args, std::function<void()> onFailure = {}) 
     }).detach();
     return true;
 }
+#endif
 
 bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     if (text.size() < prefix.size()) return false;
@@ -61,6 +67,14 @@ std::string withSlash(std::string dir) {
 }
 
 std::string environmentLanguage() {
+#ifdef __EMSCRIPTEN__
+    // The page has no environment; SDL asks the browser (navigator.languages).
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first = locales[0].language ? locales[0].language : "";
+        SDL_free(locales);
+        return first;
+    }
+#endif
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && *value != '\0') return value;
@@ -111,12 +125,46 @@ void DesktopSystem::openUrl(const std::string& url) {
         log::warn(log::Category::System, "not opening " + url + ": only web addresses are opened");
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // In the page SDL opens the address in a new tab.
+    SDL_OpenURL(url.c_str());
+#else
     spawn({"xdg-open", url}, [url] {
         log::warn(log::Category::System,
                   "xdg-open could not open " + url + " (it comes with xdg-utils and needs a browser)");
     });
+#endif
 }
 
+#ifdef __EMSCRIPTEN__
+// The page hands the photo to the Web Share API as a file where the browser takes files,
+// and offers it as a download where not.
+EM_JS(void, sharePhotoInPage, (const char* pathText, const char* titleText, const char* wordsText), {
+    const path = UTF8ToString(pathText);
+    const title = UTF8ToString(titleText);
+    const words = UTF8ToString(wordsText);
+    const name = path.substring(path.lastIndexOf('/') + 1);
+    const blob = new Blob([FS.readFile(path)], {type : 'image/jpeg'});
+    const file = new File([blob], name, {type : 'image/jpeg'});
+    if (navigator.canShare && navigator.canShare({files : [file]})) {
+        navigator.share({files : [file], title : title, text : words}).catch(function() {});
+        return;
+    }
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function() {
+        URL.revokeObjectURL(a.href);
+        a.remove();
+    }, 1000);
+});
+
+void DesktopSystem::shareFile(const std::string& path, const std::string& title, const std::string& text) {
+    sharePhotoInPage(path.c_str(), title.c_str(), text.c_str());
+}
+#else
 void DesktopSystem::shareFile(const std::string& path, const std::string& title, const std::string& text) {
     // An absolute path cannot be mistaken for an option of the program it is handed to.
     std::error_code ec;
@@ -134,6 +182,7 @@ void DesktopSystem::shareFile(const std::string& path, const std::string& title,
         });
     });
 }
+#endif
 
 std::chrono::sys_seconds DesktopSystem::localNow() const {
     if (startTime_) {

@@ -292,6 +292,14 @@ bool SdlWindow::translate(const SDL_Event& in, InputEvent& out) {
             return activity(false);
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             return activity(true);
+#ifdef __EMSCRIPTEN__
+        // A page that is hidden (another tab, the phone's home screen) has left the
+        // foreground, whether or not the browser also moved the focus.
+        case SDL_WINDOWEVENT_HIDDEN:
+            return activity(false);
+        case SDL_WINDOWEVENT_SHOWN:
+            return activity(true);
+#endif
         case SDL_WINDOWEVENT_LEAVE:
             // The press ends where the pointer left: a release out there may never reach
             // the game.

@@ -277,4 +277,32 @@ std::string Settings::chosenPath(const std::string& commandLineConfig) {
     return env ? std::string(env) : std::string{};
 }
 
+namespace {
+
+// "http://127.0.0.1:8765" of "http://127.0.0.1:8765/sharer.php"; empty for an address that
+// does not name a loopback server.
+std::string loopbackOrigin(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    const size_t end = url.find('/', scheme + 3);
+    const std::string origin = url.substr(0, end);
+    std::string host = origin.substr(scheme + 3);
+    if (host.starts_with("[")) {
+        host = host.substr(0, host.find(']') + 1);
+    } else if (const size_t colon = host.find(':'); colon != std::string::npos) {
+        host = host.substr(0, colon);
+    }
+    if (host == "127.0.0.1" || host == "localhost" || host == "[::1]") return origin;
+    return {};
+}
+
+} // namespace
+
+void Settings::serveFrom(const std::string& origin) {
+    for (std::string* url : {&uploadUrl, &uploadsFolder, &sharePageUrl, &siteUrl, &xmlPath}) {
+        const std::string from = loopbackOrigin(*url);
+        if (!from.empty()) *url = origin + url->substr(from.size());
+    }
+}
+
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 // A settings file that cannot be used: the message is one line naming the file and, where
 // there is one, the key.
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -40,6 +40,12 @@ struct Settings {
     void overlayFile(const std::string& path);
     // The same for the text of a file already read; `source` names it in errors.
     void overlayText(std::string_view document, const std::string& source);
+
+    // For a page served by the companion server: when the addresses name a server on this
+    // machine's loopback (the settings for local play), they are moved to `origin`
+    // ("http://192.168.1.20:8765"), the server the page came from, which a phone on the
+    // network can reach where its own loopback has no server. Other addresses stay.
+    void serveFrom(const std::string& origin);
 
     // Throws SettingsError naming the first key that no file has given a value.
     void requireComplete(const std::string& sources) const;

@@ -1,6 +1,9 @@
 #include "platform/SqliteStore.h"
 
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <sqlite3.h>
 
@@ -340,6 +343,12 @@ KeyValueStore::FlushResult SqliteStore::commit() {
         return (rc & 0xff) == SQLITE_FULL ? FlushResult::NoRoom : FlushResult::CannotWrite;
     }
     pending_.clear();
+#ifdef __EMSCRIPTEN__
+    // In the page the file lives in memory until IndexedDB has a copy of the folder.
+    EM_ASM(FS.syncfs(false, function(err) {
+        if (err) console.warn('mimblet: the store could not be saved in the browser', err);
+    }););
+#endif
     // Everything is in the file now under its own key; long texts need not stay in memory.
     for (auto& [key, entry] : index_) {
         entry.fileKey = key;

@@ -5,11 +5,14 @@
 #include "TempFolder.h"
 #include "classes/ImageObjects.h"
 #include "classes/Images.h"
+#include "platform/BackgroundWork.h"
 #include "platform/PictureCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -143,4 +146,58 @@ TEST_F(MissingAssets, ABrokenManifestLeavesEmptyPicturesNotACrash) {
         EXPECT_TRUE(ImageObjects::getHatsCollection().size() == 1);
     }
     Images::unload();
+}
+
+// A codec that notes each file it is asked to load, and the thread that asked.
+class NotingCodec : public platform::PictureCodec {
+  public:
+    ui::BitmapPtr load(const std::string& path) override {
+        const std::string name = std::filesystem::path(path).stem().string();
+        loads.push_back(name);
+        if (std::this_thread::get_id() != ui) offThread = true;
+        return PictureCodec::load(path);
+    }
+    std::vector<std::string> loads;
+    std::thread::id ui = std::this_thread::get_id();
+    bool offThread = false;
+};
+
+// Without threads the decodes go through the background work's slices: the sheets at once,
+// the pictures one by one on the main loop in load order, or earlier when asked for.
+TEST_F(MissingAssets, WithoutThreadsPicturesDecodeInSlicesOrWhenAskedFor) {
+    NotingCodec codec;
+    const std::map<std::string, int> widths = {{"sheet", 4}, {"one", 5}, {"two", 6}, {"three", 7}};
+    for (const auto& [name, width] : widths)
+        ASSERT_TRUE(codec.savePng(ui::Bitmap(width, 3, ui::Bitmap::Kind::Opaque, 0xff102030),
+                                  (dir_ / (name + ".png")).string()));
+    std::ofstream(dir_ / "atlas.json") << R"({"sheets": {"sheet": {"file": "sheet.png"}},
+        "pictures": {"one": {"file": "one.png"}, "two": {"file": "two.png"},
+                     "three": {"file": "three.png"}},
+        "regions": {"r0": {"sheet": "sheet", "x": 0, "y": 0, "w": 2, "h": 2}}})";
+
+    platform::BackgroundWork work(platform::BackgroundWork::Mode::MainLoopSlices, 0.0);
+    ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::Sheets, {"two"}, 1, &work));
+    // The sheet is there when load returns; the pictures wait for the main loop.
+    EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet"}));
+    EXPECT_EQ(Images::sheet("sheet")->width(), 4);
+    EXPECT_EQ(Images::copy("r0")->width(), 2);
+    // Asked for before its turn, a picture is decoded then, and only it.
+    EXPECT_EQ(Images::picture("three")->width(), 7);
+    EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet", "three"}));
+    // A zero slice runs one job a poll: the sheet's (already done), then the pictures, the
+    // first screens' first, none decoded twice.
+    while (work.pending() > 0) work.poll();
+    EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet", "three", "two", "one"}));
+    EXPECT_FALSE(codec.offThread);
+    for (const auto& [name, width] : widths) {
+        if (name == "sheet") continue;
+        EXPECT_EQ(Images::picture(name)->width(), width) << name;
+    }
+
+    // Slices still queued when the pictures are unloaded decode nothing.
+    codec.loads.clear();
+    ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::Sheets, {}, 1, &work));
+    Images::unload();
+    while (work.pending() > 0) work.poll();
+    EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet"}));
 }

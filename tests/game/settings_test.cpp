@@ -181,3 +181,36 @@ TEST_F(SettingsFiles, CommandLineChoiceWinsOverTheEnvironment) {
     ::unsetenv("MIMBLET_CONFIG");
     EXPECT_EQ(Settings::chosenPath(""), "");
 }
+
+namespace {
+
+// A page served by the companion server talks to that server: the loopback addresses of
+// local play move to the page's origin, any other server's addresses stay as they are.
+TEST(SettingsServedFrom, LoopbackAddressesMoveToThePagesOriginOthersStay) {
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"http://127.0.0.1:8765/ios/mimblet/upload.php", "https://192.168.1.20:8443/ios/mimblet/upload.php"},
+        {"http://localhost:9000/sharer.php", "https://192.168.1.20:8443/sharer.php"},
+        {"http://[::1]:8765/moregames/componenta.xml", "https://192.168.1.20:8443/moregames/componenta.xml"},
+        {"http://127.0.0.1:8765", "https://192.168.1.20:8443"},
+        {"http://127.0.0.1/", "https://192.168.1.20:8443/"},
+        {"https://games.example.net/moregames/componenta.xml", "https://games.example.net/moregames/componenta.xml"},
+        // A loopback name inside another host or in the path is not a loopback server.
+        {"http://127.0.0.1.example.net/x", "http://127.0.0.1.example.net/x"},
+        {"http://example.net/127.0.0.1:8765/x", "http://example.net/127.0.0.1:8765/x"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.uploadUrl = s.uploadsFolder = s.sharePageUrl = s.siteUrl = s.xmlPath = c.given;
+        s.apiKey = "MB7K2Q9XA";
+        s.serveFrom("https://192.168.1.20:8443");
+        for (const std::string* url : {&s.uploadUrl, &s.uploadsFolder, &s.sharePageUrl, &s.siteUrl, &s.xmlPath})
+            EXPECT_EQ(*url, c.expected) << c.given;
+        EXPECT_EQ(s.apiKey, "MB7K2Q9XA");
+    }
+}
+
+} // namespace

@@ -188,6 +188,7 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
         opt.s3.publicUrl = s3PublicUrl_;
     }
     opt.limits = limits_;
+    opt.playDir = playDir_;
     server_ = std::make_unique<mimbletserver::MimbletServer>(opt, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         logLines_.push_back(line);

@@ -97,6 +97,8 @@ class ServerFixture : public ::testing::Test {
     fs::path root_, data_, outside_;
     // The time and size limits the next startServer() uses; the defaults unless a test sets them.
     mimbletserver::ConnectionLimits limits_;
+    // The folder of the game's browser build the next startServer() serves under /play/.
+    fs::path playDir_;
     std::vector<std::string> logLines_;
     std::mutex logMutex_;
 

@@ -140,7 +140,7 @@ void Globals::setUp(GameContext& context) {
     if (context.codec)
         Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
                      {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                     context.renderer ? context.renderer->density() : 1);
+                     context.renderer ? context.renderer->density() : 1, context.background);
     else
         Images::unload();
     for (const auto& s : kSounds)

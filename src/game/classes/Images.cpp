@@ -1,5 +1,6 @@
 #include "classes/Images.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 
@@ -23,6 +24,7 @@ using Decoded = std::shared_future<ui::BitmapPtr>;
 struct Job {
     std::string path;
     std::promise<ui::BitmapPtr> result;
+    Decoded deferred; // instead of the promise, when there are no threads
 };
 
 struct Store {
@@ -31,6 +33,9 @@ struct Store {
     std::map<std::string, Region, std::less<>> regions;
     std::vector<std::unique_ptr<Job>> jobs;
     std::vector<std::thread> workers;
+    // Slices still queued in the background work hold this weakly: after unload() they do nothing.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    platform::ImageCodec* deferTo = nullptr; // set when the decodes are deferred
     bool loaded = false;
     int density = 1;
 };
@@ -98,9 +103,38 @@ void startDecoding(platform::ImageCodec& codec, Store& s) {
         s.workers.emplace_back(work);
 }
 
+// Without threads each decode is deferred: it runs on this thread, in the background work's
+// slices in load order, or earlier when something asks for the picture first.
+void startDecodingInSlices(Store& s, platform::BackgroundWork& work) {
+    std::weak_ptr<int> alive = s.alive;
+    for (auto& job : s.jobs) {
+        work.run(
+            [alive, decoded = job->deferred] {
+                if (alive.lock()) decoded.wait();
+                return 0;
+            },
+            [](int) {});
+    }
+}
+
 Decoded queue(Store& s, const std::string& path) {
     s.jobs.push_back(std::make_unique<Job>());
     s.jobs.back()->path = path;
+    if (platform::ImageCodec* codec = s.deferTo) {
+        const float density = float(s.density);
+        s.jobs.back()->deferred = std::async(std::launch::deferred, [codec, path, density]() -> ui::BitmapPtr {
+                                      try {
+                                          ui::BitmapPtr bitmap = codec->load(path);
+                                          if (bitmap) bitmap->setDensity(density);
+                                          return bitmap;
+                                      } catch (const std::exception& e) {
+                                          platform::log::warn(platform::log::Category::App,
+                                                              "cannot load the picture " + path + ": " + e.what());
+                                          return nullptr;
+                                      }
+                                  }).share();
+        return s.jobs.back()->deferred;
+    }
     return s.jobs.back()->result.get_future().share();
 }
 
@@ -127,10 +161,19 @@ int Images::density() {
 }
 
 bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait,
-                  const std::vector<std::string>& first, float density) {
+                  const std::vector<std::string>& first, float density,
+                  platform::BackgroundWork* work) {
     unload();
     Store& s = store();
     s.loaded = true;
+    const bool inSlices = work && work->mode() == platform::BackgroundWork::Mode::MainLoopSlices;
+    if (inSlices) s.deferTo = &codec;
+    auto start = [&] {
+        if (inSlices)
+            startDecodingInSlices(s, *work);
+        else
+            startDecoding(codec, s);
+    };
     try {
         std::ifstream in(assetDir + "atlas.json");
         if (!in) return false;
@@ -163,10 +206,10 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         }
     } catch (const std::exception&) {
         // What was queued before the manifest turned out bad is still decoded.
-        startDecoding(codec, s);
+        start();
         return false;
     }
-    startDecoding(codec, s);
+    start();
     bool ok = allDecoded(s.sheets);
     if (wait == Wait::All) ok = allDecoded(s.pictures) && ok;
     return ok;

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace platform {
+class BackgroundWork;
 class ImageCodec;
 }
 
@@ -39,10 +40,13 @@ class Images {
     // pictures out: the views that ask for them get empty bitmaps, and the game still runs.
     // Returns false then (with Wait::Sheets, only for the manifest and the sheets). The codec
     // must live until unload().
+    // Given background work that has no threads (the browser), the decodes go through it
+    // instead: those waited for are done at once, the others one by one in its slices on the
+    // main loop, in the same order, and a picture asked for before its turn is decoded then.
     enum class Wait { Sheets, All };
     static bool load(platform::ImageCodec& codec, const std::string& assetDir,
                      Wait wait = Wait::All, const std::vector<std::string>& first = {},
-                     float density = 1);
+                     float density = 1, platform::BackgroundWork* work = nullptr);
     // The density of the set loaded (1 before any load).
     static int density();
     // The set for a screen density among those drawn: the smallest at or above it, else the

@@ -1,0 +1,191 @@
+// The mimblet page: the same game as the desktop binary, built for the browser. The page's
+// script (web/shell.html) mounts the data folder on IndexedDB before this runs; the assets
+// and the settings are in the packed file system at its root. There are no threads and no
+// blocking loop: the browser calls one turn per frame, and the calls stop while nothing
+// moves, until an event, a due timer or finished work asks for them again.
+
+#include "Game.h"
+#include "RunLoop.h"
+#include "StartChecks.h"
+#include "driver/Driver.h"
+#include "driver/LiveDriver.h"
+#include "platform/BackgroundWork.h"
+#include "platform/DesktopSystem.h"
+#include "platform/EventWatch.h"
+#include "platform/FetchHttpClient.h"
+#include "platform/PictureCodec.h"
+#include "platform/SdlAudio.h"
+#include "platform/SdlWindow.h"
+#include "platform/Settings.h"
+#include "platform/SqliteStore.h"
+#include "ui/Stage.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kHome = "/";
+constexpr const char* kDataDir = "/data/";
+
+// Everything the game needs for the life of the page: the browser keeps calling after main
+// has returned, so none of it may live on main's stack.
+struct Page {
+    GameContext context;
+    std::unique_ptr<platform::SdlWindow> window;
+    std::unique_ptr<platform::DesktopSystem> system;
+    std::unique_ptr<platform::SdlAudio> audio;
+    std::unique_ptr<platform::SqliteStore> store;
+    platform::FetchHttpClient http;
+    platform::PictureCodec codec;
+    platform::BackgroundWork background{platform::BackgroundWork::Mode::MainLoopSlices};
+    std::unique_ptr<Game> game;
+    std::unique_ptr<FrameStep> frames;
+    // The driver's protocol for tests in the page (window.mimblet.driver).
+    std::ostringstream driverOut;
+    std::unique_ptr<Driver> driver;
+    std::unique_ptr<LiveDriver> liveDriver;
+    std::string driverReply;
+    bool resting = false;
+    long restTimer = 0;
+};
+
+Page* page = nullptr;
+
+void wake() {
+    if (!page || !page->resting) return;
+    page->resting = false;
+    emscripten_clear_timeout(page->restTimer);
+    emscripten_resume_main_loop();
+}
+
+void turn() {
+    const FrameStep::Next next = page->frames->step();
+    if (!next.open) {
+        emscripten_cancel_main_loop();
+        // The page shows its "Play again" screen in place of a dead canvas.
+        EM_ASM({
+            if (Module.onGameExit) Module.onGameExit();
+        });
+        return;
+    }
+    if (next.restMs > FrameStep::kFrameMs) {
+        // Nothing moves: stop asking for frames until the next due timer or an event.
+        page->resting = true;
+        emscripten_pause_main_loop();
+        page->restTimer = emscripten_set_timeout([](void*) { wake(); }, next.restMs, nullptr);
+    }
+}
+
+} // namespace
+
+// Runs lines of the driver's protocol and returns what they printed; the page's
+// window.mimblet.driver(text) calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mimblet_driver(const char* lines) {
+    if (!page || !page->liveDriver) return "error: the game has not started\n";
+    page->driverReply = page->liveDriver->run(lines ? lines : "");
+    // What the lines did (a tap, a key) may have set things moving.
+    wake();
+    return page->driverReply.c_str();
+}
+
+namespace {
+
+// Hands an event from the page's keyboard input to the game, as the window would.
+void fromPageKeyboard(platform::InputEvent event) {
+    if (!page || !page->game) return;
+    page->game->handle(event);
+    wake();
+}
+
+// The phone's keyboard comes up for a focused input element only: the page keeps a hidden
+// one (index.html) and focuses it while the game wants text.
+EM_JS(void, showPageKeyboard, (int on), {
+    if (Module.pageKeyboard) Module.pageKeyboard(!!on);
+});
+
+} // namespace
+
+// What the page's keyboard input typed: text (an accent included, as the keyboard composed
+// it), or one of the keys "backspace", "delete", "enter".
+extern "C" EMSCRIPTEN_KEEPALIVE void mimblet_text(const char* text) {
+    platform::InputEvent event;
+    event.type = platform::InputEvent::Type::TextInput;
+    event.text = text ? text : "";
+    if (!event.text.empty()) fromPageKeyboard(event);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mimblet_key(const char* name) {
+    const std::string key = name ? name : "";
+    platform::InputEvent event;
+    event.type = platform::InputEvent::Type::KeyDown;
+    if (key == "backspace")
+        event.key = platform::Key::Backspace;
+    else if (key == "delete")
+        event.key = platform::Key::Delete;
+    else if (key == "enter")
+        event.key = platform::Key::Enter;
+    else
+        return;
+    fromPageKeyboard(event);
+}
+
+int main() {
+    page = new Page;
+    GameContext& context = page->context;
+    context.assetDir = std::string(kHome) + "assets/";
+    if (auto missing = missingAsset(context.assetDir); !missing.empty()) {
+        std::fprintf(stderr, "mimblet: cannot start: %s\n", missing.c_str());
+        return 2;
+    }
+    try {
+        context.settings = platform::Settings::load(std::string(kHome) + "mimblet.toml", "");
+    } catch (const platform::SettingsError& e) {
+        std::fprintf(stderr, "mimblet: %s\n", e.what());
+        return 2;
+    }
+    // The page came from the companion server: the settings of local play point at this
+    // machine's loopback, which a phone cannot reach, so they follow the page's origin.
+    context.settings.serveFrom(emscripten_run_script_string("location.origin"));
+    context.seed = std::random_device{}();
+    try {
+        page->window = std::make_unique<platform::SdlWindow>(
+            platform::WindowOptions{context.width, context.height, false, "Mimblet"});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mimblet: %s\n", e.what());
+        return 1;
+    }
+    page->window->fonts().loadFacesFromManifest(context.assetDir + "fonts");
+    page->system = std::make_unique<platform::DesktopSystem>(
+        platform::SystemOptions{"", context.settings.appId, kDataDir, std::nullopt});
+    page->audio = std::make_unique<platform::SdlAudio>();
+    page->store = std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet");
+
+    context.renderer = &page->window->renderer();
+    context.text = &page->window->text();
+    context.audio = page->audio.get();
+    context.store = page->store.get();
+    context.http = &page->http;
+    context.codec = &page->codec;
+    context.system = page->system.get();
+    context.background = &page->background;
+    page->background.setOnResultReady(wake);
+
+    page->game = std::make_unique<Game>(context);
+    page->game->stage().on_text_input_wanted = [](bool on) { showPageKeyboard(on ? 1 : 0); };
+    page->frames = std::make_unique<FrameStep>(*page->game, *page->window);
+    page->driver = std::make_unique<Driver>(*page->game, page->driverOut);
+    page->liveDriver = std::make_unique<LiveDriver>(*page->driver, page->driverOut);
+    platform::watchEvents(wake);
+    EM_ASM({
+        if (Module.onGameReady) Module.onGameReady();
+    });
+    emscripten_set_main_loop(turn, 0, false);
+    return 0;
+}

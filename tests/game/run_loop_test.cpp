@@ -1,0 +1,125 @@
+// One turn of the played game's loop, as the desktop and the browser both take it: what it
+// draws, how long it says the loop may rest, and when it says the game is over.
+
+#include "GameFixture.h"
+#include "RunLoop.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+
+namespace {
+
+// A window over the fixture's CPU renderer, with a queue of events and counts of frames.
+class QueueWindow : public platform::Window {
+  public:
+    QueueWindow(ui::Renderer& renderer, ui::TextEngine& text) : renderer_(renderer), text_(text) {}
+    ui::Renderer& renderer() override { return renderer_; }
+    ui::TextEngine& text() override { return text_; }
+    void beginFrame() override { ++begun; }
+    void present() override { ++presented; }
+    bool pollEvent(platform::InputEvent& event) override {
+        if (events.empty()) return false;
+        event = events.front();
+        events.pop_front();
+        return true;
+    }
+    bool waitEvent(platform::InputEvent& event, int timeoutMs) override {
+        waits.push_back(timeoutMs);
+        if (pollEvent(event)) return true;
+        if (int(waits.size()) == closeAtWait || waits.size() > 2000) {
+            // A loop that never ends would hang the test: end it as a closed window would.
+            event.type = platform::InputEvent::Type::Quit;
+            return true;
+        }
+        return false;
+    }
+    ui::BitmapPtr readScreen() override { return nullptr; }
+    float density() const override { return 1; }
+    void startTextInput() override {}
+    void stopTextInput() override {}
+
+    std::deque<platform::InputEvent> events;
+    std::vector<int> waits;
+    int closeAtWait = -1; // the wait at which the window is closed, counted from 1
+    int begun = 0, presented = 0;
+
+  private:
+    ui::Renderer& renderer_;
+    ui::TextEngine& text_;
+};
+
+platform::InputEvent eventOf(platform::InputEvent::Type type) {
+    platform::InputEvent event;
+    event.type = type;
+    return event;
+}
+
+class RunLoopTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        startGame();
+        window_ = std::make_unique<QueueWindow>(renderer_, text_);
+    }
+    // Steps until a turn says nothing moves, as a browser page would before it stops
+    // asking for frames; fails after a few seconds of frames.
+    FrameStep::Next stepUntilAtRest(FrameStep& frames) {
+        FrameStep::Next next;
+        for (int turn = 0; turn < 600; ++turn) {
+            next = frames.step();
+            if (!next.open || next.restMs > FrameStep::kFrameMs) return next;
+            std::this_thread::sleep_for(std::chrono::milliseconds(next.restMs));
+        }
+        ADD_FAILURE() << "the game never came to rest";
+        return next;
+    }
+    std::unique_ptr<QueueWindow> window_;
+};
+
+TEST_F(RunLoopTest, DrawsWhenSomethingChangesAndRestsWhenNothingMoves) {
+    FrameStep frames(*game_, *window_);
+    const FrameStep::Next first = frames.step();
+    EXPECT_TRUE(first.open);
+    EXPECT_TRUE(first.drew);
+    EXPECT_EQ(window_->begun, window_->presented);
+
+    const FrameStep::Next rest = stepUntilAtRest(frames);
+    ASSERT_TRUE(rest.open);
+    EXPECT_GT(rest.restMs, FrameStep::kFrameMs);
+    EXPECT_LE(rest.restMs, FrameStep::kIdleMs);
+    // At rest, a turn draws nothing: an idle page costs no frames.
+    const int framesBefore = window_->presented;
+    const FrameStep::Next again = frames.step();
+    EXPECT_FALSE(again.drew);
+    EXPECT_EQ(window_->presented, framesBefore);
+
+    // Leaving the foreground is an event like any other, and the turn after it is open.
+    window_->events.push_back(eventOf(platform::InputEvent::Type::Deactivate));
+    window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
+    EXPECT_TRUE(frames.step().open);
+    EXPECT_TRUE(window_->events.empty());
+}
+
+TEST_F(RunLoopTest, AClosedWindowEndsTheTurnAndTheLoop) {
+    FrameStep frames(*game_, *window_);
+    window_->events.push_back(eventOf(platform::InputEvent::Type::Quit));
+    window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
+    const FrameStep::Next next = frames.step();
+    EXPECT_FALSE(next.open);
+    // The events after the close are left unread, and nothing is drawn.
+    EXPECT_EQ(window_->events.size(), 1u);
+    EXPECT_EQ(window_->presented, 0);
+
+    // The desktop loop built on the same turn rests between turns and returns when the
+    // window is closed while it rests.
+    window_->events.clear();
+    window_->closeAtWait = 3;
+    runLoop(*game_, *window_);
+    EXPECT_EQ(window_->waits.size(), 3u);
+    EXPECT_GT(window_->presented, 0);
+}
+
+} // namespace

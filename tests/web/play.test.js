@@ -1,0 +1,278 @@
+// The browser build at a phone's and at a tablet's viewport, driven through real touch
+// events in Debian's chromium. Usage: node play.test.js URL SCREENSHOT_FOLDER
+'use strict';
+const puppeteer = require('puppeteer-core');
+const fs = require('fs');
+const path = require('path');
+
+const url = process.argv[2];
+const shots = process.argv[3] || '.';
+const devices = [
+  {
+    name: 'phone',
+    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+    agent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/120.0.0.0 Mobile Safari/537.36',
+  },
+  {
+    name: 'tablet',
+    viewport: { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true },
+    agent: 'Mozilla/5.0 (Linux; Android 14; SM-X710) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+      'Chrome/120.0.0.0 Safari/537.36',
+  },
+];
+
+let failures = 0, passed = 0;
+function check(ok, what) {
+  if (ok) { passed++; console.log('ok   ' + what); } else { failures++; console.log('FAIL ' + what); }
+}
+
+// Where the game's picture (800 x 480 logical) lies in the page: the canvas's box, less the
+// bars the game's renderer leaves when the canvas has other proportions.
+async function pictureBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const scale = Math.min(r.width / 800, r.height / 480);
+    return { left: r.left + (r.width - 800 * scale) / 2, top: r.top + (r.height - 480 * scale) / 2,
+             width: 800 * scale, height: 480 * scale };
+  });
+}
+
+// The point of the page at the game's logical coordinates.
+async function pagePoint(page, x, y) {
+  const b = await pictureBox(page);
+  return { x: b.left + x * b.width / 800, y: b.top + y * b.height / 480 };
+}
+
+// The colour of a screenshot at a point of the page (CSS pixels), read in the page itself.
+async function pixelAt(page, png, x, y, ratio) {
+  return page.evaluate(async (data, px, py, ratio) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width; c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return Array.from(g.getImageData(Math.round(px * ratio), Math.round(py * ratio), 1, 1).data).slice(0, 3);
+  }, png.toString('base64'), x, y, ratio);
+}
+
+// Taps a control of the game with a touch at its centre; where it is comes from the driver.
+async function tapControl(page, id, nth = 0) {
+  const state = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
+  const view = state.views.filter((v) => v.id === id && v.visible)[nth];
+  if (!view) throw new Error('no visible control ' + id + ' on page ' + state.page);
+  const at = await pagePoint(page, view.ax + view.w / 2, view.ay + view.h / 2);
+  await page.touchscreen.tap(at.x, at.y);
+  await new Promise((r) => setTimeout(r, 1200));
+}
+
+function isSkyBlue([r, g, b]) { return b > 200 && b > r + 40; }
+
+async function main() {
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    for (const device of devices) await playOn(browser, device);
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed + failures} checks, ${passed} passed, ${failures} failed`);
+  process.exit(failures ? 1 : 0);
+}
+
+async function playOn(browser, device) {
+  // Each device gets a profile of its own: nothing saved by the other is seen.
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const { width, height, deviceScaleFactor: ratio } = device.viewport;
+    const say = (text) => device.name + ': ' + text;
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await page.setUserAgent(device.agent);
+    await page.setViewport(device.viewport);
+    const started = Date.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    console.log(say('home screen ready after ' + (Date.now() - started) + ' ms'));
+    // The splash fades into the home screen.
+    await new Promise((r) => setTimeout(r, 3500));
+    const stateOf = async () => JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
+    const atHome = await stateOf();
+    const home = await page.screenshot({ path: path.join(shots, device.name + '-home.png') });
+    const box = await pictureBox(page);
+    // The picture is as large as the viewport allows with its proportions, and centred.
+    const scale = Math.min(width / 800, height / 480);
+    check(Math.abs(box.width - 800 * scale) < 1 && Math.abs(box.height - 480 * scale) < 1 &&
+          Math.abs(box.left - (width - box.width) / 2) < 1 && Math.abs(box.top - (height - box.height) / 2) < 1,
+          say('the picture fills the viewport, proportions kept: ' + JSON.stringify(box)));
+    // Held upright the page asks to turn the device, and goes back to the game when turned.
+    const turnShown = async () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    const landscape = await turnShown();
+    await page.setViewport({ ...device.viewport, width: height, height: width, isLandscape: false });
+    const portrait = await turnShown();
+    await page.setViewport(device.viewport);
+    await new Promise((r) => setTimeout(r, 500));
+    const turnedBack = await turnShown();
+    check(landscape === 'none' && portrait === 'flex' && turnedBack === 'none',
+          say('upright, the page asks to turn the device: ' + [landscape, portrait, turnedBack].join(' ')));
+    // The more-games page reads its feed and icons through the browser's fetch, from the
+    // server the page came from.
+    await tapControl(page, 'btnMoregames');
+    let more = null;
+    for (let i = 0; i < 40; i++) {
+      more = (await stateOf()).moreGames;
+      if (more && more.tiles.length > 0 && more.tiles.every((t) => t.icon !== 'loading')) break;
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    await page.screenshot({ path: path.join(shots, device.name + '-moregames.png') });
+    check(more && more.tiles.length > 0 && more.tiles.every((t) => t.icon === 'loaded') && !more.error,
+          say('the more-games page shows its tiles with their icons: ' +
+              (more ? more.tiles.length + ' tiles, ' + more.tiles.map((t) => t.icon).join(' ') : 'not shown')));
+    await tapControl(page, 'btnClose');
+    await new Promise((r) => setTimeout(r, 1000));
+    const start = await pagePoint(page, Number(process.env.START_X || 580), Number(process.env.START_Y || 242));
+    await page.touchscreen.tap(start.x, start.y);
+    await new Promise((r) => setTimeout(r, 2500));
+    const features = await page.screenshot({ path: path.join(shots, device.name + '-after-start.png') });
+    // The features screen shows the dressing room's window where the home screen has its
+    // title: the sky there is blue.
+    const sky = await pagePoint(page, 662, 80);
+    const before = await pixelAt(page, home, sky.x, sky.y, ratio);
+    const after = await pixelAt(page, features, sky.x, sky.y, ratio);
+    check(!isSkyBlue(before) && isSkyBlue(after),
+          say('a tap on Start opens the features screen (pixel ' + before + ' then ' + after + ')'));
+    const atFeatures = await stateOf();
+    check(atFeatures.page !== atHome.page,
+          say('the driver in the page sees the screen change: page ' + atHome.page + ' then ' + atFeatures.page));
+    // A hidden page has left the foreground: the features screen's timer stops, and runs
+    // again when the page shows.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const timerBefore = atFeatures.timer.running;
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 300));
+    const timerHidden = (await stateOf()).timer.running;
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 300));
+    const timerShown = (await stateOf()).timer.running;
+    check(timerBefore === true && timerHidden === false && timerShown === true,
+          say('the timer stops while the page is hidden and runs again when it shows: ' +
+          [timerBefore, timerHidden, timerShown].join(' ')));
+    const refused = await page.evaluate(() => window.mimblet.driver('advance 100\nstate'));
+    check(/^error: line 1: advance and settle/.test(refused) && refused.trim().split('\n').length === 1,
+          say('the page\'s driver refuses the script clock'));
+    // A fur colour from the cat panel's list changes the cat's colour filter, and a hat from
+    // the hats panel puts a hat on the cat.
+    const filterBefore = JSON.stringify(atFeatures.globals.COLOR_FILTERS);
+    await tapControl(page, 'btnPnlCat');
+    await tapControl(page, 'img', 2);
+    const filterAfter = JSON.stringify((await stateOf()).globals.COLOR_FILTERS);
+    check(filterAfter !== filterBefore, say('a touch on a fur colour recolours the cat'));
+    await tapControl(page, 'btnNext');
+    const hatBefore = (await stateOf()).views.find((v) => v.id === 'hat');
+    await tapControl(page, 'btnPnlHats');
+    await tapControl(page, 'img', 2);
+    const hatAfter = (await stateOf()).views.find((v) => v.id === 'hat');
+    await page.screenshot({ path: path.join(shots, device.name + '-dressed.png') });
+    check(hatBefore.w === 0 && hatAfter.w > 0 && hatAfter.visible,
+          say('a touch on a hat puts it on the cat: ' + hatBefore.w + ' then ' + hatAfter.w + ' wide'));
+    // On the finish screen the bubble's text area brings up the page's keyboard input, and
+    // what is typed there (an accent, a deletion) is the bubble's text.
+    await tapControl(page, 'btnNext');
+    await tapControl(page, 'btnPnlText');
+    await tapControl(page, 'txtField');
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    await page.keyboard.type('Cafx');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.sendCharacter('é');
+    await page.keyboard.type(' au lait');
+    await new Promise((r) => setTimeout(r, 500));
+    const typed = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')))
+      .views.find((v) => v.id === 'txtField');
+    await page.screenshot({ path: path.join(shots, device.name + '-typed.png') });
+    check(focused === 'keyboard' && typed && typed.text === 'Café au lait',
+          say('the text area takes the page\'s keyboard: focus on ' + focused + ', text ' + JSON.stringify(typed && typed.text)));
+    await tapControl(page, 'btnDone');
+    // A photo of the cat with its bubble, kept as a favourite: the saved picture is in the
+    // store, and the gallery has one more after a reload (below).
+    const keysOf = async () => Object.keys(JSON.parse(await page.evaluate(() => window.mimblet.driver('store'))).store);
+    const keysBefore = await keysOf();
+    const favouritesBefore = (await stateOf()).gallery.imgCnt;
+    await tapControl(page, 'btnPnlPhoto');
+    await tapControl(page, 'btnFavorite');
+    await page.screenshot({ path: path.join(shots, device.name + '-favourite.png') });
+    const notice = (await stateOf()).views.find((v) => v.id === 'lblMessage' && v.visible);
+    const keysAfter = await keysOf();
+    check(notice && notice.text === 'Your photo is now in your favourites!' && keysAfter.length > keysBefore.length,
+          say('the photo is kept as a favourite: "' + (notice && notice.text) + '", store keys ' +
+              keysBefore.length + ' then ' + keysAfter.length));
+    await tapControl(page, 'btnDone');
+    await tapControl(page, 'btnClose');
+    await tapControl(page, 'btnPrevious');
+    await tapControl(page, 'btnPrevious');
+    // The arrow at the bottom left goes back home; there Back (Escape in a browser) ends the
+    // game, and the page offers to play again instead of a dead canvas.
+    const arrow = await pagePoint(page, 43, 443);
+    await page.touchscreen.tap(arrow.x, arrow.y);
+    await new Promise((r) => setTimeout(r, 1500));
+    const backHome = await stateOf();
+    await page.keyboard.press('Escape');
+    await new Promise((r) => setTimeout(r, 1500));
+    const again = await page.evaluate(() => getComputedStyle(document.getElementById('again')).display);
+    await page.screenshot({ path: path.join(shots, device.name + '-play-again.png') });
+    check(backHome.page === atHome.page && again === 'flex',
+          say('the arrow goes back to the home screen, Escape then ends the game with "Play again": page ' +
+          backHome.page + ', ' + again));
+    // The store lives in IndexedDB: the player's identifier and every key written before are
+    // there again after a reload.
+    const storeBefore = await page.evaluate(() => window.mimblet.driver('store'));
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    const reloaded = await stateOf();
+    const storeAfter = await page.evaluate(() => window.mimblet.driver('store'));
+    let galleryAfterReload = null;
+    for (let i = 0; i < 40; i++) {
+      galleryAfterReload = (await stateOf()).gallery;
+      if (galleryAfterReload && !galleryAfterReload.loading) break;
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    check(galleryAfterReload && galleryAfterReload.imgCnt === favouritesBefore + 1,
+          say('after a reload the gallery holds the favourite: ' + JSON.stringify(galleryAfterReload && galleryAfterReload.imgCnt)));
+    check(atHome.globals.IDENTIFIER.length === 64 && reloaded.globals.IDENTIFIER === atHome.globals.IDENTIFIER &&
+          storeAfter === storeBefore,
+          say('the identifier and the store survive a reload: ' + reloaded.globals.IDENTIFIER.slice(0, 12) + '..., ' +
+          storeAfter.trim().slice(0, 80)));
+    // Offline: once the worker keeps the files, the game starts and plays with no network.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    await new Promise((r) => setTimeout(r, 3500));
+    const offlineHome = await stateOf();
+    const startOffline = await pagePoint(page, 580, 242);
+    await page.touchscreen.tap(startOffline.x, startOffline.y);
+    await new Promise((r) => setTimeout(r, 2500));
+    const offlineFeatures = await stateOf();
+    await page.screenshot({ path: path.join(shots, device.name + '-offline.png') });
+    check(offlineHome.page === atHome.page && offlineFeatures.page === atFeatures.page,
+          say('offline, the game starts from the kept files and Start opens the features screen: page ' +
+              offlineHome.page + ' then ' + offlineFeatures.page));
+    await page.setOfflineMode(false);
+    check(errors.length === 0, say('no errors in the page' + (errors.length ? ': ' + errors.join(' | ') : '')));
+  } finally {
+    await context.close();
+  }
+}
+
+main().catch((e) => { console.log('FAIL ' + (e && e.stack || e)); process.exit(1); });
