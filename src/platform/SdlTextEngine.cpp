@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-#include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
 #include <nlohmann/json.hpp>
+
+// The desktop finds fallback faces through fontconfig, orders right-to-left runs with
+// FriBidi and breaks text by ICU's rules. The browser build has none of the three yet: there
+// the game's own faces draw every text, left to right, with the toolkit's own breaks.
+#ifndef __EMSCRIPTEN__
+#define MIMBLET_TEXT_SERVICES 1
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
+#else
+#define MIMBLET_TEXT_SERVICES 0
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -238,9 +247,11 @@ SdlTextEngine::~SdlTextEngine() {
     for (auto& [key, f] : fonts_)
         TTF_CloseFont(asFont(f));
     fonts_.clear();
+#if MIMBLET_TEXT_SERVICES
     if (graphemes_) ubrk_close(static_cast<UBreakIterator*>(graphemes_));
     if (lines_) ubrk_close(static_cast<UBreakIterator*>(lines_));
     if (fontconfig_) FcConfigDestroy(static_cast<FcConfig*>(fontconfig_));
+#endif
     if (ready_) TTF_Quit();
 }
 
@@ -340,6 +351,7 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
     const auto key = std::make_tuple(chars, lang, bold);
     if (auto it = fallbackFor_.find(key); it != fallbackFor_.end()) return it->second;
     const Face* chosen = nullptr;
+#if MIMBLET_TEXT_SERVICES
     if (!fontconfig_) fontconfig_ = FcInitLoadConfigAndFonts();
     auto* config = static_cast<FcConfig*>(fontconfig_);
     if (config) {
@@ -400,6 +412,10 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
         FcCharSetDestroy(wanted);
         FcPatternDestroy(pattern);
     }
+#else
+    (void)lang;
+    (void)bold;
+#endif
     fallbackFor_[key] = chosen;
     return chosen;
 }
@@ -416,6 +432,7 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
     // Direction: only lines with right-to-left letters, or of a right-to-left paragraph,
     // need the bidi algorithm.
     std::vector<int> levels(chars.size(), 0);
+#if MIMBLET_TEXT_SERVICES
     if (paragraph == ui::TextDirection::RightToLeft ||
         std::any_of(chars.begin(), chars.end(), [](Char c) { return isRightToLeftLetter(c.cp); })) {
         std::vector<FriBidiChar> cps;
@@ -435,6 +452,7 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
             for (std::size_t i = 0; i < cps.size(); ++i)
                 levels[i] = embedding[i];
     }
+#endif
 
     // Script: characters common to all scripts (spaces, digits, marks) take their
     // neighbour's, so they do not cut a run.
@@ -458,12 +476,13 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
         std::any_of(chars.begin(), chars.end(), [](Char c) { return isKana(c.cp); });
 
     // Grapheme clusters, each drawn whole in one face.
+    std::vector<std::size_t> bounds;
+#if MIMBLET_TEXT_SERVICES
     if (!graphemes_) {
         UErrorCode status = U_ZERO_ERROR;
         graphemes_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
         if (U_FAILURE(status)) graphemes_ = nullptr;
     }
-    std::vector<std::size_t> bounds;
     if (auto* it = static_cast<UBreakIterator*>(graphemes_)) {
         UErrorCode status = U_ZERO_ERROR;
         UText* ut = utext_openUTF8(nullptr, text.data(), int64_t(text.size()), &status);
@@ -472,6 +491,7 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
             bounds.push_back(std::size_t(b));
         utext_close(ut);
     }
+#endif
     if (bounds.size() < 2) {
         bounds.clear();
         for (Char c : chars)
@@ -633,6 +653,7 @@ float SdlTextEngine::caretX(std::string_view face, float size, std::string_view 
 ui::TextDirection SdlTextEngine::direction(std::string_view paragraph) {
     // The first letter with a direction decides; a paragraph without one reads left to right.
     // Only its start is looked at: an endless text costs no more than a line.
+#if MIMBLET_TEXT_SERVICES
     const std::vector<Char> chars = decode(paragraph.substr(0, 4096));
     for (Char c : chars) {
         const FriBidiCharType type = fribidi_get_bidi_type(FriBidiChar(c.cp));
@@ -640,6 +661,9 @@ ui::TextDirection SdlTextEngine::direction(std::string_view paragraph) {
             return FRIBIDI_IS_RTL(type) ? ui::TextDirection::RightToLeft
                                         : ui::TextDirection::LeftToRight;
     }
+#else
+    (void)paragraph;
+#endif
     return ui::TextDirection::LeftToRight;
 }
 
@@ -721,6 +745,9 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
 }
 
 void SdlTextEngine::breaks(std::string_view text, std::vector<ui::TextBreak>& out) {
+#if !MIMBLET_TEXT_SERVICES
+    ui::TextEngine::breaks(text, out);
+#else
     out.assign(text.size() + 1, ui::TextBreak::Inside);
     out[0] = out[text.size()] = ui::TextBreak::Line;
     UErrorCode status = U_ZERO_ERROR;
@@ -747,6 +774,7 @@ void SdlTextEngine::breaks(std::string_view text, std::vector<ui::TextBreak>& ou
             out[std::size_t(b)] = ui::TextBreak::Line;
     utext_close(ut);
     if (U_FAILURE(status)) ui::TextEngine::breaks(text, out);
+#endif
 }
 
 } // namespace platform

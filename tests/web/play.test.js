@@ -240,6 +240,9 @@ async function playOn(browser, device) {
     await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
     const reloaded = await stateOf();
     const storeAfter = await page.evaluate(() => window.mimblet.driver('store'));
+    // The gallery loads its photos when it is opened: past the splash, open it from home.
+    await new Promise((r) => setTimeout(r, 3500));
+    await page.evaluate(() => window.mimblet.driver('tap btnGallery'));
     let galleryAfterReload = null;
     for (let i = 0; i < 40; i++) {
       galleryAfterReload = (await stateOf()).gallery;

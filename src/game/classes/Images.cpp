@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -57,11 +58,17 @@ ui::BitmapPtr find(const std::map<std::string, Decoded, std::less<>>& from, std:
 }
 
 // The densities a manifest entry was drawn at: 1 always, and those of its "scaled" files.
-std::vector<int> drawnDensities(const nlohmann::json& entry) {
+// The densities an entry was drawn at whose files are there: a build may ship fewer sets
+// than the art tool draws (the browser's package holds the 1x set alone).
+std::vector<int> drawnDensities(const nlohmann::json& entry, const std::string& assetDir) {
     std::vector<int> out{1};
     if (entry.contains("scaled"))
         for (auto& [key, file] : entry["scaled"].items())
-            if (int d = std::atoi(key.c_str()); d > 1) out.push_back(d);
+            if (int d = std::atoi(key.c_str()); d > 1 && file.is_string()) {
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(assetDir + file.get<std::string>(), ec))
+                    out.push_back(d);
+            }
     return out;
 }
 
@@ -182,7 +189,7 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         // Every sheet and picture is drawn at the same densities; the first sheet tells.
         const auto& sheets = manifest.at("sheets");
         if (!sheets.empty())
-            s.density = nearestAbove(density, drawnDensities(sheets.begin().value()));
+            s.density = nearestAbove(density, drawnDensities(sheets.begin().value(), assetDir));
         for (auto& [name, entry] : sheets.items())
             s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
         // The pictures the first screens show go before the others.
