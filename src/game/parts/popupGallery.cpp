@@ -360,16 +360,23 @@ void popupGallery::startLoad(int n) {
     inFlight_.push_back(n);
     // Only the start of the stored text is read: the size a picture declares sits in its
     // first few hundred bytes, and reading all thousand photos whole to learn their sizes
-    // would cost a hundred megabytes of reading before the strip is complete. A file whose
-    // header does not fit in that start (a long comment before the size) is read whole.
-    auto text = favourites_->readTextStart(n, kHeaderText);
-    if (text && text->size() >= kHeaderText && !probeOf(*text).readable)
-        text = favourites_->readText(n);
+    // would cost a hundred megabytes of reading before the strip is complete.
+    probeInBackground(n, favourites_->readTextStart(n, kHeaderText), Read::Start);
+}
+
+void popupGallery::probeInBackground(int n, std::optional<std::string> text, Read read) {
+    // Cut short, the start may end before the size: a file whose header lies further in (a
+    // long comment before it) is looked at once more, whole.
+    const bool cut = read == Read::Start && text && text->size() >= kHeaderText;
     runInBackground(
         [text = std::move(text)]() { return text ? probeOf(*text) : Probe{}; },
-        [this, alive = alive_, generation = generation_, n](Probe probe) {
+        [this, alive = alive_, generation = generation_, n, cut](Probe probe) {
             // A completion from before a reset belongs to a strip that is gone.
             if (!*alive || generation != generation_) return;
+            if (cut && !probe.readable) {
+                probeInBackground(n, favourites_->readText(n), Read::Whole);
+                return;
+            }
             loadCompleted(n, probe);
         });
 }

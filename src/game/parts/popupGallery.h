@@ -174,6 +174,9 @@ class popupGallery : public ui::Group {
     void setCurrentImage(int n);
     void loadNext();
     void startLoad(int n);
+    enum class Read { Start, Whole };
+    // Looks at a favourite's text (its start, or all of it) on the worker.
+    void probeInBackground(int n, std::optional<std::string> text, Read read);
     void loadCompleted(int n, Probe probe);
     void addPicture(int n, const Probe& probe);
     // A kept photo bitmap of that size, taken out of the spares; null when there is none.
