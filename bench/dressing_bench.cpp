@@ -3,6 +3,7 @@
 // and choosing a fur colour (the matrix rebuilt from the entry's text and handed to the fur
 // layers), the latter also with the next frame, which draws the fur through the new matrix.
 
+#include "BenchGame.h"
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
@@ -28,10 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build tree: this program lives in bench/, the assets at the top.
-fs::path buildTree() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
+using benchgame::buildTree;
 
 // The whole game in process, past its splash, on a dressing screen: on the CPU renderer, or
 // on a screen's renderer, whose density chooses the art set.
@@ -215,25 +213,14 @@ void BM_FeaturesScreenFrame(benchmark::State& state) {
         fs::temp_directory_path() / ("mimblet_bench_features_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
-        platform::SdlWindow window({w, h, true, "bench"});
-        platform::PictureCodec codec;
-        platform::RecordingAudio audio;
-        platform::RecordingSystem system(
-            platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
+        benchgame::HeadlessGame rig(w, h, dir);
+        platform::SdlWindow& window = rig.window;
         if (window.fonts().loadFacesFromManifest((buildTree() / "assets" / "fonts").string()) == 0) {
             state.SkipWithError("no fonts in the build tree");
+            fs::remove_all(dir);
             return;
         }
-        GameContext context;
-        context.width = w;
-        context.height = h;
-        context.assetDir = (buildTree() / "assets").string() + "/";
-        context.renderer = &window.renderer();
-        context.text = &window.text();
-        context.audio = &audio;
-        context.codec = &codec;
-        context.system = &system;
-        Game game(context);
+        Game game(rig.context);
         game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
         MainView& main = *game.app().main;
         main.goToPage(1, MainView::Direction::Forward);

@@ -4,6 +4,8 @@
 // the pages near the first loaded. The figure is the wall time of a run that taps, less that
 // of the same run without the tap, in turn, so the start-up of the process is not counted.
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,30 +29,7 @@ constexpr int kGames = 40000;
 // Icons exist for the first games only: the page loads those of the pages near the one shown.
 constexpr int kIcons = 400;
 
-fs::path buildTree() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-pid_t spawn(const std::vector<std::string>& args, int* readEnd) {
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
-    *readEnd = out[0];
-    return pid;
-}
+using benchgame::buildTree;
 
 std::string readLine(int fd) {
     std::string line;
@@ -69,7 +48,7 @@ struct Setup {
 
     Setup() {
         fs::create_directories(dir / "data" / "moregames" / "icons");
-        server = spawn({(buildTree() / "mimblet-server").string(), "--listen", "127.0.0.1:0",
+        server = benchgame::spawnReadingOutput({(buildTree() / "mimblet-server").string(), "--listen", "127.0.0.1:0",
                         "--data", (dir / "data").string(), "--api-key", "MB7K2Q9XA"},
                        &serverOut);
         const std::string first = readLine(serverOut);
@@ -121,7 +100,7 @@ struct Setup {
     double run(const char* script, std::string& state) {
         int out = -1;
         const auto start = std::chrono::steady_clock::now();
-        const pid_t game = spawn({(buildTree() / "mimblet").string(), "--headless", "--config",
+        const pid_t game = benchgame::spawnReadingOutput({(buildTree() / "mimblet").string(), "--headless", "--config",
                                   (dir / "game.toml").string(), "--data-dir", (dir / "dd").string(),
                                   "--script", (dir / script).string()},
                                  &out);

@@ -5,6 +5,7 @@
 // home screen shows, and the building of the eleven collections and of every screen. Beside it, the
 // same start in process, and the picture decoding alone, to show where the time goes.
 
+#include "BenchGame.h"
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Favourites.h"
@@ -41,10 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build tree: this program lives in bench/, the game and its assets at the top.
-fs::path buildTree() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
+using benchgame::buildTree;
 
 fs::path scratchFolder(const char* name) {
     fs::path dir = fs::temp_directory_path() /
@@ -58,35 +56,21 @@ fs::path scratchFolder(const char* name) {
 // the process to its first state line, which it writes once the home screen is up. The
 // process then ends on its own time, outside the figure.
 double runOnce(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
-    std::string bin = binary.string(), data = dataDir.string();
-    std::vector<std::string> args = {bin,          "--headless", "--script", script.string(),
-                                     "--data-dir", data};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
+    int output = -1;
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + bin);
-    close(out[1]);
+    const pid_t pid = benchgame::spawnReadingOutput(
+        {binary.string(), "--headless", "--script", script.string(), "--data-dir", dataDir.string()},
+        &output);
     char c = 0;
     std::string firstLine;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
+    while (read(output, &c, 1) == 1 && c != '\n')
         firstLine += c;
     auto ready = std::chrono::steady_clock::now();
-    while (read(out[0], &c, 1) == 1) {
+    while (read(output, &c, 1) == 1) {
     }
-    close(out[0]);
+    close(output);
     int status = 0;
     waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
         firstLine.find("\"page\":0") == std::string::npos)
         throw std::runtime_error("the game did not reach its home screen");
@@ -226,21 +210,8 @@ BENCHMARK(BM_DecodeEveryPicture)->Unit(benchmark::kMillisecond);
 void BM_MoveBetweenScreens(benchmark::State& state) {
     fs::path dir = scratchFolder("move");
     const int width = int(state.range(0)), height = int(state.range(1));
-    platform::SdlWindow window(platform::WindowOptions{width, height, true, "Mimblet"});
-    platform::PictureCodec codec;
-    platform::RecordingSystem system(
-        platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
-    platform::RecordingAudio audio;
-    GameContext context;
-    context.width = width;
-    context.height = height;
-    context.assetDir = (buildTree() / "assets").string() + "/";
-    context.renderer = &window.renderer();
-    context.text = &window.text();
-    context.audio = &audio;
-    context.codec = &codec;
-    context.system = &system;
-    Game game(context);
+    benchgame::HeadlessGame rig(width, height, dir);
+    Game game(rig.context);
     game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
     MainView& main = *game.app().main;
     int page = 0;
