@@ -384,7 +384,18 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    EXPECT_EQ(manifest().at("sheets").size(), 13u);
+    // The thirteen sheets, and beside each fur sheet its detail sheet of the same size: the
+    // outlines and inner ears the game draws over the recoloured coat.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u);
+    const json& sheets = manifest().at("sheets");
+    for (const char* fur : {"ears", "mouths", "tails"}) {
+        const std::string detail = std::string(fur) + "_detail";
+        ASSERT_TRUE(sheets.contains(detail)) << detail;
+        EXPECT_EQ(sheets.at(detail).at("w"), sheets.at(fur).at("w")) << detail;
+        EXPECT_EQ(sheets.at(detail).at("h"), sheets.at(fur).at("h")) << detail;
+    }
+    ASSERT_TRUE(manifest().at("pictures").contains("Body_detail"));
+    EXPECT_EQ(manifest().at("pictures").at("Body_detail").at("w"), manifest().at("pictures").at("Body").at("w"));
 }
 
 // A PNG as premultiplied channels, 4 per pixel, so averaging ignores the colour of clear

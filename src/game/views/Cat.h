@@ -59,6 +59,8 @@ class Cat : public ui::Group {
 
     ui::Image* bgImage = nullptr;
     ui::Group* catHolder = nullptr;
+    // The fur layers (body, ears, mouth and tail) are FurLayers: each draws its coat through
+    // the fur colour and its outlines over it in their own colours.
     ui::Image* body = nullptr;
     ui::Image* ears = nullptr;
     ui::Image* mouth = nullptr;
