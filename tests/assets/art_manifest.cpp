@@ -600,3 +600,32 @@ TEST_F(Manifest, TheHomeCatIsTheDefaultCatOfTheFigure) {
                 total += std::abs(int(a[y * sa + x * 4 + c]) - int(b[y * sb + x * 4 + c]));
     EXPECT_LT(total / (4.0 * w * h), 12) << "the home cat differs from the figure's default look";
 }
+
+// A tattoo is ink on the leg: where the accessories screen shows it (moved from its anchor and
+// squeezed narrower), none of its pixels lies on the body's outline.
+TEST_F(Manifest, TattoosStayInsideTheLegOutline) {
+    const artgen::Surface outline = loadPicture("Body_detail");
+    ASSERT_NE(outline, nullptr);
+    cairo_surface_flush(outline.get());
+    const auto* lines = cairo_image_surface_get_data(outline.get());
+    const int lineStride = cairo_image_surface_get_stride(outline.get());
+    for (int j = 0; j < 20; ++j) {
+        const std::string name = "tattoo" + std::to_string(j);
+        const json& r = regions().at(name);
+        const Rect b = rectOf(r);
+        const double x0 = r.at("anchor")[0].get<int>() - 2, y0 = r.at("anchor")[1].get<int>() + 18;
+        const double squeeze = double(b.w - 6) / b.w;
+        artgen::Surface ink = loadRegion(name);
+        cairo_surface_flush(ink.get());
+        const auto* px = cairo_image_surface_get_data(ink.get());
+        const int stride = cairo_image_surface_get_stride(ink.get());
+        int crossing = 0;
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                if (px[y * stride + x * 4 + 3] < 64) continue;
+                const int hx = int(x0 + (x + 0.5) * squeeze), hy = int(y0 + y);
+                crossing += lines[hy * lineStride + hx * 4 + 3] >= 64;
+            }
+        EXPECT_EQ(crossing, 0) << name << " lies on the body's outline";
+    }
+}
