@@ -1834,6 +1834,15 @@ std::vector<Piece> singlePictures() {
     out.push_back(textPanel());
     out.push_back(photoPanel());
     out.push_back(popUp());
+    // The mark behind the panel entry the cat is wearing: a soft golden ring round the cell.
+    out.push_back({"panelWorn", 60, 60, [](cairo_t* cr) {
+        roundedRectPath(cr, 3, 3, 54, 54, 14);
+        setColor(cr, style::kYellow.withAlpha(0.35));
+        cairo_fill_preserve(cr);
+        setColor(cr, style::kOrange);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }});
     out.push_back({"start_page_bg", kSceneW, kSceneH, homeBackground});
     out.push_back(homeCat());
     // The whole home picture in one: background, title and the cat on its floor.

@@ -4,6 +4,7 @@
 #include "classes/ImageObjects.h"
 #include "classes/Images.h"
 #include "classes/SplashScreenClass.h"
+#include "services/service_cat.h"
 #include "views/FurLayer.h"
 
 #include <algorithm>
@@ -321,4 +322,21 @@ void Cat::applyBubble() {
         bubble->setBitmap(Images::copy(*name), *name);
     else
         bubble->setBitmap(nullptr);
+}
+
+bool Cat::wears(const PanelEntry& entry) const {
+    if (entry.group == "CAT") {
+        const auto colour = service_cat::parseColourText(entry.colourText());
+        return colour && service_cat::matrixOf(*colour) == Globals::COLOR_FILTERS.get();
+    }
+    if (entry.group == "BACKGROUND") return entry.index == Globals::CURRENT_BG.get();
+    static const std::pair<const char*, Look::Layer> layers[] = {
+        {"EARS", Look::Ears},     {"MOUTH", Look::Mouth},
+        {"EYES", Look::Eyes},     {"CHESTS", Look::Chest},
+        {"TAIL", Look::Tail},     {"HATS", Look::Hat},
+        {"MARKS", Look::Tattoo},  {"COLLARS", Look::Collar},
+        {"SUNGLASSES", Look::Sunglasses}, {"SHOES", Look::Shoes}};
+    for (const auto& [group, layer] : layers)
+        if (entry.group == group) return chosen_[layer] == entry.itemIndex();
+    return false;
 }

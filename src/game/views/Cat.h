@@ -3,6 +3,7 @@
 #include "classes/CatalogueItem.h"
 #include "classes/Look.h"
 #include "classes/LookHistory.h"
+#include "services/PanelEntry.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -76,6 +77,10 @@ class Cat : public ui::Group {
     ui::Group* displayText = nullptr;
     ui::Image* bubble = nullptr;
     ui::Label* txt = nullptr;
+
+    // Whether the cat shows now what a panel entry stands for: its item, fur colour or
+    // background.
+    bool wears(const PanelEntry& entry) const;
 
     // Which layer shows a category; null for a collection that is not a category.
     ui::Image* layerOf(const ui::Observable<Collection>& category) const;
