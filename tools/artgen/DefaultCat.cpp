@@ -42,7 +42,9 @@ Box defaultBounds() {
 
 void drawDefaultCat(cairo_t* cr, double w, double h) {
     const Box box = defaultBounds();
-    const double fit = std::min(w / box.w, h / box.h);
+    // A little room all round, so the outline is never cut by the picture's edge.
+    constexpr double kRoom = 2;
+    const double fit = std::min((w - 2 * kRoom) / box.w, (h - kRoom) / box.h);
     // Drawn at the pixel density the context will paint it at, so it is as sharp as the
     // vector pieces beside it.
     double dx = 1, dy = 0;
@@ -65,7 +67,7 @@ void drawDefaultCat(cairo_t* cr, double w, double h) {
         }
     }
     cairo_save(cr);
-    cairo_translate(cr, (w - box.w * fit) / 2, h - box.h * fit);
+    cairo_translate(cr, (w - box.w * fit) / 2, h - kRoom / 2 - box.h * fit);
     cairo_scale(cr, 1 / density, 1 / density);
     cairo_set_source_surface(cr, canvas.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

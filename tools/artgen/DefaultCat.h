@@ -8,8 +8,8 @@
 
 namespace artgen {
 
-// Draws the default cat fitted into a w x h box at the origin, its paws on the box's bottom
-// edge and centred across it.
+// Draws the default cat fitted into a w x h box at the origin, its paws just above the box's
+// bottom edge and centred across it.
 void drawDefaultCat(cairo_t* cr, double w, double h);
 
 } // namespace artgen
