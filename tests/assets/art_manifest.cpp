@@ -5,6 +5,7 @@
 
 #include "Catalogue.h"
 #include "CatShape.h"
+#include "Fur.h"
 #include "Raster.h"
 
 #include <cairo.h>
@@ -384,7 +385,18 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    EXPECT_EQ(manifest().at("sheets").size(), 13u);
+    // The thirteen sheets, and beside each fur sheet its detail sheet of the same size: the
+    // outlines and inner ears the game draws over the recoloured coat.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u);
+    const json& sheets = manifest().at("sheets");
+    for (const char* fur : {"ears", "mouths", "tails"}) {
+        const std::string detail = std::string(fur) + "_detail";
+        ASSERT_TRUE(sheets.contains(detail)) << detail;
+        EXPECT_EQ(sheets.at(detail).at("w"), sheets.at(fur).at("w")) << detail;
+        EXPECT_EQ(sheets.at(detail).at("h"), sheets.at(fur).at("h")) << detail;
+    }
+    ASSERT_TRUE(manifest().at("pictures").contains("Body_detail"));
+    EXPECT_EQ(manifest().at("pictures").at("Body_detail").at("w"), manifest().at("pictures").at("Body").at("w"));
 }
 
 // A PNG as premultiplied channels, 4 per pixel, so averaging ignores the colour of clear
@@ -518,4 +530,102 @@ TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
     EXPECT_EQ(regions().at("collar19").at("label"), "yellow bow tie");
     EXPECT_EQ(regions().at("ear1").at("label"), "round teddy ears");
     EXPECT_FALSE(regions().at("icon_hat6").contains("label"));
+}
+
+namespace {
+
+// A picture of the built art as a cairo surface; null when it cannot be read.
+artgen::Surface loadPicture(const std::string& name) {
+    const fs::path file = kAssets / manifest().at("pictures").at(name).at("file").get<std::string>();
+    artgen::Surface s(cairo_image_surface_create_from_png(file.c_str()));
+    return cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS ? std::move(s) : nullptr;
+}
+
+// The region `name` cut out of its sheet, or out of another sheet of the same layout.
+artgen::Surface loadRegion(const std::string& name, const std::string& sheetSuffix = "") {
+    const json& r = manifest().at("regions").at(name);
+    const std::string sheet = r.at("sheet").get<std::string>() + sheetSuffix;
+    const fs::path file = kAssets / manifest().at("sheets").at(sheet).at("file").get<std::string>();
+    artgen::Surface s(cairo_image_surface_create_from_png(file.c_str()));
+    const Rect b = rectOf(r);
+    return artgen::cropSurface(s.get(), {b.x, b.y, b.w, b.h});
+}
+
+} // namespace
+
+// The cat on the home screen is the one the player is about to dress: the figure's default
+// look (first tail, ears, muzzle, eyes, the body, the default fur colour) put together from
+// the built sheets as the game stacks it looks like the home picture, scaled to its size.
+TEST_F(Manifest, TheHomeCatIsTheDefaultCatOfTheFigure) {
+    const ui::ColorMatrix fur = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
+    artgen::Surface cat = artgen::newSurface(artgen::cat::kHolderW, artgen::cat::kHolderH);
+    auto put = [&](cairo_surface_t* pic, int x, int y, bool furPart) {
+        ASSERT_NE(pic, nullptr);
+        artgen::Surface coat = furPart ? artgen::filtered(pic, fur) : nullptr;
+        artgen::blit(cat.get(), coat ? coat.get() : pic, x, y);
+    };
+    auto putRegion = [&](const std::string& name, bool furPart) {
+        const json& r = regions().at(name);
+        const int x = r.at("anchor")[0], y = r.at("anchor")[1];
+        put(loadRegion(name).get(), x, y, furPart);
+        if (furPart) put(loadRegion(name, "_detail").get(), x, y, false);
+    };
+    putRegion("tail0", true);
+    put(loadPicture("Body").get(), 0, 0, true);
+    put(loadPicture("Body_detail").get(), 0, 0, false);
+    putRegion("ear0", true);
+    putRegion("mouth0", true);
+    putRegion("mouthline0", false);
+    putRegion("eye0", false);
+
+    const artgen::Box box = artgen::alphaBounds(cat.get(), 128);
+    artgen::Surface cut = artgen::cropSurface(cat.get(), box);
+    artgen::Surface home = loadPicture("start_page_cat");
+    ASSERT_NE(home, nullptr);
+    const artgen::Box shown = artgen::alphaBounds(home.get(), 128);
+    artgen::Surface fitted = artgen::scaleToCover(cut.get(), shown.w, shown.h);
+    artgen::Surface homeCut = artgen::cropSurface(home.get(), shown);
+    EXPECT_NEAR(double(shown.w) / shown.h, double(box.w) / box.h, 0.03) << "the same shape";
+    const int w = std::min(artgen::surfaceWidth(fitted.get()), shown.w);
+    const int h = std::min(artgen::surfaceHeight(fitted.get()), shown.h);
+    cairo_surface_flush(fitted.get());
+    cairo_surface_flush(homeCut.get());
+    const auto* a = cairo_image_surface_get_data(fitted.get());
+    const auto* b = cairo_image_surface_get_data(homeCut.get());
+    const int sa = cairo_image_surface_get_stride(fitted.get()), sb = cairo_image_surface_get_stride(homeCut.get());
+    double total = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c)
+                total += std::abs(int(a[y * sa + x * 4 + c]) - int(b[y * sb + x * 4 + c]));
+    EXPECT_LT(total / (4.0 * w * h), 12) << "the home cat differs from the figure's default look";
+}
+
+// A tattoo is ink on the leg: where the accessories screen shows it (moved from its anchor and
+// squeezed narrower), none of its pixels lies on the body's outline.
+TEST_F(Manifest, TattoosStayInsideTheLegOutline) {
+    const artgen::Surface outline = loadPicture("Body_detail");
+    ASSERT_NE(outline, nullptr);
+    cairo_surface_flush(outline.get());
+    const auto* lines = cairo_image_surface_get_data(outline.get());
+    const int lineStride = cairo_image_surface_get_stride(outline.get());
+    for (int j = 0; j < 20; ++j) {
+        const std::string name = "tattoo" + std::to_string(j);
+        const json& r = regions().at(name);
+        const Rect b = rectOf(r);
+        const double x0 = r.at("anchor")[0].get<int>() - 2, y0 = r.at("anchor")[1].get<int>() + 18;
+        const double squeeze = double(b.w - 6) / b.w;
+        artgen::Surface ink = loadRegion(name);
+        cairo_surface_flush(ink.get());
+        const auto* px = cairo_image_surface_get_data(ink.get());
+        const int stride = cairo_image_surface_get_stride(ink.get());
+        int crossing = 0;
+        for (int y = 0; y < b.h; ++y)
+            for (int x = 0; x < b.w; ++x) {
+                if (px[y * stride + x * 4 + 3] < 64) continue;
+                const int hx = int(x0 + (x + 0.5) * squeeze), hy = int(y0 + y);
+                crossing += lines[hy * lineStride + hx * 4 + 3] >= 64;
+            }
+        EXPECT_EQ(crossing, 0) << name << " lies on the body's outline";
+    }
 }

@@ -2,6 +2,8 @@
 // fur colour that follows its field, and the draggable bubble.
 
 #include "ScreenFixture.h"
+#include "services/service_cat.h"
+#include "views/FurLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,74 @@ TEST_F(CatFigure, TheFurFollowsItsFieldWithoutACall) {
     uint32_t after = game_->screenshot()->getPixel32(int(onScreen.x), int(onScreen.y));
     EXPECT_TRUE(near(after, blue.apply(bodyPixel))) << std::hex << after;
     EXPECT_FALSE(near(after, before));
+}
+
+// The pixels of a fur layer's detail that are solid all round (the middle of an outline
+// stroke, the inside of an ear), in the holder's space, with their colour.
+struct DetailPixel {
+    ui::Point at;
+    uint32_t colour;
+};
+
+std::vector<DetailPixel> solidDetail(const ui::Image& layer, float minY) {
+    std::vector<DetailPixel> out;
+    const auto* fur = dynamic_cast<const FurLayer*>(&layer);
+    if (!fur || !fur->detail()) return out;
+    const ui::Bitmap& d = *fur->detail();
+    const float k = d.density();
+    for (int y = 1; y + 1 < d.height(); ++y)
+        for (int x = 1; x + 1 < d.width(); ++x) {
+            bool solid = true;
+            for (int j = -1; j <= 1 && solid; ++j)
+                for (int i = -1; i <= 1 && solid; ++i)
+                    solid = d.getPixel32(x + i, y + j) >> 24 == 0xff &&
+                            near(d.getPixel32(x + i, y + j), d.getPixel32(x, y));
+            const ui::Point at{layer.x() + (float(x) + 0.5f) / k, layer.y() + (float(y) + 0.5f) / k};
+            if (solid && at.y >= minY) out.push_back({at, d.getPixel32(x, y)});
+        }
+    return out;
+}
+
+// Whatever the fur colour, only the coat takes it: the outlines of the body and the ears, and
+// the pink inside the ears, show in their own colours even under the darkest, the palest and
+// the most saturated rows of the palette, while the coat changes.
+TEST_F(CatFigure, OutlinesAndInnerEarsKeepTheirColoursUnderEveryFur) {
+    start();
+    tap("btnStart");
+    advance(MainView::kSlideMs);
+    Cat& c = cat();
+    // Below the face, nothing of the default look covers the body; nothing covers the ears.
+    std::vector<DetailPixel> samples = solidDetail(*c.body, 300);
+    const size_t bodySamples = samples.size();
+    for (const DetailPixel& p : solidDetail(*c.ears, 0))
+        samples.push_back(p);
+    ASSERT_GT(bodySamples, 200u);
+    ASSERT_GT(samples.size() - bodySamples, 100u);
+    bool pink = false;
+    for (const DetailPixel& p : samples)
+        pink = pink || ((p.colour >> 16) & 0xff) > ((p.colour >> 8) & 0xff) + 40;
+    EXPECT_TRUE(pink) << "the inner ears are part of the detail";
+
+    const ui::Point belly = c.catHolder->localToGlobal({210, 330});
+    std::vector<uint32_t> coats;
+    for (int row : {21, 7, 34}) {
+        SCOPED_TRACE("fur row " + std::to_string(row));
+        Globals::COLOR_FILTERS = service_cat::matrixOf(service_cat::PALETTE[size_t(row)]);
+        const ui::BitmapPtr shot = game_->screenshot();
+        int wrong = 0;
+        for (const DetailPixel& p : samples) {
+            const ui::Point on = c.catHolder->localToGlobal(p.at);
+            const uint32_t seen = shot->getPixel32(int(on.x), int(on.y));
+            int gap = 0;
+            for (int shift : {0, 8, 16})
+                gap = std::max(gap, std::abs(int((seen >> shift) & 0xff) - int((p.colour >> shift) & 0xff)));
+            wrong += gap > 24;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << samples.size() << " outline and inner-ear pixels";
+        coats.push_back(shot->getPixel32(int(belly.x), int(belly.y)));
+    }
+    EXPECT_NE(coats[0], coats[1]);
+    EXPECT_NE(coats[1], coats[2]);
 }
 
 TEST_F(CatFigure, TheBubbleIsDraggedWithoutBounds) {

@@ -5,6 +5,7 @@
 #include "ScreenFixture.h"
 #include "classes/Images.h"
 #include "parts/ConfirmationPopup.h"
+#include "renderers/PanelRenderer.h"
 #include "services/service_cat.h"
 #include "views/Page1.h"
 #include "views/Page2.h"
@@ -416,4 +417,43 @@ TEST_F(DressingScreens, EveryControlAndTheWholePanelFitAtEverySize) {
             }
         }
     }
+}
+
+namespace {
+
+// The entries of the open panel list that show the worn ring.
+std::vector<std::size_t> wornEntries(CategoryScreen& screen) {
+    std::vector<std::size_t> worn;
+    for (std::size_t i = 0; i < screen.pnlList->size(); ++i)
+        if (dynamic_cast<PanelRenderer&>(*screen.pnlList->rendererAt(i)).isWorn()) worn.push_back(i);
+    return worn;
+}
+
+} // namespace
+
+// The panel marks the one entry the cat wears now, in every kind of list (a feature, the fur
+// colour, an accessory whose first entry is "none", the background), and the mark follows a
+// choice and its undo.
+TEST_F(DressingScreens, TheWornEntryIsMarkedAndTheMarkFollowsTheLook) {
+    using Worn = std::vector<std::size_t>;
+    features();
+    tap("btnPnlEars");
+    EXPECT_EQ(wornEntries(screen()), Worn{0});
+    choose(7);
+    EXPECT_EQ(wornEntries(screen()), Worn{7});
+    tap("btnUndo");
+    EXPECT_EQ(wornEntries(screen()), Worn{0});
+    tap("btnPnlCat");
+    EXPECT_EQ(wornEntries(screen()), Worn{0}) << "the default fur colour";
+    choose(21);
+    EXPECT_EQ(wornEntries(screen()), Worn{21});
+    tap("btnNext");
+    advance(700);
+    tap("btnPnlHats");
+    EXPECT_EQ(wornEntries(screen()), Worn{0}) << "no hat";
+    choose(4);
+    EXPECT_EQ(wornEntries(screen()), Worn{4});
+    tap("btnPnlBackgrounds");
+    choose(6);
+    EXPECT_EQ(wornEntries(screen()), Worn{6});
 }

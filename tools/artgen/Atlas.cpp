@@ -2,6 +2,7 @@
 
 #include "CatShape.h"
 #include "Catalogue.h"
+#include "Fur.h"
 #include "Packer.h"
 #include "Style.h"
 #include "UiArt.h"
@@ -89,9 +90,16 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vec
     // when it is put on: then the anchor is set back by that move, so the item shows right
     // where it was drawn on the cat.
     const Anchor anchor = anchorForShown(family.shown, box.x, box.y);
-    Surface picture = density > 1 ? drawBoxAt(box, density, family.drawings[index]) : cropSurface(canvas.get(), box);
+    Surface picture, detail;
+    if (family.fur) {
+        FurParts parts = splitFur(family.drawings[index], box, density);
+        picture = std::move(parts.coat);
+        detail = std::move(parts.detail);
+    } else {
+        picture = density > 1 ? drawBoxAt(box, density, family.drawings[index]) : cropSurface(canvas.get(), box);
+    }
     DrawnItem item{name, std::move(picture), anchor.x, anchor.y, nullptr,
-                   index < family.names.size() ? family.names[index] : std::string()};
+                   index < family.names.size() ? family.names[index] : std::string(), std::move(detail)};
     if (family.thumbnails) {
         const Drawing& icon = family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
         Box view = box;
@@ -135,7 +143,9 @@ struct SheetPiece {
 // Packs the pieces into one sheet and records each region as it was placed. The pieces are
 // drawn at the atlas' density, every one a whole multiple of its size in layout units, and
 // they are packed by that size, so the packing is the same at every density.
-void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pieces) {
+enum class Regions { Record, AsTheirSheet };
+void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pieces,
+              Regions regions = Regions::Record) {
     const int d = atlas.density;
     std::vector<PackSize> sizes;
     for (const auto& p : pieces)
@@ -151,7 +161,9 @@ void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pi
             cairo_fill(cr);
         }
     });
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    // A detail sheet is packed from pieces of the same sizes as its fur sheet, so it has the
+    // same layout and its regions are those of the fur sheet.
+    for (size_t i = 0; regions == Regions::Record && i < pieces.size(); ++i) {
         if (atlas.regions.count(pieces[i].name))
             throw std::runtime_error("two regions are named " + pieces[i].name);
         atlas.regions[pieces[i].name] = {sheet, packed.boxes[i], pieces[i].hasAnchor, pieces[i].anchorX,
@@ -170,9 +182,12 @@ Surface bodyThumbnail(const Atlas& atlas) {
     const int d = atlas.density;
     Surface canvas = newSurface(cat::kHolderW * d, cat::kHolderH * d);
     blit(canvas.get(), atlas.pictures.at("Body").get(), 0, 0);
+    blit(canvas.get(), atlas.pictures.at(detailName("Body")).get(), 0, 0);
     for (const char* family : {"ear", "mouth", "mouthline"}) {
         const DrawnItem& item = atlas.items.at(family).front();
         blit(canvas.get(), item.picture.get(), item.x * d, item.y * d);
+        if (item.detail)
+            blit(canvas.get(), item.detail.get(), item.x * d, item.y * d);
     }
     drawOn(canvas.get(), [d](cairo_t* cr) {
         cairo_scale(cr, d, d);
@@ -203,7 +218,9 @@ Atlas buildAtlas(int density) {
     for (const auto& family : families)
         drawn.push_back(std::async(std::launch::async, [&family, density] { return drawFamily(family, density); }));
 
-    atlas.pictures["Body"] = drawAt(cat::kHolderW, cat::kHolderH, density, cat::drawBody);
+    FurParts body = splitFur(cat::drawBody, {0, 0, cat::kHolderW, cat::kHolderH}, density);
+    atlas.pictures["Body"] = std::move(body.coat);
+    atlas.pictures[detailName("Body")] = std::move(body.detail);
 
     std::vector<Piece> backgroundPieces = backgrounds();
     std::vector<SheetPiece> icons;
@@ -234,13 +251,17 @@ Atlas buildAtlas(int density) {
     for (size_t f = 0; f < families.size(); ++f) {
         const ItemFamily& family = families[f];
         std::vector<DrawnItem> items = std::move(drawnFamilies[f].items);
-        std::vector<SheetPiece> pieces;
+        std::vector<SheetPiece> pieces, details;
         for (const DrawnItem& item : items) {
             pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y, item.label});
+            if (item.detail)
+                details.push_back({item.name, copyOf(item.detail.get())});
             if (family.thumbnails)
                 icons.push_back({"icon_" + item.name, copyOf(item.thumbnail.get())});
         }
         addSheet(atlas, family.sheet, std::move(pieces));
+        if (family.fur)
+            addSheet(atlas, detailName(family.sheet), std::move(details), Regions::AsTheirSheet);
         atlas.items[family.prefix] = std::move(items);
     }
     icons.push_back({"icon_body", bodyThumbnail(atlas)});

@@ -28,7 +28,14 @@ struct DrawnItem {
     int x = 0, y = 0;
     Surface thumbnail; // for the icons sheet, where the family has thumbnails
     std::string label; // the family's word for it, if any
+    // For a fur part: `picture` is its coat alone and this what lies over the coat unfiltered
+    // (outlines, inner ears), the same size; null for the other families.
+    Surface detail = nullptr;
 };
+
+// The sheet or picture that holds the unfiltered detail of a fur sheet or of the body: the
+// same size and layout, so a region's rectangle finds its detail there too.
+inline std::string detailName(const std::string& name) { return name + "_detail"; }
 
 // Every surface is drawn at `density` pixels per unit of the game's layout; regions, anchors
 // and items' places are in those units, the same at every density.

@@ -60,15 +60,18 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
     for (const char* layer : kStack) {
         const std::string name = layer;
         cairo_surface_t* pic = nullptr;
+        cairo_surface_t* detail = nullptr;
         int x = 0, y = 0, narrower = 0;
         if (name == "body") {
             pic = atlas.pictures.at("Body").get();
+            detail = atlas.pictures.at(detailName("Body")).get();
         } else {
             auto it = look.pick.find(name);
             if (it == look.pick.end() || it->second < 0)
                 continue;
             const DrawnItem& item = atlas.items.at(name).at(it->second);
             pic = item.picture.get();
+            detail = item.detail.get();
             // The accessories screen moves sunglasses and tattoos from their anchor every
             // time one is put on, and squeezes a tattoo narrower: the worn grids show them
             // the same way, so they show each item where the player will see it.
@@ -79,6 +82,9 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
         }
         Surface f = isFur(name) ? filtered(pic, fur) : nullptr;
         blitNarrowed(canvas.get(), f ? f.get() : pic, x, y, narrower);
+        // A fur layer's outlines and inner ears lie over its coat in their own colours.
+        if (detail)
+            blitNarrowed(canvas.get(), detail, x, y, narrower);
     }
     return canvas;
 }

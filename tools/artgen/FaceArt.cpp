@@ -295,12 +295,14 @@ std::vector<Drawing> chestDrawings() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Tattoos: little ink drawings on the cat's right shoulder and arm.
+// Tattoos: little ink drawings on the cat's right front leg.
 // ---------------------------------------------------------------------------------------
 
 namespace {
 
-constexpr double kTatX = 268, kTatY = 350; // the centre of the tattoo area
+// The centre of the tattoo area: the middle of the right front leg, a little below where
+// its side lines start, so even the long tattoos stay between them.
+constexpr double kTatX = cat::kPawRightX - 8, kTatY = 372;
 const Rgb kInk = Rgb::hex(0x23365E);
 
 // Tattoos are drawn in tattoo ink: a navy line with flat traditional colours.
@@ -316,9 +318,35 @@ void inked(cairo_t* cr, const std::function<void(cairo_t*)>& path, const Rgb& fi
 
 void inkLine(cairo_t* cr, const std::function<void(cairo_t*)>& path, double w = 2.0) { strokeLine(cr, path, w, kInk); }
 
+// A tattoo is ink on the skin of the leg: whatever its shape, it never crosses the leg's
+// outline or runs over the paw.
+Drawing onTheLeg(Drawing draw) {
+    return [draw](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        const double inset = kOutlineWidth / 2 + 1.5;
+        roundedRectPath(cr, kTatX - cat::kLegHalfW + inset, cat::kLegLineTop - 16, 2 * (cat::kLegHalfW - inset),
+                        cat::kPawY - cat::kPawRy - (cat::kLegLineTop - 16) - inset, 10);
+        cairo_clip(cr);
+        draw(cr);
+        cairo_restore(cr);
+    };
+}
+
+std::vector<Drawing> inkedTattoos();
+
 } // namespace
 
 std::vector<Drawing> tattooDrawings() {
+    std::vector<Drawing> out;
+    for (Drawing& d : inkedTattoos())
+        out.push_back(onTheLeg(std::move(d)));
+    return out;
+}
+
+namespace {
+
+std::vector<Drawing> inkedTattoos() {
     const double x = kTatX, y = kTatY;
     const Rgb red = Rgb::hex(0xD8343C), green = Rgb::hex(0x2E9E5A), yellow = Rgb::hex(0xF3C53A),
               blue = Rgb::hex(0x3C7FD0), black = kInk;
@@ -440,18 +468,31 @@ std::vector<Drawing> tattooDrawings() {
                 cairo_close_path(c);
             }, green);
         },
-        [=](cairo_t* cr) { // 13 dagger, long
+        [=](cairo_t* cr) { // 13 balloon on a curly string, long
+            inkLine(cr, [=](cairo_t* c) {
+                cairo_move_to(c, x, y - 6);
+                cairo_curve_to(c, x + 8, y + 6, x - 8, y + 16, x, y + 26);
+                cairo_curve_to(c, x + 8, y + 34, x - 6, y + 40, x + 1, y + 46);
+            }, 2.0);
             inked(cr, [=](cairo_t* c) {
-                cairo_move_to(c, x, y + 48);
-                cairo_line_to(c, x - 6, y - 4);
-                cairo_line_to(c, x + 6, y - 4);
+                cairo_move_to(c, x, y - 6);
+                cairo_curve_to(c, x - 14, y - 10, x - 12, y - 32, x, y - 32);
+                cairo_curve_to(c, x + 12, y - 32, x + 14, y - 10, x, y - 6);
                 cairo_close_path(c);
-            }, kSilver);
-            inked(cr, [=](cairo_t* c) { roundedRectPath(c, x - 13, y - 9, 26, 6, 3); }, yellow);
-            inked(cr, [=](cairo_t* c) { roundedRectPath(c, x - 3.5, y - 28, 7, 19, 3); }, kBrown);
-            inked(cr, [=](cairo_t* c) { circlePath(c, x, y - 32, 4.5); }, red);
+            }, red);
+            inked(cr, [=](cairo_t* c) {
+                cairo_move_to(c, x - 3, y - 2);
+                cairo_line_to(c, x + 3, y - 2);
+                cairo_line_to(c, x, y - 7);
+                cairo_close_path(c);
+            }, red);
+            glint(cr, x - 4, y - 24, 2.6, 0.8);
         },
-        [=](cairo_t* cr) { // 14 snake, long
+        [=](cairo_t* cr) { // 14 snake, long: a little smaller, so its head clears the top of the leg
+            cairo_save(cr);
+            cairo_translate(cr, x, y + 4);
+            cairo_scale(cr, 0.92, 0.92);
+            cairo_translate(cr, -x, -y);
             inkLine(cr, [=](cairo_t* c) {
                 cairo_move_to(c, x - 2, y - 34);
                 cairo_curve_to(c, x + 14, y - 20, x - 14, y - 6, x, y + 8);
@@ -463,6 +504,7 @@ std::vector<Drawing> tattooDrawings() {
                 cairo_curve_to(c, x + 14, y + 22, x - 14, y + 34, x + 2, y + 46);
             }, 4.0, green);
             inked(cr, [=](cairo_t* c) { ellipsePath(c, x - 3, y - 38, 6, 5); }, green);
+            cairo_restore(cr);
         },
         [=](cairo_t* cr) { // 15 feather, long
             inked(cr, [=](cairo_t* c) {
@@ -473,17 +515,28 @@ std::vector<Drawing> tattooDrawings() {
             }, Rgb::hex(0x4FB3A9));
             inkLine(cr, [=](cairo_t* c) { cairo_move_to(c, x, y - 30); cairo_line_to(c, x + 1, y + 42); });
         },
-        [=](cairo_t* cr) { // 16 skull (a friendly one)
-            inked(cr, [=](cairo_t* c) {
-                cairo_move_to(c, x - 12, y + 2);
-                cairo_curve_to(c, x - 14, y - 20, x + 14, y - 20, x + 12, y + 2);
-                cairo_line_to(c, x + 7, y + 6);
-                cairo_line_to(c, x + 7, y + 13);
-                cairo_line_to(c, x - 7, y + 13);
-                cairo_line_to(c, x - 7, y + 6);
-                cairo_close_path(c);
-            }, kWhite);
-            inked(cr, [=](cairo_t* c) { circlePath(c, x - 5, y - 4, 3.5); circlePath(c, x + 5, y - 4, 3.5); }, black);
+        [=](cairo_t* cr) { // 16 rainbow with a cloud
+            const Rgb bands[] = {red, Rgb::hex(0xF59A3A), yellow, green, blue};
+            for (int i = 0; i < 5; ++i)
+                strokeLine(cr, [=](cairo_t* c) { cairo_arc(c, x - 1, y + 6, 13.4 - i * 2.3, M_PI, 2 * M_PI); }, 2.5, bands[i]);
+            inkLine(cr, [=](cairo_t* c) {
+                cairo_arc(c, x - 1, y + 6, 14.7, M_PI, 2 * M_PI);
+                cairo_new_sub_path(c);
+                cairo_arc(c, x - 1, y + 6, 3.2, M_PI, 2 * M_PI);
+            }, 1.6);
+            // The cloud's puffs are one shape: inked round the outside only.
+            cairo_push_group(cr);
+            cairo_new_path(cr);
+            circlePath(cr, x + 10, y + 6, 4.5);
+            circlePath(cr, x + 14, y + 7, 3.5);
+            circlePath(cr, x + 6, y + 8, 3.5);
+            setColor(cr, kInk);
+            cairo_set_line_width(cr, 2.0);
+            cairo_stroke_preserve(cr);
+            setColor(cr, kWhite);
+            cairo_fill(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
         },
         [=](cairo_t* cr) { // 17 mouse
             inked(cr, [=](cairo_t* c) {
@@ -523,5 +576,7 @@ std::vector<Drawing> tattooDrawings() {
         },
     };
 }
+
+} // namespace
 
 } // namespace artgen

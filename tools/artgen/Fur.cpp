@@ -1,6 +1,9 @@
 #include "Fur.h"
 
+#include "Style.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace artgen {
@@ -41,6 +44,57 @@ Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
         }
     }
     cairo_surface_mark_dirty(out.get());
+    return out;
+}
+
+namespace {
+
+// The box of the drawing in one pass of the fur split.
+Surface drawPass(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale, FurPass pass) {
+    Surface s = newSurface(static_cast<int>(std::lround(box.w * scale)), static_cast<int>(std::lround(box.h * scale)));
+    const FurPass before = furPass;
+    furPass = pass;
+    drawOn(s.get(), [&](cairo_t* cr) {
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -box.x, -box.y);
+        drawing(cr);
+    });
+    furPass = before;
+    return s;
+}
+
+} // namespace
+
+FurParts splitFur(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale) {
+    FurParts parts{drawPass(drawing, box, scale, FurPass::CoatOnly), nullptr};
+    // Compositing is linear in the colours painted: with the fur tones painted black, what is
+    // left of a pixel is the detail's share of it, premultiplied, and painting the detail
+    // white instead gives that share's alpha.
+    Surface colour = drawPass(drawing, box, scale, FurPass::DetailColour);
+    Surface weight = drawPass(drawing, box, scale, FurPass::DetailWeight);
+    const int w = surfaceWidth(colour.get()), h = surfaceHeight(colour.get());
+    const int stride = cairo_image_surface_get_stride(colour.get());
+    unsigned char* c = cairo_image_surface_get_data(colour.get());
+    const unsigned char* k = cairo_image_surface_get_data(weight.get());
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(c + y * stride);
+        const auto* share = reinterpret_cast<const uint32_t*>(k + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t s = share[x];
+            const uint32_t a = std::max({(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF});
+            const uint32_t p = row[x];
+            auto ch = [&](int shift) { return std::min<uint32_t>((p >> shift) & 0xFF, a) << shift; };
+            row[x] = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+    }
+    cairo_surface_mark_dirty(colour.get());
+    parts.detail = std::move(colour);
+    return parts;
+}
+
+Surface furInColour(const FurParts& parts, const ui::ColorMatrix& m) {
+    Surface out = filtered(parts.coat.get(), m);
+    blit(out.get(), parts.detail.get(), 0, 0);
     return out;
 }
 

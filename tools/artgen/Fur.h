@@ -6,6 +6,8 @@
 #include "Raster.h"
 #include "ui/Color.h"
 
+#include <functional>
+
 namespace artgen {
 
 // The fur palette rows (brightness, contrast, hue, saturation), row 0 the default.
@@ -18,5 +20,22 @@ ui::ColorMatrix furMatrix(const FurRow& r);
 
 // A copy of s through the colour matrix, as the game's renderer filters a fur layer.
 Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m);
+
+// A fur part as the game's fur layer shows it: the coat, which the fur colour recolours,
+// and over it, unfiltered, everything else (outlines, inner ears, pads). The detail over
+// the coat gives back the whole drawing; the coat goes on under the outlines, so a layer
+// scaled on screen shows no seam between the two.
+struct FurParts {
+    Surface coat;
+    Surface detail;
+};
+
+// The part `box` of a drawing in the holder's space, drawn `scale` pixels per unit, in its
+// two pictures.
+FurParts splitFur(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale);
+
+// The detail over the coat drawn through the fur colour `m`: the fur part as the player sees
+// it in that colour.
+Surface furInColour(const FurParts& parts, const ui::ColorMatrix& m);
 
 } // namespace artgen

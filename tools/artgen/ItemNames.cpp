@@ -60,10 +60,10 @@ std::vector<std::string> tattooNames() {
             "crown tattoo",
             "fish bone tattoo",
             "cherries tattoo",
-            "dagger tattoo",
+            "balloon tattoo",
             "snake tattoo",
             "feather tattoo",
-            "skull tattoo",
+            "rainbow tattoo",
             "mouse tattoo",
             "heart and arrow tattoo",
             "rose tattoo"};

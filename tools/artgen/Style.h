@@ -13,25 +13,59 @@
 
 namespace artgen {
 
-// A colour with straight alpha, channels 0..1.
+// A colour with straight alpha, channels 0..1. A fur tone is one the fur palette recolours
+// on the cat (the coat and its markings); every other colour (outlines, the pink inside an
+// ear) keeps its own. Shades of a fur tone are fur tones; a mix is one only of two fur tones.
 struct Rgb {
     double r = 0, g = 0, b = 0, a = 1;
+    bool fur = false;
 
     // 0xRRGGBB with full alpha.
     static constexpr Rgb hex(uint32_t v, double alpha = 1.0) {
         return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, alpha};
     }
+    constexpr Rgb furTone() const { return {r, g, b, a, true}; }
     // Mixes towards black (amount > 0) by that fraction; the colour keeps its hue.
-    Rgb darker(double amount) const { return {r * (1 - amount), g * (1 - amount), b * (1 - amount), a}; }
-    // Mixes towards white by that fraction.
-    Rgb lighter(double amount) const {
-        return {r + (1 - r) * amount, g + (1 - g) * amount, b + (1 - b) * amount, a};
+    constexpr Rgb darker(double amount) const {
+        return {r * (1 - amount), g * (1 - amount), b * (1 - amount), a, fur};
     }
-    Rgb withAlpha(double alpha) const { return {r, g, b, alpha}; }
-    Rgb mix(const Rgb& o, double t) const {
-        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
+    // Mixes towards white by that fraction.
+    constexpr Rgb lighter(double amount) const {
+        return {r + (1 - r) * amount, g + (1 - g) * amount, b + (1 - b) * amount, a, fur};
+    }
+    constexpr Rgb withAlpha(double alpha) const { return {r, g, b, alpha, fur}; }
+    constexpr Rgb mix(const Rgb& o, double t) const {
+        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t, fur && o.fur};
     }
 };
+
+// How a fur part is being painted. The game draws a fur layer as its coat through the fur
+// colour with the rest (outlines, inner ears) over it unfiltered; the two pictures come from
+// painting the same drawing several times, each time with the colours changed as below and
+// every shape, alpha and operator the same, so they add up to the whole drawing exactly.
+enum class FurPass {
+    Whole,        // every colour as it is
+    CoatOnly,     // fur tones as they are, every other colour not painted at all
+    DetailColour, // fur tones black, every other colour as it is
+    DetailWeight, // fur tones black, every other colour white: how much of a pixel is detail
+};
+// Per thread: the densities and families are drawn on threads of their own.
+inline thread_local FurPass furPass = FurPass::Whole;
+
+// The colour actually painted for `c` in the current pass.
+inline Rgb painted(const Rgb& c) {
+    switch (furPass) {
+    case FurPass::Whole:
+        return c;
+    case FurPass::CoatOnly:
+        return c.fur ? c : c.withAlpha(0);
+    case FurPass::DetailColour:
+        return c.fur ? Rgb{0, 0, 0, c.a} : c;
+    case FurPass::DetailWeight:
+        return c.fur ? Rgb{0, 0, 0, c.a} : Rgb{1, 1, 1, c.a};
+    }
+    return c;
+}
 
 namespace style {
 
@@ -51,9 +85,9 @@ inline constexpr double kHighlightAmount = 0.55;
 
 // The cat's base fur colour: a low-saturation warm grey that the fur palette turns into
 // greys, browns, creams and soft pinks. Every fur part is drawn in exactly these tones.
-inline constexpr Rgb kFur = Rgb::hex(0xB08A8A);
-inline constexpr Rgb kFurShade = Rgb::hex(0x916E6F);
-inline constexpr Rgb kFurLight = Rgb::hex(0xD2B7B4);
+inline constexpr Rgb kFur = Rgb::hex(0xB08A8A).furTone();
+inline constexpr Rgb kFurShade = Rgb::hex(0x916E6F).furTone();
+inline constexpr Rgb kFurLight = Rgb::hex(0xD2B7B4).furTone();
 
 // A few shared palette colours so buttons and items pick from one family.
 inline constexpr Rgb kCream = Rgb::hex(0xFFF3DC);
@@ -74,7 +108,10 @@ inline constexpr Rgb kBlack = Rgb::hex(0x2B2B33);
 
 } // namespace style
 
-inline void setColor(cairo_t* cr, const Rgb& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+inline void setColor(cairo_t* cr, const Rgb& c) {
+    const Rgb p = painted(c);
+    cairo_set_source_rgba(cr, p.r, p.g, p.b, p.a);
+}
 
 // Path helpers: each adds a closed sub-path and draws nothing.
 inline void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -206,7 +243,7 @@ inline void glint(cairo_t* cr, double cx, double cy, double r, double alpha = 0.
     cairo_save(cr);
     cairo_new_path(cr);
     ellipsePath(cr, cx, cy, r, r * 0.8);
-    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    setColor(cr, Rgb{1, 1, 1, alpha});
     cairo_fill(cr);
     cairo_restore(cr);
 }

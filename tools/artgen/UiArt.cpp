@@ -1,5 +1,7 @@
 #include "UiArt.h"
 
+#include "DefaultCat.h"
+
 #include "Style.h"
 #include "ui/Color.h"
 
@@ -1487,140 +1489,12 @@ void underwater(cairo_t* cr) {
 
 // --- single pictures ----------------------------------------------------------------------
 
-// The fur tones of the cat as the game first shows it: the drawn base tones through the
-// default fur colour, with the same colour-adjust function the game uses.
-struct FurTones {
-    Rgb fur, shade, light;
-};
-
-FurTones defaultFur() {
-    const ui::ColorMatrix m = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
-    auto through = [&](const Rgb& c) {
-        uint32_t argb = 0xFF000000u | (uint32_t(std::lround(c.r * 255)) << 16) |
-                        (uint32_t(std::lround(c.g * 255)) << 8) | uint32_t(std::lround(c.b * 255));
-        return Rgb::hex(m.apply(argb) & 0xFFFFFF);
-    };
-    return {through(style::kFur), through(style::kFurShade), through(style::kFurLight)};
-}
-
-// A big friendly sitting cat for the home screen and the splash, drawn in a 400 x 460 box
-// with its paws on the box's bottom edge.
+// The cat on the home screen and the splash is the one the player dresses, in its default
+// look, drawn in a 400 x 460 box with its paws on the box's bottom edge.
 constexpr int kHomeCatW = 400;
 constexpr int kHomeCatH = 460;
 
-void friendlyCat(cairo_t* cr) {
-    const FurTones t = defaultFur();
-    const double line = 5.0;
-    auto fur = [&](const PathFn& path, double shade = 10) { paintShape(cr, path, t.fur, shade, line); };
-
-    // The tail curls up behind the body on the right.
-    tube(cr, [](cairo_t* c) {
-        cairo_move_to(c, 270, 420);
-        cairo_curve_to(c, 380, 420, 390, 320, 350, 260);
-        cairo_curve_to(c, 330, 230, 340, 200, 362, 196);
-    }, 34, line, t.fur);
-    blobs(cr, [](cairo_t* c) { circlePath(c, 362, 198, 19); }, t.light, line);
-
-    // Haunches and body.
-    for (double x : {122.0, 278.0})
-        fur([=](cairo_t* c) { ellipsePath(c, x, 400, 62, 52); });
-    fur([](cairo_t* c) {
-        cairo_move_to(c, 120, 452);
-        cairo_curve_to(c, 110, 360, 140, 270, 200, 262);
-        cairo_curve_to(c, 260, 270, 290, 360, 280, 452);
-        cairo_close_path(c);
-    }, 14);
-    paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 200, 290);
-        cairo_curve_to(c, 240, 296, 252, 380, 236, 440);
-        cairo_line_to(c, 164, 440);
-        cairo_curve_to(c, 148, 380, 160, 296, 200, 290);
-        cairo_close_path(c);
-    }, style::kCream, 8, 0);
-    // The front legs meet in the middle of the bib; the paws rest on the floor.
-    strokeLine(cr, [](cairo_t* c) {
-        cairo_move_to(c, 200, 372);
-        cairo_curve_to(c, 198, 396, 198, 418, 200, 430);
-        cairo_move_to(c, 140, 372);
-        cairo_curve_to(c, 132, 396, 130, 418, 132, 430);
-        cairo_move_to(c, 260, 372);
-        cairo_curve_to(c, 268, 396, 270, 418, 268, 430);
-    }, 4);
-    for (double x : {166.0, 234.0}) {
-        fur([=](cairo_t* c) { ellipsePath(c, x, 438, 36, 18); }, 5);
-        strokeLine(cr, [=](cairo_t* c) {
-            cairo_move_to(c, x - 10, 430);
-            cairo_line_to(c, x - 10, 442);
-            cairo_move_to(c, x + 10, 430);
-            cairo_line_to(c, x + 10, 442);
-        }, 3);
-    }
-
-    // Ears, head and face.
-    for (double sgn : {-1.0, 1.0}) {
-        fur([=](cairo_t* c) {
-            cairo_move_to(c, 200 + sgn * 30, 90);
-            cairo_curve_to(c, 200 + sgn * 60, 50, 200 + sgn * 100, 22, 200 + sgn * 124, 16);
-            cairo_curve_to(c, 200 + sgn * 130, 50, 200 + sgn * 126, 100, 200 + sgn * 116, 130);
-            cairo_close_path(c);
-        }, 8);
-        paintShape(cr, [=](cairo_t* c) {
-            cairo_move_to(c, 200 + sgn * 58, 92);
-            cairo_curve_to(c, 200 + sgn * 76, 70, 200 + sgn * 96, 50, 200 + sgn * 110, 44);
-            cairo_curve_to(c, 200 + sgn * 114, 70, 200 + sgn * 112, 96, 200 + sgn * 106, 114);
-            cairo_close_path(c);
-        }, style::kPink, 0, 0);
-    }
-    fur([](cairo_t* c) { ellipsePath(c, 200, 180, 130, 100); }, 14);
-    // Cheek blush and muzzle.
-    for (double sgn : {-1.0, 1.0}) {
-        cairo_save(cr);
-        ellipsePath(cr, 200 + sgn * 82, 212, 22, 13);
-        setColor(cr, style::kPink.withAlpha(0.6));
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
-    blobs(cr, [](cairo_t* c) {
-        ellipsePath(c, 178, 222, 28, 22);
-        ellipsePath(c, 222, 222, 28, 22);
-    }, style::kCream, 0);
-    for (double sgn : {-1.0, 1.0}) {
-        double x = 200 + sgn * 50;
-        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x, 168, 26, 32); }, style::kWhite, 0, 4);
-        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x + 3, 172, 19, 25); }, style::kGreen, 5, 0);
-        paintShape(cr, [=](cairo_t* c) { ellipsePath(c, x + 4, 174, 10, 19); }, style::kBlack, 0, 0);
-        glint(cr, x - 6, 158, 7, 0.95);
-        glint(cr, x + 10, 186, 3.5, 0.8);
-    }
-    paintShape(cr, [](cairo_t* c) {
-        cairo_move_to(c, 186, 204);
-        cairo_curve_to(c, 190, 198, 210, 198, 214, 204);
-        cairo_line_to(c, 200, 218);
-        cairo_close_path(c);
-    }, style::kPink.darker(0.1), 0, 3);
-    strokeLine(cr, [](cairo_t* c) {
-        cairo_move_to(c, 200, 218);
-        cairo_line_to(c, 200, 228);
-        cairo_move_to(c, 176, 226);
-        cairo_curve_to(c, 182, 240, 198, 240, 200, 228);
-        cairo_curve_to(c, 202, 240, 218, 240, 224, 226);
-        for (double sgn : {-1.0, 1.0}) {
-            cairo_move_to(c, 200 + sgn * 52, 214);
-            cairo_line_to(c, 200 + sgn * 120, 200);
-            cairo_move_to(c, 200 + sgn * 54, 226);
-            cairo_line_to(c, 200 + sgn * 122, 230);
-        }
-    }, 3.5);
-    // Tabby stripes on the forehead.
-    strokeLine(cr, [](cairo_t* c) {
-        cairo_move_to(c, 200, 84);
-        cairo_line_to(c, 200, 112);
-        cairo_move_to(c, 176, 88);
-        cairo_line_to(c, 182, 108);
-        cairo_move_to(c, 224, 88);
-        cairo_line_to(c, 218, 108);
-    }, 6, t.shade.darker(0.15));
-}
+void friendlyCat(cairo_t* cr) { drawDefaultCat(cr, kHomeCatW, kHomeCatH); }
 
 // The game's name as a big rounded title, centred on (cx, cy).
 void title(cairo_t* cr, double cx, double cy, double size, double maxW) {
@@ -1960,6 +1834,15 @@ std::vector<Piece> singlePictures() {
     out.push_back(textPanel());
     out.push_back(photoPanel());
     out.push_back(popUp());
+    // The mark behind the panel entry the cat is wearing: a soft golden ring round the cell.
+    out.push_back({"panelWorn", 60, 60, [](cairo_t* cr) {
+        roundedRectPath(cr, 3, 3, 54, 54, 14);
+        setColor(cr, style::kYellow.withAlpha(0.35));
+        cairo_fill_preserve(cr);
+        setColor(cr, style::kOrange);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }});
     out.push_back({"start_page_bg", kSceneW, kSceneH, homeBackground});
     out.push_back(homeCat());
     // The whole home picture in one: background, title and the cat on its floor.

@@ -18,6 +18,9 @@ struct CatalogueItem {
     // What the item is, in words, from the art's manifest; empty for the empty item and for
     // items the art does not name.
     std::string label = {};
+    // For a fur part (ears, muzzle, tail): what lies over its picture in its own colours
+    // whatever the fur colour (outlines, inner ears), the picture's size; none otherwise.
+    ui::BitmapPtr detail = {};
 };
 
 using Collection = std::vector<CatalogueItem>;

@@ -1,14 +1,21 @@
 #include "renderers/PanelRenderer.h"
 
 #include "classes/Globals.h"
+#include "classes/Images.h"
 
 #include <cmath>
 
-PanelRenderer::PanelRenderer(const PanelEntry& entry) : entry_(entry) {
+PanelRenderer::PanelRenderer(const PanelEntry& entry, WornTest isWorn)
+    : entry_(entry), isWorn_(std::move(isWorn)) {
     setSize(kCellWidth, kCellHeight);
     // A touch anywhere in the cell belongs to the entry, also beside a narrow icon.
     setHitWhereEmpty(true);
     setMouseChildren(false);
+
+    worn = add<ui::Image>("worn", Images::picture("panelWorn"), "panelWorn");
+    worn->setSmoothing(true);
+    worn->setSize(kCellWidth, kCellHeight);
+    refreshWorn();
 
     img = add<ui::Image>("img", entry_.imgsource.bitmap, entry_.imgsource.name);
     img->setSmoothing(entry_.imgsource.smoothing);
@@ -30,4 +37,8 @@ void PanelRenderer::onPointerUp(ui::PointerEvent&) {
 
 void PanelRenderer::onPointerOut(ui::PointerEvent&) {
     img->setColorTransform(Globals::MOUSE_UP_BRIGHTNESS);
+}
+
+void PanelRenderer::refreshWorn() {
+    worn->setVisible(isWorn_ && isWorn_(entry_));
 }

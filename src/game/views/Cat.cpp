@@ -4,6 +4,8 @@
 #include "classes/ImageObjects.h"
 #include "classes/Images.h"
 #include "classes/SplashScreenClass.h"
+#include "services/service_cat.h"
+#include "views/FurLayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,12 +40,14 @@ Cat::Cat(float width, float height) : ui::Group("cat") {
     catHolder->setSize(bodyPicture->logicalWidth(), bodyPicture->logicalHeight());
     // From the bottom up, so that what the cat wears covers its fur, the face sits over the
     // head, and the hat over the ears.
-    tail = catHolder->add<ui::Image>("tail");
-    body = catHolder->add<ui::Image>("body", bodyPicture, "Body");
+    tail = catHolder->add<FurLayer>("tail");
+    auto* bodyLayer = catHolder->add<FurLayer>("body", bodyPicture, "Body");
+    bodyLayer->setDetail(Images::picture("Body_detail"));
+    body = bodyLayer;
     chest = catHolder->add<ui::Image>("chest");
     tattoo = catHolder->add<ui::Image>("tattoo");
-    ears = catHolder->add<ui::Image>("ears");
-    mouth = catHolder->add<ui::Image>("mouth");
+    ears = catHolder->add<FurLayer>("ears");
+    mouth = catHolder->add<FurLayer>("mouth");
     mouthline = catHolder->add<ui::Image>("mouthline");
     eyes = catHolder->add<ui::Image>("eyes");
     shoes = catHolder->add<ui::Image>("shoes");
@@ -137,6 +141,7 @@ void Cat::showItem(ui::Image& layer, const CatalogueItem& item) {
     // its picture was copied from ("imgEar7" comes from "ear7").
     layer.setBitmap(item.image, item.image ? regionOf(item.name) : std::string());
     layer.setPosition(item.position.x, item.position.y);
+    if (auto* fur = dynamic_cast<FurLayer*>(&layer)) fur->setDetail(item.detail);
     wornLabels_[&layer] = item.label;
 }
 
@@ -304,7 +309,8 @@ void Cat::historyChanged() {
 }
 
 void Cat::applyFur() {
-    // The fur parts are drawn through the fur colour; the rest of the cat keeps its colours.
+    // The fur parts' coats are drawn through the fur colour; their outlines and the rest of
+    // the cat keep their colours.
     const ui::ColorMatrix& fur = Globals::COLOR_FILTERS;
     for (ui::Image* layer : {body, ears, mouth, tail})
         layer->setFilters({fur});
@@ -316,4 +322,21 @@ void Cat::applyBubble() {
         bubble->setBitmap(Images::copy(*name), *name);
     else
         bubble->setBitmap(nullptr);
+}
+
+bool Cat::wears(const PanelEntry& entry) const {
+    if (entry.group == "CAT") {
+        const auto colour = service_cat::parseColourText(entry.colourText());
+        return colour && service_cat::matrixOf(*colour) == Globals::COLOR_FILTERS.get();
+    }
+    if (entry.group == "BACKGROUND") return entry.index == Globals::CURRENT_BG.get();
+    static const std::pair<const char*, Look::Layer> layers[] = {
+        {"EARS", Look::Ears},     {"MOUTH", Look::Mouth},
+        {"EYES", Look::Eyes},     {"CHESTS", Look::Chest},
+        {"TAIL", Look::Tail},     {"HATS", Look::Hat},
+        {"MARKS", Look::Tattoo},  {"COLLARS", Look::Collar},
+        {"SUNGLASSES", Look::Sunglasses}, {"SHOES", Look::Shoes}};
+    for (const auto& [group, layer] : layers)
+        if (entry.group == group) return chosen_[layer] == entry.itemIndex();
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "classes/CatalogueItem.h"
 #include "classes/Look.h"
 #include "classes/LookHistory.h"
+#include "services/PanelEntry.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -59,6 +60,8 @@ class Cat : public ui::Group {
 
     ui::Image* bgImage = nullptr;
     ui::Group* catHolder = nullptr;
+    // The fur layers (body, ears, mouth and tail) are FurLayers: each draws its coat through
+    // the fur colour and its outlines over it in their own colours.
     ui::Image* body = nullptr;
     ui::Image* ears = nullptr;
     ui::Image* mouth = nullptr;
@@ -74,6 +77,10 @@ class Cat : public ui::Group {
     ui::Group* displayText = nullptr;
     ui::Image* bubble = nullptr;
     ui::Label* txt = nullptr;
+
+    // Whether the cat shows now what a panel entry stands for: its item, fur colour or
+    // background.
+    bool wears(const PanelEntry& entry) const;
 
     // Which layer shows a category; null for a collection that is not a category.
     ui::Image* layerOf(const ui::Observable<Collection>& category) const;

@@ -89,8 +89,14 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
     pnlList->setSize(PanelRenderer::kCellWidth, std::max(0.0f, panelH - 2 * kListInsetY));
     pnlList->setPosition(std::round((panelW - PanelRenderer::kCellWidth) / 2), kListInsetY);
     pnlList->setScrollBarSkin(std::make_unique<emptyScrollSkin>());
-    pnlList->setItemRenderer([](const std::any& item, std::size_t) {
-        return std::make_unique<PanelRenderer>(std::any_cast<const PanelEntry&>(item));
+    pnlList->setItemRenderer([this](const std::any& item, std::size_t) {
+        return std::make_unique<PanelRenderer>(std::any_cast<const PanelEntry&>(item),
+                                               [this](const PanelEntry& e) { return main_.cat->wears(e); });
+    });
+    // Every change of the look (a choice, undo, redo, a surprise) moves the ring.
+    main_.cat->onHistoryChange([this] {
+        for (std::size_t i = 0; i < pnlList->size(); ++i)
+            if (auto* r = dynamic_cast<PanelRenderer*>(pnlList->rendererAt(i))) r->refreshWorn();
     });
     // A click is a press and release on the list that did not turn into a scroll.
     pnlList->on_click = [this](ui::PointerEvent&) { pnlList_Click(); };
