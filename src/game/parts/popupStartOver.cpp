@@ -8,9 +8,10 @@
 #include "views/Cat.h"
 #include "views/MainView.h"
 
-popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, float height)
+popupStartOver::popupStartOver(MainView& main, GameContext& context, popupText& editor, float width,
+                               float height)
     : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"),
-      main_(main), editor_(editor) {}
+      main_(main), context_(context), editor_(editor) {}
 
 void popupStartOver::confirmed() {
     // The slide home shows the finish screen as the player left it: its picture is taken
@@ -32,7 +33,7 @@ void popupStartOver::confirmed() {
         main_.cat->displayText->setVisible(false);
     });
     if (Globals::SOUND_PLAYING) {
-        if (auto* audio = Globals::context().audio) audio->stop(Globals::SND_CHANNEL);
+        context_.audio.stop(Globals::SND_CHANNEL);
         main_.app().checkMusicSound();
     }
     main_.goToPage(0, MainView::Direction::Backward);

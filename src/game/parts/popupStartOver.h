@@ -3,6 +3,7 @@
 #include "parts/ConfirmationPopup.h"
 
 class MainView;
+struct GameContext;
 class popupText;
 
 // Asks before everything starts over. Yes stops the ambient sounds, gives the cat its first
@@ -10,12 +11,14 @@ class popupText;
 // back to the home screen.
 class popupStartOver : public ConfirmationPopup {
   public:
-    popupStartOver(MainView& main, popupText& editor, float width, float height);
+    popupStartOver(MainView& main, GameContext& context, popupText& editor, float width,
+                   float height);
 
   protected:
     void confirmed() override;
 
   private:
     MainView& main_;
+    GameContext& context_;
     popupText& editor_;
 };

@@ -28,7 +28,8 @@ constexpr float kTallestShare = 0.6f;
 
 } // namespace
 
-Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_(main) {
+Home::Home(MainView& main, GameContext& context, float width, float height)
+    : ui::Group("home"), main_(main) {
     setSize(width, height);
 
     auto bg = Images::picture("start_page_bg");
@@ -83,7 +84,7 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
 
     // Made last so it lies above the buttons; it starts loading the favourites now, so they
     // are ready by the time the player first opens it.
-    photoGallery = add<popupGallery>(width, height);
+    photoGallery = add<popupGallery>(context, width, height);
     photoGallery->on_edit = [this](const std::string& look) { editFavourite(look); };
 }
 

@@ -9,12 +9,13 @@
 #include "views/RegionPicture.h"
 
 class MainView;
+struct GameContext;
 class popupGallery;
 
 // The first screen: the start pictures and the Start, Gallery and More games buttons.
 class Home : public ui::Group {
   public:
-    Home(MainView& main, float width, float height);
+    Home(MainView& main, GameContext& context, float width, float height);
 
     void btnStart_Click();
     void btnGallery_Click();

@@ -16,19 +16,11 @@ void show(ui::PressableImage& button, const RegionPicture& picture, const char* 
     button.setBitmap(picture.bitmap, name);
 }
 
-// The switch's setting is written and flushed before the flag changes, so the store
-// never lags behind what the player sees.
-void store(const char* key, bool on) {
-    if (auto* kv = Globals::SHA_OBJ) {
-        kv->set(key, on ? 1.0 : 0.0);
-        kv->flush();
-    }
-}
-
 } // namespace
 
-MusicButtons::MusicButtons(MainView& main, float screenWidth, float screenHeight)
-    : ui::VGroup("musicBtns"), main_(main) {
+MusicButtons::MusicButtons(MainView& main, GameContext& context, float screenWidth,
+                           float screenHeight)
+    : ui::VGroup("musicBtns"), main_(main), context_(context) {
     float s = ScreenLayout::uiScale(screenWidth, screenHeight);
     setScale(s, s);
     setGap(8);
@@ -62,6 +54,11 @@ void MusicButtons::init() {
         show(*btnMusic, imgMusicOff, "imgMusicOff");
 }
 
+void MusicButtons::store(const char* key, bool on) {
+    context_.store.set(key, on ? 1.0 : 0.0);
+    context_.store.flush();
+}
+
 void MusicButtons::btnFx_Click() {
     if (Globals::FX_PLAYING) {
         store("GameSoundFx", false);
@@ -78,8 +75,7 @@ void MusicButtons::btnMusic_Click() {
     if (Globals::SOUND_PLAYING) {
         store("GameSound", false);
         Globals::SOUND_PLAYING = false;
-        auto* audio = Globals::context().audio;
-        if (audio && Globals::SND_CHANNEL != 0) audio->stop(Globals::SND_CHANNEL);
+        if (Globals::SND_CHANNEL != 0) context_.audio.stop(Globals::SND_CHANNEL);
         Globals::SND_CHANNEL = 0;
         show(*btnMusic, imgMusicOff, "imgMusicOff");
     } else {

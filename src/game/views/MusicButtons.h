@@ -5,12 +5,13 @@
 #include "views/RegionPicture.h"
 
 class MainView;
+struct GameContext;
 
 // The effects switch, the music switch and the reset button, over the features,
 // accessories and finish screens. The flags in Globals are the truth; the pictures follow.
 class MusicButtons : public ui::VGroup {
   public:
-    MusicButtons(MainView& main, float screenWidth, float screenHeight);
+    MusicButtons(MainView& main, GameContext& context, float screenWidth, float screenHeight);
 
     // Shows the current flags on the two switches.
     void init();
@@ -33,5 +34,10 @@ class MusicButtons : public ui::VGroup {
     void onAddedToStage() override;
 
   private:
+    // The switch's setting is written and flushed before the flag changes, so the store
+    // never lags behind what the player sees.
+    void store(const char* key, bool on);
+
     MainView& main_;
+    GameContext& context_;
 };
