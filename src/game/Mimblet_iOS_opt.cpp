@@ -5,6 +5,7 @@
 #include "classes/Globals.h"
 #include "classes/SplashScreenClass.h"
 #include "parts/popupPhotoPanel.h"
+#include "parts/popupStartOver.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
 #include "platform/System.h"
@@ -13,6 +14,7 @@
 #include "ui/PressFeedback.h"
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
+#include "views/Home.h"
 #include "views/MainView.h"
 #include "views/MusicButtons.h"
 #include "views/Page1.h"
@@ -39,7 +41,7 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     // The screens (the main view, the two slide snapshots, the more-games page) are created
     // here, before the splash, so the splash covers them until it goes.
 
-    main = add<MainView>(*this, context, float(context.width), float(context.height));
+    main = add<MainView>(context, float(context.width), float(context.height));
     // The slide's pictures never take a touch: the screen under them has already changed.
     for (auto** snap : {&imgSnapL, &imgSnapR}) {
         *snap = add<ui::Image>(snap == &imgSnapL ? "imgSnapL" : "imgSnapR");
@@ -51,6 +53,10 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     moreGames_ = std::make_unique<MoreGamesSlot>(std::make_unique<MoreToviGames>(context));
     moreGamesPage = &moreGames_->page();
     moreGamesPage->on_close = [this] { moreGames_->hide(); };
+    // The screens announce; the application decides what follows.
+    main->home->on_more_games = [this] { showMoreGames(); };
+    main->musicBtns->on_music_start = [this] { checkMusicSound(); };
+    main->page3->startOverMessage->on_music_start = [this] { checkMusicSound(); };
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(picture->logicalWidth(), picture->logicalHeight(),

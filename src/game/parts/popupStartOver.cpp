@@ -1,7 +1,6 @@
 #include "parts/popupStartOver.h"
 
 #include "GameContext.h"
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "parts/popupText.h"
 #include "platform/Audio.h"
@@ -34,7 +33,7 @@ void popupStartOver::confirmed() {
     });
     if (Globals::SOUND_PLAYING) {
         context_.audio.stop(Globals::SND_CHANNEL);
-        main_.app().checkMusicSound();
+        if (on_music_start) on_music_start();
     }
     main_.goToPage(0, MainView::Direction::Backward);
 }

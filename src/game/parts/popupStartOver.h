@@ -2,6 +2,8 @@
 
 #include "parts/ConfirmationPopup.h"
 
+#include <functional>
+
 class MainView;
 struct GameContext;
 class popupText;
@@ -13,6 +15,10 @@ class popupStartOver : public ConfirmationPopup {
   public:
     popupStartOver(MainView& main, GameContext& context, popupText& editor, float width,
                    float height);
+
+    // The music, stopped, is to start again from the beginning of its loop: the application
+    // starts it.
+    std::function<void()> on_music_start;
 
   protected:
     void confirmed() override;

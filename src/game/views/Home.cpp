@@ -1,6 +1,5 @@
 #include "views/Home.h"
 
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
 #include "classes/LookText.h"
@@ -122,5 +121,5 @@ void Home::editFavourite(const std::string& lookText) {
 
 void Home::btnMoregames_Click() {
     Globals::playEffect(Globals::SND_SELECT);
-    main_.app().showMoreGames();
+    if (on_more_games) on_more_games();
 }

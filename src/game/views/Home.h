@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/Group.h"
@@ -32,6 +33,8 @@ class Home : public ui::Group {
     ui::PressableImage* btnMoregames = nullptr;
     // The favourites gallery, over everything else on this screen until it is closed.
     popupGallery* photoGallery = nullptr;
+    // More games was pressed: the application puts its page on top.
+    std::function<void()> on_more_games;
 
     RegionPicture imgStart{"btnStart"};
     RegionPicture imgGallery{"btnGallery"};

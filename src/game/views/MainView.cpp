@@ -20,8 +20,8 @@ const ui::PowerEase kSlideEase{2, ui::EaseMode::InOut};
 
 } // namespace
 
-MainView::MainView(Mimblet_iOS_opt& app, GameContext& context, float width, float height)
-    : ui::Group("main"), timer(context.scheduler, 1000, 0), app_(app), context_(context),
+MainView::MainView(GameContext& context, float width, float height)
+    : ui::Group("main"), timer(context.scheduler, 1000, 0), context_(context),
       slideL_(context.scheduler), slideR_(context.scheduler) {
     setSize(width, height);
     // The screens hold only their own controls, which lie over the cat behind them. The

@@ -9,7 +9,6 @@
 
 class Cat;
 class Home;
-class Mimblet_iOS_opt;
 struct GameContext;
 class MusicButtons;
 class Page1;
@@ -24,7 +23,7 @@ class MainView : public ui::Group {
     enum class Direction { Forward, Backward };
     static constexpr double kSlideMs = 600;
 
-    MainView(Mimblet_iOS_opt& app, GameContext& context, float width, float height);
+    MainView(GameContext& context, float width, float height);
     ~MainView() override;
 
     // The two pictures of the slide; they lie above the main view, in the application.
@@ -49,12 +48,9 @@ class MainView : public ui::Group {
     MusicButtons* musicBtns = nullptr;
     ui::Timer timer;
 
-    Mimblet_iOS_opt& app() { return app_; }
-
   private:
     void showScreen(int n);
 
-    Mimblet_iOS_opt& app_;
     GameContext& context_;
     ui::Image* imgSnapL_ = nullptr;
     ui::Image* imgSnapR_ = nullptr;

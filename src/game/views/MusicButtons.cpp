@@ -1,7 +1,6 @@
 #include "views/MusicButtons.h"
 
 #include "GameContext.h"
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
@@ -82,7 +81,7 @@ void MusicButtons::btnMusic_Click() {
         store("GameSound", true);
         Globals::SOUND_PLAYING = true;
         // Always from the beginning of the loop: the music is never resumed.
-        main_.app().checkMusicSound();
+        if (on_music_start) on_music_start();
         show(*btnMusic, imgMusicOn, "imgMusicOn");
     }
 }

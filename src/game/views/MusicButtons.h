@@ -4,6 +4,8 @@
 #include "ui/PressableImage.h"
 #include "views/RegionPicture.h"
 
+#include <functional>
+
 class MainView;
 struct GameContext;
 
@@ -23,6 +25,8 @@ class MusicButtons : public ui::VGroup {
     ui::PressableImage* btnFx = nullptr;
     ui::PressableImage* btnMusic = nullptr;
     ui::PressableImage* btnReset = nullptr;
+    // The music was switched on: the application starts its loop from the beginning.
+    std::function<void()> on_music_start;
 
     RegionPicture imgFxOn{"btnFxOn"};
     RegionPicture imgFxOff{"btnFxOff"};
