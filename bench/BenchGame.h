@@ -5,9 +5,7 @@
 
 #include "Game.h"
 #include "GameContext.h"
-#include "platform/DesktopSystem.h"
-#include "platform/PictureCodec.h"
-#include "platform/RecordingAudio.h"
+#include "LightServices.h"
 #include "platform/SdlWindow.h"
 
 #include <fcntl.h>
@@ -28,27 +26,24 @@ inline std::filesystem::path buildTree() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-// The platform pieces of one game in process, on the headless window, with a data folder of
-// its own; `context` is ready for a Game.
+// The platform pieces of one game in process, on the headless window and the tests' light
+// services, with a data folder of its own: Game(rig.options, rig.services()).
 struct HeadlessGame {
     HeadlessGame(int width, int height, const std::filesystem::path& dataDir)
-        : window(platform::WindowOptions{width, height, true, "Mimblet"}),
-          system(platform::SystemOptions{"en", "mimblet", dataDir.string() + "/", std::nullopt}) {
-        context.width = width;
-        context.height = height;
-        context.assetDir = (buildTree() / "assets").string() + "/";
-        context.renderer = &window.renderer();
-        context.text = &window.text();
-        context.audio = &audio;
-        context.codec = &codec;
-        context.system = &system;
+        : window(platform::WindowOptions{width, height, true, "Mimblet"}) {
+        options.width = width;
+        options.height = height;
+        options.assetDir = (buildTree() / "assets").string() + "/";
+        light.openIn(dataDir);
+        light.rendererInFront = &window.renderer();
+        light.textInFront = &window.text();
     }
 
+    GameServices services() { return light.services(); }
+
     platform::SdlWindow window;
-    platform::PictureCodec codec;
-    platform::RecordingAudio audio;
-    platform::RecordingSystem system;
-    GameContext context;
+    LightServices light;
+    GameOptions options;
 };
 
 // Starts a program with its standard output on a pipe, whose reading end is put in

@@ -35,23 +35,21 @@ using benchgame::buildTree;
 // on a screen's renderer, whose density chooses the art set.
 struct DressedGame {
     explicit DressedGame(ui::Renderer* screen = nullptr, int width = 800, int height = 480)
-        : dir(fs::temp_directory_path() / ("mimblet_bench_dressing_" + std::to_string(::getpid()))),
-          renderer(std::make_shared<ui::Bitmap>(800, 480)),
-          system(platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt}) {
+        : dir(fs::temp_directory_path() /
+              ("mimblet_bench_dressing_" + std::to_string(::getpid()))) {
         fs::create_directories(dir);
-        GameContext context;
-        context.width = width;
-        context.height = height;
-        context.assetDir = (buildTree() / "assets").string() + "/";
-        context.renderer = screen ? screen : &renderer;
-        context.audio = &audio;
-        context.codec = &codec;
-        context.system = &system;
-        game = std::make_unique<Game>(context);
+        GameOptions options;
+        options.width = width;
+        options.height = height;
+        options.assetDir = (buildTree() / "assets").string() + "/";
+        light.openIn(dir);
+        light.rendererInFront = screen;
+        game = std::make_unique<Game>(std::move(options), light.services());
         game->scheduler().advance(Mimblet_iOS_opt::kSplashMs);
     }
     ~DressedGame() {
         game.reset();
+        light.store.reset();
         fs::remove_all(dir);
     }
     MainView& main() { return *game->app().main; }
@@ -61,10 +59,7 @@ struct DressedGame {
     }
 
     fs::path dir;
-    platform::PictureCodec codec;
-    ui::BitmapRenderer renderer;
-    platform::RecordingSystem system;
-    platform::RecordingAudio audio;
+    LightServices light;
     std::unique_ptr<Game> game;
 };
 
@@ -220,7 +215,7 @@ void BM_FeaturesScreenFrame(benchmark::State& state) {
             fs::remove_all(dir);
             return;
         }
-        Game game(rig.context);
+        Game game(rig.options, rig.services());
         game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
         MainView& main = *game.app().main;
         main.goToPage(1, MainView::Direction::Forward);

@@ -6,6 +6,7 @@
 // a frame; it is part of the time to the first photo.
 
 #include "GameContext.h"
+#include "LightServices.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
@@ -79,20 +80,6 @@ void waitForEveryPicture(const std::string& assets) {
         benchmark::DoNotOptimize(Images::picture(name));
 }
 
-// Text drawn as blocks: the benchmark is about photos, not glyphs.
-class BlockText : public ui::TextEngine {
-  public:
-    bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override {
-        return 10.f * float(text.size());
-    }
-    float lineHeight(std::string_view, float) override { return 20; }
-    ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
-        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 10), 20,
-                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
-    }
-};
-
 // A screen-size photo with gradients and edges, so its JPEG has the usual size; each of a
 // few variants differs, so the decoder cannot be helped by a repeated picture. At density 2
 // it has the pixels a photo taken on such a screen has.
@@ -155,26 +142,27 @@ struct World {
     int density;
     ui::Scheduler scheduler;
     ui::Stage stage{800, 480};
-    BlockText text;
-    platform::BackgroundWork background;
+    // Text drawn as blocks: the benchmark is about photos, not glyphs.
+    LightServices light;
+    platform::BackgroundWork& background = light.background;
     // The screen's own renderer: SDL's software renderer on the dummy video driver, at the
     // density of the photos (which chooses the art set too).
     platform::SdlWindow window;
-    GameContext context;
+    std::unique_ptr<GameContext> context;
     popupGallery* gallery = nullptr;
     // The worst frame's two halves: the game's work (results, clock) and the drawing.
     double worstWork = 0, worstDraw = 0;
 
     explicit World(int d = 1) : density(d), window({800, 480, true, "bench", float(d)}) {
-        ui::TextStyles::setEngine(&text);
-        context.assetDir = assetDir();
-        context.renderer = &window.renderer();
-        context.store = fixture(density).store.get();
-        context.codec = &fixture(density).codec;
-        context.background = &background;
-        context.scheduler = &scheduler;
-        context.stage = &stage;
-        Globals::setUp(context);
+        ui::TextStyles::setEngine(&light.text);
+        GameOptions options;
+        options.assetDir = assetDir();
+        light.rendererInFront = &window.renderer();
+        light.storeInFront = fixture(density).store.get();
+        light.openIn(fixture(density).dir);
+        context =
+            std::make_unique<GameContext>(GameContext{options, light.services(), scheduler, stage});
+        Globals::setUp(*context);
     }
     ~World() {
         stage.root().removeAllChildren();
@@ -211,7 +199,7 @@ void BM_GalleryPressToFirstPicture(benchmark::State& state) {
     for (auto _ : state) {
         World world;
         const auto press = Clock::now();
-        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery = world.stage.root().add<popupGallery>(*world.context, 800.f, 480.f);
         world.gallery->open(62);
         while (!world.firstPictureShown())
             world.frame(true);
@@ -237,7 +225,7 @@ void BM_GalleryFramesWhileLoading(benchmark::State& state) {
     for (auto _ : state) {
         World world;
         const auto press = Clock::now();
-        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery = world.stage.root().add<popupGallery>(*world.context, 800.f, 480.f);
         world.gallery->open(62);
         while (world.gallery->loading() || world.background.pending() > 0) {
             worst = std::max(worst, world.frame(true));
@@ -266,7 +254,7 @@ void BM_GalleryDeleteToStripComplete(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         World world;
-        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery = world.stage.root().add<popupGallery>(*world.context, 800.f, 480.f);
         world.gallery->open(62);
         while (world.gallery->loading() || world.background.pending() > 0)
             world.frame(true);
@@ -304,7 +292,7 @@ void BM_GalleryMemoryStepping(benchmark::State& state) {
         const double before = residentBytes();
         baseline = before;
         resetPeakResident();
-        world.gallery = world.stage.root().add<popupGallery>(800.f, 480.f);
+        world.gallery = world.stage.root().add<popupGallery>(*world.context, 800.f, 480.f);
         world.gallery->open(62);
         while (world.gallery->loading() || world.background.pending() > 0)
             world.frame(true);

@@ -2,6 +2,7 @@
 // layout that places every game as a tile, against the 50 ms the page may take for tens of
 // thousands of games; and a tile's title label given an endless title.
 #include "GameContext.h"
+#include "LightServices.h"
 #include "MoreToviGames.h"
 #include "platform/Xml.h"
 #include "ui/Scheduler.h"
@@ -13,8 +14,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,9 +68,12 @@ void BM_LayoutFeed(benchmark::State& state) {
     ui::TextStyles::setEngine(&text);
     ui::Scheduler scheduler;
     ui::Stage stage(800, 480);
-    GameContext context;
-    context.scheduler = &scheduler;
-    context.stage = &stage;
+    const fs::path dir =
+        fs::temp_directory_path() / ("mimblet_bench_moregames_" + std::to_string(::getpid()));
+    LightServices light;
+    light.textInFront = &text;
+    light.openIn(dir);
+    GameContext context{GameOptions{}, light.services(), scheduler, stage};
     auto* page = stage.root().addChild(std::make_unique<MoreToviGames>(context));
     auto parsed = platform::parseXml(feedOf(int(state.range(0))), {3, 400'000});
 
@@ -81,6 +90,8 @@ void BM_LayoutFeed(benchmark::State& state) {
     state.counters["pages"] = double(page->totalPages.get());
     stage.root().removeAllChildren();
     ui::TextStyles::setEngine(nullptr);
+    light.store.reset();
+    fs::remove_all(dir);
 }
 BENCHMARK(BM_LayoutFeed)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "GameContext.h"
+#include "LightServices.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "parts/popupText.h"
@@ -46,12 +47,11 @@ std::string assetDir() {
 
 struct FinishScreen {
     bench::BenchDir dir{"mimblet-photo-bench"};
-    platform::PictureCodec codec;
-    std::unique_ptr<platform::SqliteStore> store =
-        std::make_unique<platform::SqliteStore>(dir.path.string(), "Mimblet");
+    LightServices light;
+    platform::PictureCodec& codec = light.codec;
+    std::unique_ptr<platform::SqliteStore>& store = light.store;
     platform::SdlWindow window{{800, 480, true, "bench"}};
     ui::BitmapRenderer cpu{std::make_shared<ui::Bitmap>(800, 480)};
-    platform::RecordingAudio audio;
     std::unique_ptr<Game> game;
     Page3* page3 = nullptr;
 
@@ -59,19 +59,17 @@ struct FinishScreen {
         // Without its faces the screen would draw no text, and the figures would flatter it.
         if (window.fonts().loadFacesFromManifest(assetDir() + "fonts") == 0)
             throw std::runtime_error("no font faces in " + assetDir() + "fonts");
-        GameContext context;
-        context.assetDir = assetDir();
-        context.renderer = &window.renderer();
-        context.text = &window.text();
-        context.audio = &audio;
-        context.codec = &codec;
+        GameOptions options;
+        options.assetDir = assetDir();
+        light.openIn(dir.path);
+        light.rendererInFront = &window.renderer();
+        light.textInFront = &window.text();
         // A store the game has seen before, as a player's is.
         store->set("DeviceIdentifier", std::string(64, 'a'));
         store->set("GameSound", 1.0);
         store->set("GameSoundFx", 1.0);
         store->flush();
-        context.store = store.get();
-        game = std::make_unique<Game>(context);
+        game = std::make_unique<Game>(std::move(options), light.services());
         game->scheduler().advance(Mimblet_iOS_opt::kSplashMs + 100);
         MainView& main = *game->app().main;
         main.goToPage(3, MainView::Direction::Forward);

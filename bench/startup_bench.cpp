@@ -171,21 +171,12 @@ BENCHMARK(BM_StartCpu_1000Favourites_vs_Empty)->Unit(benchmark::kMillisecond)->I
 
 void BM_GameStartInProcess(benchmark::State& state) {
     fs::path dir = scratchFolder("inprocess");
-    platform::PictureCodec codec;
-    ui::BitmapRenderer renderer(std::make_shared<ui::Bitmap>(800, 480));
-    platform::RecordingSystem system(
-        platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
     for (auto _ : state) {
-        platform::SqliteStore store(dir.string() + "/", "Mimblet");
-        platform::RecordingAudio audio;
-        GameContext context;
-        context.assetDir = (buildTree() / "assets").string() + "/";
-        context.renderer = &renderer;
-        context.audio = &audio;
-        context.store = &store;
-        context.codec = &codec;
-        context.system = &system;
-        Game game(context);
+        LightServices light;
+        light.openIn(dir);
+        GameOptions options;
+        options.assetDir = (buildTree() / "assets").string() + "/";
+        Game game(std::move(options), light.services());
         game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
         if (!game.app().main->home->visible() || game.app().splashShown())
             state.SkipWithError("home not ready");
@@ -211,7 +202,7 @@ void BM_MoveBetweenScreens(benchmark::State& state) {
     fs::path dir = scratchFolder("move");
     const int width = int(state.range(0)), height = int(state.range(1));
     benchgame::HeadlessGame rig(width, height, dir);
-    Game game(rig.context);
+    Game game(rig.options, rig.services());
     game.scheduler().advance(Mimblet_iOS_opt::kSplashMs);
     MainView& main = *game.app().main;
     int page = 0;

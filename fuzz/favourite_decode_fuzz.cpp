@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "GameContext.h"
+#include "LightServices.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "parts/popupGallery.h"
@@ -14,28 +15,36 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::FixedGlyphText text;
-    static platform::PictureCodec codec;
     ui::TextStyles::setEngine(&text);
+    // Every job runs on the loop, at the poll after it was queued.
+    static platform::BackgroundWork work(platform::BackgroundWork::Mode::MainLoopSlices);
+    static LightServices& light = *[] {
+        auto* l = new LightServices;
+        l->textInFront = &text;
+        l->backgroundInFront = &work;
+        return l;
+    }();
 
     fuzzing::MemoryStore store;
     store.set(Favourites::keyOf(1), std::string(reinterpret_cast<const char*>(data), size));
     ui::Scheduler scheduler;
     ui::Stage stage{800, 480};
-    GameContext context;
+    GameOptions options;
     // No asset folder: the buttons get empty pictures, which is all this needs.
-    context.assetDir = "/nonexistent-assets/";
-    context.store = &store;
-    context.codec = &codec;
-    context.scheduler = &scheduler;
-    context.stage = &stage;
+    options.assetDir = "/nonexistent-assets/";
+    light.storeInFront = &store;
+    light.openIn("/nonexistent-data");
+    GameContext context{options, light.services(), scheduler, stage};
     Globals::setUp(context);
 
     {
-        auto* gallery = stage.root().add<popupGallery>(800.f, 480.f);
+        auto* gallery = stage.root().add<popupGallery>(context, 800.f, 480.f);
         gallery->setVisible(true);
-        // Without a worker each step's result arrives at the clock's next turn.
-        for (int i = 0; i < 16; ++i)
+        // Each step's result arrives at the worker's next poll, on the loop.
+        for (int i = 0; i < 16; ++i) {
+            work.poll();
             scheduler.advance(0);
+        }
         (void)gallery->describe().dump(-1, ' ', false,
                                        nlohmann::ordered_json::error_handler_t::replace);
         stage.root().removeAllChildren();

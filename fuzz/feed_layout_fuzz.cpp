@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "GameContext.h"
+#include "LightServices.h"
 #include "MoreToviGames.h"
 #include "driver/Driver.h"
 #include "ui/Scheduler.h"
@@ -14,24 +15,38 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzing::FixedGlyphText text;
     ui::TextStyles::setEngine(&text);
+    // Every job runs on the loop, at the poll after it was queued.
+    static platform::BackgroundWork work(platform::BackgroundWork::Mode::MainLoopSlices);
+    static fuzzing::MemoryStore store;
+    static LightServices& light = *[] {
+        auto* l = new LightServices;
+        l->textInFront = &text;
+        l->backgroundInFront = &work;
+        l->storeInFront = &store;
+        l->openIn("/nonexistent-data");
+        return l;
+    }();
 
     const std::string feedAddress = "http://feed.test/moregames/componenta.xml";
     fuzzing::QueuedHttp http(feedAddress, std::string(reinterpret_cast<const char*>(data), size));
     ui::Scheduler scheduler;
     ui::Stage stage{800, 480};
-    GameContext context;
-    context.settings.xmlPath = feedAddress;
-    context.settings.appId = "mimblet";
-    context.scheduler = &scheduler;
-    context.stage = &stage;
-    context.http = &http;
+    GameOptions options;
+    options.settings.xmlPath = feedAddress;
+    options.settings.appId = "mimblet";
+    light.httpInFront = &http;
+    GameContext context{options, light.services(), scheduler, stage};
 
     MoreGamesSlot slot(std::make_unique<MoreToviGames>(context));
     MoreToviGames& page = slot.page();
     page.on_close = [&slot] { slot.hide(); };
     slot.show(stage.root());
-    // Without a worker the feed is read and laid out inside its reply.
-    http.deliver();
+    // The feed's reply, its reading and layout on the loop, then the icons it asks for.
+    for (int round = 0; round < 8 && (http.pending() > 0 || work.pending() > 0); ++round) {
+        http.deliver();
+        while (work.pending() > 0)
+            work.poll();
+    }
 
     const int pages = page.totalPages;
     if (pages < 0 || page.pageDisp < 1 || (pages > 0 && page.pageDisp > pages)) std::abort();

@@ -37,7 +37,6 @@ constexpr const char* kDataDir = "/data/";
 // Everything the game needs for the life of the page: the browser keeps calling after main
 // has returned, so none of it may live on main's stack.
 struct Page {
-    GameContext context;
     std::unique_ptr<platform::SdlWindow> window;
     std::unique_ptr<platform::DesktopSystem> system;
     std::unique_ptr<platform::SdlAudio> audio;
@@ -138,7 +137,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mimblet_key(const char* name) {
 
 int main() {
     page = new Page;
-    GameContext& context = page->context;
+    GameOptions context;
     context.assetDir = std::string(kHome) + "assets/";
     if (auto missing = missingAsset(context.assetDir); !missing.empty()) {
         std::fprintf(stderr, "mimblet: cannot start: %s\n", missing.c_str());
@@ -167,17 +166,12 @@ int main() {
     page->audio = std::make_unique<platform::SdlAudio>();
     page->store = std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet");
 
-    context.renderer = &page->window->renderer();
-    context.text = &page->window->text();
-    context.audio = page->audio.get();
-    context.store = page->store.get();
-    context.http = &page->http;
-    context.codec = &page->codec;
-    context.system = page->system.get();
-    context.background = &page->background;
     page->background.setOnResultReady(wake);
 
-    page->game = std::make_unique<Game>(context);
+    page->game = std::make_unique<Game>(std::move(context),
+                                        GameServices{page->window->renderer(), page->window->text(),
+                                                     *page->audio, *page->store, page->http,
+                                                     page->codec, *page->system, page->background});
     page->game->stage().on_text_input_wanted = [](bool on) { showPageKeyboard(on ? 1 : 0); };
     page->frames = std::make_unique<FrameStep>(*page->game, *page->window);
     page->driver = std::make_unique<Driver>(*page->game, page->driverOut);

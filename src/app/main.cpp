@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // assets/ and mimblet.toml: beside the program in a build tree, else the installed ones.
     fs::path home = platform::findGameFolder();
     platform::log::note(platform::log::Category::App, "game files from " + home.string());
-    GameContext context;
+    GameOptions context;
     context.assetDir = withSlash(cl.assets.empty() ? (home / "assets").string() : cl.assets);
     // A broken installation (or the binary copied away from its assets) or a bad folder on
     // the command line ends here with one line, before a window opens and shows nothing.
@@ -139,16 +139,8 @@ int main(int argc, char** argv) {
     platform::PictureCodec codec;
     platform::BackgroundWork background;
 
-    context.renderer = &window->renderer();
-    context.text = &window->text();
-    context.audio = audio.get();
-    context.store = &store;
-    context.http = &http;
-    context.codec = &codec;
-    context.system = system.get();
-    context.background = &background;
-
-    Game built(context);
+    Game built(std::move(context), GameServices{window->renderer(), window->text(), *audio, store,
+                                                http, codec, *system, background});
     game = &built;
     built.stage().on_text_input_wanted = [&window](bool on) {
         if (on)

@@ -7,10 +7,9 @@
 #include "platform/HttpClient.h"
 #include "platform/System.h"
 
-Game::Game(GameContext context) : context_(std::move(context)) {
-    stage_ = std::make_unique<ui::Stage>(float(context_.width), float(context_.height));
-    context_.scheduler = &scheduler_;
-    context_.stage = stage_.get();
+Game::Game(GameOptions options, GameServices services)
+    : stage_(std::make_unique<ui::Stage>(float(options.width), float(options.height))),
+      context_{std::move(options), services, scheduler_, *stage_} {
     Globals::setUp(context_);
     app_ = stage_->setRoot(std::make_unique<Mimblet_iOS_opt>(context_));
     app_->init();
@@ -67,21 +66,23 @@ void Game::activate() {
     app_->onActivate();
 }
 
-bool Game::exited() const { return context_.system && context_.system->exited(); }
+bool Game::exited() const {
+    return context_.system.exited();
+}
 
 void Game::pollWork() {
-    if (context_.http) context_.http->poll();
-    if (context_.background) context_.background->poll();
+    context_.http.poll();
+    context_.background.poll();
 }
 
 bool Game::workPending() const {
-    return (context_.http && context_.http->pending() > 0) ||
-           (context_.background && context_.background->pending() > 0);
+    return context_.http.pending() > 0 || context_.background.pending() > 0;
 }
 
 void Game::draw(ui::Renderer& renderer) { stage_->draw(renderer); }
 
 ui::BitmapPtr Game::screenshot() {
-    return context_.renderer->renderToBitmap(context_.width, context_.height, ui::Bitmap::Kind::Opaque,
-                                             [this](ui::Renderer& r) { stage_->draw(r); });
+    return context_.renderer.renderToBitmap(context_.width, context_.height,
+                                            ui::Bitmap::Kind::Opaque,
+                                            [this](ui::Renderer& r) { stage_->draw(r); });
 }

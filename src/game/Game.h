@@ -15,9 +15,9 @@ class Mimblet_iOS_opt;
 // play the game through this class.
 class Game {
 public:
-    // Takes the platform pieces in context (not owned), builds the application and runs its
+    // Takes the platform pieces in services (not owned), builds the application and runs its
     // start-up sequence.
-    explicit Game(GameContext context);
+    Game(GameOptions options, GameServices services);
     ~Game();
 
     GameContext& context() { return context_; }
@@ -42,9 +42,9 @@ public:
     ui::BitmapPtr screenshot();
 
 private:
-    GameContext context_;
     ui::Scheduler scheduler_;
     std::unique_ptr<ui::Stage> stage_;
+    GameContext context_;
     Mimblet_iOS_opt* app_ = nullptr;
     bool active_ = true;
 };

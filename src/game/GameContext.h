@@ -24,27 +24,34 @@ class KeyValueStore;
 class System;
 } // namespace platform
 
-// The platform pieces the game runs on, handed in by whoever starts it (the binary, or a
-// test). None is owned here. The scheduler and stage belong to the Game, which fills them in.
-struct GameContext {
+// What a run of the game starts from: its size, its files, its settings and its seed.
+struct GameOptions {
     int width = 800;
     int height = 480;
     std::string assetDir; // ends with '/'
     platform::Settings settings;
     uint32_t seed = 0;
-
-    ui::Renderer* renderer = nullptr;
-    ui::TextEngine* text = nullptr;
-    platform::Audio* audio = nullptr;
-    platform::KeyValueStore* store = nullptr;
-    platform::HttpClient* http = nullptr;
-    platform::ImageCodec* codec = nullptr;
-    platform::System* system = nullptr;
-    platform::BackgroundWork* background = nullptr;
     // Bytes from the system's secure random source; it throws when the source cannot be
     // read. Empty: the platform's own.
     std::function<std::vector<uint8_t>(std::size_t)> secureRandom;
+};
 
-    ui::Scheduler* scheduler = nullptr;
-    ui::Stage* stage = nullptr;
+// The platform pieces the game runs on, handed in by whoever starts it (the binary, or a
+// test). Each one exists for the game's whole life; none is owned here.
+struct GameServices {
+    ui::Renderer& renderer;
+    ui::TextEngine& text;
+    platform::Audio& audio;
+    platform::KeyValueStore& store;
+    platform::HttpClient& http;
+    platform::ImageCodec& codec;
+    platform::System& system;
+    platform::BackgroundWork& background;
+};
+
+// What each screen and pop-up is made with: the options, the services, and the scheduler
+// and stage that belong to the Game.
+struct GameContext : GameOptions, GameServices {
+    ui::Scheduler& scheduler;
+    ui::Stage& stage;
 };

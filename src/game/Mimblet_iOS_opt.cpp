@@ -5,6 +5,7 @@
 #include "classes/Globals.h"
 #include "classes/SplashScreenClass.h"
 #include "parts/popupPhotoPanel.h"
+#include "parts/popupStartOver.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
 #include "platform/System.h"
@@ -13,6 +14,7 @@
 #include "ui/PressFeedback.h"
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
+#include "views/Home.h"
 #include "views/MainView.h"
 #include "views/MusicButtons.h"
 #include "views/Page1.h"
@@ -31,7 +33,7 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
 
     // The embedded faces come from the font library; the bubble's text styles each select
     // the face their name gives.
-    if (context.text) ui::TextStyles::setEngine(context.text);
+    ui::TextStyles::setEngine(&context.text);
     ui::TextStyles::define("duzuvFont", "Duzuv");
     ui::TextStyles::define("tektonProFont", "TektonPro");
     ui::TextStyles::define("ravieFont", "Ravie");
@@ -39,7 +41,7 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     // The screens (the main view, the two slide snapshots, the more-games page) are created
     // here, before the splash, so the splash covers them until it goes.
 
-    main = add<MainView>(*this, float(context.width), float(context.height));
+    main = add<MainView>(context, float(context.width), float(context.height));
     // The slide's pictures never take a touch: the screen under them has already changed.
     for (auto** snap : {&imgSnapL, &imgSnapR}) {
         *snap = add<ui::Image>(snap == &imgSnapL ? "imgSnapL" : "imgSnapR");
@@ -51,6 +53,10 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     moreGames_ = std::make_unique<MoreGamesSlot>(std::make_unique<MoreToviGames>(context));
     moreGamesPage = &moreGames_->page();
     moreGamesPage->on_close = [this] { moreGames_->hide(); };
+    // The screens announce; the application decides what follows.
+    main->home->on_more_games = [this] { showMoreGames(); };
+    main->musicBtns->on_music_start = [this] { checkMusicSound(); };
+    main->page3->startOverMessage->on_music_start = [this] { checkMusicSound(); };
 
     auto picture = SplashScreenClass::load(context.codec, context.assetDir);
     auto cover = SplashScreenClass::cover(picture->logicalWidth(), picture->logicalHeight(),
@@ -60,7 +66,7 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     splash_->setPosition(cover.x, cover.y);
     splash_->setSize(cover.w, cover.h);
     splash_->setSmoothing(true);
-    splashDelay_ = context.scheduler->delay(kSplashMs, [this] { removeSplash(); });
+    splashDelay_ = context.scheduler.delay(kSplashMs, [this] { removeSplash(); });
 }
 
 Mimblet_iOS_opt::~Mimblet_iOS_opt() {
@@ -103,33 +109,32 @@ void Mimblet_iOS_opt::init() {
 }
 
 void Mimblet_iOS_opt::setupStore() {
-    platform::KeyValueStore* store = Globals::SHA_OBJ;
-    if (!store) return;
+    platform::KeyValueStore& store = context_.store;
     // "GameSound" marks an initialised store, whatever else it holds.
-    if (!store->has("GameSound")) {
-        Globals::IDENTIFIER = Globals::createDeviceIdentifier();
-        store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
-        store->set("GameSound", 1.0);
-        store->set("GameSoundFx", 1.0);
-        store->flush();
+    if (!store.has("GameSound")) {
+        Globals::IDENTIFIER = Globals::createDeviceIdentifier(context_);
+        store.set("DeviceIdentifier", Globals::IDENTIFIER.get());
+        store.set("GameSound", 1.0);
+        store.set("GameSoundFx", 1.0);
+        store.flush();
         return;
     }
-    Globals::IDENTIFIER = store->getText("DeviceIdentifier").value_or("");
+    Globals::IDENTIFIER = store.getText("DeviceIdentifier").value_or("");
     // Without a valid identifier every upload would be refused for the rest of the store's
     // life (one lost in a failed first run, cut short, or written by hand): a new one takes
     // its place.
     if (!Globals::isDeviceIdentifier(Globals::IDENTIFIER)) {
-        Globals::IDENTIFIER = Globals::createDeviceIdentifier();
-        store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
-        store->flush();
+        Globals::IDENTIFIER = Globals::createDeviceIdentifier(context_);
+        store.set("DeviceIdentifier", Globals::IDENTIFIER.get());
+        store.flush();
     }
-    Globals::SOUND_PLAYING = store->getNumber("GameSound") == 1.0;
-    Globals::FX_PLAYING = store->getNumber("GameSoundFx") == 1.0;
+    Globals::SOUND_PLAYING = store.getNumber("GameSound") == 1.0;
+    Globals::FX_PLAYING = store.getNumber("GameSoundFx") == 1.0;
 }
 
 void Mimblet_iOS_opt::checkMusicSound() {
-    if (!Globals::SOUND_PLAYING || !context_.audio) return;
-    Globals::SND_CHANNEL = context_.audio->play(Globals::SND_BG, 0, kMusicLoops);
+    if (!Globals::SOUND_PLAYING) return;
+    Globals::SND_CHANNEL = context_.audio.play(Globals::SND_BG, 0, kMusicLoops);
 }
 
 void Mimblet_iOS_opt::onHandleKeys(ui::KeyEvent& event) {
@@ -159,7 +164,7 @@ void Mimblet_iOS_opt::onHandleKeys(ui::KeyEvent& event) {
 
 void Mimblet_iOS_opt::exitApplication() {
     finishPendingSaves();
-    if (context_.system) context_.system->exit();
+    context_.system.exit();
 }
 
 void Mimblet_iOS_opt::finishPendingSaves() {
@@ -170,8 +175,8 @@ void Mimblet_iOS_opt::finishPendingSaves() {
 }
 
 void Mimblet_iOS_opt::onDeactivate() {
-    if (Globals::SOUND_PLAYING && context_.audio && Globals::SND_CHANNEL != 0) {
-        context_.audio->stop(Globals::SND_CHANNEL);
+    if (Globals::SOUND_PLAYING && Globals::SND_CHANNEL != 0) {
+        context_.audio.stop(Globals::SND_CHANNEL);
         Globals::SND_CHANNEL = 0;
     }
     // The count stays: only a return to the foreground sets it back.
@@ -182,7 +187,7 @@ void Mimblet_iOS_opt::onActivate() {
     if (Globals::SOUND_PLAYING) {
         // A desktop may report focus while the music already plays: stop it first so the
         // loop never plays twice.
-        if (context_.audio && Globals::SND_CHANNEL != 0) context_.audio->stop(Globals::SND_CHANNEL);
+        if (Globals::SND_CHANNEL != 0) context_.audio.stop(Globals::SND_CHANNEL);
         checkMusicSound();
     }
     // On every screen, home included: the ambient sounds count from 0 again.

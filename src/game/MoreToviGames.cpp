@@ -106,12 +106,12 @@ std::string lowerScheme(const std::string& link) {
 } // namespace
 
 MoreToviGames::MoreToviGames(GameContext& context)
-    : ui::Group("moreGamesPage"), feedOptions(requestCaps(8u << 20)), iconOptions(requestCaps(2u << 20)),
-      iconLimits(iconDecodeLimits()), xml_path(context.settings.xmlPath), anim(*context.scheduler),
-      fadeIn(*context.scheduler), fadeOut(*context.scheduler), fadeInCircle(*context.scheduler),
-      imgFade(*context.scheduler), scheduler_(*context.scheduler), http_(context.http), codec_(context.codec),
-      background_(context.background), system_(context.system),
-      appId_(context.system ? context.system->appId() : context.settings.appId) {
+    : ui::Group("moreGamesPage"), feedOptions(requestCaps(8u << 20)),
+      iconOptions(requestCaps(2u << 20)), iconLimits(iconDecodeLimits()),
+      xml_path(context.settings.xmlPath), anim(context.scheduler), fadeIn(context.scheduler),
+      fadeOut(context.scheduler), fadeInCircle(context.scheduler), imgFade(context.scheduler),
+      scheduler_(context.scheduler), http_(context.http), codec_(context.codec),
+      background_(context.background), system_(context.system), appId_(context.system.appId()) {
     setSize(float(context.width), float(context.height));
     // The page covers the whole application: a press anywhere on it stays on it.
     setHitWhereEmpty(true);
@@ -289,9 +289,8 @@ void MoreToviGames::showConnectionError(bool shown) {
 }
 
 void MoreToviGames::cancelRequests() {
-    if (http_) {
-        for (auto id : requests_) http_->cancel(id);
-    }
+    for (auto id : requests_)
+        http_.cancel(id);
     requests_.clear();
     iconRequests_.clear();
 }
@@ -306,7 +305,7 @@ void MoreToviGames::initComponent() {
         a->stop();
     titleTextBox->setAlpha(1);
 
-    LANGUAGE = system_ ? system_->language() : std::string("en");
+    LANGUAGE = system_.language();
     showConnectionError(false);
 
     grpPages->removeAllChildren();
@@ -336,13 +335,9 @@ void MoreToviGames::initComponent() {
     showLoaderBar(true);
     xmlData.reset();
 
-    if (!http_) {
-        connectionFail("no network client");
-        return;
-    }
     const uint64_t opening = generation_;
     auto id = std::make_shared<platform::HttpClient::RequestId>(0);
-    *id = http_->get(
+    *id = http_.get(
         xml_path,
         [this, opening, id](const platform::HttpResponse& reply) {
             requests_.erase(*id);
@@ -360,10 +355,7 @@ void MoreToviGames::initComponent() {
                 if (alive.expired() || opening != generation_) return;
                 feedRead(std::move(parsed));
             };
-            if (background_)
-                background_->run(std::move(read), std::move(readDone));
-            else
-                readDone(read());
+            background_.run(std::move(read), std::move(readDone));
         },
         feedOptions);
     requests_.insert(*id);
@@ -525,7 +517,7 @@ void MoreToviGames::buildPagesNear(int page) {
         const auto [begin, end] = tilesOfPage(*it);
         for (std::size_t i = begin; i < end; ++i) {
             if (auto request = iconRequests_.find(tiles_[i]); request != iconRequests_.end()) {
-                if (http_) http_->cancel(request->second);
+                http_.cancel(request->second);
                 requests_.erase(request->second);
                 iconRequests_.erase(request);
             }
@@ -537,14 +529,10 @@ void MoreToviGames::buildPagesNear(int page) {
 
 void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
     tile->build(scheduler_);
-    if (!http_ || !codec_ || !background_) {
-        imageLoaded(tile, nullptr);
-        return;
-    }
     const uint64_t opening = generation_;
     std::weak_ptr<const int> alive = alive_;
     auto id = std::make_shared<platform::HttpClient::RequestId>(0);
-    *id = http_->get(
+    *id = http_.get(
         address,
         [this, opening, tile, alive, id](const platform::HttpResponse& reply) {
             requests_.erase(*id);
@@ -556,8 +544,8 @@ void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
             }
             // Decoding and scaling to the icon's size happen on the worker, so neither a
             // large picture nor many at once hold up a frame.
-            background_->run(
-                [codec = codec_, bytes = reply.body, limits = iconLimits] {
+            background_.run(
+                [codec = &codec_, bytes = reply.body, limits = iconLimits] {
                     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
                     ui::BitmapPtr picture = codec->decode(std::span<const uint8_t>(data, bytes.size()), limits);
                     return GameTile::fitIcon(picture, int(GameTile::kIconSize));
@@ -682,9 +670,9 @@ void MoreToviGames::onItemMouseOut(GameTile& tile) {
 
 void MoreToviGames::onItemMouseUp(GameTile& tile) {
     if (tile.numChildren() > 0) tile.childAt(0)->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    if (!system_ || !isOpenableLink(tile.Link)) return;
+    if (!isOpenableLink(tile.Link)) return;
     // The link is kept as it is now: the tile may be dropped while the gate asks.
-    gate->guard([this, link = tile.Link] { system_->openUrl(link); });
+    gate->guard([this, link = tile.Link] { system_.openUrl(link); });
 }
 
 void MoreToviGames::btnClose_Clik() {

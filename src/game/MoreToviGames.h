@@ -175,10 +175,10 @@ private:
     void cancelRequests();
 
     ui::Scheduler& scheduler_;
-    platform::HttpClient* http_;
-    platform::ImageCodec* codec_;
-    platform::BackgroundWork* background_;
-    platform::System* system_;
+    platform::HttpClient& http_;
+    platform::ImageCodec& codec_;
+    platform::BackgroundWork& background_;
+    platform::System& system_;
     std::string appId_;
 
     bool picturesLoaded_ = false;

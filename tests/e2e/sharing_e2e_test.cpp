@@ -2,6 +2,7 @@
 // loopback port, tiny servers that answer with an error, and a port where nobody listens.
 
 #include "GameContext.h"
+#include "LightServices.h"
 #include "LoopbackServer.h"
 #include "TempFolder.h"
 #include "TestHttpServer.h"
@@ -11,6 +12,8 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopSystem.h"
 #include "platform/PictureCodec.h"
+#include "ui/Scheduler.h"
+#include "ui/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +59,6 @@ class SharingEndToEnd : public TempFolderTest {
         fs::create_directories(appDir());
         system_ = std::make_unique<platform::RecordingSystem>(
             platform::SystemOptions{"en", "mimblet", appDir().string() + "/", std::nullopt});
-        context_.system = system_.get();
-        context_.codec = &codec_;
         // A photo with detail in it, so that its JPEG is a real one of some size.
         photo_ = std::make_shared<ui::Bitmap>(800, 480, ui::Bitmap::Kind::Opaque, 0xffffffffu);
         for (int y = 0; y < 480; ++y)
@@ -77,8 +78,11 @@ class SharingEndToEnd : public TempFolderTest {
                             << "uploads_folder = \"" << base << "/ios/mimblet/uploads/\"\n"
                             << "share_page_url = \"" << base << "/sharer.php\"\n"
                             << "site_url = \"" << base << "/\"\n";
-        context_.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, file.string());
-        Globals::setUp(context_);
+        GameOptions options;
+        options.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, file.string());
+        light_.openIn(dir_);
+        GameContext context{options, light_.services(), scheduler_, stage_};
+        Globals::setUp(context);
         Globals::IDENTIFIER = kId;
     }
 
@@ -126,7 +130,9 @@ class SharingEndToEnd : public TempFolderTest {
         return got;
     }
 
-    GameContext context_;
+    LightServices light_;
+    ui::Scheduler scheduler_;
+    ui::Stage stage_{800, 480};
     platform::PictureCodec codec_;
     std::unique_ptr<platform::RecordingSystem> system_;
     std::unique_ptr<platform::CurlHttpClient> uploader_ =
@@ -186,7 +192,6 @@ TEST_F(SharingEndToEnd, PublishedNameIsNeverReplacedAndThePressPublishesUnderThe
         platform::SystemOptions{"en", "mimblet", appDir().string() + "/",
                                 sys_days{2013y / 3 / 5} + 9h + 7min + 4s},
         [] { return 0.0; });
-    context_.system = system_.get();
     pointGameAt(server.base());
 
     sharing().uploadAndShare();

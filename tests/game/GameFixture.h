@@ -1,17 +1,11 @@
 #pragma once
 
 #include "Game.h"
+#include "LightServices.h"
 #include "TempFolder.h"
 #include "classes/Globals.h"
 #include "driver/Driver.h"
-#include "platform/BackgroundWork.h"
-#include "platform/DesktopSystem.h"
-#include "platform/PictureCodec.h"
-#include "platform/RecordingAudio.h"
 #include "platform/Settings.h"
-#include "platform/SqliteStore.h"
-#include "ui/BitmapRenderer.h"
-#include "ui/TextEngine.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,29 +13,9 @@
 #include <memory>
 #include <sstream>
 
-// Every glyph 10 px wide, lines 20 px high.
-class BlockText : public ui::TextEngine {
-public:
-    bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override { return 10.f * float(text.size()); }
-    float lineHeight(std::string_view, float) override { return 20; }
-    ui::BitmapPtr render(std::string_view face, float size, std::string_view text, uint32_t rgb) override {
-        return renderLine(face, size, text, rgb, 1, ui::TextDirection::Auto).bitmap;
-    }
-    ui::RenderedLine renderLine(std::string_view, float, std::string_view text, uint32_t rgb, float scale,
-                                ui::TextDirection) override {
-        auto line = std::make_shared<ui::Bitmap>(ui::Renderer::pixelSize(float(std::max<size_t>(1, text.size()) * 10), scale),
-                                                 ui::Renderer::pixelSize(20, scale), ui::Bitmap::Kind::Transparent,
-                                                 0xff000000u | rgb);
-        line->setDensity(scale);
-        return {line, 0, 0, scale};
-    }
-};
-
-// The whole game in process on stand-ins that need no device: the CPU renderer, block
-// text, an audio that only records (the sound files are empty placeholders) and a system
-// that records what it is asked. startGame() builds it; the store is left out unless
-// openStore() opened the real one in the test's folder.
+// The whole game in process on the light services (the sound files are empty
+// placeholders). startGame() builds it, on the store openStore() opened, else on a new one
+// in the test's folder.
 class GameFixture : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -69,22 +43,17 @@ protected:
     void startGame(int width = 800, int height = 480) {
         driver_.reset();
         game_.reset();
-        GameContext context;
-        context.width = width;
-        context.height = height;
-        context.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, configFile_);
-        context.settings.parentalGate = parentalGate_;
-        context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
-        context.renderer = &renderer_;
-        context.text = &text_;
-        context.audio = audioOverride_ ? audioOverride_ : &audio_;
-        context.system = system_.get();
-        context.background = &background_;
-        context.store = store_.get();
-        context.codec = &codec_;
-        context.http = http_;
-        context.secureRandom = secureRandom_;
-        game_ = std::make_unique<Game>(context);
+        GameOptions options;
+        options.width = width;
+        options.height = height;
+        options.settings = platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, configFile_);
+        options.settings.parentalGate = parentalGate_;
+        options.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
+        options.secureRandom = secureRandom_;
+        light_.openIn(dir_);
+        light_.audioInFront = audioOverride_;
+        light_.httpInFront = http_;
+        game_ = std::make_unique<Game>(std::move(options), light_.services());
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
     }
@@ -101,7 +70,7 @@ protected:
         return n;
     }
 
-    // An HTTP client for the game, when set before startGame(); none otherwise.
+    // An HTTP client for the game, when set before startGame(); else one that answers nothing.
     platform::HttpClient* http_ = nullptr;
     // Most tests look at what lies behind the parental gate and go straight to it; the
     // gate's own tests turn it on before startGame().
@@ -110,17 +79,18 @@ protected:
     std::string assetDir_;
     // A settings file laid over the shipped one, when set before startGame().
     std::string configFile_;
-    platform::PictureCodec codec_;
-    ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
-    BlockText text_;
-    platform::RecordingAudio audio_;
+    LightServices light_;
+    platform::PictureCodec& codec_ = light_.codec;
+    ui::BitmapRenderer& renderer_ = light_.renderer;
+    BlockText& text_ = light_.text;
+    platform::RecordingAudio& audio_ = light_.audio;
     // Another audio in place of the recording one, when set before startGame().
     platform::Audio* audioOverride_ = nullptr;
     // Another secure random source in place of the system's, when set before startGame().
     std::function<std::vector<uint8_t>(std::size_t)> secureRandom_;
-    platform::BackgroundWork background_;
-    std::unique_ptr<platform::RecordingSystem> system_;
-    std::unique_ptr<platform::SqliteStore> store_;
+    platform::BackgroundWork& background_ = light_.background;
+    std::unique_ptr<platform::RecordingSystem>& system_ = light_.system;
+    std::unique_ptr<platform::SqliteStore>& store_ = light_.store;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Driver> driver_;
     std::ostringstream out_, err_;

@@ -3,6 +3,7 @@
 
 #include "AssetFolder.h"
 #include "GameContext.h"
+#include "LightServices.h"
 #include "classes/Globals.h"
 #include "classes/ImageObjects.h"
 #include "classes/Images.h"
@@ -24,13 +25,17 @@
 #include "services/service_tattoos.h"
 #include "ui/BitmapRenderer.h"
 #include "ui/List.h"
+#include "ui/Scheduler.h"
 #include "ui/Stage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,13 +43,25 @@ namespace {
 class Panels : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        context_.assetDir = builtAssetDir();
-        context_.audio = audio_;
-        Globals::setUp(context_);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mimblet_panels_" + std::to_string(::getpid()));
+        light_ = std::make_unique<LightServices>();
+        light_->openIn(folder_);
+        audio_ = &light_->audio;
+        GameOptions options;
+        options.assetDir = builtAssetDir();
+        context_ = std::make_unique<GameContext>(
+            GameContext{options, light_->services(), scheduler_, stage_});
+        Globals::setUp(*context_);
         platform::PictureCodec codec;
         ASSERT_TRUE(Images::load(codec, builtAssetDir()));
     }
-    static void TearDownTestSuite() { Images::unload(); }
+    static void TearDownTestSuite() {
+        Images::unload();
+        context_.reset();
+        light_.reset();
+        std::filesystem::remove_all(folder_);
+    }
 
     void SetUp() override {
         Globals::FX_PLAYING = true;
@@ -59,8 +76,12 @@ class Panels : public ::testing::Test {
         return int(std::count(names.begin(), names.end(), "SND_SELECT"));
     }
 
-    static inline GameContext context_;
-    static inline platform::RecordingAudio* audio_ = new platform::RecordingAudio;
+    static inline std::filesystem::path folder_;
+    static inline std::unique_ptr<LightServices> light_;
+    static inline ui::Scheduler scheduler_;
+    static inline ui::Stage stage_{800, 480};
+    static inline std::unique_ptr<GameContext> context_;
+    static inline platform::RecordingAudio* audio_ = nullptr;
 };
 
 bool sameAsRegion(const ui::Bitmap& icon, const std::string& region) {

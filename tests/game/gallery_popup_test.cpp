@@ -1,6 +1,6 @@
 #include "AssetFolder.h"
 #include "GameContext.h"
-#include "GameFixture.h"
+#include "LightServices.h"
 #include "PictureHeaders.h"
 #include "RefusingStore.h"
 #include "TempFolder.h"
@@ -86,15 +86,13 @@ class GalleryTest : public TempFolderTest {
         TempFolderTest::SetUp();
         std::filesystem::create_directories(dir_ / "assets" / "sounds");
         std::ofstream(dir_ / "assets" / "sounds" / "SND_SELECT.ogg") << "";
-        store_ = std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet");
-        system_ = std::make_unique<platform::RecordingSystem>(
-            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+        light_.openIn(dir_);
+        light_.httpInFront = &http_;
         ui::TextStyles::setEngine(&text_);
     }
 
     void TearDown() override {
         stage_.root().removeAllChildren();
-        Globals::SHA_OBJ = nullptr;
         Images::unload();
         Globals::FX_PLAYING = true;
         TempFolderTest::TearDown();
@@ -109,24 +107,28 @@ class GalleryTest : public TempFolderTest {
                                                   dir_ / "assets" / "sheets");
         std::filesystem::create_directory_symlink(builtAssetDir() + "pictures",
                                                   dir_ / "assets" / "pictures");
-        context_.width = 800;
-        context_.height = 480;
-        context_.assetDir = (dir_ / "assets").string() + "/";
-        context_.audio = &audio_;
-        context_.store = storeInFront_ ? storeInFront_ : store_.get();
-        context_.http = &http_;
-        context_.codec = &codec_;
-        context_.system = system_.get();
+        options_.width = 800;
+        options_.height = 480;
+        options_.assetDir = (dir_ / "assets").string() + "/";
         // These tests look at the sharing behind the parental gate.
-        context_.settings.parentalGate = platform::ParentalGate::Off;
-        context_.background = &background_;
-        context_.scheduler = &scheduler_;
-        context_.stage = &stage_;
-        Globals::setUp(context_);
-        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        options_.settings.parentalGate = platform::ParentalGate::Off;
+        Globals::setUp(context(storeInFront_));
+        g = addGallery(storeInFront_);
         g->init();
         g->setVisible(true);
         audio_.takeStartedEffects();
+    }
+
+    // A context on the given store, else on store_; each is kept for the test, as the
+    // galleries made on it hold it.
+    GameContext& context(platform::KeyValueStore* store = nullptr) {
+        light_.storeInFront = store;
+        contexts_.push_back(std::make_unique<GameContext>(
+            GameContext{options_, light_.services(), scheduler_, stage_}));
+        return *contexts_.back();
+    }
+    popupGallery* addGallery(platform::KeyValueStore* store = nullptr) {
+        return stage_.root().add<popupGallery>(context(store), 800.f, 480.f);
     }
 
     Favourites favourites() { return Favourites(*store_); }
@@ -194,18 +196,20 @@ class GalleryTest : public TempFolderTest {
         return out;
     }
 
-    BlockText text_;
+    LightServices light_;
+    BlockText& text_ = light_.text;
     ui::Scheduler scheduler_;
     ui::Stage stage_{800, 480};
-    platform::RecordingAudio audio_;
-    platform::PictureCodec codec_;
-    platform::BackgroundWork background_;
+    platform::RecordingAudio& audio_ = light_.audio;
+    platform::PictureCodec& codec_ = light_.codec;
+    platform::BackgroundWork& background_ = light_.background;
     HeldHttp http_;
-    std::unique_ptr<platform::SqliteStore> store_;
+    std::unique_ptr<platform::SqliteStore>& store_ = light_.store;
     // The store the gallery is given in place of store_, when set before build().
     platform::KeyValueStore* storeInFront_ = nullptr;
-    std::unique_ptr<platform::RecordingSystem> system_;
-    GameContext context_;
+    std::unique_ptr<platform::RecordingSystem>& system_ = light_.system;
+    GameOptions options_;
+    std::vector<std::unique_ptr<GameContext>> contexts_;
     popupGallery* g = nullptr;
 };
 
@@ -565,7 +569,7 @@ TEST_F(GalleryTest, TheGalleryLoadsNothingUntilItIsOpened) {
     store(3);
     build();
     settle();
-    auto* another = stage_.root().add<popupGallery>(800.f, 480.f);
+    auto* another = addGallery();
     settle();
     EXPECT_EQ(another->imgCnt, 0);
     EXPECT_FALSE(another->loading());
@@ -859,8 +863,7 @@ TEST_F(GalleryTest, AGapInTheStoreHidesNoFavouriteAndDeletesTheOneShown) {
         store_->set("Favourite3", platform::base64Encode(photo(3)));
         store_->set("Favourite4", platform::base64Encode(photo(4)));
         ASSERT_TRUE(store_->flush());
-        Globals::SHA_OBJ = store_.get();
-        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g = addGallery();
         g->init();
         g->setVisible(true);
         settle();
@@ -924,8 +927,7 @@ TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
         store_ = std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
         RefusingStore refusing(*store_);
         refusing.refuse = c.cause;
-        Globals::SHA_OBJ = &refusing;
-        g = stage_.root().add<popupGallery>(800.f, 480.f);
+        g = addGallery(&refusing);
         g->init();
         g->setVisible(true);
         settle();
@@ -945,7 +947,6 @@ TEST_F(GalleryTest, ARefusedDeleteKeepsThePhotoAndSaysWhy) {
         EXPECT_FALSE(g->deleteRefused->visible());
 
         stage_.root().removeAllChildren();
-        Globals::SHA_OBJ = nullptr;
         store_.reset();
         platform::SqliteStore onDisk(dir_.string(), "Mimblet");
         EXPECT_EQ(Favourites(onDisk).count(), 3) << "on storage";

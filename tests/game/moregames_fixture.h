@@ -3,6 +3,7 @@
 #include "../platform/TestHttpServer.h"
 #include "AssetFolder.h"
 #include "GameContext.h"
+#include "LightServices.h"
 #include "MoreToviGames.h"
 #include "classes/Images.h"
 #include "platform/BackgroundWork.h"
@@ -108,17 +109,21 @@ protected:
         addRoutes();
         server_.start();
 
-        context_.width = kWidth;
-        context_.height = kHeight;
-        context_.settings.xmlPath = server_.url("/moregames/componenta.xml");
-        context_.settings.appId = "mimblet";
+        options_.width = kWidth;
+        options_.height = kHeight;
+        options_.settings.xmlPath = server_.url("/moregames/componenta.xml");
+        options_.settings.appId = "mimblet";
         // The tests of the links look behind the parental gate; the gate's own tests turn it on.
-        context_.settings.parentalGate = platform::ParentalGate::Off;
-        context_.scheduler = &scheduler_;
-        context_.stage = &stage_;
-        context_.http = &http_;
-        context_.codec = &codec_;
-        context_.background = &work_;
+        options_.settings.parentalGate = platform::ParentalGate::Off;
+        // The page stores nothing; the store of its services lies in a folder of this test.
+        static int folders = 0;
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("mimblet_moregames_" + std::to_string(::getpid()) + "_" + std::to_string(++folders));
+        std::filesystem::remove_all(dir_);
+        light_.openIn(dir_);
+        light_.textInFront = &text_;
+        light_.httpInFront = &http_;
         useDeviceLanguage("en");
     }
 
@@ -127,8 +132,9 @@ protected:
         slot_.reset();
         system_ = std::make_unique<platform::RecordingSystem>(
             platform::SystemOptions{language, "mimblet", "/", std::nullopt});
-        context_.system = system_.get();
-        slot_ = std::make_unique<MoreGamesSlot>(std::make_unique<MoreToviGames>(context_));
+        context_ = std::make_unique<GameContext>(
+            GameContext{options_, light_.services(), scheduler_, stage_});
+        slot_ = std::make_unique<MoreGamesSlot>(std::make_unique<MoreToviGames>(*context_));
         page().on_close = [this] { slot_->hide(); };
     }
 
@@ -138,6 +144,8 @@ protected:
         stage_.root().removeAllChildren();
         server_.stop();
         ui::TextStyles::setEngine(nullptr);
+        light_.store.reset();
+        std::filesystem::remove_all(dir_);
     }
 
     // Fixtures made from this one add their routes here, before the server starts.
@@ -269,10 +277,13 @@ protected:
     ui::Scheduler scheduler_;
     ui::Stage stage_{float(kWidth), float(kHeight)};
     platform::CurlHttpClient http_;
-    platform::PictureCodec codec_;
-    platform::BackgroundWork work_;
-    std::unique_ptr<platform::RecordingSystem> system_;
-    GameContext context_;
+    std::filesystem::path dir_;
+    LightServices light_;
+    platform::PictureCodec& codec_ = light_.codec;
+    platform::BackgroundWork& work_ = light_.background;
+    std::unique_ptr<platform::RecordingSystem>& system_ = light_.system;
+    GameOptions options_;
+    std::unique_ptr<GameContext> context_;
     std::unique_ptr<MoreGamesSlot> slot_;
 
     TestHttpServer server_;

@@ -206,7 +206,7 @@ TEST_F(MoreGamesArrows, ReleasingOverATileOpensItsLink) {
 // With the parental gate on, a tile only asks; its link opens once, after the right answer,
 // and never after a wrong one or Close. A tile whose link is refused asks nothing.
 TEST_F(MoreGamesArrows, TheGateStandsBeforeEveryLinkATileOpens) {
-    context_.settings.parentalGate = platform::ParentalGate::On;
+    options_.settings.parentalGate = platform::ParentalGate::On;
     useDeviceLanguage("en");
     open(feedXml({{"en",
                    {{"Puzzles", {{"a", "a", "ok", "https://games.example/a"}, {"b", "b", "ok", "javascript:alert(1)"}}}}}}));

@@ -1,9 +1,14 @@
 // The screens and the moves between them, on the whole game: the visibility table, the
 // sounds of each move, the two-snapshot slide and the ambient-sound timer.
 
+#include "MoreToviGames.h"
 #include "ScreenFixture.h"
+#include "parts/popupStartOver.h"
+#include "views/Page3.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -226,4 +231,37 @@ TEST_F(ScreenFlow, NoCatSoundWithEffectsOffAndAllThreeWithThemOn) {
     EXPECT_EQ(catSounds(played), 60);
     for (const char* s : {"SND_CATPURRING", "SND_CATBARK1", "SND_CATBARK2"})
         EXPECT_NE(std::find(played.begin(), played.end(), s), played.end()) << s;
+}
+
+// The screens only announce what the player asked for; what follows is the application's.
+// With the intent taken over, the press asks once and nothing else follows: no page over
+// the home screen, no music started.
+TEST_F(ScreenFlow, ControlsAnnounceAndTheApplicationDecides) {
+    using Intent = std::function<void()>;
+    struct Case {
+        const char* what;
+        const char* script;
+        Intent& (*intent)(MainView&);
+    };
+    const Case cases[] = {
+        {"More games", "tap btnMoregames\n",
+         [](MainView& m) -> Intent& { return m.home->on_more_games; }},
+        {"the music switched off and on", "tap btnStart\nadvance 700\ntap btnMusic\ntap btnMusic\n",
+         [](MainView& m) -> Intent& { return m.musicBtns->on_music_start; }},
+        {"start over",
+         "tap btnStart\nadvance 700\ntap btnNext\nadvance 700\ntap btnNext\nadvance 700\n"
+         "tap btnStartOver\ntap btnYes\n",
+         [](MainView& m) -> Intent& { return m.page3->startOverMessage->on_music_start; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        int asked = 0;
+        c.intent(main()) = [&asked] { ++asked; };
+        const int played = musicPlays();
+        ASSERT_EQ(run(c.script), 0) << err_.str();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(musicPlays(), played);
+        EXPECT_EQ(game_->app().moreGamesPage->stage(), nullptr);
+    }
 }

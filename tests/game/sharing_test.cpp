@@ -2,10 +2,13 @@
 // by hand, and the recording system of headless runs.
 
 #include "GameContext.h"
+#include "LightServices.h"
 #include "TempFolder.h"
 #include "classes/Globals.h"
 #include "classes/PhotoSharing.h"
 #include "driver/ScriptClockSystem.h"
+#include "ui/Scheduler.h"
+#include "ui/Stage.h"
 
 #include <gtest/gtest.h>
 
@@ -80,16 +83,28 @@ class SharingTest : public TempFolderTest {
   protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        context_.settings.apiKey = "MB7K2Q9XA";
-        context_.settings.uploadUrl = "http://up.test:81/ios/mimblet/upload.php";
-        context_.settings.uploadsFolder = "http://up.test:81/ios/mimblet/uploads/";
-        context_.settings.sharePageUrl = "http://share.test/sharer.php";
-        context_.settings.siteUrl = "http://site.test/";
-        Globals::setUp(context_);
+        GameOptions options;
+        options.settings.apiKey = "MB7K2Q9XA";
+        options.settings.uploadUrl = "http://up.test:81/ios/mimblet/upload.php";
+        options.settings.uploadsFolder = "http://up.test:81/ios/mimblet/uploads/";
+        options.settings.sharePageUrl = "http://share.test/sharer.php";
+        options.settings.siteUrl = "http://site.test/";
+        // Beside the test's folder, which the tests look into.
+        light_.openIn(servicesDir());
+        GameContext context{options, light_.services(), scheduler_, stage_};
+        Globals::setUp(context);
         Globals::IDENTIFIER = kId;
         system_ = makeSystem<ScriptClockSystem>();
-        context_.system = system_.get();
     }
+
+    void TearDown() override {
+        sharing_.reset();
+        light_.store.reset();
+        fs::remove_all(servicesDir());
+        TempFolderTest::TearDown();
+    }
+
+    fs::path servicesDir() const { return dir_.string() + "-services"; }
 
     template <typename S> std::unique_ptr<S> makeSystem() {
         return std::make_unique<S>(
@@ -123,7 +138,9 @@ class SharingTest : public TempFolderTest {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    GameContext context_;
+    LightServices light_;
+    ui::Scheduler scheduler_;
+    ui::Stage stage_{800, 480};
     double clockMs_ = 0;
     std::unique_ptr<ScriptClockSystem> system_;
     ManualUploader uploader_;

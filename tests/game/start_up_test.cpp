@@ -166,8 +166,8 @@ TEST_F(StartUp, AFailingSecureRandomSourceStillGivesEachDeviceItsOwnIdentifier) 
     start();
     EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER)) << Globals::IDENTIFIER.get();
     EXPECT_EQ(reopened()->getText("DeviceIdentifier"), Globals::IDENTIFIER.get());
-    const std::string a = Globals::createDeviceIdentifier();
-    const std::string b = Globals::createDeviceIdentifier();
+    const std::string a = Globals::createDeviceIdentifier(game_->context());
+    const std::string b = Globals::createDeviceIdentifier(game_->context());
     EXPECT_TRUE(isIdentifier(a));
     EXPECT_NE(a, b);
     EXPECT_NE(a, platform::sha256Hex(Globals::dateDigits(system_->localNow())));
@@ -192,8 +192,8 @@ TEST_F(StartUp, TheIdentifierIsNotTheDigestOfTheDateAlone) {
     start();
     auto now = system_->localNow();
     std::string digits = Globals::dateDigits(now);
-    std::string a = Globals::createDeviceIdentifier();
-    std::string b = Globals::createDeviceIdentifier();
+    std::string a = Globals::createDeviceIdentifier(game_->context());
+    std::string b = Globals::createDeviceIdentifier(game_->context());
     EXPECT_TRUE(isIdentifier(a));
     EXPECT_NE(a, b) << "two devices started in the same second";
     EXPECT_NE(a, platform::sha256Hex(digits));

@@ -67,7 +67,7 @@ platform::Audio::SoundId Globals::SND_CATPURRING = -1;
 platform::Audio::SoundId Globals::SND_CATBARK1 = -1;
 platform::Audio::SoundId Globals::SND_CATBARK2 = -1;
 
-GameContext* Globals::context_ = nullptr;
+platform::Audio* Globals::audio_ = nullptr;
 
 namespace {
 
@@ -127,24 +127,21 @@ void Globals::reset() {
 
 void Globals::setUp(GameContext& context) {
     reset();
-    context_ = &context;
+    audio_ = &context.audio;
     random().seed(context.seed);
     API_KEY = context.settings.apiKey;
     UPLOAD_URL = context.settings.uploadUrl;
     UPLOADS_FOLDER = context.settings.uploadsFolder;
     SHARE_PAGE_URL = context.settings.sharePageUrl;
     SITE_URL = context.settings.siteUrl;
-    SHA_OBJ = context.store;
+    SHA_OBJ = &context.store;
     // The sheets are needed to build the cat at once; the single pictures decode behind,
     // while the splash shows, those of the first screens first.
-    if (context.codec)
-        Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
-                     {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                     context.renderer ? context.renderer->density() : 1, context.background);
-    else
-        Images::unload();
+    Images::load(context.codec, context.assetDir, Images::Wait::Sheets,
+                 {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
+                 context.renderer.density(), &context.background);
     for (const auto& s : kSounds)
-        *s.id = context.audio ? context.audio->load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind) : -1;
+        *s.id = context.audio.load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind);
 }
 
 std::vector<std::string> Globals::soundFiles() {
@@ -152,8 +149,6 @@ std::vector<std::string> Globals::soundFiles() {
     for (const auto& s : kSounds) files.push_back(std::string("sounds/") + s.name + ".ogg");
     return files;
 }
-
-GameContext& Globals::context() { return *context_; }
 
 std::mt19937& Globals::random() {
     static std::mt19937 engine;
@@ -198,13 +193,13 @@ std::vector<uint8_t> fallbackEntropy() {
 
 } // namespace
 
-std::string Globals::createDeviceIdentifier() {
-    std::string digits = dateDigits(context_->system->localNow());
+std::string Globals::createDeviceIdentifier(const GameContext& context) {
+    std::string digits = dateDigits(context.system.localNow());
     std::vector<uint8_t> bytes(digits.begin(), digits.end());
     std::vector<uint8_t> random;
     try {
-        random = context_->secureRandom ? context_->secureRandom(kIdentifierRandomBytes)
-                                        : platform::secureRandomBytes(kIdentifierRandomBytes);
+        random = context.secureRandom ? context.secureRandom(kIdentifierRandomBytes)
+                                      : platform::secureRandomBytes(kIdentifierRandomBytes);
     } catch (const std::exception&) {
         random = fallbackEntropy();
     }
@@ -218,18 +213,15 @@ bool Globals::isDeviceIdentifier(const std::string& text) {
 
 ui::ColorMatrix Globals::defaultFurColour() { return ui::ColorMatrix::adjustColor(-1, 14, 29, 23); }
 
-void Globals::snapShoot(ui::View& view, ui::Image& target) {
-    ui::Renderer* renderer = context_ ? context_->renderer : nullptr;
-    ui::Stage* stage = context_ ? context_->stage : nullptr;
-    if (!renderer || !stage) return;
-    auto bitmap = stage->snapshot(*renderer, view, int(GAME_WIDTH.get()), int(GAME_HEIGHT.get()),
-                                  ui::Bitmap::Kind::Opaque);
+void Globals::snapShoot(const GameContext& context, ui::View& view, ui::Image& target) {
+    auto bitmap = context.stage.snapshot(context.renderer, view, int(GAME_WIDTH.get()),
+                                         int(GAME_HEIGHT.get()), ui::Bitmap::Kind::Opaque);
     target.setBitmap(bitmap, "snapshot");
     target.setSmoothing(true);
 }
 
 void Globals::playEffect(platform::Audio::SoundId sound) {
-    if (FX_PLAYING && context_ && context_->audio && sound >= 0) context_->audio->play(sound, 0, 0);
+    if (FX_PLAYING && audio_ && sound >= 0) audio_->play(sound, 0, 0);
 }
 
 nlohmann::json Globals::describe() {

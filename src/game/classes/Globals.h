@@ -91,12 +91,11 @@ public:
 
     // Every field back to its initial value.
     static void reset();
-    // Hands Globals the platform it runs on, takes the build settings, opens the store
-    // handle, loads the pictures and the sound bank. Called once, before the first view is made.
+    // Takes the build settings, opens the store handle, loads the pictures and the sound
+    // bank on the game's audio. Called once, before the first view is made.
     static void setUp(GameContext& context);
     // The sound files setUp() loads, relative to the asset folder ("sounds/SND_BG.ogg", ...).
     static std::vector<std::string> soundFiles();
-    static GameContext& context();
 
     // The one random source of the game, seeded from the command line.
     static std::mt19937& random();
@@ -107,7 +106,7 @@ public:
     // anyone could compute it, while it names the device's folder of published photos.
     // When the secure source cannot be read, the clocks and the game's own random source
     // stand in: the game goes on, with an identifier that still differs between devices.
-    static std::string createDeviceIdentifier();
+    static std::string createDeviceIdentifier(const GameContext& context);
     // Whether text is an identifier this game makes: 64 lower-case hexadecimal digits.
     static bool isDeviceIdentifier(const std::string& text);
     // The digits of the date and time: day, month from 0, year, hour, minute, second, in
@@ -119,9 +118,9 @@ public:
 
     // Draws view into an opaque bitmap of the game's size, in the view's own coordinates
     // (white where it draws nothing), and shows it smoothed in target.
-    static void snapShoot(ui::View& view, ui::Image& target);
+    static void snapShoot(const GameContext& context, ui::View& view, ui::Image& target);
 
-    // Plays an effect if effects are on; the test is made at each play.
+    // Plays an effect of the bank if effects are on; the test is made at each play.
     static void playEffect(platform::Audio::SoundId sound);
 
     // Every field by its name, for the driver's state: numbers, booleans and texts as they
@@ -129,5 +128,6 @@ public:
     static nlohmann::json describe();
 
 private:
-    static GameContext* context_;
+    // The output the sound bank was loaded on, which plays it.
+    static platform::Audio* audio_;
 };

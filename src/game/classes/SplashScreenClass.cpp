@@ -8,13 +8,13 @@
 
 std::string SplashScreenClass::getImageName(int, int) { return "SplashScreenImage"; }
 
-ui::BitmapPtr SplashScreenClass::load(platform::ImageCodec* codec, const std::string& assetDir) {
+ui::BitmapPtr SplashScreenClass::load(platform::ImageCodec& codec, const std::string& assetDir) {
     // The picture decodes on the workers with the sheets, when the manifest names it.
     if (auto decoded = Images::picture(getImageName(0, 0)); decoded->width() > 0) return decoded;
     std::string path = assetDir + "pictures/" + getImageName(0, 0) + ".png";
     std::error_code ec;
-    if (codec && std::filesystem::exists(path, ec)) {
-        if (auto picture = codec->load(path)) return picture;
+    if (std::filesystem::exists(path, ec)) {
+        if (auto picture = codec.load(path)) return picture;
     }
     // A soft two-tone picture in the 5:3 shape of the game: a warm sky over a grass band.
     constexpr int w = 1000, h = 600;

@@ -228,9 +228,8 @@ void Driver::execute(const DriverCommand& c) {
     case Kind::State: report(state()); break;
     case Kind::Store: report(store()); break;
     case Kind::Screenshot: {
-        auto* codec = game_.context().codec;
         auto shot = game_.screenshot();
-        if (!codec || !shot || !codec->savePng(*shot, c.text))
+        if (!shot || !game_.context().codec.savePng(*shot, c.text))
             throw DriverError(c.line, "cannot write the screenshot to '" + c.text + "'");
         break;
     }
@@ -256,10 +255,10 @@ void Driver::settle(double ms) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         int slice = int(std::max<long long>(1, std::min<long long>(left, 10)));
         // Rest where the work is: the network when a transfer is under way, else the worker.
-        if (ctx.http && ctx.http->pending() > 0)
-            ctx.http->wait(slice);
-        else if (ctx.background)
-            ctx.background->waitForResult(slice);
+        if (ctx.http.pending() > 0)
+            ctx.http.wait(slice);
+        else
+            ctx.background.waitForResult(slice);
         game_.pollWork();
     }
 }
@@ -295,8 +294,7 @@ nlohmann::ordered_json Driver::state() {
     for (auto& [name, section] : sections_) s[name] = section();
     // What "settle" left under way.
     auto& ctx = game_.context();
-    s["pending"] = {{"http", ctx.http ? ctx.http->pending() : 0},
-                    {"background", ctx.background ? ctx.background->pending() : 0}};
+    s["pending"] = {{"http", ctx.http.pending()}, {"background", ctx.background.pending()}};
     s["views"] = views();
     return s;
 }
@@ -311,9 +309,8 @@ nlohmann::ordered_json Driver::store() const {
             keys[key] = {{"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
         }
     };
-    if (auto* kv = game_.context().store) {
-        for (const auto& key : kv->keys())
-            if (auto value = kv->get(key)) describe(key, *value);
-    }
+    const platform::KeyValueStore& kv = game_.context().store;
+    for (const auto& key : kv.keys())
+        if (auto value = kv.get(key)) describe(key, *value);
     return {{"store", keys}};
 }

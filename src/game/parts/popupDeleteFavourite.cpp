@@ -7,10 +7,9 @@ popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, f
     : ConfirmationPopup("deleteFavourite", width, height, kQuestion), gallery_(gallery) {}
 
 void popupDeleteFavourite::confirmed() {
-    Favourites* favourites = gallery_.favourites();
-    const std::vector<int> before = favourites ? favourites->numbers() : std::vector<int>{};
-    const auto result =
-        favourites ? favourites->remove(imageID) : Favourites::RemoveResult::NoSuchFavourite;
+    Favourites& favourites = gallery_.favourites();
+    const std::vector<int> before = favourites.numbers();
+    const auto result = favourites.remove(imageID);
     if (result == Favourites::RemoveResult::NoRoom ||
         result == Favourites::RemoveResult::CannotWrite) {
         // Nothing changed, on storage or in memory: the strip stays as it is, and the player

@@ -102,10 +102,10 @@ ui::BitmapPtr opaqueCopy(ui::BitmapPtr decoded) {
 
 } // namespace
 
-popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery") {
+popupGallery::popupGallery(GameContext& context, float width, float height)
+    : ui::Group("photoGallery"), context_(context),
+      favourites_(std::make_unique<Favourites>(context.store)) {
     setSize(width, height);
-    GameContext& context = Globals::context();
-    if (Globals::SHA_OBJ) favourites_ = std::make_unique<Favourites>(*Globals::SHA_OBJ);
 
     // Over the whole home screen, taking every press that no control of the gallery takes.
     auto* backdrop = add<ui::Image>("backdrop", plain(0xff000000u));
@@ -119,7 +119,7 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     for (const FrameBand& band : kFrame)
         frame_->add<ui::Image>(band.id, plain(band.argb));
 
-    scroller = add<SnapScroller>(*context.scheduler, "scroller");
+    scroller = add<SnapScroller>(context.scheduler, "scroller");
     favImgHolder = scroller->setContent(std::make_unique<ui::HGroup>("favImgHolder"));
     favImgHolder->setGap(0);
     scroller->on_viewport = [this](int position) { onScrollerViewport(position); };
@@ -182,29 +182,26 @@ popupGallery::popupGallery(float width, float height) : ui::Group("photoGallery"
     LoaderBar = add<ui::Group>("LoaderBar");
     LoaderBar->setMouseEnabled(false);
     LoaderBar->setMouseChildren(false);
-    busy_ = LoaderBar->add<ui::BusyIndicator>(*context.scheduler, "busy", 48, 0xffffff);
+    busy_ = LoaderBar->add<ui::BusyIndicator>(context.scheduler, "busy", 48, 0xffffff);
     LoaderBar->setVisible(false);
 
     deleteFavourite = add<popupDeleteFavourite>(*this, width, height);
     deleteRefused = add<popupDeleteRefused>(width, height);
     gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
 
-    if (context.http && context.system) {
-        sharing_ = std::make_unique<PhotoSharing>(
-            PhotoSharing::Owner{
-                *context.http, fileFacebook, fileEmail,
-                [this] {
-                    auto bytes = favourites_ ? favourites_->read(keyShown()) : std::nullopt;
-                    return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
-                },
-                [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; },
-                [this] {
-                    // The favourite says what it shows in its own file.
-                    auto bytes = favourites_ ? favourites_->read(keyShown()) : std::nullopt;
-                    return bytes ? PhotoMetadata::descriptionOf(*bytes) : std::string();
-                }},
-            *context.system);
-    }
+    sharing_ = std::make_unique<PhotoSharing>(
+        PhotoSharing::Owner{context.http, fileFacebook, fileEmail,
+                            [this] {
+                                auto bytes = favourites_->read(keyShown());
+                                return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+                            },
+                            [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; },
+                            [this] {
+                                // The favourite says what it shows in its own file.
+                                auto bytes = favourites_->read(keyShown());
+                                return bytes ? PhotoMetadata::descriptionOf(*bytes) : std::string();
+                            }},
+        context.system);
 
     setVisible(false);
     // Laid out now but loaded only when the player opens it: a store of a thousand photos
@@ -295,21 +292,19 @@ void popupGallery::loadImages() {
     // favourites, and while the gallery loads nothing else adds or deletes one. Only the
     // favourites that exist are listed: a store may hold a gap (a 0 left by a delete that
     // did not finish), which is no picture and must not hide the ones after it.
-    numbers_ = favourites_ ? favourites_->numbers() : std::vector<int>{};
+    numbers_ = favourites_->numbers();
     loadNext();
 }
 
 void popupGallery::loadNext() {
-    if (favourites_) {
-        if (requested_.size() < std::size_t(kMaxKey) + 1)
-            requested_.resize(std::size_t(kMaxKey) + 1, false);
-        std::size_t i = 0;
-        while (int(inFlight_.size()) < kLoadsAhead) {
-            while (i < numbers_.size() && requested_[std::size_t(numbers_[i])])
-                ++i;
-            if (i >= numbers_.size()) break;
-            startLoad(numbers_[i]);
-        }
+    if (requested_.size() < std::size_t(kMaxKey) + 1)
+        requested_.resize(std::size_t(kMaxKey) + 1, false);
+    std::size_t i = 0;
+    while (int(inFlight_.size()) < kLoadsAhead) {
+        while (i < numbers_.size() && requested_[std::size_t(numbers_[i])])
+            ++i;
+        if (i >= numbers_.size()) break;
+        startLoad(numbers_[i]);
     }
     setCurrentImage(imgCnt > 0 ? 1 : 0);
     checkCounter();
@@ -328,16 +323,7 @@ void popupGallery::setCurrentImage(int n) {
 }
 
 template <class Job, class Done> void popupGallery::runInBackground(Job job, Done done) {
-    GameContext& context = Globals::context();
-    if (context.background) {
-        context.background->run(std::move(job), std::move(done));
-        return;
-    }
-    // Without a worker the job runs now, and its result still arrives as a later event.
-    auto result = job();
-    context.scheduler->delay(0, [done = std::move(done), result = std::move(result)]() mutable {
-        done(std::move(result));
-    });
+    context_.background.run(std::move(job), std::move(done));
 }
 
 popupGallery::Probe popupGallery::probeOf(const std::string& text) {
@@ -451,9 +437,9 @@ void popupGallery::keepSpare(ui::BitmapPtr bitmap) {
 
 void popupGallery::decode(std::size_t index) {
     Slot& slot = slots_[index];
-    auto text = favourites_ ? favourites_->readText(slot.n) : std::nullopt;
-    platform::ImageCodec* codec = Globals::context().codec;
-    if (!text || !codec) {
+    auto text = favourites_->readText(slot.n);
+    platform::ImageCodec* codec = &context_.codec;
+    if (!text) {
         showUnreadable(slot);
         return;
     }
@@ -548,7 +534,7 @@ void popupGallery::checkCounter() {
     showWhatCanBeDone();
     txtCounter->setText(std::to_string(CURRENT_IMAGE) + " / " + std::to_string(imgArr.size()));
     const int key = keyShown();
-    btnEdit->setVisible(key > 0 && favourites() && favourites()->readLook(key));
+    btnEdit->setVisible(key > 0 && favourites().readLook(key));
     hideBusy();
 }
 
@@ -674,12 +660,9 @@ void popupGallery::btnMail_Click() {
 
 void popupGallery::shareAfterDelay(void (PhotoSharing::*way)()) {
     showBusy();
-    Globals::context().scheduler->delay(kShareDelayMs, [this, way, alive = alive_] {
+    context_.scheduler.delay(kShareDelayMs, [this, way, alive = alive_] {
         if (!*alive) return;
-        if (sharing_)
-            (sharing_.get()->*way)();
-        else
-            hideBusy();
+        (sharing_.get()->*way)();
     });
 }
 
@@ -693,8 +676,8 @@ void popupGallery::btnDelete_Click() {
 void popupGallery::btnEdit_Click() {
     Globals::playEffect(Globals::SND_SELECT);
     const int key = keyShown();
-    if (key <= 0 || !favourites()) return;
-    if (auto look = favourites()->readLook(key); look && on_edit) on_edit(*look);
+    if (key <= 0) return;
+    if (auto look = favourites().readLook(key); look && on_edit) on_edit(*look);
 }
 
 int popupGallery::keyShown() const {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class PhotoSharing;
+struct GameContext;
 class popupDeleteFavourite;
 class popupDeleteRefused;
 class popupParentalGate;
@@ -33,7 +34,7 @@ class popupParentalGate;
 // reaches the strip on the UI thread, so no frame waits for a photo.
 class popupGallery : public ui::Group {
   public:
-    popupGallery(float width, float height);
+    popupGallery(GameContext& context, float width, float height);
     ~popupGallery() override;
 
     // Lays the gallery out from its size and loads the favourites not yet loaded.
@@ -68,7 +69,7 @@ class popupGallery : public ui::Group {
     void deleteRefusedBy(Favourites::RemoveResult result);
 
     // The favourites store, or null when the game runs without a store.
-    Favourites* favourites() const { return favourites_.get(); }
+    Favourites& favourites() const { return *favourites_; }
     // A load of a favourite is under way.
     bool loading() const { return !inFlight_.empty(); }
     // How many pictures of the strip hold decoded pixels or are being decoded.
@@ -191,6 +192,7 @@ class popupGallery : public ui::Group {
     void hideBusy();
     template <class Job, class Done> void runInBackground(Job job, Done done);
 
+    GameContext& context_;
     std::unique_ptr<Favourites> favourites_;
     std::unique_ptr<PhotoSharing> sharing_;
     ui::BusyIndicator* busy_ = nullptr;

@@ -51,7 +51,8 @@ std::string popupPhotoPanel::dateFileName(std::chrono::sys_seconds t) {
     return PhotoSharing::dateFileName(t);
 }
 
-popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPanel") {
+popupPhotoPanel::popupPhotoPanel(GameContext& context, float width, float height)
+    : ui::Group("photoPanel"), Uploader(context.http), context_(context) {
     setSize(width, height);
     setVisible(false);
     const float s = ScreenLayout::uiScale(width, height);
@@ -93,35 +94,30 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     auto* dim = LoaderBar->add<ui::Image>(
         "loaderDim", std::make_shared<ui::Bitmap>(1, 1, ui::Bitmap::Kind::Transparent, 0x60000000));
     dim->setSize(width, height);
-    loaderSpinner = LoaderBar->add<ui::BusyIndicator>(*Globals::context().scheduler,
-                                                      "loaderSpinner", 48 * s, 0xffffff);
+    loaderSpinner =
+        LoaderBar->add<ui::BusyIndicator>(context.scheduler, "loaderSpinner", 48 * s, 0xffffff);
     loaderSpinner->setPosition(std::round((width - 48 * s) / 2), std::round((height - 48 * s) / 2));
 
     imageSavedMess = add<popupImageSaved>(width, height);
 
-    auto& context = Globals::context();
     gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
-    Uploader = context.http;
-    if (Uploader && context.system) {
-        // The panel's picture is the last photo, encoded anew by each way that sends it.
-        auto photoJpeg = [this] {
-            const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-            auto* codec = Globals::context().codec;
-            auto jpeg = photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
-            return jpeg.empty() || photoDescription.empty()
-                       ? jpeg
-                       : PhotoMetadata::describe(jpeg, photoDescription);
-        };
-        sharing_ = std::make_unique<PhotoSharing>(
-            PhotoSharing::Owner{*Uploader,
-                                fileFacebook,
-                                fileEmail,
-                                photoJpeg,
-                                [this] { LoaderBar->setVisible(false); },
-                                {},
-                                [this] { return photoDescription; }},
-            *context.system);
-    }
+    // The panel's picture is the last photo, encoded anew by each way that sends it.
+    auto photoJpeg = [this] {
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        auto jpeg = photo ? context_.codec.encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
+        return jpeg.empty() || photoDescription.empty()
+                   ? jpeg
+                   : PhotoMetadata::describe(jpeg, photoDescription);
+    };
+    sharing_ =
+        std::make_unique<PhotoSharing>(PhotoSharing::Owner{Uploader,
+                                                           fileFacebook,
+                                                           fileEmail,
+                                                           photoJpeg,
+                                                           [this] { LoaderBar->setVisible(false); },
+                                                           {},
+                                                           [this] { return photoDescription; }},
+                                       context.system);
 
     init();
 }
@@ -230,14 +226,7 @@ void popupPhotoPanel::btnMail_Click() {
 void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
     Globals::playEffect(Globals::SND_SELECT);
     // Nothing leaves the game before an adult has answered; the second's wait starts after.
-    gate->guard([this, way] {
-        runDelayed([this, way] {
-            if (sharing_)
-                (sharing_.get()->*way)();
-            else
-                LoaderBar->setVisible(false);
-        });
-    });
+    gate->guard([this, way] { runDelayed([this, way] { (sharing_.get()->*way)(); }); });
 }
 
 void popupPhotoPanel::btnFavorite_Click() {
@@ -258,23 +247,21 @@ void popupPhotoPanel::finishPendingSaves() {
 ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
     LoaderBar->setVisible(true);
     std::erase_if(pending_, [](const ui::DelayHandle& h) { return !h.pending(); });
-    pending_.push_back(Globals::context().scheduler->delay(kActionDelayMs, std::move(action)));
+    pending_.push_back(context_.scheduler.delay(kActionDelayMs, std::move(action)));
     return pending_.back();
 }
 
 void popupPhotoPanel::saveToFavourites() {
     auto outcome = popupImageSaved::Outcome::Saved;
     if (fileFav.empty()) {
-        auto& context = Globals::context();
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
         auto result = Favourites::AddResult::CannotWrite;
-        if (photo && Globals::SHA_OBJ && context.codec)
-            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec, photoLook, photoDescription);
+        if (photo)
+            result =
+                Favourites(context_.store).add(*photo, context_.codec, photoLook, photoDescription);
         if (result == Favourites::AddResult::Stored) {
             // The name only marks that this photo is kept; it is stored nowhere.
-            fileFav = dateFileName(context.system ? context.system->localNow()
-                                                  : std::chrono::floor<std::chrono::seconds>(
-                                                        std::chrono::system_clock::now()));
+            fileFav = dateFileName(context_.system.localNow());
         } else {
             // Left empty, so that the next press tries again.
             switch (result) {

@@ -21,11 +21,13 @@
 // The panel the finish screen opens after each photo: the photo in its frame, close, and a
 // row of Facebook, mail and favourite. Each action waits a second behind the busy indicator
 // before it runs, and each runs once per photo: the remembered names say what was done.
+struct GameContext;
+
 class popupPhotoPanel : public ui::Group {
   public:
     static constexpr double kActionDelayMs = 1000;
 
-    popupPhotoPanel(float width, float height);
+    popupPhotoPanel(GameContext& context, float width, float height);
     ~popupPhotoPanel() override;
 
     // Lays the panel out from its size and shows the current photo (Globals::SNAPPHOTO),
@@ -69,7 +71,7 @@ class popupPhotoPanel : public ui::Group {
     // What the current photo shows, in one sentence, written into every file made of it.
     std::string photoDescription;
     // The one HTTP client of all the panel's uploads.
-    platform::HttpClient* Uploader = nullptr;
+    platform::HttpClient& Uploader;
 
     ui::Image* backdrop = nullptr;
     ui::Image* frame = nullptr;
@@ -102,6 +104,8 @@ class popupPhotoPanel : public ui::Group {
     void placePhoto();
     // The sound at once, then one way of sharing a second later behind the busy indicator.
     void runSharing(void (PhotoSharing::*way)());
+
+    GameContext& context_;
 
     // The photo's copy at the size it is shown, and the photo it was made from.
     struct Fitted {

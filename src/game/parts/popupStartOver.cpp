@@ -1,16 +1,16 @@
 #include "parts/popupStartOver.h"
 
 #include "GameContext.h"
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "parts/popupText.h"
 #include "platform/Audio.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
 
-popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, float height)
+popupStartOver::popupStartOver(MainView& main, GameContext& context, popupText& editor, float width,
+                               float height)
     : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"),
-      main_(main), editor_(editor) {}
+      main_(main), context_(context), editor_(editor) {}
 
 void popupStartOver::confirmed() {
     // The slide home shows the finish screen as the player left it: its picture is taken
@@ -32,8 +32,8 @@ void popupStartOver::confirmed() {
         main_.cat->displayText->setVisible(false);
     });
     if (Globals::SOUND_PLAYING) {
-        if (auto* audio = Globals::context().audio) audio->stop(Globals::SND_CHANNEL);
-        main_.app().checkMusicSound();
+        context_.audio.stop(Globals::SND_CHANNEL);
+        if (on_music_start) on_music_start();
     }
     main_.goToPage(0, MainView::Direction::Backward);
 }

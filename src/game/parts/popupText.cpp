@@ -49,7 +49,8 @@ ui::BitmapPtr plainColour(uint32_t argb) {
 
 } // namespace
 
-popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText"), cat_(cat) {
+popupText::popupText(Cat& cat, GameContext& context, float width, float height)
+    : ui::Group("popupText"), cat_(cat), context_(context) {
     setSize(width, height);
     setVisible(false);
     const float s = ScreenLayout::uiScale(width, height);
@@ -190,29 +191,10 @@ void popupText::init() {
 
 void popupText::takeChartCopy() {
     const int w = int(spectrum->width()), h = int(spectrum->height());
-    auto& context = Globals::context();
     const ui::Transform own{0, 0, spectrum->scaleX(), spectrum->scaleY()};
-    if (context.stage && context.renderer)
-        // One pixel per logical unit: the finger reads the colour under it by whole units.
-        chartCopy_ = context.stage->snapshot(*context.renderer, *spectrum, w, h,
-                                             ui::Bitmap::Kind::Opaque, own, 1);
-    if (chartCopy_) return;
-    // Without a renderer the chart is laid over white by hand: the same picture at scale 1.
-    chartCopy_ = std::make_shared<ui::Bitmap>(std::max(w, 1), std::max(h, 1),
-                                              ui::Bitmap::Kind::Opaque, 0xffffffff);
-    if (const auto& chart = spectrum->bitmap()) {
-        for (int y = 0; y < std::min(h, chart->height()); ++y) {
-            for (int x = 0; x < std::min(w, chart->width()); ++x) {
-                const uint32_t p = chart->getPixel32(x, y), a = p >> 24;
-                uint32_t out = 0xff000000;
-                for (int shift : {16, 8, 0}) {
-                    const uint32_t c = (p >> shift) & 0xff;
-                    out |= ((c * a + 255 * (255 - a) + 127) / 255) << shift;
-                }
-                chartCopy_->setPixel32(x, y, out);
-            }
-        }
-    }
+    // One pixel per logical unit: the finger reads the colour under it by whole units.
+    chartCopy_ = context_.stage.snapshot(context_.renderer, *spectrum, w, h,
+                                         ui::Bitmap::Kind::Opaque, own, 1);
 }
 
 std::string popupText::hexOf(uint32_t rgb) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Cat;
+struct GameContext;
 
 // The editor of the cat's speech bubble: the text, its font (three choices), its colour
 // (picked from a chart) and the bubble's shape (four choices). Font, colour and shape take
@@ -37,7 +38,7 @@ class popupText : public ui::Group {
     static constexpr std::array<BubbleChoice, 4> kBubbles = {
         {{"bubble1", 285, 30}, {"bubble2", 275, 22}, {"bubble3", 275, 22}, {"bubble4", 245, 7}}};
 
-    popupText(Cat& cat, float width, float height);
+    popupText(Cat& cat, GameContext& context, float width, float height);
     ~popupText() override;
 
     // The editor's defaults: the field shows the bubble's text, the first font and the first
@@ -84,6 +85,7 @@ class popupText : public ui::Group {
     void fitTextInBubble();
 
     Cat& cat_;
+    GameContext& context_;
     std::optional<std::string> hexColor_;
     ui::BitmapPtr chartCopy_;
     bool listening_ = false;

@@ -36,9 +36,9 @@ bool CategoryScreen::CategoryButton::isOn() const {
     return button->bitmap() == on.bitmap;
 }
 
-CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, float height,
-                               std::vector<Category> categories)
-    : ArrowScreen(std::move(id), main, width, height) {
+CategoryScreen::CategoryScreen(std::string id, MainView& main, GameContext& context, float width,
+                               float height, std::vector<Category> categories)
+    : ArrowScreen(std::move(id), main, width, height), scheduler_(context.scheduler) {
     const float s = ScreenLayout::uiScale(width, height);
     const float m = ScreenLayout::kMargin * s;
     // The column and the panel stand between the top margin and the Previous arrow, with a
@@ -138,7 +138,7 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
 void CategoryScreen::pressCategory(std::size_t i) {
     longPressed_ = false;
     longPress_.cancel();
-    longPress_ = Globals::context().scheduler->delay(kLongPressMs, [this, i] {
+    longPress_ = scheduler_.delay(kLongPressMs, [this, i] {
         longPressed_ = true;
         toggleLock(i);
     });

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct GameContext;
+
 // What the two dressing screens share: six category buttons in a column at the left, each
 // showing its on or its off picture, and the category panel beside them with the list of the
 // open category. At most one button is on, and the panel shows exactly while one is. A press
@@ -89,7 +91,7 @@ class CategoryScreen : public ArrowScreen {
     ConfirmationPopup* resetCatMessage = nullptr;
 
   protected:
-    CategoryScreen(std::string id, MainView& main, float width, float height,
+    CategoryScreen(std::string id, MainView& main, GameContext& context, float width, float height,
                    std::vector<Category> categories);
 
     // Puts the pop-up over the screen; called once by the screen's own constructor.
@@ -106,6 +108,7 @@ class CategoryScreen : public ArrowScreen {
     void showList(PanelList list);
     void pressCategory(std::size_t i);
 
+    ui::Scheduler& scheduler_;
     // The pending lock of the button held down, and whether the press that is ending locked
     // or unlocked, so its release opens no panel.
     ui::DelayHandle longPress_;

@@ -1,6 +1,5 @@
 #include "views/Home.h"
 
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
 #include "classes/LookText.h"
@@ -28,7 +27,8 @@ constexpr float kTallestShare = 0.6f;
 
 } // namespace
 
-Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_(main) {
+Home::Home(MainView& main, GameContext& context, float width, float height)
+    : ui::Group("home"), main_(main) {
     setSize(width, height);
 
     auto bg = Images::picture("start_page_bg");
@@ -83,7 +83,7 @@ Home::Home(MainView& main, float width, float height) : ui::Group("home"), main_
 
     // Made last so it lies above the buttons; it starts loading the favourites now, so they
     // are ready by the time the player first opens it.
-    photoGallery = add<popupGallery>(width, height);
+    photoGallery = add<popupGallery>(context, width, height);
     photoGallery->on_edit = [this](const std::string& look) { editFavourite(look); };
 }
 
@@ -121,5 +121,5 @@ void Home::editFavourite(const std::string& lookText) {
 
 void Home::btnMoregames_Click() {
     Globals::playEffect(Globals::SND_SELECT);
-    main_.app().showMoreGames();
+    if (on_more_games) on_more_games();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/Group.h"
@@ -9,12 +10,13 @@
 #include "views/RegionPicture.h"
 
 class MainView;
+struct GameContext;
 class popupGallery;
 
 // The first screen: the start pictures and the Start, Gallery and More games buttons.
 class Home : public ui::Group {
   public:
-    Home(MainView& main, float width, float height);
+    Home(MainView& main, GameContext& context, float width, float height);
 
     void btnStart_Click();
     void btnGallery_Click();
@@ -31,6 +33,8 @@ class Home : public ui::Group {
     ui::PressableImage* btnMoregames = nullptr;
     // The favourites gallery, over everything else on this screen until it is closed.
     popupGallery* photoGallery = nullptr;
+    // More games was pressed: the application puts its page on top.
+    std::function<void()> on_more_games;
 
     RegionPicture imgStart{"btnStart"};
     RegionPicture imgGallery{"btnGallery"};

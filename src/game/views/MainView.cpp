@@ -20,18 +20,18 @@ const ui::PowerEase kSlideEase{2, ui::EaseMode::InOut};
 
 } // namespace
 
-MainView::MainView(Mimblet_iOS_opt& app, float width, float height)
-    : ui::Group("main"), timer(*Globals::context().scheduler, 1000, 0), app_(app),
-      slideL_(*Globals::context().scheduler), slideR_(*Globals::context().scheduler) {
+MainView::MainView(GameContext& context, float width, float height)
+    : ui::Group("main"), timer(context.scheduler, 1000, 0), context_(context),
+      slideL_(context.scheduler), slideR_(context.scheduler) {
     setSize(width, height);
     // The screens hold only their own controls, which lie over the cat behind them. The
     // finish screen lies above the sound buttons, so that its full-screen pop-ups cover them.
     cat = add<Cat>(width, height);
-    home = add<Home>(*this, width, height);
-    page1 = add<Page1>(*this, width, height);
-    page2 = add<Page2>(*this, width, height);
-    musicBtns = add<MusicButtons>(*this, width, height);
-    page3 = add<Page3>(*this, width, height);
+    home = add<Home>(*this, context, width, height);
+    page1 = add<Page1>(*this, context, width, height);
+    page2 = add<Page2>(*this, context, width, height);
+    musicBtns = add<MusicButtons>(*this, context, width, height);
+    page3 = add<Page3>(*this, context, width, height);
     showScreen(0);
 
     slideL_.ease = kSlideEase;
@@ -81,7 +81,7 @@ void MainView::showScreen(int n) {
 void MainView::keepOutgoingPicture(Direction direction) {
     ui::Image* outgoing = direction == Direction::Forward ? imgSnapL_ : imgSnapR_;
     if (!outgoing) return;
-    Globals::snapShoot(*this, *outgoing);
+    Globals::snapShoot(context_, *this, *outgoing);
     keptOutgoing_ = direction;
 }
 
@@ -98,7 +98,7 @@ void MainView::goToPage(int n, Direction direction) {
     ui::Image* incoming = forward ? imgSnapR_ : imgSnapL_;
     const std::optional<Direction> kept = std::exchange(keptOutgoing_, std::nullopt);
     if (outgoing) {
-        if (kept != direction) Globals::snapShoot(*this, *outgoing);
+        if (kept != direction) Globals::snapShoot(context_, *this, *outgoing);
         outgoing->setX(0);
         outgoing->setVisible(true);
     }
@@ -107,7 +107,7 @@ void MainView::goToPage(int n, Direction direction) {
     checkPage();
 
     if (incoming) {
-        Globals::snapShoot(*this, *incoming);
+        Globals::snapShoot(context_, *this, *incoming);
         incoming->setX(forward ? w : -w);
         incoming->setVisible(true);
     }

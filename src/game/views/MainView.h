@@ -9,7 +9,7 @@
 
 class Cat;
 class Home;
-class Mimblet_iOS_opt;
+struct GameContext;
 class MusicButtons;
 class Page1;
 class Page2;
@@ -23,7 +23,7 @@ class MainView : public ui::Group {
     enum class Direction { Forward, Backward };
     static constexpr double kSlideMs = 600;
 
-    MainView(Mimblet_iOS_opt& app, float width, float height);
+    MainView(GameContext& context, float width, float height);
     ~MainView() override;
 
     // The two pictures of the slide; they lie above the main view, in the application.
@@ -40,8 +40,6 @@ class MainView : public ui::Group {
     // the player left rather than the change.
     void keepOutgoingPicture(Direction direction);
 
-    Mimblet_iOS_opt& app() { return app_; }
-
     Cat* cat = nullptr;
     Home* home = nullptr;
     Page1* page1 = nullptr;
@@ -53,7 +51,7 @@ class MainView : public ui::Group {
   private:
     void showScreen(int n);
 
-    Mimblet_iOS_opt& app_;
+    GameContext& context_;
     ui::Image* imgSnapL_ = nullptr;
     ui::Image* imgSnapR_ = nullptr;
     ui::Tween slideL_;

@@ -1,7 +1,6 @@
 #include "views/MusicButtons.h"
 
 #include "GameContext.h"
-#include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
@@ -16,19 +15,11 @@ void show(ui::PressableImage& button, const RegionPicture& picture, const char* 
     button.setBitmap(picture.bitmap, name);
 }
 
-// The switch's setting is written and flushed before the flag changes, so the store
-// never lags behind what the player sees.
-void store(const char* key, bool on) {
-    if (auto* kv = Globals::SHA_OBJ) {
-        kv->set(key, on ? 1.0 : 0.0);
-        kv->flush();
-    }
-}
-
 } // namespace
 
-MusicButtons::MusicButtons(MainView& main, float screenWidth, float screenHeight)
-    : ui::VGroup("musicBtns"), main_(main) {
+MusicButtons::MusicButtons(MainView& main, GameContext& context, float screenWidth,
+                           float screenHeight)
+    : ui::VGroup("musicBtns"), main_(main), context_(context) {
     float s = ScreenLayout::uiScale(screenWidth, screenHeight);
     setScale(s, s);
     setGap(8);
@@ -62,6 +53,11 @@ void MusicButtons::init() {
         show(*btnMusic, imgMusicOff, "imgMusicOff");
 }
 
+void MusicButtons::store(const char* key, bool on) {
+    context_.store.set(key, on ? 1.0 : 0.0);
+    context_.store.flush();
+}
+
 void MusicButtons::btnFx_Click() {
     if (Globals::FX_PLAYING) {
         store("GameSoundFx", false);
@@ -78,15 +74,14 @@ void MusicButtons::btnMusic_Click() {
     if (Globals::SOUND_PLAYING) {
         store("GameSound", false);
         Globals::SOUND_PLAYING = false;
-        auto* audio = Globals::context().audio;
-        if (audio && Globals::SND_CHANNEL != 0) audio->stop(Globals::SND_CHANNEL);
+        if (Globals::SND_CHANNEL != 0) context_.audio.stop(Globals::SND_CHANNEL);
         Globals::SND_CHANNEL = 0;
         show(*btnMusic, imgMusicOff, "imgMusicOff");
     } else {
         store("GameSound", true);
         Globals::SOUND_PLAYING = true;
         // Always from the beginning of the loop: the music is never resumed.
-        main_.app().checkMusicSound();
+        if (on_music_start) on_music_start();
         show(*btnMusic, imgMusicOn, "imgMusicOn");
     }
 }

@@ -4,13 +4,16 @@
 #include "ui/PressableImage.h"
 #include "views/RegionPicture.h"
 
+#include <functional>
+
 class MainView;
+struct GameContext;
 
 // The effects switch, the music switch and the reset button, over the features,
 // accessories and finish screens. The flags in Globals are the truth; the pictures follow.
 class MusicButtons : public ui::VGroup {
   public:
-    MusicButtons(MainView& main, float screenWidth, float screenHeight);
+    MusicButtons(MainView& main, GameContext& context, float screenWidth, float screenHeight);
 
     // Shows the current flags on the two switches.
     void init();
@@ -22,6 +25,8 @@ class MusicButtons : public ui::VGroup {
     ui::PressableImage* btnFx = nullptr;
     ui::PressableImage* btnMusic = nullptr;
     ui::PressableImage* btnReset = nullptr;
+    // The music was switched on: the application starts its loop from the beginning.
+    std::function<void()> on_music_start;
 
     RegionPicture imgFxOn{"btnFxOn"};
     RegionPicture imgFxOff{"btnFxOff"};
@@ -33,5 +38,10 @@ class MusicButtons : public ui::VGroup {
     void onAddedToStage() override;
 
   private:
+    // The switch's setting is written and flushed before the flag changes, so the store
+    // never lags behind what the player sees.
+    void store(const char* key, bool on);
+
     MainView& main_;
+    GameContext& context_;
 };

@@ -26,8 +26,8 @@ std::vector<CategoryScreen::Category> featureCategories() {
 
 } // namespace
 
-Page1::Page1(MainView& main, float width, float height)
-    : CategoryScreen("page1", main, width, height, featureCategories()) {
+Page1::Page1(MainView& main, GameContext& context, float width, float height)
+    : CategoryScreen("page1", main, context, width, height, featureCategories()) {
     addArrows(
         Arrows::Both, [this] { btnPrevious_Click(); }, [this] { btnNext_Click(); });
     setResetMessage(std::make_unique<popupResetCat1>(

@@ -12,7 +12,7 @@
 // from its own category panel.
 class Page1 : public CategoryScreen {
   public:
-    Page1(MainView& main, float width, float height);
+    Page1(MainView& main, GameContext& context, float width, float height);
 
     void btnPnlCat_Click() { categoryButton_Click(0); }
     void btnPnlEars_Click() { categoryButton_Click(1); }

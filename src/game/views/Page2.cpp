@@ -27,8 +27,8 @@ std::vector<CategoryScreen::Category> accessoryCategories() {
 
 } // namespace
 
-Page2::Page2(MainView& main, float width, float height)
-    : CategoryScreen("page2", main, width, height, accessoryCategories()) {
+Page2::Page2(MainView& main, GameContext& context, float width, float height)
+    : CategoryScreen("page2", main, context, width, height, accessoryCategories()) {
     addArrows(
         Arrows::Both, [this] { btnPrevious_Click(); }, [this] { btnNext_Click(); });
     setResetMessage(std::make_unique<popupResetCat2>(

@@ -19,7 +19,7 @@ class Page2 : public CategoryScreen {
                            kTattooNarrowing = Cat::kTattooNarrowing;
     static constexpr float kSunglassesDx = Cat::kSunglassesDx, kSunglassesDy = Cat::kSunglassesDy;
 
-    Page2(MainView& main, float width, float height);
+    Page2(MainView& main, GameContext& context, float width, float height);
 
     void btnPnlHats_Click() { categoryButton_Click(0); }
     void btnPnlTattoos_Click() { categoryButton_Click(1); }

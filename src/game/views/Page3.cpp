@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-Page3::Page3(MainView& main, float width, float height)
-    : ArrowScreen("page3", main, width, height) {
+Page3::Page3(MainView& main, GameContext& context, float width, float height)
+    : ArrowScreen("page3", main, width, height), context_(context) {
     addArrows(Arrows::PreviousOnly, [this] { btnPrevious_Click(); });
     const float s = ScreenLayout::uiScale(width, height);
 
@@ -44,10 +44,11 @@ Page3::Page3(MainView& main, float width, float height)
     btnPnlPhoto->on_click = [this](ui::PointerEvent&) { btnPnlPhoto_Click(); };
     btnStartOver->on_click = [this](ui::PointerEvent&) { btnStartOver_Click(); };
 
-    popupText = add<class popupText>(*main.cat, width, height);
-    startOverMessage = addChildAt(std::make_unique<popupStartOver>(main, *popupText, width, height),
-                                  childIndex(popupText));
-    photoPanel = add<popupPhotoPanel>(width, height);
+    popupText = add<class popupText>(*main.cat, context, width, height);
+    startOverMessage =
+        addChildAt(std::make_unique<popupStartOver>(main, context, *popupText, width, height),
+                   childIndex(popupText));
+    photoPanel = add<popupPhotoPanel>(context, width, height);
 }
 
 void Page3::btnPnlText_Click() {
@@ -77,7 +78,7 @@ void Page3::btnStartOver_Click() {
 // for no gain anyone sees in a shared picture. Without the setting it keeps the logical size.
 float Page3::photoDensity(const GameContext& context) {
     const double cap = context.settings.photoScale > 0 ? context.settings.photoScale : 1;
-    return float(std::clamp(std::min(double(context.renderer->density()), cap), 1.0, 2.0));
+    return float(std::clamp(std::min(double(context.renderer.density()), cap), 1.0, 2.0));
 }
 
 void Page3::takePhoto() {
@@ -86,20 +87,17 @@ void Page3::takePhoto() {
     popupText->setVisible(false);
     photoPanel->setVisible(false);
 
-    auto& context = Globals::context();
-    if (context.stage && context.renderer) {
-        // Only the cat figure is drawn: its scene, the cat and the bubble when it shows.
-        Cat& cat = *main_.cat;
-        auto photo = context.stage->snapshot(*context.renderer, cat, int(context.stage->width()),
-                                             int(context.stage->height()), ui::Bitmap::Kind::Opaque,
-                                             ui::Transform{0, 0, cat.scaleX(), cat.scaleY()},
-                                             photoDensity(context));
-        if (photo) {
-            Globals::BMPDATAPHOTO = photo;
-            Globals::SNAPPHOTO = photo;
-            photoPanel->photoLook = LookText::write(cat.look());
-            photoPanel->photoDescription = PhotoDescription::sentence(PhotoDescription::of(cat));
-        }
+    // Only the cat figure is drawn: its scene, the cat and the bubble when it shows.
+    Cat& cat = *main_.cat;
+    ui::Stage& stage = context_.stage;
+    auto photo = stage.snapshot(
+        context_.renderer, cat, int(stage.width()), int(stage.height()), ui::Bitmap::Kind::Opaque,
+        ui::Transform{0, 0, cat.scaleX(), cat.scaleY()}, photoDensity(context_));
+    if (photo) {
+        Globals::BMPDATAPHOTO = photo;
+        Globals::SNAPPHOTO = photo;
+        photoPanel->photoLook = LookText::write(cat.look());
+        photoPanel->photoDescription = PhotoDescription::sentence(PhotoDescription::of(cat));
     }
     pageButtons->setVisible(true);
 }

@@ -20,7 +20,7 @@ class Page3 : public ArrowScreen {
     static constexpr float kPaddingLarge = 76;
     static constexpr float kLargeFromHeight = 600;
 
-    Page3(MainView& main, float width, float height);
+    Page3(MainView& main, GameContext& context, float width, float height);
 
     void btnPnlText_Click();
     void btnPnlPhoto_Click();
@@ -47,4 +47,7 @@ class Page3 : public ArrowScreen {
 
   protected:
     void onAddedToStage() override;
+
+  private:
+    GameContext& context_;
 };
