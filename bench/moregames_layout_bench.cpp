@@ -2,7 +2,7 @@
 // layout that places every game as a tile, against the 50 ms the page may take for tens of
 // thousands of games; and a tile's title label given an endless title.
 #include "GameContext.h"
-#include "MoreToviGames.h"
+#include "moregames/MoreToviGames.h"
 #include "platform/Xml.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"

@@ -6,6 +6,8 @@
 #include "GameContext.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
+#include "driver/Driver.h"
+#include "driver/StateJson.h"
 #include "parts/popupGallery.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
@@ -36,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Without a worker each step's result arrives at the clock's next turn.
         for (int i = 0; i < 16; ++i)
             scheduler.advance(0);
-        (void)gallery->describe().dump(-1, ' ', false,
-                                       nlohmann::ordered_json::error_handler_t::replace);
+        (void)Driver::reportLine(StateJson::gallery(gallery->describe()));
         stage.root().removeAllChildren();
     }
     Globals::SHA_OBJ = nullptr;
