@@ -12,14 +12,18 @@ nlohmann::json transformJson(const ui::ColorTransform& ct) {
 }
 
 nlohmann::json sizeJson(const ui::BitmapPtr& picture) {
-    return picture ? nlohmann::json{{"w", picture->width()}, {"h", picture->height()}} : nlohmann::json(nullptr);
+    return picture ? nlohmann::json{{"w", picture->width()}, {"h", picture->height()}}
+                   : nlohmann::json(nullptr);
 }
 
 const char* iconName(GameTile::IconState state) {
     switch (state) {
-    case GameTile::IconState::Loaded: return "loaded";
-    case GameTile::IconState::Failed: return "failed";
-    default: return "loading";
+    case GameTile::IconState::Loaded:
+        return "loaded";
+    case GameTile::IconState::Failed:
+        return "failed";
+    default:
+        return "loading";
     }
 }
 
@@ -50,16 +54,26 @@ nlohmann::json StateJson::globals() {
     g["DSPTEXT_STYLE"] = G::DSPTEXT_STYLE.get();
     g["DSPTEXT_COLOR"] = G::DSPTEXT_COLOR.get();
     g["DSPTEXT_FONTSIZE"] = G::DSPTEXT_FONTSIZE.get();
-    g["DSPTEXT_BUBBLE"] = G::DSPTEXT_BUBBLE.get() ? nlohmann::json(*G::DSPTEXT_BUBBLE.get()) : nlohmann::json(nullptr);
+    g["DSPTEXT_BUBBLE"] = G::DSPTEXT_BUBBLE.get() ? nlohmann::json(*G::DSPTEXT_BUBBLE.get())
+                                                  : nlohmann::json(nullptr);
     g["SHA_OBJ"] = G::SHA_OBJ != nullptr;
     // The collections by their sizes: their pictures are the manifest's.
     const std::pair<const char*, const ui::Observable<Collection>*> collections[] = {
-        {"EARS", &G::EARS},         {"MOUTHS", &G::MOUTHS},         {"MOUTHLINES", &G::MOUTHLINES},
-        {"EYES", &G::EYES},         {"CHESTS", &G::CHESTS},         {"TAILS", &G::TAILS},
-        {"HATS", &G::HATS},         {"TATTOOS", &G::TATTOOS},       {"COLLARS", &G::COLLARS},
-        {"SUNGLASSES", &G::SUNGLASSES}, {"SHOES", &G::SHOES}};
-    for (const auto& [name, items] : collections) g[name] = items->get().size();
-    for (const auto& [name, id] : G::soundIds()) g[name] = id;
+        {"EARS", &G::EARS},
+        {"MOUTHS", &G::MOUTHS},
+        {"MOUTHLINES", &G::MOUTHLINES},
+        {"EYES", &G::EYES},
+        {"CHESTS", &G::CHESTS},
+        {"TAILS", &G::TAILS},
+        {"HATS", &G::HATS},
+        {"TATTOOS", &G::TATTOOS},
+        {"COLLARS", &G::COLLARS},
+        {"SUNGLASSES", &G::SUNGLASSES},
+        {"SHOES", &G::SHOES}};
+    for (const auto& [name, items] : collections)
+        g[name] = items->get().size();
+    for (const auto& [name, id] : G::soundIds())
+        g[name] = id;
     return g;
 }
 
@@ -77,8 +91,13 @@ nlohmann::ordered_json StateJson::moreGames(const MoreToviGames::State& page) {
     s["scroll"] = page.scroll;
     auto tiles = nlohmann::ordered_json::array();
     for (const auto& t : page.tiles)
-        tiles.push_back({{"x", t.x}, {"y", t.y}, {"ax", t.ax}, {"ay", t.ay}, {"title", t.title},
-                         {"link", t.link}, {"icon", iconName(t.icon)}});
+        tiles.push_back({{"x", t.x},
+                         {"y", t.y},
+                         {"ax", t.ax},
+                         {"ay", t.ay},
+                         {"title", t.title},
+                         {"link", t.link},
+                         {"icon", iconName(t.icon)}});
     s["tiles"] = std::move(tiles);
     return s;
 }

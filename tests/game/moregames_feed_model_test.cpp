@@ -15,7 +15,8 @@ std::vector<std::string> summary(const GamesFeed& feed) {
     std::vector<std::string> out;
     for (const auto& group : feed.groups) {
         std::string line = group.title + ":";
-        for (const auto& game : group.games) line += " " + game.title;
+        for (const auto& game : group.games)
+            line += " " + game.title;
         out.push_back(line);
     }
     return out;
@@ -36,47 +37,68 @@ struct FeedCase {
 };
 
 // Failures name the case, not its bytes.
-void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<FeedCase> kFeedCases = {
-    {"TheDeviceLanguageWhenTheFeedHasIt", "fr",
+    {"TheDeviceLanguageWhenTheFeedHasIt",
+     "fr",
      R"(<F><Language Locale="en"><Group Title="Puzzles"><Game id="a" Title="a"/></Group></Language>
         <Language Locale="fr"><Group Title="Jeux"><Game id="b" Title="b"/></Group></Language></F>)",
-     "fr", {"Jeux: b"}},
-    {"EnglishWhenTheDeviceLanguageIsMissing", "de",
+     "fr",
+     {"Jeux: b"}},
+    {"EnglishWhenTheDeviceLanguageIsMissing",
+     "de",
      R"(<F><Language Locale="fr"><Group Title="Jeux"><Game Title="b"/></Group></Language>
         <Language Locale="en"><Group Title="Puzzles"><Game Title="a"/></Group></Language></F>)",
-     "en", {"Puzzles: a"}},
-    {"ALocaleInOtherLetterCaseIsAnotherLanguage", "fr",
+     "en",
+     {"Puzzles: a"}},
+    {"ALocaleInOtherLetterCaseIsAnotherLanguage",
+     "fr",
      R"(<F><Language Locale="FR"><Group Title="Jeux"><Game Title="b"/></Group></Language>
         <Language Locale="en"><Group Title="Puzzles"><Game Title="a"/></Group></Language></F>)",
-     "en", {"Puzzles: a"}},
-    {"NoEnglishEitherGivesNoGroups", "de",
-     R"(<F><Language Locale="fr"><Group Title="Jeux"><Game Title="b"/></Group></Language></F>)", "en", {}},
-    {"TheRunningGameIsLeftOutAndAGameWithoutAnIdIsKept", "en",
+     "en",
+     {"Puzzles: a"}},
+    {"NoEnglishEitherGivesNoGroups",
+     "de",
+     R"(<F><Language Locale="fr"><Group Title="Jeux"><Game Title="b"/></Group></Language></F>)",
+     "en",
+     {}},
+    {"TheRunningGameIsLeftOutAndAGameWithoutAnIdIsKept",
+     "en",
      R"(<F><Language Locale="en"><Group Title="Puzzles">
         <Game id="a" Title="a"/><Game id="mimblet" Title="ours"/><Game Title="mimblet"/><Game id="Mimblet" Title="c"/>
         </Group></Language></F>)",
-     "en", {"Puzzles: a mimblet c"}},
+     "en",
+     {"Puzzles: a mimblet c"}},
     // The group keeps its place, so the page's background and title numbering stay the
     // feed's, though it makes no page.
-    {"AGroupOfOnlyTheRunningGameStaysAsAnEmptyGroup", "en",
+    {"AGroupOfOnlyTheRunningGameStaysAsAnEmptyGroup",
+     "en",
      R"(<F><Language Locale="en"><Group Title="Ours"><Game id="mimblet" Title="x"/></Group>
         <Group Title="Pets"><Game Title="p"/></Group></Language></F>)",
-     "en", {"Ours:", "Pets: p"}},
-    {"OnlyTheFirstBlockOfARepeatedLanguageIsRead", "en",
+     "en",
+     {"Ours:", "Pets: p"}},
+    {"OnlyTheFirstBlockOfARepeatedLanguageIsRead",
+     "en",
      R"(<F><Language Locale="en"><Group Title="Puzzles"><Game Title="a"/></Group></Language>
         <Language Locale="en"><Group Title="Cars"><Game Title="d"/></Group></Language></F>)",
-     "en", {"Puzzles: a"}},
-    {"OtherElementsAreIgnoredWhereverTheyStand", "en",
+     "en",
+     {"Puzzles: a"}},
+    {"OtherElementsAreIgnoredWhereverTheyStand",
+     "en",
      R"(<F><Group Title="Stray"><Game Title="s"/></Group>
         <Language Locale="en"><Note/><Group Title="Puzzles"><Game Title="a"/><Icon/><Game Title="b"/></Group>
         <Game Title="loose"/></Language></F>)",
-     "en", {"Puzzles: a b"}},
-    {"GroupsAndGamesKeepDocumentOrder", "en",
+     "en",
+     {"Puzzles: a b"}},
+    {"GroupsAndGamesKeepDocumentOrder",
+     "en",
      R"(<F><Language Locale="en"><Group Title="Z"><Game Title="z2"/><Game Title="z1"/></Group>
         <Group Title="A"><Game Title="a1"/></Group></Language></F>)",
-     "en", {"Z: z2 z1", "A: a1"}},
+     "en",
+     {"Z: z2 z1", "A: a1"}},
 };
 
 class MoreGamesFeedModel : public ::testing::TestWithParam<FeedCase> {};
@@ -119,13 +141,16 @@ TEST(MoreGamesFeedModelGames, AGameCarriesItsAddressesAsTheyStandAndMissingOnesE
 TEST(MoreGamesFeedModelGames, TitlesAreCutToTheCapOnACharacterBoundary) {
     for (const std::string letter : {"W", "\xc3\xa9", "\xe2\x98\xba"}) {
         std::string capped, longer;
-        for (std::size_t i = 0; i < GamesFeed::kTitleChars; ++i) capped += letter;
+        for (std::size_t i = 0; i < GamesFeed::kTitleChars; ++i)
+            capped += letter;
         longer = capped + letter + letter;
-        const GamesFeed feed = readText("<F><Language Locale=\"en\"><Group Title=\"" + longer + "\"><Game Title=\"" +
-                                            longer + "\"/><Game Title=\"" + capped + "\"/></Group></Language></F>",
-                                        "en");
+        const GamesFeed feed =
+            readText("<F><Language Locale=\"en\"><Group Title=\"" + longer + "\"><Game Title=\"" +
+                         longer + "\"/><Game Title=\"" + capped + "\"/></Group></Language></F>",
+                     "en");
         ASSERT_EQ(feed.groups.size(), 1u);
-        EXPECT_TRUE(feed.groups[0].title == capped) << letter << ": " << feed.groups[0].title.size() << " bytes";
+        EXPECT_TRUE(feed.groups[0].title == capped)
+            << letter << ": " << feed.groups[0].title.size() << " bytes";
         EXPECT_TRUE(feed.groups[0].games.at(0).title == capped) << letter;
         EXPECT_TRUE(feed.groups[0].games.at(1).title == capped) << letter;
     }

@@ -18,7 +18,8 @@ GamesFeed feedOf(const std::vector<int>& counts) {
     GamesFeed feed{"en", {}};
     for (std::size_t g = 0; g < counts.size(); ++g) {
         auto& group = feed.groups.emplace_back(GamesFeed::Group{"g" + std::to_string(g), {}});
-        for (int n = 0; n < counts[g]; ++n) group.games.push_back({"t" + std::to_string(n), "", ""});
+        for (int n = 0; n < counts[g]; ++n)
+            group.games.push_back({"t" + std::to_string(n), "", ""});
     }
     return feed;
 }
@@ -37,7 +38,9 @@ struct PagesCase {
 };
 
 // Failures name the case, not its bytes.
-void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PagesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<PagesCase> kPagesCases = {
     {"NoGamesNoPages", {}, {}, {}, {}},
@@ -48,8 +51,15 @@ const std::vector<PagesCase> kPagesCases = {
      {0}},
     {"ANinthGameStartsASecondPageOfTheSameGroup",
      {9},
-     {{14, 14, 1}, {143, 14, 1}, {272, 14, 1}, {401, 14, 1},
-      {14, 164, 1}, {143, 164, 1}, {272, 164, 1}, {401, 164, 1}, {548, 14, 2}},
+     {{14, 14, 1},
+      {143, 14, 1},
+      {272, 14, 1},
+      {401, 14, 1},
+      {14, 164, 1},
+      {143, 164, 1},
+      {272, 164, 1},
+      {401, 164, 1},
+      {548, 14, 2}},
      {0, 0},
      {0, 8}},
     {"EveryGroupStartsOnANewPage",
@@ -60,10 +70,20 @@ const std::vector<PagesCase> kPagesCases = {
     // A group that ended on its second row: the next one starts at the top left again.
     {"AfterASecondRowTheNextGroupStartsAtTheTop",
      {6, 1},
-     {{14, 14, 1}, {143, 14, 1}, {272, 14, 1}, {401, 14, 1}, {14, 164, 1}, {143, 164, 1}, {548, 14, 2}},
+     {{14, 14, 1},
+      {143, 14, 1},
+      {272, 14, 1},
+      {401, 14, 1},
+      {14, 164, 1},
+      {143, 164, 1},
+      {548, 14, 2}},
      {0, 1},
      {0, 6}},
-    {"AnEmptyFirstGroupMakesNoPageAndTheNextStartsAtZero", {0, 2}, {{14, 14, 1}, {143, 14, 1}}, {1}, {0}},
+    {"AnEmptyFirstGroupMakesNoPageAndTheNextStartsAtZero",
+     {0, 2},
+     {{14, 14, 1}, {143, 14, 1}},
+     {1},
+     {0}},
     {"AnEmptyGroupBetweenTwoLeavesNoGap", {1, 0, 1}, {{14, 14, 1}, {548, 14, 2}}, {0, 2}, {0, 1}},
 };
 
@@ -121,7 +141,8 @@ TEST(MoreGamesPagesRule, EveryTileFollowsThePageRowAndColumnRule) {
         EXPECT_EQ(begin, next) << "page " << p;
         EXPECT_GT(end, begin) << "page " << p;
         EXPECT_LE(end - begin, 8u) << "page " << p;
-        for (std::size_t t = begin; t < end; ++t) EXPECT_EQ(pages.tiles[t].page, p);
+        for (std::size_t t = begin; t < end; ++t)
+            EXPECT_EQ(pages.tiles[t].page, p);
         next = end;
     }
     EXPECT_EQ(next, pages.tiles.size());
@@ -129,7 +150,8 @@ TEST(MoreGamesPagesRule, EveryTileFollowsThePageRowAndColumnRule) {
 
 TEST(MoreGamesPagesRule, TheFiveBackgroundsTakeTurnsByGroup) {
     const int expected[] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1};
-    for (int g = 0; g < 11; ++g) EXPECT_EQ(Layout::background(g), expected[g]) << "group " << g;
+    for (int g = 0; g < 11; ++g)
+        EXPECT_EQ(Layout::background(g), expected[g]) << "group " << g;
 }
 
 // The reference screen, piece by piece.
@@ -152,7 +174,9 @@ struct ScreenCase {
 };
 
 // Failures name the case, not its bytes.
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MoreGamesFrameOn : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -181,7 +205,8 @@ TEST_P(MoreGamesFrameOn, ThePiecesKeepTheirPlacesOnEveryScreen) {
     EXPECT_EQ(v.x - (f.left.x + f.left.w), f.right.x - (v.x + v.w));
     EXPECT_GE(f.left.x, 0);
     EXPECT_LE(f.right.x + f.right.w, c.w);
-    for (const ui::Rect& arrow : {f.left, f.right}) EXPECT_EQ(arrow.y + arrow.h / 2, v.y + v.h / 2);
+    for (const ui::Rect& arrow : {f.left, f.right})
+        EXPECT_EQ(arrow.y + arrow.h / 2, v.y + v.h / 2);
 
     EXPECT_EQ(f.close.x + 40 + 12, c.w);
     EXPECT_EQ(f.close.y, 12);
@@ -196,8 +221,10 @@ TEST_P(MoreGamesFrameOn, ThePiecesKeepTheirPlacesOnEveryScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MoreGamesFrameOn,
-                         ::testing::Values(ScreenCase{"Reference", 800, 480}, ScreenCase{"Wide", 854, 480},
-                                           ScreenCase{"Tablet", 1024, 768}, ScreenCase{"Hd", 1280, 720},
+                         ::testing::Values(ScreenCase{"Reference", 800, 480},
+                                           ScreenCase{"Wide", 854, 480},
+                                           ScreenCase{"Tablet", 1024, 768},
+                                           ScreenCase{"Hd", 1280, 720},
                                            ScreenCase{"LargeTablet", 1366, 1024},
                                            ScreenCase{"ShorterThanThePage", 800, 360}),
                          [](const auto& param) { return std::string(param.param.name); });
@@ -211,7 +238,8 @@ TEST(MoreGamesDots, TheRowIsCentredOrFollowsTheLitDot) {
         int pages, lit;
         float x;
     } cases[] = {
-        {0, 1, 400}, {1, 1, 396}, {3, 2, 381}, {36, 36, 134}, {37, 1, 396}, {37, 37, -144}, {200, 100, -1089},
+        {0, 1, 400},  {1, 1, 396},    {3, 2, 381},       {36, 36, 134},
+        {37, 1, 396}, {37, 37, -144}, {200, 100, -1089},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + " pages, page " + std::to_string(c.lit) + " lit");
@@ -239,8 +267,8 @@ TEST(MoreGamesBackground, CoversTheScreenKeepingItsProportions) {
         {0, 0, 1024, 768, {0, 0, 1024, 768}}, // a picture not there yet fills the screen
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " on " + std::to_string(c.w) + "x" +
-                     std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " on " +
+                     std::to_string(c.w) + "x" + std::to_string(c.h));
         const ui::Rect r = Layout::cover(c.pw, c.ph, c.w, c.h);
         EXPECT_EQ(r, c.expected);
         EXPECT_LE(r.x, 0);

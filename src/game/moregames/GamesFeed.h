@@ -12,7 +12,7 @@
 // XML alone, so every rule of the feed (the language, the running game left out, the caps)
 // can be tried without a page or a network.
 class GamesFeed {
-public:
+  public:
     // A title (a game's or a group's) longer than this many characters is cut to it. A tile
     // shows two lines of about fourteen characters and the page title one line, and store
     // listings cap a game's name at a few dozen characters, so no real title comes near it;

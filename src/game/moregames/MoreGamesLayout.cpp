@@ -50,8 +50,8 @@ MoreGamesLayout::Pages MoreGamesLayout::pages(const GamesFeed& feed) {
                 out.groupOfPage.push_back(int(g));
                 out.firstTile.push_back(out.tiles.size());
             }
-            out.tiles.push_back({g, n, kTileMargin + pageX + kColumnStep * float(col), kTileMargin + rowY,
-                                 out.count()});
+            out.tiles.push_back({g, n, kTileMargin + pageX + kColumnStep * float(col),
+                                 kTileMargin + rowY, out.count()});
         }
     }
     return out;
@@ -73,15 +73,17 @@ MoreGamesLayout::Frame MoreGamesLayout::frame(float w, float h) {
     f.right = {left + kPageStep + kArrowGap, arrowY, kArrowSize, kArrowSize};
     f.close = {w - kCloseSize - kCloseMargin, kCloseMargin};
     f.loader = {std::floor((w - kLoaderSize) / 2), viewportY + (kViewportHeight - kLoaderSize) / 2};
-    f.error = {std::floor((w - errorWidth) / 2), viewportY + kViewportHeight / 2 - kErrorAbove, errorWidth, 0};
-    f.retry = {std::floor((w - kRetrySize) / 2), viewportY + kViewportHeight / 2 + kRetryGap, kRetrySize,
-               kRetrySize};
+    f.error = {std::floor((w - errorWidth) / 2), viewportY + kViewportHeight / 2 - kErrorAbove,
+               errorWidth, 0};
+    f.retry = {std::floor((w - kRetrySize) / 2), viewportY + kViewportHeight / 2 + kRetryGap,
+               kRetrySize, kRetrySize};
     return f;
 }
 
 float MoreGamesLayout::dotsX(const Frame& f, int pages, int lit) {
     const float row = pages > 0 ? float(pages - 1) * kDotStep + kDotSize : 0;
-    if (row <= kPageStep || lit < 1 || lit > pages) return std::floor(f.viewport.x + (kPageStep - row) / 2);
+    if (row <= kPageStep || lit < 1 || lit > pages)
+        return std::floor(f.viewport.x + (kPageStep - row) / 2);
     return std::floor(f.viewport.x + kPageStep / 2 - (float(lit - 1) * kDotStep + kDotSize / 2));
 }
 
@@ -89,5 +91,6 @@ ui::Rect MoreGamesLayout::cover(float pw, float ph, float w, float h) {
     if (pw <= 0) pw = w;
     if (ph <= 0) ph = h;
     const float scale = std::max(w / pw, h / ph);
-    return {std::floor((w - pw * scale) / 2), std::floor((h - ph * scale) / 2), pw * scale, ph * scale};
+    return {std::floor((w - pw * scale) / 2), std::floor((h - ph * scale) / 2), pw * scale,
+            ph * scale};
 }

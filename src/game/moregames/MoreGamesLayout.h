@@ -12,7 +12,7 @@
 // every group, the group and background of each page, and the page's own pieces (title,
 // viewport, arrows, close button, dots) on a screen of any size.
 class MoreGamesLayout {
-public:
+  public:
     // The distance between two pages in the content, which is also the viewport's width.
     static constexpr float kPageStep = 534;
     // Tall enough for two rows of tiles with the same margin below as above.

@@ -2,9 +2,12 @@
 
 #include "ui/Stage.h"
 
-MoreGamesSlot::MoreGamesSlot(std::unique_ptr<MoreToviGames> page) : held_(std::move(page)), page_(held_.get()) {}
+MoreGamesSlot::MoreGamesSlot(std::unique_ptr<MoreToviGames> page)
+    : held_(std::move(page)), page_(held_.get()) {}
 
-bool MoreGamesSlot::shown() const { return page_->parent() != nullptr; }
+bool MoreGamesSlot::shown() const {
+    return page_->parent() != nullptr;
+}
 
 void MoreGamesSlot::show(ui::View& parent) {
     if (!held_) return; // already shown, or on its way

@@ -11,7 +11,7 @@ class View;
 // Holds the application's one more-games page while it is not shown, and puts it on top
 // of the application on request.
 class MoreGamesSlot {
-public:
+  public:
     explicit MoreGamesSlot(std::unique_ptr<MoreToviGames> page);
 
     MoreToviGames& page() const { return *page_; }
@@ -23,7 +23,7 @@ public:
     // is in the middle of one.
     void hide();
 
-private:
+  private:
     std::unique_ptr<MoreToviGames> held_;
     MoreToviGames* page_;
 };

@@ -39,12 +39,15 @@ class Scheduler;
 class Scroller;
 } // namespace ui
 
+class popupParentalGate;
+
 // The more-games page: the maker's other games as pages of eight icon tiles, read from a
 // remote XML feed at every opening, grouped under titles in the device's language. Arrows
 // page through it, the title and one of five backgrounds follow the group of the page
 // shown, a tile opens its game's link and the close button hands the page back to the
-// application. The page uses nothing of Globals and plays no sound.
-class popupParentalGate;
+// application. The page uses nothing of Globals and plays no sound. What the feed holds is
+// GamesFeed's to say and where it goes MoreGamesLayout's; the page fetches, builds the
+// views, animates them and loads the icons.
 
 class MoreToviGames : public ui::Group {
 public:
