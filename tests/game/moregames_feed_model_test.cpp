@@ -130,11 +130,6 @@ TEST(MoreGamesFeedModelGames, AGameCarriesItsAddressesAsTheyStandAndMissingOnesE
     EXPECT_EQ(b.icon, "");
     EXPECT_EQ(b.link, "");
     EXPECT_EQ(feed.groups[1].title, "");
-
-    EXPECT_EQ(feed.group(0), &feed.groups[0]);
-    EXPECT_EQ(feed.group(1), &feed.groups[1]);
-    EXPECT_EQ(feed.group(2), nullptr);
-    EXPECT_EQ(feed.group(-1), nullptr);
 }
 
 // Titles are cut on a character boundary, never inside a letter of several bytes.

@@ -48,6 +48,7 @@ GamesFeed GamesFeed::read(const platform::XmlElement& root, const std::string& d
     for (const auto& group : language->children) {
         if (group.name != "Group") continue;
         Group& shown = feed.groups.emplace_back(Group{titleOf(group), {}});
+        shown.games.reserve(group.children.size());
         for (const auto& game : group.children) {
             if (game.name != "Game") continue;
             const std::string* id = game.attribute("id");
@@ -56,9 +57,4 @@ GamesFeed GamesFeed::read(const platform::XmlElement& root, const std::string& d
         }
     }
     return feed;
-}
-
-const GamesFeed::Group* GamesFeed::group(int g) const {
-    if (g < 0 || std::size_t(g) >= groups.size()) return nullptr;
-    return &groups[std::size_t(g)];
 }

@@ -42,9 +42,6 @@ class GamesFeed {
     static GamesFeed read(const platform::XmlElement& root, const std::string& deviceLanguage,
                           std::string_view ownId);
 
-    // Group g (from 0) of the chosen language, or null.
-    const Group* group(int g) const;
-
     std::string language;
     std::vector<Group> groups;
 };

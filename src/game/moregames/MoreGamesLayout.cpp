@@ -31,6 +31,10 @@ std::pair<std::size_t, std::size_t> MoreGamesLayout::Pages::tilesOf(int page) co
 
 MoreGamesLayout::Pages MoreGamesLayout::pages(const GamesFeed& feed) {
     Pages out;
+    std::size_t shown = 0;
+    for (const auto& group : feed.groups)
+        shown += group.games.size();
+    out.tiles.reserve(shown);
     float pageX = 0, rowY = 0;
     int col = 0;
     for (std::size_t g = 0; g < feed.groups.size(); ++g) {

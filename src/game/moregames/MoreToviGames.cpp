@@ -269,7 +269,7 @@ void MoreToviGames::initComponent() {
     content->removeAllChildren();
     tiles_.clear();
     pages_ = {};
-    feed_ = {};
+    groupTitles_.clear();
     builtPages_.clear();
     content->setSize(0, kViewportHeight);
     scroller->setHorizontalScrollPosition(0);
@@ -352,21 +352,24 @@ void MoreToviGames::setTitleAtOnce(const std::string& text) {
 
 void MoreToviGames::parseXML() {
     showLoaderBar(false);
-    feed_ = xmlData ? GamesFeed::read(*xmlData, LANGUAGE, appId_) : GamesFeed{"en", {}};
-    LANGUAGE = feed_.language;
-    if (const GamesFeed::Group* first = feed_.group(0)) {
-        pendingTitle_ = first->title;
+    GamesFeed feed = xmlData ? GamesFeed::read(*xmlData, LANGUAGE, appId_) : GamesFeed{"en", {}};
+    LANGUAGE = feed.language;
+    for (const auto& group : feed.groups) groupTitles_.push_back(group.title);
+    if (!groupTitles_.empty()) {
+        pendingTitle_ = groupTitles_.front();
         setTitleAtOnce(pendingTitle_);
     }
 
     // Every place is known before the tiles go in, so the content knows its width first (a
     // content that measures itself on every added tile would make a long feed slow).
-    pages_ = Layout::pages(feed_);
+    pages_ = Layout::pages(feed);
     content->setSize(pages_.contentWidth(), kViewportHeight);
     tiles_.reserve(pages_.tiles.size());
     for (const Layout::Tile& place : pages_.tiles) {
-        const GamesFeed::Game& game = feed_.groups[place.group].games[place.game];
-        auto tile = std::make_unique<GameTile>(game.title, game.link, game.icon);
+        // Each game is placed once, so its texts move into its tile.
+        GamesFeed::Game& game = feed.groups[place.group].games[place.game];
+        auto tile =
+            std::make_unique<GameTile>(std::move(game.title), std::move(game.link), std::move(game.icon));
         tile->setPosition(place.x, place.y);
         GameTile* raw = tile.get();
         raw->on_pointer_down = [this, raw](ui::PointerEvent&) { onItemMouseDown(*raw); };
@@ -525,9 +528,8 @@ void MoreToviGames::scrollContent(float from, float to) {
 }
 
 void MoreToviGames::changeTitleTxt(int g) {
-    const GamesFeed::Group* group = feed_.group(g);
-    if (!group) return;
-    pendingTitle_ = group->title;
+    if (g < 0 || std::size_t(g) >= groupTitles_.size()) return;
+    pendingTitle_ = groupTitles_[std::size_t(g)];
     if (titleText->text() != pendingTitle_) {
         fadeOut.stop();
         fadeOut.play();

@@ -194,8 +194,8 @@ private:
 
     bool picturesLoaded_ = false;
     std::string pendingTitle_;
-    // The feed as last read, and where its games went.
-    GamesFeed feed_;
+    // The titles of the chosen language's groups, by index, and where the games went.
+    std::vector<std::string> groupTitles_;
     MoreGamesLayout::Frame frame_{};
     MoreGamesLayout::Pages pages_;
     std::vector<GameTile*> tiles_; // one for each of pages_.tiles, in the same order
