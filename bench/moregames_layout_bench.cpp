@@ -3,7 +3,7 @@
 // thousands of games; and a tile's title label given an endless title.
 #include "GameContext.h"
 #include "LightServices.h"
-#include "MoreToviGames.h"
+#include "moregames/MoreToviGames.h"
 #include "platform/Xml.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"

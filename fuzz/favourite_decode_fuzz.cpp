@@ -7,6 +7,8 @@
 #include "LightServices.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
+#include "driver/Driver.h"
+#include "driver/StateJson.h"
 #include "parts/popupGallery.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
@@ -45,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             work.poll();
             scheduler.advance(0);
         }
-        (void)gallery->describe().dump(-1, ' ', false,
-                                       nlohmann::ordered_json::error_handler_t::replace);
+        (void)Driver::reportLine(StateJson::gallery(gallery->describe()));
         stage.root().removeAllChildren();
     }
     Globals::SHA_OBJ = nullptr;

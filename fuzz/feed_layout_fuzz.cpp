@@ -4,8 +4,9 @@
 #include "FuzzSupport.h"
 #include "GameContext.h"
 #include "LightServices.h"
-#include "MoreToviGames.h"
 #include "driver/Driver.h"
+#include "driver/StateJson.h"
+#include "moregames/MoreGamesSlot.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"
 #include "ui/TextStyles.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pages > 0 && (page.pageDisp < 1 || page.pageDisp > pages)) std::abort();
 
     // What the driver would report of the page, titles from the feed included.
-    (void)Driver::reportLine(page.describeState());
+    (void)Driver::reportLine(StateJson::moreGames(page.describeState()));
     for (std::size_t n = 0; n < page.tiles().size() && n < 24; ++n)
         (void)page.tileCentre(n);
 

@@ -1,8 +1,8 @@
 // A more-games icon as the page takes it: the bytes of the reply decoded within the page's
 // limits, then scaled down to the tile's icon size.
 
-#include "GameTile.h"
-#include "MoreToviGames.h"
+#include "moregames/GameTile.h"
+#include "moregames/MoreToviGames.h"
 #include "platform/PictureCodec.h"
 
 #include <cstdint>

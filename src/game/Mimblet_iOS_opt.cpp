@@ -1,9 +1,9 @@
 #include "Mimblet_iOS_opt.h"
 
 #include "GameContext.h"
-#include "MoreToviGames.h"
 #include "classes/Globals.h"
 #include "classes/SplashScreenClass.h"
+#include "moregames/MoreGamesSlot.h"
 #include "parts/popupPhotoPanel.h"
 #include "parts/popupStartOver.h"
 #include "platform/Audio.h"

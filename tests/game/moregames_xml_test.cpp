@@ -1,5 +1,5 @@
 // The feed's XML reader and the icon scaler, on their own.
-#include "GameTile.h"
+#include "moregames/GameTile.h"
 #include "platform/Xml.h"
 
 #include <gtest/gtest.h>

@@ -92,11 +92,6 @@ const SoundField kSounds[] = {
     {"SND_CATBARK2", &Globals::SND_CATBARK2, platform::Audio::Kind::Effect},
 };
 
-nlohmann::json transformJson(const ui::ColorTransform& ct) {
-    return {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier,
-            ct.redOffset,     ct.greenOffset,     ct.blueOffset,     ct.alphaOffset};
-}
-
 } // namespace
 
 void Globals::reset() {
@@ -224,40 +219,8 @@ void Globals::playEffect(platform::Audio::SoundId sound) {
     if (FX_PLAYING && audio_ && sound >= 0) audio_->play(sound, 0, 0);
 }
 
-nlohmann::json Globals::describe() {
-    nlohmann::json g;
-    g["SND_CHANNEL"] = SND_CHANNEL.get();
-    g["BMPDATAPHOTO"] = BMPDATAPHOTO.get() ? nlohmann::json{{"w", BMPDATAPHOTO.get()->width()}, {"h", BMPDATAPHOTO.get()->height()}}
-                                           : nlohmann::json(nullptr);
-    g["SNAPPHOTO"] = SNAPPHOTO.get() ? nlohmann::json{{"w", SNAPPHOTO.get()->width()}, {"h", SNAPPHOTO.get()->height()}}
-                                     : nlohmann::json(nullptr);
-    g["API_KEY"] = API_KEY.get();
-    g["IDENTIFIER"] = IDENTIFIER.get();
-    g["UPLOAD_URL"] = UPLOAD_URL.get();
-    g["UPLOADS_FOLDER"] = UPLOADS_FOLDER.get();
-    g["SHARE_PAGE_URL"] = SHARE_PAGE_URL.get();
-    g["SITE_URL"] = SITE_URL.get();
-    g["GAME_WIDTH"] = GAME_WIDTH.get();
-    g["GAME_HEIGHT"] = GAME_HEIGHT.get();
-    g["SOUND_PLAYING"] = SOUND_PLAYING.get();
-    g["FX_PLAYING"] = FX_PLAYING.get();
-    g["MOUSE_DOWN_BRIGHTNESS"] = transformJson(MOUSE_DOWN_BRIGHTNESS);
-    g["MOUSE_UP_BRIGHTNESS"] = transformJson(MOUSE_UP_BRIGHTNESS);
-    g["CURRENT_PAGE"] = CURRENT_PAGE.get();
-    g["CURRENT_BG"] = CURRENT_BG.get();
-    g["COLOR_FILTERS"] = COLOR_FILTERS.get().m;
-    g["DSPTEXT_TEXT"] = DSPTEXT_TEXT.get();
-    g["DSPTEXT_STYLE"] = DSPTEXT_STYLE.get();
-    g["DSPTEXT_COLOR"] = DSPTEXT_COLOR.get();
-    g["DSPTEXT_FONTSIZE"] = DSPTEXT_FONTSIZE.get();
-    g["DSPTEXT_BUBBLE"] = DSPTEXT_BUBBLE.get() ? nlohmann::json(*DSPTEXT_BUBBLE.get()) : nlohmann::json(nullptr);
-    g["SHA_OBJ"] = SHA_OBJ != nullptr;
-    // The collections by their sizes: their pictures are the manifest's.
-    const std::pair<const char*, const ui::Observable<Collection>*> collections[] = {
-        {"EARS", &EARS},     {"MOUTHS", &MOUTHS},   {"MOUTHLINES", &MOUTHLINES}, {"EYES", &EYES},
-        {"CHESTS", &CHESTS}, {"TAILS", &TAILS},     {"HATS", &HATS},             {"TATTOOS", &TATTOOS},
-        {"COLLARS", &COLLARS}, {"SUNGLASSES", &SUNGLASSES}, {"SHOES", &SHOES}};
-    for (const auto& [name, items] : collections) g[name] = items->get().size();
-    for (const auto& s : kSounds) g[s.name] = *s.id;
-    return g;
+std::vector<std::pair<const char*, platform::Audio::SoundId>> Globals::soundIds() {
+    std::vector<std::pair<const char*, platform::Audio::SoundId>> ids;
+    for (const auto& s : kSounds) ids.emplace_back(s.name, *s.id);
+    return ids;
 }

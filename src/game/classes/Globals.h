@@ -6,13 +6,12 @@
 #include "ui/Color.h"
 #include "ui/Observable.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameContext;
@@ -123,9 +122,9 @@ public:
     // Plays an effect of the bank if effects are on; the test is made at each play.
     static void playEffect(platform::Audio::SoundId sound);
 
-    // Every field by its name, for the driver's state: numbers, booleans and texts as they
-    // are, the fur colour as its 20 matrix numbers, the bubble as its region name or null.
-    static nlohmann::json describe();
+    // The sound bank's fields by name with the id each holds now ("SND_BG", SND_BG), for
+    // the driver's state.
+    static std::vector<std::pair<const char*, platform::Audio::SoundId>> soundIds();
 
 private:
     // The output the sound bank was loaded on, which plays it.

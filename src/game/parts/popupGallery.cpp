@@ -692,13 +692,7 @@ void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
                             : popupDeleteRefused::Outcome::CannotWrite);
 }
 
-nlohmann::ordered_json popupGallery::describe() const {
-    return {{"CURRENT_IMAGE", CURRENT_IMAGE},
-            {"imgCnt", imgCnt},
-            {"imgArr", imgArr},
-            {"counter", txtCounter->text()},
-            {"position", scroller->position()},
-            {"fileFacebook", fileFacebook},
-            {"fileEmail", fileEmail},
-            {"loading", loading()}};
+popupGallery::State popupGallery::describe() const {
+    return {CURRENT_IMAGE, imgCnt,     imgArr,   txtCounter->text(), scroller->position(),
+            fileFacebook,  fileEmail, loading()};
 }

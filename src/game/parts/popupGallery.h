@@ -10,8 +10,6 @@
 #include "ui/PressableImage.h"
 #include "views/RegionPicture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -77,7 +75,17 @@ class popupGallery : public ui::Group {
     // The bytes of decoded photos the gallery holds, those shown and those kept for reuse.
     std::size_t photoBytes() const;
     // The gallery's fields for the driver's state.
-    nlohmann::ordered_json describe() const;
+    struct State {
+        int CURRENT_IMAGE;
+        int imgCnt;
+        std::vector<std::string> imgArr;
+        std::string counter;
+        int position;
+        std::string fileFacebook;
+        std::string fileEmail;
+        bool loading;
+    };
+    State describe() const;
 
     SnapScroller* scroller = nullptr;
     ui::HGroup* favImgHolder = nullptr;

@@ -133,11 +133,11 @@ void popupParentalGate::playPress() const {
     if (sound_ == Sound::Select) Globals::playEffect(Globals::SND_SELECT);
 }
 
-nlohmann::ordered_json popupParentalGate::describe() const {
-    auto choices = nlohmann::ordered_json::array();
+popupParentalGate::State popupParentalGate::describe() const {
+    State s{lblQuestion->text(), {}, question_.answer};
     for (auto* caption : lblChoice)
-        choices.push_back(caption->text());
-    return {{"question", lblQuestion->text()}, {"choices", choices}, {"answer", question_.answer}};
+        s.choices.push_back(caption->text());
+    return s;
 }
 
 void popupParentalGate::onAddedToStage() {

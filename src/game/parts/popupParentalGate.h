@@ -6,12 +6,11 @@
 #include "ui/PressableImage.h"
 #include "views/RegionPicture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 // The adult's task that stands before everything that leaves the game: a link out, an
 // upload, a share. It asks for one number out of three, all written out in words, which a
@@ -49,7 +48,12 @@ class popupParentalGate : public PopUpFrame {
     static std::string questionText(int number);
 
     // For the headless driver: what is asked and, for its tests, where the right answer is.
-    nlohmann::ordered_json describe() const;
+    struct State {
+        std::string question;
+        std::vector<std::string> choices;
+        int answer;
+    };
+    State describe() const;
 
     platform::ParentalGate setting;
     ui::Label* lblQuestion = nullptr;

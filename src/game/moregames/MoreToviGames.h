@@ -1,6 +1,8 @@
 #pragma once
 
-#include "GameTile.h"
+#include "moregames/GameTile.h"
+#include "moregames/GamesFeed.h"
+#include "moregames/MoreGamesLayout.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageCodec.h"
 #include "platform/Xml.h"
@@ -10,8 +12,6 @@
 #include "ui/Fade.h"
 #include "ui/Group.h"
 #include "ui/Observable.h"
-
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
@@ -39,30 +39,27 @@ class Scheduler;
 class Scroller;
 } // namespace ui
 
+class popupParentalGate;
+
 // The more-games page: the maker's other games as pages of eight icon tiles, read from a
 // remote XML feed at every opening, grouped under titles in the device's language. Arrows
 // page through it, the title and one of five backgrounds follow the group of the page
 // shown, a tile opens its game's link and the close button hands the page back to the
-// application. The page uses nothing of Globals and plays no sound.
-class popupParentalGate;
+// application. The page uses nothing of Globals and plays no sound. What the feed holds is
+// GamesFeed's to say and where it goes MoreGamesLayout's; the page fetches, builds the
+// views, animates them and loads the icons.
 
 class MoreToviGames : public ui::Group {
 public:
-    // The distance between two pages in the content, which is also the viewport's width.
-    static constexpr float kPageStep = 534;
-    // Tall enough for two rows of tiles with the same margin below as above.
-    static constexpr float kViewportHeight = 318;
+    static constexpr float kPageStep = MoreGamesLayout::kPageStep;
+    static constexpr float kViewportHeight = MoreGamesLayout::kViewportHeight;
     // Pages this far on either side of the one shown have their tiles built and their icons
     // loading; for the feeds the maker publishes that is every page at once.
     static constexpr int kBuildWindow = 8;
     // Pages farther than this from the one shown drop their tiles' children and icons, so a
     // player paging through thousands of pages holds a few dozen pages' icons at a time.
     static constexpr int kKeepWindow = 2 * kBuildWindow;
-    // A title (a game's or a group's) longer than this many characters is cut to it. A tile
-    // shows two lines of about fourteen characters and the page title one line, and store
-    // listings cap a game's name at a few dozen characters, so no real title comes near it;
-    // a feed that sends megabytes of title costs no more than one that sends this.
-    static constexpr std::size_t kTitleChars = 200;
+    static constexpr std::size_t kTitleChars = GamesFeed::kTitleChars;
 
     explicit MoreToviGames(GameContext& context);
     ~MoreToviGames() override;
@@ -97,9 +94,29 @@ public:
     // scheme on a phone; never javascript:, file:, data: or intent: addresses.
     static bool isOpenableLink(const std::string& link);
 
-    // For the headless driver: the page's state for its section of the state line, and where a
-    // finger would touch tile n (from 0) on the screen.
-    nlohmann::ordered_json describeState() const;
+    // For the headless driver: the page's state as plain values, and where a finger would
+    // touch tile n (from 0) on the screen.
+    struct TileState {
+        float x, y;   // in the content
+        float ax, ay; // on the screen
+        std::string title;
+        std::string link;
+        GameTile::IconState icon;
+    };
+    struct State {
+        bool loading;
+        bool error; // the connection error is shown
+        std::string language;
+        int totalPages;
+        int pageDisp;
+        std::vector<int> bgsArr;
+        int currBG;
+        std::string title;
+        std::size_t dots;
+        float scroll;
+        std::vector<TileState> tiles;
+    };
+    State describeState() const;
     std::optional<ui::Point> tileCentre(std::size_t n) const;
     const std::vector<GameTile*>& tiles() const { return tiles_; }
 
@@ -166,12 +183,6 @@ private:
     // Builds the tiles of the pages near `page` that are still bare and starts their icons,
     // and lets go of the pages that are now far from it.
     void buildPagesNear(int page);
-    std::pair<std::size_t, std::size_t> tilesOfPage(int page) const; // [begin, end) in tiles_
-    // The first Language block of the chosen language, or null: a feed that repeats a
-    // language is read from its first block only, so the pages and their titles agree.
-    const platform::XmlElement* chosenLanguage() const;
-    // The group g of the chosen language, or null.
-    const platform::XmlElement* chosenGroup(int g) const;
     void cancelRequests();
 
     ui::Scheduler& scheduler_;
@@ -183,8 +194,11 @@ private:
 
     bool picturesLoaded_ = false;
     std::string pendingTitle_;
-    std::vector<GameTile*> tiles_;            // in layout order, which is page order
-    std::vector<std::size_t> pageFirstTile_;  // index in tiles_ of each page's first tile
+    // The titles of the chosen language's groups, by index, and where the games went.
+    std::vector<std::string> groupTitles_;
+    MoreGamesLayout::Frame frame_{};
+    MoreGamesLayout::Pages pages_;
+    std::vector<GameTile*> tiles_; // one for each of pages_.tiles, in the same order
     std::vector<ui::Image*> dots_;
     std::set<int> builtPages_;
     std::unordered_map<const GameTile*, platform::HttpClient::RequestId> iconRequests_;
@@ -193,24 +207,4 @@ private:
     std::unordered_set<platform::HttpClient::RequestId> requests_;
     // Decodes still queued on the worker when the page is gone see this expired.
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
-};
-
-// Holds the application's one more-games page while it is not shown, and puts it on top
-// of the application on request.
-class MoreGamesSlot {
-public:
-    explicit MoreGamesSlot(std::unique_ptr<MoreToviGames> page);
-
-    MoreToviGames& page() const { return *page_; }
-    bool shown() const;
-    // Adds the page above every other child of parent; its opening runs when it reaches the
-    // stage.
-    void show(ui::View& parent);
-    // Takes the page back at once, or at the end of the event being handled when the stage
-    // is in the middle of one.
-    void hide();
-
-private:
-    std::unique_ptr<MoreToviGames> held_;
-    MoreToviGames* page_;
 };

@@ -2,24 +2,25 @@
 
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
-#include "MoreToviGames.h"
 #include "classes/Globals.h"
+#include "driver/StateJson.h"
+#include "moregames/MoreToviGames.h"
 #include "parts/popupGallery.h"
-#include "views/Cat.h"
 #include "parts/popupParentalGate.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Crypto.h"
+#include "platform/DesktopSystem.h"
+#include "platform/HttpClient.h"
+#include "platform/ImageCodec.h"
+#include "platform/KeyValueStore.h"
+#include "platform/RecordingAudio.h"
+#include "ui/List.h"
+#include "ui/Stage.h"
+#include "views/Cat.h"
 #include "views/Home.h"
 #include "views/MainView.h"
 #include "views/Page1.h"
 #include "views/Page2.h"
-#include "platform/BackgroundWork.h"
-#include "platform/DesktopSystem.h"
-#include "platform/RecordingAudio.h"
-#include "platform/Crypto.h"
-#include "platform/HttpClient.h"
-#include "platform/ImageCodec.h"
-#include "platform/KeyValueStore.h"
-#include "ui/List.h"
-#include "ui/Stage.h"
 
 #include <chrono>
 #include <istream>
@@ -60,7 +61,7 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     // The more-games page while it is shown, null otherwise.
     addSection("moreGames", [this] {
         const MoreToviGames* page = game_.app().moreGamesPage;
-        return page && page->stage() ? page->describeState() : nlohmann::ordered_json(nullptr);
+        return page && page->stage() ? StateJson::moreGames(page->describeState()) : nlohmann::ordered_json(nullptr);
     });
     // The cat's history of looks: whether a step can be taken back or again, and how many
     // steps can be taken back.
@@ -85,12 +86,12 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
             if (shown || !info.visible) return;
             shown = dynamic_cast<const popupParentalGate*>(info.view);
         });
-        return shown ? shown->describe() : nlohmann::ordered_json(nullptr);
+        return shown ? StateJson::parentalGate(shown->describe()) : nlohmann::ordered_json(nullptr);
     });
     // The favourites gallery of the home screen, shown or not: it loads from start-up on.
     addSection("gallery", [this] {
         const popupGallery* gallery = game_.app().main->home->photoGallery;
-        return gallery ? gallery->describe() : nlohmann::ordered_json(nullptr);
+        return gallery ? StateJson::gallery(gallery->describe()) : nlohmann::ordered_json(nullptr);
     });
 }
 
@@ -290,7 +291,7 @@ nlohmann::ordered_json Driver::state() {
     s["page"] = Globals::CURRENT_PAGE.get();
     s["exited"] = game_.exited();
     s["time"] = game_.scheduler().now();
-    s["globals"] = Globals::describe();
+    s["globals"] = StateJson::globals();
     for (auto& [name, section] : sections_) s[name] = section();
     // What "settle" left under way.
     auto& ctx = game_.context();

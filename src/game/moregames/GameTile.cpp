@@ -1,4 +1,4 @@
-#include "GameTile.h"
+#include "moregames/GameTile.h"
 
 #include "ui/BusyIndicator.h"
 #include "ui/Image.h"

@@ -1,4 +1,4 @@
-#include "MoreToviGames.h"
+#include "moregames/MoreToviGames.h"
 
 #include "GameContext.h"
 #include "classes/Images.h"
@@ -10,9 +10,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Scroller.h"
-#include "ui/Stage.h"
 #include "ui/TextStyles.h"
-#include "ui/Utf8.h"
 #include "views/ScreenLayout.h"
 
 #include <algorithm>
@@ -22,26 +20,7 @@
 
 namespace {
 
-// Where the tiles of a page lie, from the page's origin.
-constexpr float kTileMargin = 14;
-constexpr float kColumnStep = 129;
-constexpr float kRowStep = 150;
-constexpr int kColumns = 4;
-constexpr int kTilesPerPage = 8;
-
-constexpr float kTitleHeight = 44;
-constexpr float kTitleGap = 6;
-constexpr float kDotsGap = 14;
-constexpr float kDotSize = 7;
-constexpr float kDotStep = 15;
-constexpr float kArrowSize = 52;
-constexpr float kArrowGap = 18;
-constexpr float kCloseSize = 40;
-constexpr float kCloseMargin = 12;
-constexpr float kLoaderSize = 40;
-// The retry button sits under the three lines of the error text.
-constexpr float kRetrySize = 48;
-constexpr float kRetryGap = 64;
+using Layout = MoreGamesLayout;
 
 constexpr double kScrollMs = 450;
 constexpr double kTitleOutMs = 180;
@@ -64,26 +43,6 @@ platform::HttpOptions requestCaps(std::size_t maxBytes) {
 // The feed is read three levels deep (Language, Group, Game); a feed with more elements
 // than a phone should hold is refused.
 constexpr platform::XmlLimits kFeedLimits{3, 400'000};
-
-const std::string* attr(const platform::XmlElement& e, std::string_view name) { return e.attribute(name); }
-
-std::string attrOr(const platform::XmlElement& e, std::string_view name) {
-    const std::string* v = e.attribute(name);
-    return v ? *v : std::string();
-}
-
-// A Title attribute, cut to the page's cap on a character boundary.
-std::string titleOf(const platform::XmlElement& e) {
-    std::string title = attrOr(e, "Title");
-    title.resize(ui::utf8::offsetOf(title, MoreToviGames::kTitleChars));
-    return title;
-}
-
-bool isLanguage(const platform::XmlElement& e, const std::string& code) {
-    if (e.name != "Language") return false;
-    const std::string* locale = attr(e, "Locale");
-    return locale && *locale == code;
-}
 
 // The store's own address scheme on the phones, which opens the game's page in the store
 // application; a desktop has none.
@@ -157,7 +116,7 @@ MoreToviGames::MoreToviGames(GameContext& context)
 
     // The loading indicator and the error label are not part of the page's layout: they are
     // shown over it while the feed loads or after it failed.
-    LoaderBar = add<ui::BusyIndicator>(scheduler_, "LoaderBar", kLoaderSize, 0xFFFFFF);
+    LoaderBar = add<ui::BusyIndicator>(scheduler_, "LoaderBar", Layout::kLoaderSize, 0xFFFFFF);
     lblConnectionError = add<ui::Label>(
         "lblConnectionError", "The games could not be loaded. Please check your connection and try again.");
     lblConnectionError->setStyleName("lblErrorTxt");
@@ -244,40 +203,36 @@ void MoreToviGames::layoutChildren() {
     const float w = width(), h = height();
     for (auto* bg : bgImg) {
         const auto& picture = bg->bitmap();
-        const float pw = picture && picture->logicalWidth() > 0 ? picture->logicalWidth() : w;
-        const float ph = picture && picture->logicalHeight() > 0 ? picture->logicalHeight() : h;
-        const float scale = std::max(w / pw, h / ph);
-        bg->setSize(pw * scale, ph * scale);
-        bg->setPosition(std::floor((w - pw * scale) / 2), std::floor((h - ph * scale) / 2));
+        const ui::Rect r = Layout::cover(picture ? picture->logicalWidth() : 0.f,
+                                         picture ? picture->logicalHeight() : 0.f, w, h);
+        bg->setSize(r.w, r.h);
+        bg->setPosition(r.x, r.y);
     }
 
-    const float block = kTitleHeight + kTitleGap + kViewportHeight + kDotsGap + kDotSize;
-    const float top = std::max(0.f, std::floor((h - block) / 2));
-    const float left = std::floor((w - kPageStep) / 2);
-    const float viewportY = top + kTitleHeight + kTitleGap;
-
-    titleTextBox->setPosition(0, top);
+    frame_ = Layout::frame(w, h);
+    const Layout::Frame& f = frame_;
+    titleTextBox->setPosition(0, f.titleY);
     titleText->setWidth(w);
     titleTextSha->setWidth(w);
     titleText->setPosition(0, 0);
     titleTextSha->setPosition(2, 2);
 
-    scroller->setPosition(left, viewportY);
-    scroller->setSize(kPageStep, kViewportHeight);
+    scroller->setPosition(f.viewport.x, f.viewport.y);
+    scroller->setSize(f.viewport.w, f.viewport.h);
     content->setSize(0, kViewportHeight);
-    grpPages->setPosition(left, viewportY + kViewportHeight + kDotsGap);
+    grpPages->setPosition(f.viewport.x, f.dotsY);
 
-    const float arrowY = viewportY + (kViewportHeight - kArrowSize) / 2;
-    btnLeft->setPosition(left - kArrowGap - kArrowSize, arrowY);
-    btnRight->setPosition(left + kPageStep + kArrowGap, arrowY);
-    for (auto* a : {btnLeft, btnRight}) a->setSize(kArrowSize, kArrowSize);
-    ScreenLayout::placeButton(*btnClose, w - kCloseSize - kCloseMargin, kCloseMargin);
+    for (auto [arrow, r] : {std::pair{btnLeft, f.left}, std::pair{btnRight, f.right}}) {
+        arrow->setPosition(r.x, r.y);
+        arrow->setSize(r.w, r.h);
+    }
+    ScreenLayout::placeButton(*btnClose, f.close.x, f.close.y);
 
-    LoaderBar->setPosition(std::floor((w - kLoaderSize) / 2), viewportY + (kViewportHeight - kLoaderSize) / 2);
-    lblConnectionError->setWidth(std::min(w - 80, kPageStep));
-    lblConnectionError->setPosition(std::floor((w - lblConnectionError->width()) / 2), viewportY + kViewportHeight / 2 - 30);
-    btnRetry->setSize(kRetrySize, kRetrySize);
-    btnRetry->setPosition(std::floor((w - kRetrySize) / 2), viewportY + kViewportHeight / 2 + kRetryGap);
+    LoaderBar->setPosition(f.loader.x, f.loader.y);
+    lblConnectionError->setWidth(f.error.w);
+    lblConnectionError->setPosition(f.error.x, f.error.y);
+    btnRetry->setSize(f.retry.w, f.retry.h);
+    btnRetry->setPosition(f.retry.x, f.retry.y);
 }
 
 void MoreToviGames::onAddedToStage() { initComponent(); }
@@ -312,7 +267,8 @@ void MoreToviGames::initComponent() {
     dots_.clear();
     content->removeAllChildren();
     tiles_.clear();
-    pageFirstTile_.clear();
+    pages_ = {};
+    groupTitles_.clear();
     builtPages_.clear();
     content->setSize(0, kViewportHeight);
     scroller->setHorizontalScrollPosition(0);
@@ -365,8 +321,7 @@ void MoreToviGames::feedRead(platform::XmlResult parsed) {
     // A reply that is not the feed's XML counts as a failed load: text that is not XML, and
     // XML of another kind, such as the HTML page of a proxy or of a server in trouble. The
     // feed's root may have any name, but it holds the Language blocks.
-    const auto isLanguageBlock = [](const platform::XmlElement& e) { return e.name == "Language"; };
-    if (!parsed.root || std::none_of(parsed.root->children.begin(), parsed.root->children.end(), isLanguageBlock)) {
+    if (!parsed.root || !GamesFeed::isFeed(*parsed.root)) {
         connectionFail(!parsed.root ? "not XML: " + parsed.error : "not a games feed (no Language block)");
         return;
     }
@@ -387,84 +342,27 @@ void MoreToviGames::setTitleAtOnce(const std::string& text) {
     titleText->setText(text);
 }
 
-const platform::XmlElement* MoreToviGames::chosenLanguage() const {
-    if (!xmlData) return nullptr;
-    for (const auto& language : xmlData->children) {
-        if (isLanguage(language, LANGUAGE)) return &language;
-    }
-    return nullptr;
-}
-
-const platform::XmlElement* MoreToviGames::chosenGroup(int g) const {
-    const platform::XmlElement* language = chosenLanguage();
-    if (!language || g < 0) return nullptr;
-    int index = 0;
-    for (const auto& group : language->children) {
-        if (group.name != "Group") continue;
-        if (index++ == g) return &group;
-    }
-    return nullptr;
-}
-
 void MoreToviGames::parseXML() {
     showLoaderBar(false);
-    if (!chosenLanguage()) LANGUAGE = std::string("en");
-
-    // Where each shown game goes, worked out first so that the content knows its width
-    // before the tiles go in (a content that measures itself on every added tile would make
-    // a long feed slow).
-    struct Placement {
-        const platform::XmlElement* game;
-        float x, y;
-        int page; // from 1
-    };
-    std::vector<Placement> placements;
-    std::vector<int> bgs;
-    float pageX = 0, rowY = 0;
-    int col = 0, pagesMade = 0;
-
-    if (const platform::XmlElement* language = chosenLanguage()) {
-        if (const platform::XmlElement* firstGroup = chosenGroup(0)) {
-            pendingTitle_ = titleOf(*firstGroup);
-            setTitleAtOnce(pendingTitle_);
-        }
-        int g = -1;
-        for (const auto& group : language->children) {
-            if (group.name != "Group") continue;
-            ++g;
-            int n = 0;
-            for (const auto& game : group.children) {
-                if (game.name != "Game") continue;
-                const std::string* id = attr(game, "id");
-                if (id && *id == appId_) continue;
-                if (n > 0 && n % kColumns == 0) {
-                    rowY += kRowStep;
-                    col = 0;
-                } else if (n == 0) {
-                    col = 0;
-                } else {
-                    ++col;
-                }
-                if (n % kTilesPerPage == 0) {
-                    ++pagesMade;
-                    rowY = 0;
-                    pageX = pagesMade == 1 ? 0 : pageX + kPageStep;
-                    bgs.push_back(g);
-                }
-                placements.push_back(
-                    {&game, kTileMargin + pageX + kColumnStep * float(col), kTileMargin + rowY, pagesMade});
-                ++n;
-            }
-        }
+    GamesFeed feed = xmlData ? GamesFeed::read(*xmlData, LANGUAGE, appId_) : GamesFeed{"en", {}};
+    LANGUAGE = feed.language;
+    for (const auto& group : feed.groups) groupTitles_.push_back(group.title);
+    if (!groupTitles_.empty()) {
+        pendingTitle_ = groupTitles_.front();
+        setTitleAtOnce(pendingTitle_);
     }
 
-    content->setSize(float(pagesMade) * kPageStep, kViewportHeight);
-    tiles_.reserve(placements.size());
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-        const auto& p = placements[i];
-        if (p.page > int(pageFirstTile_.size())) pageFirstTile_.push_back(i);
-        auto tile = std::make_unique<GameTile>(titleOf(*p.game), attrOr(*p.game, "Link"), attrOr(*p.game, "Icon"));
-        tile->setPosition(p.x, p.y);
+    // Every place is known before the tiles go in, so the content knows its width first (a
+    // content that measures itself on every added tile would make a long feed slow).
+    pages_ = Layout::pages(feed);
+    content->setSize(pages_.contentWidth(), kViewportHeight);
+    tiles_.reserve(pages_.tiles.size());
+    for (const Layout::Tile& place : pages_.tiles) {
+        // Each game is placed once, so its texts move into its tile.
+        GamesFeed::Game& game = feed.groups[place.group].games[place.game];
+        auto tile =
+            std::make_unique<GameTile>(std::move(game.title), std::move(game.link), std::move(game.icon));
+        tile->setPosition(place.x, place.y);
         GameTile* raw = tile.get();
         raw->on_pointer_down = [this, raw](ui::PointerEvent&) { onItemMouseDown(*raw); };
         raw->on_pointer_out = [this, raw](ui::PointerEvent&) { onItemMouseOut(*raw); };
@@ -473,37 +371,29 @@ void MoreToviGames::parseXML() {
         tiles_.push_back(raw);
     }
 
+    const int pagesMade = pages_.count();
     const auto circle = Images::picture("circle");
     for (int p = 0; p < pagesMade; ++p) {
         auto* dot = grpPages->add<ui::Image>("dot", circle, "circle");
-        dot->setSize(kDotSize, kDotSize);
+        dot->setSize(Layout::kDotSize, Layout::kDotSize);
         dot->setSmoothing(true);
-        dot->setPosition(float(p) * kDotStep, 0);
+        dot->setPosition(float(p) * Layout::kDotStep, 0);
         dots_.push_back(dot);
     }
-    // The row of dots is centred under the viewport.
-    const float row = pagesMade > 0 ? float(pagesMade - 1) * kDotStep + kDotSize : 0;
-    grpPages->setX(std::floor(scroller->x() + (kPageStep - row) / 2));
+    grpPages->setX(Layout::dotsX(frame_, pagesMade, 1));
 
     totalPages = pagesMade;
-    bgsArr = std::move(bgs);
+    bgsArr = pages_.groupOfPage;
     buildPagesNear(1);
     LOADING = false;
 }
 
-std::pair<std::size_t, std::size_t> MoreToviGames::tilesOfPage(int page) const {
-    const int pages = int(pageFirstTile_.size());
-    const std::size_t begin = pageFirstTile_[std::size_t(page - 1)];
-    const std::size_t end = page < pages ? pageFirstTile_[std::size_t(page)] : tiles_.size();
-    return {begin, end};
-}
-
 void MoreToviGames::buildPagesNear(int page) {
-    const int pages = int(pageFirstTile_.size());
+    const int pages = pages_.count();
     const int first = std::max(1, page - kBuildWindow), last = std::min(pages, page + kBuildWindow);
     for (int p = first; p <= last; ++p) {
         if (!builtPages_.insert(p).second) continue;
-        const auto [begin, end] = tilesOfPage(p);
+        const auto [begin, end] = pages_.tilesOf(p);
         for (std::size_t i = begin; i < end; ++i) {
             GameTile* tile = tiles_[i];
             if (!tile->built()) loadThisImage(tile->Icon, tile);
@@ -514,7 +404,7 @@ void MoreToviGames::buildPagesNear(int page) {
             ++it;
             continue;
         }
-        const auto [begin, end] = tilesOfPage(*it);
+        const auto [begin, end] = pages_.tilesOf(*it);
         for (std::size_t i = begin; i < end; ++i) {
             if (auto request = iconRequests_.find(tiles_[i]); request != iconRequests_.end()) {
                 http_.cancel(request->second);
@@ -571,11 +461,7 @@ void MoreToviGames::checkPageDisplay() {
     for (auto* dot : dots_) dot->setAlpha(kDimDot);
     const int page = pageDisp;
     if (page < 1 || page > int(dots_.size())) return;
-    // A row of dots wider than the viewport (a feed of many pages) keeps the lit dot in the
-    // middle, under the page it stands for.
-    const float row = float(dots_.size() - 1) * kDotStep + kDotSize;
-    if (row > kPageStep)
-        grpPages->setX(std::floor(scroller->x() + kPageStep / 2 - (float(page - 1) * kDotStep + kDotSize / 2)));
+    grpPages->setX(Layout::dotsX(frame_, int(dots_.size()), page));
     fadeInCircle.stop();
     fadeInCircle.setTarget(dots_[std::size_t(page - 1)]);
     fadeInCircle.play();
@@ -587,7 +473,7 @@ void MoreToviGames::btnRight_Clik() {
         pageDisp = pageDisp + 1;
         const int g = bgsArr.get()[std::size_t(pageDisp - 1)];
         changeTitleTxt(g);
-        const int b = g % 5 + 1;
+        const int b = Layout::background(g);
         const float at = scroller->horizontalScrollPosition();
         scrollContent(at, at + kPageStep);
         if (currBG != b) {
@@ -607,7 +493,7 @@ void MoreToviGames::btnLeft_Clik() {
         if (pageDisp >= 1 && pageDisp <= int(bgsArr->size())) {
             const int g = bgsArr.get()[std::size_t(pageDisp - 1)];
             changeTitleTxt(g);
-            const int b = g % 5 + 1;
+            const int b = Layout::background(g);
             scrollContent(at, at - kPageStep);
             if (currBG != b) {
                 slideBgImage(currBG, b);
@@ -630,9 +516,8 @@ void MoreToviGames::scrollContent(float from, float to) {
 }
 
 void MoreToviGames::changeTitleTxt(int g) {
-    const platform::XmlElement* group = chosenGroup(g);
-    if (!group) return;
-    pendingTitle_ = titleOf(*group);
+    if (g < 0 || std::size_t(g) >= groupTitles_.size()) return;
+    pendingTitle_ = groupTitles_[std::size_t(g)];
     if (titleText->text() != pendingTitle_) {
         fadeOut.stop();
         fadeOut.play();
@@ -694,28 +579,15 @@ bool MoreToviGames::isOpenableLink(const std::string& link) {
     return !scheme.empty() && std::find(kStoreSchemes.begin(), kStoreSchemes.end(), scheme) != kStoreSchemes.end();
 }
 
-nlohmann::ordered_json MoreToviGames::describeState() const {
-    nlohmann::ordered_json s;
-    s["loading"] = LOADING.get();
-    s["error"] = lblConnectionError->visible();
-    s["language"] = LANGUAGE.get();
-    s["totalPages"] = totalPages.get();
-    s["pageDisp"] = pageDisp.get();
-    s["bgsArr"] = bgsArr.get();
-    s["currBG"] = currBG.get();
-    s["title"] = titleText->text();
-    s["dots"] = dots_.size();
-    s["scroll"] = scroller->horizontalScrollPosition();
-    auto tiles = nlohmann::ordered_json::array();
+MoreToviGames::State MoreToviGames::describeState() const {
+    State s{LOADING.get(),     lblConnectionError->visible(), LANGUAGE.get(), totalPages.get(), pageDisp.get(),
+            bgsArr.get(),      currBG.get(),                  titleText->text(), dots_.size(),
+            scroller->horizontalScrollPosition(), {}};
+    s.tiles.reserve(tiles_.size());
     for (const GameTile* tile : tiles_) {
         const ui::Rect r = tile->globalBounds();
-        const char* icon = tile->iconState() == GameTile::IconState::Loaded   ? "loaded"
-                           : tile->iconState() == GameTile::IconState::Failed ? "failed"
-                                                                               : "loading";
-        tiles.push_back({{"x", tile->x()}, {"y", tile->y()}, {"ax", r.x}, {"ay", r.y}, {"title", tile->Title},
-                         {"link", tile->Link}, {"icon", icon}});
+        s.tiles.push_back({tile->x(), tile->y(), r.x, r.y, tile->Title, tile->Link, tile->iconState()});
     }
-    s["tiles"] = std::move(tiles);
     return s;
 }
 
@@ -723,29 +595,4 @@ std::optional<ui::Point> MoreToviGames::tileCentre(std::size_t n) const {
     if (n >= tiles_.size()) return std::nullopt;
     const ui::Rect r = tiles_[n]->globalBounds();
     return ui::Point{r.x + r.w / 2, r.y + r.h / 2};
-}
-
-// --- MoreGamesSlot ---
-
-MoreGamesSlot::MoreGamesSlot(std::unique_ptr<MoreToviGames> page) : held_(std::move(page)), page_(held_.get()) {}
-
-bool MoreGamesSlot::shown() const { return page_->parent() != nullptr; }
-
-void MoreGamesSlot::show(ui::View& parent) {
-    if (!held_) return; // already shown, or on its way
-    parent.addChild(std::move(held_));
-}
-
-void MoreGamesSlot::hide() {
-    auto takeBack = [this] {
-        ui::View* parent = page_->parent();
-        if (!parent) return;
-        std::unique_ptr<ui::View> view = parent->removeChild(page_);
-        if (view) held_.reset(static_cast<MoreToviGames*>(view.release()));
-    };
-    ui::Stage* stage = page_->stage();
-    if (stage && stage->walking())
-        stage->runAfterWalk(takeBack);
-    else
-        takeBack();
 }

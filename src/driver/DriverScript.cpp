@@ -1,4 +1,4 @@
-#include "game/driver/DriverScript.h"
+#include "driver/DriverScript.h"
 
 #include <cctype>
 #include <cerrno>
