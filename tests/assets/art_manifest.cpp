@@ -189,17 +189,24 @@ TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
     for (int j = 0; j < 10; ++j)
         expected.insert("icon_background" + std::to_string(j));
     expected.insert("icon_body");
-    size_t navigation = 0;
+    // Each button with a word has a face of its own in every language besides English.
+    const char* wordButtons[] = {"btnStartOver", "btnStart", "btnGallery", "btnMoregames",
+                                 "btnYes",       "btnNo",    "btnDone",    "btnCancel"};
+    for (const char* button : wordButtons)
+        for (const char* language : {"de", "es", "fr", "pt"})
+            EXPECT_TRUE(has(std::string(button) + "." + language)) << button << " in " << language;
+    size_t navigation = 0, languageFaces = 0;
     for (const auto& [name, r] : regions().items()) {
         if (r.at("sheet") == "navigation")
-            ++navigation;
+            ++(name.find('.') == std::string::npos ? navigation : languageFaces);
         else
             EXPECT_TRUE(expected.count(name)) << "unexpected region " << name;
     }
     for (const auto& name : expected)
         EXPECT_TRUE(has(name)) << "missing " << name;
     EXPECT_EQ(navigation, 57u);
-    EXPECT_EQ(regions().size(), 515u);
+    EXPECT_EQ(languageFaces, std::size(wordButtons) * 4);
+    EXPECT_EQ(regions().size(), 515u + languageFaces);
 }
 
 TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
@@ -496,7 +503,8 @@ TEST_F(Manifest, EveryRegionHasPixels) {
 // The game says what a photo shows with these words: every item of a named family has one,
 // and no other region does.
 TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
-    const std::set<std::string> named = {"ear", "hat", "tattoo", "collar", "sunglass", "shoe"};
+    const std::set<std::string> named = {"ear",    "eye",      "mouth", "chest", "tail",
+                                         "hat",    "tattoo",   "collar", "sunglass", "shoe"};
     std::map<std::string, int> labelled;
     for (const auto& family : artgen::itemFamilies()) {
         const bool hasNames = named.count(family.prefix) > 0;
@@ -514,8 +522,10 @@ TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
         }
     }
     EXPECT_EQ(labelled.size(), named.size());
-    EXPECT_EQ(regions().at("hat6").at("label"), "red beret");
-    EXPECT_EQ(regions().at("collar19").at("label"), "yellow bow tie");
+    EXPECT_EQ(regions().at("hat6").at("label"), "a red beret");
+    EXPECT_EQ(regions().at("collar19").at("label"), "a yellow bow tie");
+    EXPECT_EQ(regions().at("collar9").at("label"), "an orange bone collar");
+    EXPECT_EQ(regions().at("shoe0").at("label"), "red sneakers");
     EXPECT_EQ(regions().at("ear1").at("label"), "round teddy ears");
     EXPECT_FALSE(regions().at("icon_hat6").contains("label"));
 }

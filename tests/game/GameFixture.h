@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "TempFolder.h"
 #include "classes/Globals.h"
+#include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
@@ -49,8 +50,13 @@ protected:
         std::filesystem::create_directories(dir_ / "assets" / "sounds");
         for (const char* name : {"SND_BG", "SND_START", "SND_SELECT"})
             std::ofstream(dir_ / "assets" / "sounds" / (std::string(name) + ".ogg")) << "";
+        speak("en");
+    }
+
+    // The device language the game sees, when set before startGame().
+    void speak(const std::string& language) {
         system_ = std::make_unique<platform::RecordingSystem>(
-            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+            platform::SystemOptions{language, "mimblet", dir_.string() + "/", std::nullopt});
     }
 
     void TearDown() override {
@@ -61,6 +67,7 @@ protected:
         Globals::CURRENT_PAGE = 0;
         Globals::SOUND_PLAYING = true;
         Globals::FX_PLAYING = true;
+        Messages::useEnglish();
         TempFolderTest::TearDown();
     }
 

@@ -1,5 +1,6 @@
 #include "classes/Images.h"
 
+#include "classes/Messages.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -243,6 +244,12 @@ ui::BitmapPtr Images::picture(std::string_view name) {
 
 const Region* Images::region(std::string_view name) {
     auto& regions = store().regions;
+    // A button with a word has a face per language ("btnStart.de"); the game's language
+    // takes it where there is one. English is the plain name.
+    if (const std::string& language = Messages::language(); language != "en" && name.substr(0, 3) == "btn") {
+        const std::string localised = std::string(name) + "." + language;
+        if (auto it = regions.find(localised); it != regions.end()) return &it->second;
+    }
     auto it = regions.find(name);
     return it == regions.end() ? nullptr : &it->second;
 }

@@ -3,13 +3,14 @@
 #include "GameContext.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
+#include "classes/Messages.h"
 #include "parts/popupText.h"
 #include "platform/Audio.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
 
 popupStartOver::popupStartOver(MainView& main, popupText& editor, float width, float height)
-    : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"),
+    : ConfirmationPopup("startOverMessage", width, height, tr("Start over with a new cat?")),
       main_(main), editor_(editor) {}
 
 void popupStartOver::confirmed() {
@@ -22,7 +23,7 @@ void popupStartOver::confirmed() {
     // whole look back.
     main_.cat->changeLook([this] {
         main_.cat->defaultLook();
-        Globals::DSPTEXT_TEXT = popupText::kPlaceholder;
+        Globals::DSPTEXT_TEXT = popupText::placeholder();
         Globals::DSPTEXT_STYLE = "duzuvFont";
         Globals::DSPTEXT_COLOR = 0x8E175B;
         Globals::DSPTEXT_FONTSIZE = 24;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Bitmap.h"
+#include "classes/Messages.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -22,7 +23,10 @@ class Cat;
 // with the finish screen and keeps its choices while hidden.
 class popupText : public ui::Group {
   public:
-    static constexpr const char* kPlaceholder = "[type here...]";
+    static constexpr const char* kPlaceholder = N_("[type here...]");
+    // The placeholder as the player sees it, in the game's language: left as it is, it
+    // hides the bubble in every language.
+    static std::string placeholder();
 
     struct FontChoice {
         const char* style;
