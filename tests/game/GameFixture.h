@@ -83,7 +83,7 @@ protected:
         context.settings.parentalGate = parentalGate_;
         context.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         context.renderer = &renderer_;
-        context.text = &text_;
+        context.text = textOverride_ ? textOverride_ : &text_;
         context.audio = audioOverride_ ? audioOverride_ : &audio_;
         context.system = system_.get();
         context.background = &background_;
@@ -121,6 +121,8 @@ protected:
     ui::BitmapRenderer renderer_{std::make_shared<ui::Bitmap>(800, 480)};
     BlockText text_;
     platform::RecordingAudio audio_;
+    // Another text engine in place of the block one, when set before startGame().
+    ui::TextEngine* textOverride_ = nullptr;
     // Another audio in place of the recording one, when set before startGame().
     platform::Audio* audioOverride_ = nullptr;
     // Another secure random source in place of the system's, when set before startGame().

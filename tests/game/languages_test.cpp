@@ -1,0 +1,250 @@
+#include "AssetFolder.h"
+#include "KeptHttp.h"
+#include "Mimblet_iOS_opt.h"
+#include "MoreToviGames.h"
+#include "classes/Favourites.h"
+#include "classes/Messages.h"
+#include "classes/NumberWords.h"
+#include "finish_fixture.h"
+#include "parts/popupDeleteFavourite.h"
+#include "parts/popupDeleteRefused.h"
+#include "parts/popupGallery.h"
+#include "parts/popupImageSaved.h"
+#include "parts/popupParentalGate.h"
+#include "platform/SdlTextEngine.h"
+#include "ui/Label.h"
+#include "ui/MessageCatalogue.h"
+#include "ui/PressableImage.h"
+#include "views/CategoryScreen.h"
+#include "views/Home.h"
+#include "views/Page1.h"
+#include "views/Page2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kLanguages[] = {"en", "fr", "de", "es", "pt"};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+ui::MessageCatalogue builtCatalogue(const std::string& language) {
+    return ui::MessageCatalogue::parse(slurp(builtAssetDir() + "locale/" + language + ".mo"));
+}
+
+// The ids of a .pot file as xgettext writes it: each msgid, its continued lines joined.
+std::vector<std::string> potIds(const std::string& text) {
+    std::vector<std::string> ids;
+    std::istringstream in(text);
+    std::string line;
+    std::string* current = nullptr;
+    auto unquote = [](const std::string& s) {
+        std::string out;
+        for (std::size_t i = s.find('"') + 1; i + 1 < s.size() || (i < s.size() && s[i] != '"'); ++i) {
+            if (s[i] == '"') break;
+            if (s[i] == '\\' && i + 1 < s.size()) {
+                const char c = s[++i];
+                out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            ids.push_back(unquote(line));
+            current = &ids.back();
+        } else if (line.rfind("\"", 0) == 0 && current) {
+            *current += unquote(line);
+        } else {
+            current = nullptr;
+        }
+    }
+    ids.erase(std::remove(ids.begin(), ids.end(), std::string()), ids.end());
+    return ids;
+}
+
+// The "{name}" blanks of a template, in order.
+std::vector<std::string> blanks(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t at = text.find('{'); at != std::string_view::npos; at = text.find('{', at + 1))
+        if (const auto end = text.find('}', at); end != std::string_view::npos)
+            out.emplace_back(text.substr(at, end - at + 1));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// Every text the game shows, found in the sources (and the art tool's words, and the item
+// names of the manifest) when the game is built, has its translation in every catalogue,
+// with the same blanks for the game to fill.
+TEST(Catalogues, EveryMessageOfTheGameIsTranslatedInEveryLanguage) {
+    const std::string pot = slurp(std::filesystem::path(MIMBLET_BUILD_TREE) / "locale" / "mimblet.pot");
+    std::vector<std::string> ids = potIds(pot);
+    ASSERT_GT(ids.size(), 30u) << "the ids were not extracted";
+    for (const char* shown : {"[type here...]", "To continue, tap the number {number}", "Start over",
+                              "Play again", "Handwritten", "in the garden", "A grey cat"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), shown), ids.end()) << shown << " was not extracted";
+    const auto atlas = nlohmann::json::parse(slurp(builtAssetDir() + "atlas.json"));
+    std::size_t items = 0;
+    for (const auto& [name, region] : atlas.at("regions").items())
+        if (region.contains("label")) {
+            ids.push_back(region.at("label").get<std::string>());
+            ++items;
+        }
+    EXPECT_GT(items, 200u);
+
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        const ui::MessageCatalogue catalogue = builtCatalogue(language);
+        std::set<std::string> untranslated;
+        for (const auto& id : ids) {
+            if (!catalogue.has(id)) {
+                untranslated.insert(id);
+                continue;
+            }
+            EXPECT_EQ(blanks(catalogue.translate(id)), blanks(id)) << id;
+            if (std::string(language) == "en") {
+                EXPECT_EQ(catalogue.translate(id), id) << "English is as the game says it";
+            }
+        }
+        EXPECT_TRUE(untranslated.empty()) << untranslated.size() << " untranslated, the first: "
+                                          << (untranslated.empty() ? "" : *untranslated.begin());
+    }
+}
+
+TEST(Catalogues, TheDeviceLanguageChoosesTheCatalogueAndEnglishIsTheFallback) {
+    const std::string locale = builtAssetDir() + "locale/";
+    struct Case {
+        const char* device;
+        const char* language;
+        const char* yes;
+    };
+    const Case cases[] = {{"pt_BR", "pt", "Sim"}, {"fr-CA", "fr", "Oui"}, {"de", "de", "Ja"},
+                          {"es_MX", "es", "Sí"},  {"ja_JP", "en", "Yes"}, {"", "en", "Yes"}};
+    for (const auto& c : cases) {
+        Messages::load(locale, c.device);
+        EXPECT_EQ(Messages::language(), c.language) << c.device;
+        EXPECT_EQ(tr("Yes"), c.yes) << c.device;
+    }
+    // A catalogue that cannot be read leaves the game in English, not half translated.
+    const auto dir = std::filesystem::temp_directory_path() / ("mimblet_locale_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string good = slurp(locale + "fr.mo");
+    std::ofstream(dir / "fr.mo", std::ios::binary) << good.substr(0, good.size() / 2);
+    Messages::load(locale, "de");
+    Messages::load(dir.string() + "/", "fr_FR");
+    EXPECT_EQ(Messages::language(), "en");
+    EXPECT_EQ(tr("Yes"), "Yes");
+    std::filesystem::remove_all(dir);
+    Messages::useEnglish();
+}
+
+TEST(NumberWords, EachLanguageWritesTheNumbersAsTheyAreRead) {
+    struct Case {
+        int number;
+        const char *en, *fr, *de, *es, *pt;
+    };
+    const Case cases[] = {
+        {742, "seven hundred and forty-two", "sept cent quarante-deux", "siebenhundertzweiundvierzig",
+         "setecientos cuarenta y dos", "setecentos e quarenta e dois"},
+        {100, "one hundred", "cent", "einhundert", "cien", "cem"},
+        {101, "one hundred and one", "cent un", "einhunderteins", "ciento uno", "cento e um"},
+        {115, "one hundred and fifteen", "cent quinze", "einhundertfünfzehn", "ciento quince", "cento e quinze"},
+        {121, "one hundred and twenty-one", "cent vingt et un", "einhunderteinundzwanzig",
+         "ciento veintiuno", "cento e vinte e um"},
+        {200, "two hundred", "deux cents", "zweihundert", "doscientos", "duzentos"},
+        {216, "two hundred and sixteen", "deux cent seize", "zweihundertsechzehn", "doscientos dieciséis",
+         "duzentos e dezesseis"},
+        {371, "three hundred and seventy-one", "trois cent soixante et onze", "dreihunderteinundsiebzig",
+         "trescientos setenta y uno", "trezentos e setenta e um"},
+        {480, "four hundred and eighty", "quatre cent quatre-vingts", "vierhundertachtzig",
+         "cuatrocientos ochenta", "quatrocentos e oitenta"},
+        {481, "four hundred and eighty-one", "quatre cent quatre-vingt-un", "vierhunderteinundachtzig",
+         "cuatrocientos ochenta y uno", "quatrocentos e oitenta e um"},
+        {517, "five hundred and seventeen", "cinq cent dix-sept", "fünfhundertsiebzehn", "quinientos diecisiete",
+         "quinhentos e dezessete"},
+        {622, "six hundred and twenty-two", "six cent vingt-deux", "sechshundertzweiundzwanzig",
+         "seiscientos veintidós", "seiscentos e vinte e dois"},
+        {777, "seven hundred and seventy-seven", "sept cent soixante-dix-sept", "siebenhundertsiebenundsiebzig",
+         "setecientos setenta y siete", "setecentos e setenta e sete"},
+        {830, "eight hundred and thirty", "huit cent trente", "achthundertdreißig", "ochocientos treinta",
+         "oitocentos e trinta"},
+        {991, "nine hundred and ninety-one", "neuf cent quatre-vingt-onze", "neunhunderteinundneunzig",
+         "novecientos noventa y uno", "novecentos e noventa e um"},
+        {999, "nine hundred and ninety-nine", "neuf cent quatre-vingt-dix-neuf", "neunhundertneunundneunzig",
+         "novecientos noventa y nueve", "novecentos e noventa e nove"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberWords::say(c.number, "en"), c.en);
+        EXPECT_EQ(NumberWords::say(c.number, "fr"), c.fr);
+        EXPECT_EQ(NumberWords::say(c.number, "de"), c.de);
+        EXPECT_EQ(NumberWords::say(c.number, "es"), c.es);
+        EXPECT_EQ(NumberWords::say(c.number, "pt"), c.pt);
+    }
+    EXPECT_EQ(NumberWords::say(742, "ja"), "seven hundred and forty-two");
+    EXPECT_EQ(NumberWords::say(1000, "fr"), "1000");
+}
+
+// The whole game on the built art, in each language.
+class InEachLanguage : public FinishFixture {};
+
+TEST_F(InEachLanguage, AnUntouchedPlaceholderHidesTheBubble) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "[type here...]"},     {"fr", "[écris ici...]"}, {"de_CH", "[hier schreiben...]"},
+        {"es", "[escribe aquí...]"}, {"pt_BR", "[digite aqui...]"}};
+    for (const auto& [language, placeholder] : cases) {
+        SCOPED_TRACE(language);
+        speak(language);
+        build();
+        toFinishScreen();
+        play("tap btnPnlText\n");
+        EXPECT_EQ(editor_->txtField->text(), placeholder);
+        EXPECT_EQ(Globals::DSPTEXT_TEXT.get(), placeholder);
+        play("tap btnDone\n");
+        EXPECT_FALSE(cat_->displayText->visible()) << "the placeholder left as it is";
+        // Emptied on focus and put back on blur, it still counts as untouched.
+        play("tap btnPnlText\nfocus txtField\nblur\ntap btnDone\n");
+        EXPECT_EQ(cat_->txt->text(), placeholder);
+        EXPECT_FALSE(cat_->displayText->visible());
+        play("tap btnPnlText\nfocus txtField\ntype Miau\nblur\ntap btnDone\n");
+        EXPECT_TRUE(cat_->displayText->visible());
+        // Starting over puts the placeholder of the language back.
+        play("tap btnStartOver\ntap btnYes\nadvance 700\n");
+        EXPECT_EQ(Globals::DSPTEXT_TEXT.get(), placeholder);
+    }
+}
+
+TEST_F(InEachLanguage, TheGateAsksInTheLanguageAndItsAnswerStillCounts) {
+    KeptHttp http; // the panel shares only with a network client at hand
+    http_ = &http;
+    parentalGate_ = platform::ParentalGate::On;
+    speak("de");
+    build();
+    toFinishScreen();
+    play("tap btnPnlPhoto\ntap btnMail\n");
+    popupParentalGate& gate = *panel_->gate;
+    ASSERT_TRUE(gate.visible());
+    const auto& q = gate.question();
+    EXPECT_EQ(gate.lblQuestion->text(), "Tippen Sie zum Fortfahren auf die Zahl " + NumberWords::say(q.number, "de"));
+    for (int i = 0; i < popupParentalGate::kChoices; ++i)
+        EXPECT_EQ(gate.lblChoice[std::size_t(i)]->text(), NumberWords::say(q.choices[std::size_t(i)], "de"));
+    play("tap gateChoice" + std::to_string(q.answer) + "\nadvance 1000\n");
+    EXPECT_EQ(system_->takeShared().size(), 1u);
+}
