@@ -15,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/MessageCatalogue.h"
 #include "ui/PressableImage.h"
+#include "ui/TextStyles.h"
 #include "views/CategoryScreen.h"
 #include "views/Home.h"
 #include "views/Page1.h"
@@ -247,4 +248,185 @@ TEST_F(InEachLanguage, TheGateAsksInTheLanguageAndItsAnswerStillCounts) {
         EXPECT_EQ(gate.lblChoice[std::size_t(i)]->text(), NumberWords::say(q.choices[std::size_t(i)], "de"));
     play("tap gateChoice" + std::to_string(q.answer) + "\nadvance 1000\n");
     EXPECT_EQ(system_->takeShared().size(), 1u);
+}
+
+namespace {
+
+bool inside(const ui::Rect& outer, const ui::Rect& inner) {
+    constexpr float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.w <= outer.x + outer.w + e &&
+           inner.y + inner.h <= outer.y + outer.h + e;
+}
+
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    constexpr float e = 0.5f;
+    return a.x + e < b.x + b.w && b.x + e < a.x + a.w && a.y + e < b.y + b.h && b.y + e < a.y + a.h;
+}
+
+// Whether v and every view between it and top are shown (top itself may be hidden: the
+// pop-up is laid out all the same).
+bool shownUnder(const ui::View* v, const ui::View* top) {
+    for (; v && v != top; v = v->parent())
+        if (!v->visible()) return false;
+    return v == top;
+}
+
+void collect(ui::View& v, std::vector<ui::View*>& out) {
+    out.push_back(&v);
+    for (std::size_t i = 0; i < v.numChildren(); ++i)
+        collect(*v.childAt(i), out);
+}
+
+// Where the letters of each line of a label are, on the stage: a centred line of a wide
+// label covers only its middle.
+std::vector<ui::Rect> inkOf(const ui::Label& l, ui::TextEngine& text) {
+    const std::string face = ui::TextStyles::resolve(l.styleName());
+    const float lineHeight = text.lineHeight(face, l.fontSize());
+    std::vector<ui::Rect> out;
+    const auto& lines = l.layoutLines().lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float w = text.measure(face, l.fontSize(), lines[i]);
+        const float x = l.textAlign() == ui::TextAlign::Left     ? 0
+                        : l.textAlign() == ui::TextAlign::Center ? (l.width() - w) / 2
+                                                                 : l.width() - w;
+        const ui::Point a = l.localToGlobal({x, lineHeight * float(i)});
+        const ui::Point b = l.localToGlobal({x + w, lineHeight * float(i + 1)});
+        out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+    }
+    return out;
+}
+
+bool overlap(const std::vector<ui::Rect>& a, const ui::Rect& b) {
+    return std::any_of(a.begin(), a.end(), [&](const ui::Rect& r) { return overlap(r, b); });
+}
+
+// What is wrong with the words of the pop-up `top` as they are laid out: a label cut short
+// or broken inside a word, one that runs out of a box of set size around it or out of the
+// backing, and labels over other labels or over buttons that are not theirs.
+std::vector<std::string> layoutFaults(ui::View& top, const ui::View* backing, ui::TextEngine& text) {
+    std::vector<ui::View*> views;
+    collect(top, views);
+    std::vector<ui::Label*> labels;
+    std::vector<ui::PressableImage*> buttons;
+    for (ui::View* v : views) {
+        if (!shownUnder(v, &top)) continue;
+        if (auto* l = dynamic_cast<ui::Label*>(v); l && !l->text().empty()) labels.push_back(l);
+        if (auto* b = dynamic_cast<ui::PressableImage*>(v)) buttons.push_back(b);
+    }
+    std::vector<std::string> faults;
+    for (ui::Label* l : labels) {
+        const std::string name = l->id() + " \"" + l->text() + "\"";
+        const ui::TextLayout& layout = l->layoutLines();
+        if (layout.truncated) faults.push_back(name + " is cut short");
+        // Each line but the last ends where the text has a space or a hyphen.
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+            at = l->text().find(layout.lines[i], at);
+            if (at == std::string::npos) break;
+            at += layout.lines[i].size();
+            const char before = layout.lines[i].empty() ? ' ' : layout.lines[i].back();
+            if (at < l->text().size() && l->text()[at] != ' ' && l->text()[at] != '\n' && before != ' ' &&
+                before != '-')
+                faults.push_back(name + " is broken inside a word after \"" + layout.lines[i] + "\"");
+        }
+        const ui::Rect box = l->globalBounds();
+        for (const ui::View* a = l->parent(); a && a != top.parent(); a = a->parent())
+            if (a->hasExplicitWidth() && a->hasExplicitHeight() && !inside(a->globalBounds(), box))
+                faults.push_back(name + " runs out of " + a->id());
+        if (backing && !inside(backing->globalBounds(), box)) faults.push_back(name + " runs off the backing");
+        const auto ink = inkOf(*l, text);
+        for (ui::Label* other : labels)
+            if (other < l && std::any_of(ink.begin(), ink.end(), [&](const ui::Rect& r) {
+                    return overlap(inkOf(*other, text), r);
+                }))
+                faults.push_back(name + " lies over " + other->id());
+        for (ui::PressableImage* b : buttons)
+            if (b->parent() != l->parent() && overlap(ink, b->globalBounds()))
+                faults.push_back(name + " lies over " + b->id());
+    }
+    return faults;
+}
+
+// The number in 100 to 999 whose words are widest in the language, and the next two.
+std::array<int, 3> widestNumbers(ui::TextEngine& text, const std::string& language) {
+    std::vector<std::pair<float, int>> widths;
+    for (int n = 100; n <= 999; ++n)
+        widths.push_back({text.measure("Duzuv", 19, NumberWords::say(n, language)), n});
+    std::sort(widths.rbegin(), widths.rend());
+    return {widths[0].second, widths[1].second, widths[2].second};
+}
+
+} // namespace
+
+// Every pop-up with the words of each language, set in the game's own faces: German is the
+// longest, and nothing may be cut, run off its backing or lie over something else.
+class LayoutInEachLanguage : public InEachLanguage {
+  protected:
+    void SetUp() override {
+        InEachLanguage::SetUp();
+        ASSERT_GT(faces_.loadFacesFromManifest(builtAssetDir() + "fonts"), 0);
+        textOverride_ = &faces_;
+    }
+    platform::SdlTextEngine faces_;
+};
+
+TEST_F(LayoutInEachLanguage, NoTextIsCutOrOverlapping) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        speak(language);
+        openStore();
+        build();
+        std::vector<std::string> faults;
+        auto check = [&](const char* what, ui::View& popup, const ui::View* backing) {
+            for (const auto& f : layoutFaults(popup, backing, faces_))
+                faults.push_back(std::string(what) + ": " + f);
+        };
+        auto frame = [&](const char* what, PopUpFrame& popup) { check(what, popup, popup.picture); };
+
+        frame("reset features", *main_->page1->resetCatMessage);
+        frame("reset accessories", *main_->page2->resetCatMessage);
+        frame("start over", *startOver_);
+        check("text editor", *editor_, nullptr);
+        for (auto outcome : {popupImageSaved::Outcome::Saved, popupImageSaved::Outcome::Full,
+                             popupImageSaved::Outcome::NoRoom, popupImageSaved::Outcome::CannotWrite}) {
+            panel_->imageSavedMess->show(outcome);
+            frame("saved notice", *panel_->imageSavedMess);
+        }
+        panel_->imageSavedMess->setVisible(false);
+        popupGallery& gallery = *main_->home->photoGallery;
+        frame("delete question", *gallery.deleteFavourite);
+        for (auto outcome : {popupDeleteRefused::Outcome::NoRoom, popupDeleteRefused::Outcome::CannotWrite}) {
+            gallery.deleteRefused->show(outcome);
+            frame("refused delete", *gallery.deleteRefused);
+        }
+        gallery.deleteRefused->setVisible(false);
+        // Empty, then with one favourite that is no picture: the gallery's two notes.
+        play("tap btnGallery\nsettle 2000\n");
+        EXPECT_TRUE(gallery.findById("txtEmpty")->effectivelyVisible());
+        check("empty gallery", gallery, nullptr);
+        const std::string garbage = "not a picture at all";
+        ASSERT_EQ(Favourites(*store_).addJpeg(std::span(reinterpret_cast<const uint8_t*>(garbage.data()),
+                                                       garbage.size())),
+                  Favourites::AddResult::Stored);
+        play("tap btnClose\ntap btnGallery\nsettle 2000\n");
+        ASSERT_TRUE(gallery.findById("txtUnreadable"));
+        check("gallery", gallery, nullptr);
+        // The gate with the widest numbers of the language, in each of its holders.
+        const auto widest = widestNumbers(faces_, Messages::language());
+        play("tap btnClose\ntap btnMoregames\nsettle 1000\n");
+        ASSERT_TRUE(game_->app().moreGamesPage->lblConnectionError->effectivelyVisible());
+        check("more games", *game_->app().moreGamesPage, nullptr);
+        for (popupParentalGate* gate : {panel_->gate, gallery.gate, game_->app().moreGamesPage->gate}) {
+            gate->lblQuestion->setText(popupParentalGate::questionText(widest[0]));
+            for (std::size_t i = 0; i < 3; ++i)
+                gate->lblChoice[i]->setText(popupParentalGate::inWords(widest[i]));
+            frame("gate", *gate);
+        }
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+        for (const auto& f : faults)
+            std::cerr << language << ": " << f << "\n";
+        game_.reset();
+        store_.reset();
+        std::filesystem::remove(dir_ / "Mimblet.sqlite");
+    }
 }

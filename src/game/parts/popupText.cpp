@@ -107,6 +107,9 @@ popupText::popupText(Cat& cat, float width, float height) : ui::Group("popupText
         label->setFontSize(24);
         label->setColor(kInk);
         label->setPosition(40, 6);
+        // The whole name takes the touch, however long it is in the player's language.
+        row->setSize(std::max(row->width(), label->x() + label->width()),
+                     std::max(row->height(), label->y() + label->height()));
         row->on_click = [this, k](ui::PointerEvent&) { chooseFont(k + 1); };
     }
 
