@@ -430,3 +430,23 @@ TEST_F(LayoutInEachLanguage, NoTextIsCutOrOverlapping) {
         std::filesystem::remove(dir_ / "Mimblet.sqlite");
     }
 }
+
+// A favourite kept in French with its bubble untouched, dressed again in German: the bubble
+// holds the German placeholder and stays hidden, as if it had been made in German.
+TEST_F(InEachLanguage, AFavouriteKeepsItsPlaceholderUntouchedInAnotherLanguage) {
+    speak("fr");
+    build();
+    toFinishScreen();
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1100\ntap btnDone\ntap btnClose\n");
+    ASSERT_TRUE(Favourites(*store_).readLook(1));
+    game_.reset();
+
+    speak("de");
+    build();
+    play("tap btnGallery\nsettle 5000\ntap btnEdit\nadvance 700\n");
+    ASSERT_EQ(Globals::CURRENT_PAGE.get(), 3);
+    EXPECT_EQ(Globals::DSPTEXT_TEXT.get(), "[hier schreiben...]");
+    EXPECT_FALSE(cat_->displayText->visible());
+    play("tap btnPnlText\ntap btnDone\n");
+    EXPECT_FALSE(cat_->displayText->visible());
+}
