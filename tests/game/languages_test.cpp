@@ -55,7 +55,8 @@ std::vector<std::string> potIds(const std::string& text) {
     std::string* current = nullptr;
     auto unquote = [](const std::string& s) {
         std::string out;
-        for (std::size_t i = s.find('"') + 1; i + 1 < s.size() || (i < s.size() && s[i] != '"'); ++i) {
+        for (std::size_t i = s.find('"') + 1; i + 1 < s.size() || (i < s.size() && s[i] != '"');
+             ++i) {
             if (s[i] == '"') break;
             if (s[i] == '\\' && i + 1 < s.size()) {
                 const char c = s[++i];
@@ -96,12 +97,15 @@ std::vector<std::string> blanks(std::string_view text) {
 // names of the manifest) when the game is built, has its translation in every catalogue,
 // with the same blanks for the game to fill.
 TEST(Catalogues, EveryMessageOfTheGameIsTranslatedInEveryLanguage) {
-    const std::string pot = slurp(std::filesystem::path(MIMBLET_BUILD_TREE) / "locale" / "mimblet.pot");
+    const std::string pot =
+        slurp(std::filesystem::path(MIMBLET_BUILD_TREE) / "locale" / "mimblet.pot");
     std::vector<std::string> ids = potIds(pot);
     ASSERT_GT(ids.size(), 30u) << "the ids were not extracted";
-    for (const char* shown : {"[type here...]", "To continue, tap the number {number}", "Start over",
-                              "Play again", "Handwritten", "in the garden", "A grey cat"})
-        EXPECT_NE(std::find(ids.begin(), ids.end(), shown), ids.end()) << shown << " was not extracted";
+    for (const char* shown :
+         {"[type here...]", "To continue, tap the number {number}", "Start over", "Play again",
+          "Handwritten", "in the garden", "A grey cat"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), shown), ids.end())
+            << shown << " was not extracted";
     const auto atlas = nlohmann::json::parse(slurp(builtAssetDir() + "atlas.json"));
     std::size_t items = 0;
     for (const auto& [name, region] : atlas.at("regions").items())
@@ -125,8 +129,9 @@ TEST(Catalogues, EveryMessageOfTheGameIsTranslatedInEveryLanguage) {
                 EXPECT_EQ(catalogue.translate(id), id) << "English is as the game says it";
             }
         }
-        EXPECT_TRUE(untranslated.empty()) << untranslated.size() << " untranslated, the first: "
-                                          << (untranslated.empty() ? "" : *untranslated.begin());
+        EXPECT_TRUE(untranslated.empty())
+            << untranslated.size()
+            << " untranslated, the first: " << (untranslated.empty() ? "" : *untranslated.begin());
     }
 }
 
@@ -145,7 +150,8 @@ TEST(Catalogues, TheDeviceLanguageChoosesTheCatalogueAndEnglishIsTheFallback) {
         EXPECT_EQ(tr("Yes"), c.yes) << c.device;
     }
     // A catalogue that cannot be read leaves the game in English, not half translated.
-    const auto dir = std::filesystem::temp_directory_path() / ("mimblet_locale_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mimblet_locale_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string good = slurp(locale + "fr.mo");
     std::ofstream(dir / "fr.mo", std::ios::binary) << good.substr(0, good.size() / 2);
@@ -163,34 +169,37 @@ TEST(NumberWords, EachLanguageWritesTheNumbersAsTheyAreRead) {
         const char *en, *fr, *de, *es, *pt;
     };
     const Case cases[] = {
-        {742, "seven hundred and forty-two", "sept cent quarante-deux", "siebenhundertzweiundvierzig",
-         "setecientos cuarenta y dos", "setecentos e quarenta e dois"},
+        {742, "seven hundred and forty-two", "sept cent quarante-deux",
+         "siebenhundertzweiundvierzig", "setecientos cuarenta y dos",
+         "setecentos e quarenta e dois"},
         {100, "one hundred", "cent", "einhundert", "cien", "cem"},
         {101, "one hundred and one", "cent un", "einhunderteins", "ciento uno", "cento e um"},
-        {115, "one hundred and fifteen", "cent quinze", "einhundertfünfzehn", "ciento quince", "cento e quinze"},
+        {115, "one hundred and fifteen", "cent quinze", "einhundertfünfzehn", "ciento quince",
+         "cento e quinze"},
         {121, "one hundred and twenty-one", "cent vingt et un", "einhunderteinundzwanzig",
          "ciento veintiuno", "cento e vinte e um"},
         {200, "two hundred", "deux cents", "zweihundert", "doscientos", "duzentos"},
-        {216, "two hundred and sixteen", "deux cent seize", "zweihundertsechzehn", "doscientos dieciséis",
-         "duzentos e dezesseis"},
-        {371, "three hundred and seventy-one", "trois cent soixante et onze", "dreihunderteinundsiebzig",
-         "trescientos setenta y uno", "trezentos e setenta e um"},
+        {216, "two hundred and sixteen", "deux cent seize", "zweihundertsechzehn",
+         "doscientos dieciséis", "duzentos e dezesseis"},
+        {371, "three hundred and seventy-one", "trois cent soixante et onze",
+         "dreihunderteinundsiebzig", "trescientos setenta y uno", "trezentos e setenta e um"},
         {480, "four hundred and eighty", "quatre cent quatre-vingts", "vierhundertachtzig",
          "cuatrocientos ochenta", "quatrocentos e oitenta"},
-        {481, "four hundred and eighty-one", "quatre cent quatre-vingt-un", "vierhunderteinundachtzig",
-         "cuatrocientos ochenta y uno", "quatrocentos e oitenta e um"},
-        {517, "five hundred and seventeen", "cinq cent dix-sept", "fünfhundertsiebzehn", "quinientos diecisiete",
-         "quinhentos e dezessete"},
+        {481, "four hundred and eighty-one", "quatre cent quatre-vingt-un",
+         "vierhunderteinundachtzig", "cuatrocientos ochenta y uno", "quatrocentos e oitenta e um"},
+        {517, "five hundred and seventeen", "cinq cent dix-sept", "fünfhundertsiebzehn",
+         "quinientos diecisiete", "quinhentos e dezessete"},
         {622, "six hundred and twenty-two", "six cent vingt-deux", "sechshundertzweiundzwanzig",
          "seiscientos veintidós", "seiscentos e vinte e dois"},
-        {777, "seven hundred and seventy-seven", "sept cent soixante-dix-sept", "siebenhundertsiebenundsiebzig",
-         "setecientos setenta y siete", "setecentos e setenta e sete"},
-        {830, "eight hundred and thirty", "huit cent trente", "achthundertdreißig", "ochocientos treinta",
-         "oitocentos e trinta"},
-        {991, "nine hundred and ninety-one", "neuf cent quatre-vingt-onze", "neunhunderteinundneunzig",
-         "novecientos noventa y uno", "novecentos e noventa e um"},
-        {999, "nine hundred and ninety-nine", "neuf cent quatre-vingt-dix-neuf", "neunhundertneunundneunzig",
-         "novecientos noventa y nueve", "novecentos e noventa e nove"},
+        {777, "seven hundred and seventy-seven", "sept cent soixante-dix-sept",
+         "siebenhundertsiebenundsiebzig", "setecientos setenta y siete",
+         "setecentos e setenta e sete"},
+        {830, "eight hundred and thirty", "huit cent trente", "achthundertdreißig",
+         "ochocientos treinta", "oitocentos e trinta"},
+        {991, "nine hundred and ninety-one", "neuf cent quatre-vingt-onze",
+         "neunhunderteinundneunzig", "novecientos noventa y uno", "novecentos e noventa e um"},
+        {999, "nine hundred and ninety-nine", "neuf cent quatre-vingt-dix-neuf",
+         "neunhundertneunundneunzig", "novecientos noventa y nueve", "novecentos e noventa e nove"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NumberWords::say(c.number, "en"), c.en);
@@ -207,9 +216,11 @@ TEST(NumberWords, EachLanguageWritesTheNumbersAsTheyAreRead) {
 class InEachLanguage : public FinishFixture {};
 
 TEST_F(InEachLanguage, AnUntouchedPlaceholderHidesTheBubble) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"en", "[type here...]"},     {"fr", "[écris ici...]"}, {"de_CH", "[hier schreiben...]"},
-        {"es", "[escribe aquí...]"}, {"pt_BR", "[digite aqui...]"}};
+    const std::pair<const char*, const char*> cases[] = {{"en", "[type here...]"},
+                                                         {"fr", "[écris ici...]"},
+                                                         {"de_CH", "[hier schreiben...]"},
+                                                         {"es", "[escribe aquí...]"},
+                                                         {"pt_BR", "[digite aqui...]"}};
     for (const auto& [language, placeholder] : cases) {
         SCOPED_TRACE(language);
         speak(language);
@@ -243,9 +254,11 @@ TEST_F(InEachLanguage, TheGateAsksInTheLanguageAndItsAnswerStillCounts) {
     popupParentalGate& gate = *panel_->gate;
     ASSERT_TRUE(gate.visible());
     const auto& q = gate.question();
-    EXPECT_EQ(gate.lblQuestion->text(), "Tippen Sie zum Fortfahren auf die Zahl " + NumberWords::say(q.number, "de"));
+    EXPECT_EQ(gate.lblQuestion->text(),
+              "Tippen Sie zum Fortfahren auf die Zahl " + NumberWords::say(q.number, "de"));
     for (int i = 0; i < popupParentalGate::kChoices; ++i)
-        EXPECT_EQ(gate.lblChoice[std::size_t(i)]->text(), NumberWords::say(q.choices[std::size_t(i)], "de"));
+        EXPECT_EQ(gate.lblChoice[std::size_t(i)]->text(),
+                  NumberWords::say(q.choices[std::size_t(i)], "de"));
     play("tap gateChoice" + std::to_string(q.answer) + "\nadvance 1000\n");
     EXPECT_EQ(system_->takeShared().size(), 1u);
 }
@@ -254,8 +267,8 @@ namespace {
 
 bool inside(const ui::Rect& outer, const ui::Rect& inner) {
     constexpr float e = 0.5f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.w <= outer.x + outer.w + e &&
-           inner.y + inner.h <= outer.y + outer.h + e;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e &&
+           inner.x + inner.w <= outer.x + outer.w + e && inner.y + inner.h <= outer.y + outer.h + e;
 }
 
 bool overlap(const ui::Rect& a, const ui::Rect& b) {
@@ -303,7 +316,8 @@ bool overlap(const std::vector<ui::Rect>& a, const ui::Rect& b) {
 // What is wrong with the words of the pop-up `top` as they are laid out: a label cut short
 // or broken inside a word, one that runs out of a box of set size around it or out of the
 // backing, and labels over other labels or over buttons that are not theirs.
-std::vector<std::string> layoutFaults(ui::View& top, const ui::View* backing, ui::TextEngine& text) {
+std::vector<std::string> layoutFaults(ui::View& top, const ui::View* backing,
+                                      ui::TextEngine& text) {
     std::vector<ui::View*> views;
     collect(top, views);
     std::vector<ui::Label*> labels;
@@ -325,15 +339,17 @@ std::vector<std::string> layoutFaults(ui::View& top, const ui::View* backing, ui
             if (at == std::string::npos) break;
             at += layout.lines[i].size();
             const char before = layout.lines[i].empty() ? ' ' : layout.lines[i].back();
-            if (at < l->text().size() && l->text()[at] != ' ' && l->text()[at] != '\n' && before != ' ' &&
-                before != '-')
-                faults.push_back(name + " is broken inside a word after \"" + layout.lines[i] + "\"");
+            if (at < l->text().size() && l->text()[at] != ' ' && l->text()[at] != '\n' &&
+                before != ' ' && before != '-')
+                faults.push_back(name + " is broken inside a word after \"" + layout.lines[i] +
+                                 "\"");
         }
         const ui::Rect box = l->globalBounds();
         for (const ui::View* a = l->parent(); a && a != top.parent(); a = a->parent())
             if (a->hasExplicitWidth() && a->hasExplicitHeight() && !inside(a->globalBounds(), box))
                 faults.push_back(name + " runs out of " + a->id());
-        if (backing && !inside(backing->globalBounds(), box)) faults.push_back(name + " runs off the backing");
+        if (backing && !inside(backing->globalBounds(), box))
+            faults.push_back(name + " runs off the backing");
         const auto ink = inkOf(*l, text);
         for (ui::Label* other : labels)
             if (other < l && std::any_of(ink.begin(), ink.end(), [&](const ui::Rect& r) {
@@ -381,21 +397,25 @@ TEST_F(LayoutInEachLanguage, NoTextIsCutOrOverlapping) {
             for (const auto& f : layoutFaults(popup, backing, faces_))
                 faults.push_back(std::string(what) + ": " + f);
         };
-        auto frame = [&](const char* what, PopUpFrame& popup) { check(what, popup, popup.picture); };
+        auto frame = [&](const char* what, PopUpFrame& popup) {
+            check(what, popup, popup.picture);
+        };
 
         frame("reset features", *main_->page1->resetCatMessage);
         frame("reset accessories", *main_->page2->resetCatMessage);
         frame("start over", *startOver_);
         check("text editor", *editor_, nullptr);
-        for (auto outcome : {popupImageSaved::Outcome::Saved, popupImageSaved::Outcome::Full,
-                             popupImageSaved::Outcome::NoRoom, popupImageSaved::Outcome::CannotWrite}) {
+        for (auto outcome :
+             {popupImageSaved::Outcome::Saved, popupImageSaved::Outcome::Full,
+              popupImageSaved::Outcome::NoRoom, popupImageSaved::Outcome::CannotWrite}) {
             panel_->imageSavedMess->show(outcome);
             frame("saved notice", *panel_->imageSavedMess);
         }
         panel_->imageSavedMess->setVisible(false);
         popupGallery& gallery = *main_->home->photoGallery;
         frame("delete question", *gallery.deleteFavourite);
-        for (auto outcome : {popupDeleteRefused::Outcome::NoRoom, popupDeleteRefused::Outcome::CannotWrite}) {
+        for (auto outcome :
+             {popupDeleteRefused::Outcome::NoRoom, popupDeleteRefused::Outcome::CannotWrite}) {
             gallery.deleteRefused->show(outcome);
             frame("refused delete", *gallery.deleteRefused);
         }
@@ -405,8 +425,8 @@ TEST_F(LayoutInEachLanguage, NoTextIsCutOrOverlapping) {
         EXPECT_TRUE(gallery.findById("txtEmpty")->effectivelyVisible());
         check("empty gallery", gallery, nullptr);
         const std::string garbage = "not a picture at all";
-        ASSERT_EQ(Favourites(*store_).addJpeg(std::span(reinterpret_cast<const uint8_t*>(garbage.data()),
-                                                       garbage.size())),
+        ASSERT_EQ(Favourites(*store_).addJpeg(
+                      std::span(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size())),
                   Favourites::AddResult::Stored);
         play("tap btnClose\ntap btnGallery\nsettle 2000\n");
         ASSERT_TRUE(gallery.findById("txtUnreadable"));
@@ -416,7 +436,8 @@ TEST_F(LayoutInEachLanguage, NoTextIsCutOrOverlapping) {
         play("tap btnClose\ntap btnMoregames\nsettle 1000\n");
         ASSERT_TRUE(game_->app().moreGamesPage->lblConnectionError->effectivelyVisible());
         check("more games", *game_->app().moreGamesPage, nullptr);
-        for (popupParentalGate* gate : {panel_->gate, gallery.gate, game_->app().moreGamesPage->gate}) {
+        for (popupParentalGate* gate :
+             {panel_->gate, gallery.gate, game_->app().moreGamesPage->gate}) {
             gate->lblQuestion->setText(popupParentalGate::questionText(widest[0]));
             for (std::size_t i = 0; i < 3; ++i)
                 gate->lblChoice[i]->setText(popupParentalGate::inWords(widest[i]));

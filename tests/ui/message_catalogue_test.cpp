@@ -57,9 +57,9 @@ const std::string kHeader = "Content-Type: text/plain; charset=UTF-8\n";
 TEST(MessageCatalogue, ReadsEitherByteOrderAndFallsBackToTheId) {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        const auto catalogue = MessageCatalogue::parse(
-            moFile({{"", kHeader}, {"Yes", "Oui"}, {"[type here...]", "[écris ici...]"}, {"Later", ""}},
-                   bigEndian, 1));
+        const auto catalogue = MessageCatalogue::parse(moFile(
+            {{"", kHeader}, {"Yes", "Oui"}, {"[type here...]", "[écris ici...]"}, {"Later", ""}},
+            bigEndian, 1));
         EXPECT_EQ(catalogue.translate("Yes"), "Oui");
         EXPECT_EQ(catalogue.translate("[type here...]"), "[écris ici...]");
         // Untranslated and unknown messages are their English text.
@@ -69,7 +69,8 @@ TEST(MessageCatalogue, ReadsEitherByteOrderAndFallsBackToTheId) {
         EXPECT_EQ(catalogue.ids(), (std::vector<std::string>{"Yes", "[type here...]"}));
     }
     // A plural message stands for its first form.
-    const auto plural = MessageCatalogue::parse(moFile({{std::string("photo\0photos", 12), std::string("foto\0fotos", 10)}}));
+    const auto plural = MessageCatalogue::parse(
+        moFile({{std::string("photo\0photos", 12), std::string("foto\0fotos", 10)}}));
     EXPECT_EQ(plural.translate("photo"), "foto");
 }
 
@@ -104,15 +105,16 @@ TEST(MessageCatalogue, MalformedFilesAreRefusedWithTheirReason) {
             (void)MessageCatalogue::parse(c.bytes);
             ADD_FAILURE() << c.what << " was read";
         } catch (const MessageCatalogue::Malformed& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 }
 
 TEST(MessageCatalogue, TheDeviceLanguageNamesItsCatalogue) {
     const std::pair<const char*, const char*> cases[] = {
-        {"pt_BR", "pt"}, {"fr-CA", "fr"}, {"de_DE.UTF-8", "de"}, {"ES", "es"},
-        {"fil", "fil"},  {"", ""},        {"_x", ""},
+        {"pt_BR", "pt"}, {"fr-CA", "fr"}, {"de_DE.UTF-8", "de"}, {"ES", "es"}, {"fil", "fil"},
+        {"", ""},        {"_x", ""},
     };
     for (const auto& [device, catalogue] : cases)
         EXPECT_EQ(MessageCatalogue::languagePart(device), catalogue) << device;
