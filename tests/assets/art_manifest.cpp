@@ -195,12 +195,18 @@ TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
     for (const char* button : wordButtons)
         for (const char* language : {"de", "es", "fr", "pt"})
             EXPECT_TRUE(has(std::string(button) + "." + language)) << button << " in " << language;
+    // They lie on a sheet of their language, which a game in another language never loads.
     size_t navigation = 0, languageFaces = 0;
     for (const auto& [name, r] : regions().items()) {
-        if (r.at("sheet") == "navigation")
-            ++(name.find('.') == std::string::npos ? navigation : languageFaces);
-        else
+        const std::string sheet = r.at("sheet");
+        if (sheet == "navigation") {
+            ++navigation;
+        } else if (sheet.rfind("words-", 0) == 0) {
+            ++languageFaces;
+            EXPECT_EQ(name.substr(name.find('.') + 1), sheet.substr(6)) << name << " on " << sheet;
+        } else {
             EXPECT_TRUE(expected.count(name)) << "unexpected region " << name;
+        }
     }
     for (const auto& name : expected)
         EXPECT_TRUE(has(name)) << "missing " << name;
@@ -221,7 +227,7 @@ TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
             << name << " leaves " << sheet;
         bySheet[sheet].emplace_back(name, b);
     }
-    EXPECT_EQ(bySheet.size(), 13u);
+    EXPECT_EQ(bySheet.size(), manifest().at("sheets").size()) << "a sheet without regions";
     for (const auto& [sheet, list] : bySheet)
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t k = i + 1; k < list.size(); ++k) {
@@ -391,7 +397,10 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    EXPECT_EQ(manifest().at("sheets").size(), 13u);
+    // The thirteen of the game, and one of word buttons for each language besides English.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 4u);
+    for (const char* language : {"de", "es", "fr", "pt"})
+        EXPECT_TRUE(manifest().at("sheets").contains(std::string("words-") + language)) << language;
 }
 
 // A PNG as premultiplied channels, 4 per pixel, so averaging ignores the colour of clear

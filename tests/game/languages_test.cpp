@@ -3,6 +3,7 @@
 #include "Mimblet_iOS_opt.h"
 #include "MoreToviGames.h"
 #include "classes/Favourites.h"
+#include "classes/Images.h"
 #include "classes/Messages.h"
 #include "classes/NumberWords.h"
 #include "finish_fixture.h"
@@ -470,4 +471,23 @@ TEST_F(InEachLanguage, AFavouriteKeepsItsPlaceholderUntouchedInAnotherLanguage) 
     EXPECT_FALSE(cat_->displayText->visible());
     play("tap btnPnlText\ntap btnDone\n");
     EXPECT_FALSE(cat_->displayText->visible());
+}
+
+// The buttons with words show the language's own face, from the one sheet of that
+// language's words; the others are never decoded.
+TEST_F(InEachLanguage, TheWordButtonsComeFromTheLanguagesOwnSheet) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "navigation"}, {"de", "words-de"}, {"fr_BE", "words-fr"}, {"es", "words-es"}, {"pt_PT", "words-pt"}};
+    for (const auto& [language, sheet] : cases) {
+        SCOPED_TRACE(language);
+        speak(language);
+        build();
+        for (const char* button : {"btnStart", "btnYes", "btnDone", "btnStartOver"}) {
+            ASSERT_TRUE(Images::region(button));
+            EXPECT_EQ(Images::region(button)->sheet, sheet) << button;
+        }
+        for (const char* other : {"words-de", "words-fr", "words-es", "words-pt"})
+            EXPECT_EQ(Images::sheet(other)->width() > 0, std::string(other) == sheet) << other;
+        game_.reset();
+    }
 }

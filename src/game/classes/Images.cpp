@@ -191,8 +191,12 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         const auto& sheets = manifest.at("sheets");
         if (!sheets.empty())
             s.density = nearestAbove(density, drawnDensities(sheets.begin().value(), assetDir));
+        // The word buttons of the other languages are neither decoded nor known.
+        const auto otherLanguage = [](std::string_view sheet) {
+            return sheet.substr(0, 6) == "words-" && sheet.substr(6) != Messages::language();
+        };
         for (auto& [name, entry] : sheets.items())
-            s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
+            if (!otherLanguage(name)) s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
         // The pictures the first screens show go before the others.
         const auto& pictures = manifest.at("pictures");
         for (const auto& name : first)
@@ -202,6 +206,7 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             if (!s.pictures.count(name))
                 s.pictures[name] = queue(s, assetDir + fileAt(entry, s.density));
         for (auto& [name, entry] : manifest.at("regions").items()) {
+            if (otherLanguage(entry.at("sheet").get<std::string>())) continue;
             Region r{entry.at("sheet").get<std::string>(),
                      {entry.at("x").get<int>(), entry.at("y").get<int>(), entry.at("w").get<int>(),
                       entry.at("h").get<int>()},
