@@ -476,8 +476,11 @@ TEST_F(InEachLanguage, AFavouriteKeepsItsPlaceholderUntouchedInAnotherLanguage) 
 // The buttons with words show the language's own face, from the one sheet of that
 // language's words; the others are never decoded.
 TEST_F(InEachLanguage, TheWordButtonsComeFromTheLanguagesOwnSheet) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"en", "navigation"}, {"de", "words-de"}, {"fr_BE", "words-fr"}, {"es", "words-es"}, {"pt_PT", "words-pt"}};
+    const std::pair<const char*, const char*> cases[] = {{"en", "navigation"},
+                                                         {"de", "words-de"},
+                                                         {"fr_BE", "words-fr"},
+                                                         {"es", "words-es"},
+                                                         {"pt_PT", "words-pt"}};
     for (const auto& [language, sheet] : cases) {
         SCOPED_TRACE(language);
         speak(language);

@@ -226,9 +226,9 @@ TEST_F(PhotoDescriptionRun, AStoredFavouriteAndASharedFileSayWhatThePhotoShows) 
         {"en", "A ginger cat with pointed ears, big green eyes, a smile, a curved tail and a red "
                "beret, in a cosy room, saying: Bonjour!"},
         {"fr_FR", "Un chat roux avec des oreilles pointues, de grands yeux verts, un sourire, une "
-                  "queue recourbée et un béret rouge, dans une pièce douillette, qui dit\xC2\xA0: Bonjour!"},
+                  "queue recourbée et un béret rouge, dans une pièce douillette. Il dit\xC2\xA0: Bonjour!"},
         {"de-AT", "Eine rote Katze mit spitzen Ohren, großen grünen Augen, einem Lächeln, einem "
-                  "gebogenen Schwanz und einer roten Baskenmütze, in einem gemütlichen Zimmer, die "
+                  "gebogenen Schwanz und einer roten Baskenmütze, in einem gemütlichen Zimmer. Sie "
                   "sagt: Bonjour!"},
     };
     int favourites = 0; // one store for every language
