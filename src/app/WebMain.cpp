@@ -186,10 +186,13 @@ int main() {
     platform::watchEvents(wake);
     // The page's own words, its "Play again" screen and its ask to turn the phone, in the
     // language the game speaks.
-    EM_ASM({
-        if (Module.pageWords) Module.pageWords(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
-    }, Messages::language().c_str(), tr("Play again").c_str(),
-       tr("Turn your device sideways to play").c_str());
+    EM_ASM(
+        {
+            if (Module.pageWords)
+                Module.pageWords(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
+        },
+        Messages::language().c_str(), tr("Play again").c_str(),
+        tr("Turn your device sideways to play").c_str());
     EM_ASM({
         if (Module.onGameReady) Module.onGameReady();
     });

@@ -160,7 +160,8 @@ MoreToviGames::MoreToviGames(GameContext& context)
     // shown over it while the feed loads or after it failed.
     LoaderBar = add<ui::BusyIndicator>(scheduler_, "LoaderBar", kLoaderSize, 0xFFFFFF);
     lblConnectionError = add<ui::Label>(
-        "lblConnectionError", tr("The games could not be loaded. Please check your connection and try again."));
+        "lblConnectionError",
+        tr("The games could not be loaded. Please check your connection and try again."));
     lblConnectionError->setStyleName("lblErrorTxt");
     lblConnectionError->setFontSize(20);
     lblConnectionError->setColor(0xFFFFFF);

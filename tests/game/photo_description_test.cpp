@@ -165,7 +165,10 @@ TEST(PhotoDescriptionWords, TheSentenceNamesTheColourTheSceneAndTheWords) {
          "A ginger cat with aviator sunglasses, an orange scarf, a star tattoo and red sneakers, "
          "on "
          "the beach."},
-        {{0x151515, 99, "", {"pointed ears", "big green eyes", "a smile", "a white bib", "a curved tail"}},
+        {{0x151515,
+          99,
+          "",
+          {"pointed ears", "big green eyes", "a smile", "a white bib", "a curved tail"}},
          "A black cat with pointed ears, big green eyes, a smile, a white bib and a curved tail."},
     };
     for (const auto& c : cases)
@@ -225,8 +228,9 @@ TEST_F(PhotoDescriptionRun, AStoredFavouriteAndASharedFileSayWhatThePhotoShows) 
     const Case cases[] = {
         {"en", "A ginger cat with pointed ears, big green eyes, a smile, a curved tail and a red "
                "beret, in a cosy room, saying: Bonjour!"},
-        {"fr_FR", "Un chat roux avec des oreilles pointues, de grands yeux verts, un sourire, une "
-                  "queue recourbée et un béret rouge, dans une pièce douillette. Il dit\xC2\xA0: Bonjour!"},
+        {"fr_FR",
+         "Un chat roux avec des oreilles pointues, de grands yeux verts, un sourire, une "
+         "queue recourbée et un béret rouge, dans une pièce douillette. Il dit\xC2\xA0: Bonjour!"},
         {"de-AT", "Eine rote Katze mit spitzen Ohren, großen grünen Augen, einem Lächeln, einem "
                   "gebogenen Schwanz und einer roten Baskenmütze, in einem gemütlichen Zimmer. Sie "
                   "sagt: Bonjour!"},

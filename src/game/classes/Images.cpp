@@ -196,7 +196,8 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             return sheet.substr(0, 6) == "words-" && sheet.substr(6) != Messages::language();
         };
         for (auto& [name, entry] : sheets.items())
-            if (!otherLanguage(name)) s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
+            if (!otherLanguage(name))
+                s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
         // The pictures the first screens show go before the others.
         const auto& pictures = manifest.at("pictures");
         for (const auto& name : first)
@@ -251,7 +252,8 @@ const Region* Images::region(std::string_view name) {
     auto& regions = store().regions;
     // A button with a word has a face per language ("btnStart.de"); the game's language
     // takes it where there is one. English is the plain name.
-    if (const std::string& language = Messages::language(); language != "en" && name.substr(0, 3) == "btn") {
+    if (const std::string& language = Messages::language();
+        language != "en" && name.substr(0, 3) == "btn") {
         const std::string localised = std::string(name) + "." + language;
         if (auto it = regions.find(localised); it != regions.end()) return &it->second;
     }

@@ -15,18 +15,27 @@ constexpr uint32_t kBaseFur = 0xB08A8A;
 
 // The ten scenes, in the order of their pictures.
 constexpr std::array<const char*, 10> kScenes{
-    N_("in a cosy room"), N_("in the garden"),        N_("on the beach"),  N_("in the snow"),
-    N_("in space"),       N_("in the city at night"), N_("in the forest"), N_("in the kitchen"),
+    N_("in a cosy room"),    N_("in the garden"),        N_("on the beach"),  N_("in the snow"),
+    N_("in space"),          N_("in the city at night"), N_("in the forest"), N_("in the kitchen"),
     N_("in the playground"), N_("under the sea")};
 
 // Each fur colour word with the sentence's start it makes: whole phrases, since the colour
 // agrees with the word for cat in the other languages ("Eine graue Katze").
 constexpr std::array<std::pair<const char*, const char*>, 14> kCats{{
-    {"black", N_("A black cat")},   {"white", N_("A white cat")},   {"dark grey", N_("A dark grey cat")},
-    {"grey", N_("A grey cat")},     {"pink", N_("A pink cat")},     {"brown", N_("A brown cat")},
-    {"red", N_("A red cat")},       {"cream", N_("A cream cat")},   {"ginger", N_("A ginger cat")},
-    {"golden", N_("A golden cat")}, {"green", N_("A green cat")},   {"teal", N_("A teal cat")},
-    {"blue", N_("A blue cat")},     {"purple", N_("A purple cat")},
+    {"black", N_("A black cat")},
+    {"white", N_("A white cat")},
+    {"dark grey", N_("A dark grey cat")},
+    {"grey", N_("A grey cat")},
+    {"pink", N_("A pink cat")},
+    {"brown", N_("A brown cat")},
+    {"red", N_("A red cat")},
+    {"cream", N_("A cream cat")},
+    {"ginger", N_("A ginger cat")},
+    {"golden", N_("A golden cat")},
+    {"green", N_("A green cat")},
+    {"teal", N_("A teal cat")},
+    {"blue", N_("A blue cat")},
+    {"purple", N_("A purple cat")},
 }};
 
 } // namespace
@@ -79,7 +88,8 @@ std::string PhotoDescription::sentence(const Look& look) {
         for (std::size_t i = 1; i + 1 < parts.size(); ++i)
             list += ", " + parts[i];
         if (parts.size() > 1)
-            list = Messages::fill(tr("{list} and {last}"), {{"list", list}, {"last", parts.back()}});
+            list =
+                Messages::fill(tr("{list} and {last}"), {{"list", list}, {"last", parts.back()}});
         out = Messages::fill(tr("{cat} with {things}"), {{"cat", out}, {"things", list}});
     }
     // After a list of what it wears, the scene follows a comma.

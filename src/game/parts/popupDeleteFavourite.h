@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parts/ConfirmationPopup.h"
 #include "classes/Messages.h"
+#include "parts/ConfirmationPopup.h"
 
 class popupGallery;
 

@@ -10,8 +10,9 @@ const char* popupImageSaved::message(Outcome outcome) {
     case Outcome::Saved:
         return N_("Your photo is now in your favourites!");
     case Outcome::Full:
-        return N_("The photo could not be kept: the favourites are full. Delete one in the gallery to "
-               "make room.");
+        return N_(
+            "The photo could not be kept: the favourites are full. Delete one in the gallery to "
+            "make room.");
     case Outcome::NoRoom:
         return N_("The photo could not be kept: there is no room left on this device.");
     case Outcome::CannotWrite:

@@ -65,7 +65,8 @@ std::string popupParentalGate::inWords(int number) {
 }
 
 std::string popupParentalGate::questionText(int number) {
-    return Messages::fill(tr("To continue, tap the number {number}"), {{"number", inWords(number)}});
+    return Messages::fill(tr("To continue, tap the number {number}"),
+                          {{"number", inWords(number)}});
 }
 
 popupParentalGate::Question popupParentalGate::makeQuestion(std::mt19937& random) {

@@ -318,4 +318,6 @@ void popupText::onAddedToStage() {
         picture.fill();
 }
 
-std::string popupText::placeholder() { return tr(kPlaceholder); }
+std::string popupText::placeholder() {
+    return tr(kPlaceholder);
+}

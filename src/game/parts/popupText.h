@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Bitmap.h"
 #include "classes/Messages.h"
+#include "ui/Bitmap.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
 #include "ui/Label.h"

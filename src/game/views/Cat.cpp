@@ -231,8 +231,9 @@ Look Cat::look() const {
     l.background = Globals::CURRENT_BG;
     // The untouched placeholder is kept as its id, so a favourite made in one language
     // opens with the placeholder of another and still hides its bubble.
-    l.bubble.text = Globals::DSPTEXT_TEXT.get() == popupText::placeholder() ? popupText::kPlaceholder
-                                                                             : Globals::DSPTEXT_TEXT.get();
+    l.bubble.text = Globals::DSPTEXT_TEXT.get() == popupText::placeholder()
+                        ? popupText::kPlaceholder
+                        : Globals::DSPTEXT_TEXT.get();
     l.bubble.style = Globals::DSPTEXT_STYLE;
     l.bubble.color = Globals::DSPTEXT_COLOR;
     l.bubble.fontSize = Globals::DSPTEXT_FONTSIZE;
@@ -266,7 +267,8 @@ void Cat::putLook(const Look& l) {
     if (Globals::CURRENT_BG.get() != l.background) putBackground(l.background);
     if (look().bubble != l.bubble) {
         const Look::Bubble& b = l.bubble;
-        const std::string text = b.text == popupText::kPlaceholder ? popupText::placeholder() : b.text;
+        const std::string text =
+            b.text == popupText::kPlaceholder ? popupText::placeholder() : b.text;
         txt->setText(text);
         Globals::DSPTEXT_TEXT = text;
         Globals::DSPTEXT_STYLE = b.style;
