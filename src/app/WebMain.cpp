@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
+#include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "driver/LiveDriver.h"
 #include "platform/BackgroundWork.h"
@@ -177,6 +178,15 @@ int main() {
     page->driver = std::make_unique<Driver>(*page->game, page->driverOut);
     page->liveDriver = std::make_unique<LiveDriver>(*page->driver, page->driverOut);
     platform::watchEvents(wake);
+    // The page's own words, its "Play again" screen and its ask to turn the phone, in the
+    // language the game speaks.
+    EM_ASM(
+        {
+            if (Module.pageWords)
+                Module.pageWords(UTF8ToString($0), UTF8ToString($1), UTF8ToString($2));
+        },
+        Messages::language().c_str(), tr("Play again").c_str(),
+        tr("Turn your device sideways to play").c_str());
     EM_ASM({
         if (Module.onGameReady) Module.onGameReady();
     });

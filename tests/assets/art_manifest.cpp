@@ -190,17 +190,30 @@ TEST_F(Manifest, HoldsExactlyTheCatalogueRegions) {
     for (int j = 0; j < 10; ++j)
         expected.insert("icon_background" + std::to_string(j));
     expected.insert("icon_body");
-    size_t navigation = 0;
+    // Each button with a word has a face of its own in every language besides English.
+    const char* wordButtons[] = {"btnStartOver", "btnStart", "btnGallery", "btnMoregames",
+                                 "btnYes",       "btnNo",    "btnDone",    "btnCancel"};
+    for (const char* button : wordButtons)
+        for (const char* language : {"de", "es", "fr", "pt"})
+            EXPECT_TRUE(has(std::string(button) + "." + language)) << button << " in " << language;
+    // They lie on a sheet of their language, which a game in another language never loads.
+    size_t navigation = 0, languageFaces = 0;
     for (const auto& [name, r] : regions().items()) {
-        if (r.at("sheet") == "navigation")
+        const std::string sheet = r.at("sheet");
+        if (sheet == "navigation") {
             ++navigation;
-        else
+        } else if (sheet.rfind("words-", 0) == 0) {
+            ++languageFaces;
+            EXPECT_EQ(name.substr(name.find('.') + 1), sheet.substr(6)) << name << " on " << sheet;
+        } else {
             EXPECT_TRUE(expected.count(name)) << "unexpected region " << name;
+        }
     }
     for (const auto& name : expected)
         EXPECT_TRUE(has(name)) << "missing " << name;
     EXPECT_EQ(navigation, 57u);
-    EXPECT_EQ(regions().size(), 515u);
+    EXPECT_EQ(languageFaces, std::size(wordButtons) * 4);
+    EXPECT_EQ(regions().size(), 515u + languageFaces);
 }
 
 TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
@@ -215,7 +228,12 @@ TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
             << name << " leaves " << sheet;
         bySheet[sheet].emplace_back(name, b);
     }
-    EXPECT_EQ(bySheet.size(), 13u);
+    // Every sheet holds regions but the fur detail sheets, which share the regions of the
+    // fur sheet they lie over.
+    for (const auto& [sheet, s] : manifest().at("sheets").items()) {
+        const bool detail = sheet.size() > 7 && sheet.compare(sheet.size() - 7, 7, "_detail") == 0;
+        EXPECT_EQ(bySheet.count(sheet), detail ? 0u : 1u) << sheet;
+    }
     for (const auto& [sheet, list] : bySheet)
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t k = i + 1; k < list.size(); ++k) {
@@ -385,9 +403,10 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    // The thirteen sheets, and beside each fur sheet its detail sheet of the same size: the
-    // outlines and inner ears the game draws over the recoloured coat.
-    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u);
+    // The thirteen sheets of the game; beside each fur sheet its detail sheet of the same
+    // size (the outlines and inner ears the game draws over the recoloured coat); and one of
+    // word buttons for each language besides English.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u + 4u);
     const json& sheets = manifest().at("sheets");
     for (const char* fur : {"ears", "mouths", "tails"}) {
         const std::string detail = std::string(fur) + "_detail";
@@ -397,6 +416,8 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
     }
     ASSERT_TRUE(manifest().at("pictures").contains("Body_detail"));
     EXPECT_EQ(manifest().at("pictures").at("Body_detail").at("w"), manifest().at("pictures").at("Body").at("w"));
+    for (const char* language : {"de", "es", "fr", "pt"})
+        EXPECT_TRUE(manifest().at("sheets").contains(std::string("words-") + language)) << language;
 }
 
 // A PNG as premultiplied channels, 4 per pixel, so averaging ignores the colour of clear
@@ -508,7 +529,8 @@ TEST_F(Manifest, EveryRegionHasPixels) {
 // The game says what a photo shows with these words: every item of a named family has one,
 // and no other region does.
 TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
-    const std::set<std::string> named = {"ear", "hat", "tattoo", "collar", "sunglass", "shoe"};
+    const std::set<std::string> named = {"ear",    "eye",      "mouth", "chest", "tail",
+                                         "hat",    "tattoo",   "collar", "sunglass", "shoe"};
     std::map<std::string, int> labelled;
     for (const auto& family : artgen::itemFamilies()) {
         const bool hasNames = named.count(family.prefix) > 0;
@@ -526,8 +548,10 @@ TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
         }
     }
     EXPECT_EQ(labelled.size(), named.size());
-    EXPECT_EQ(regions().at("hat6").at("label"), "red beret");
-    EXPECT_EQ(regions().at("collar19").at("label"), "yellow bow tie");
+    EXPECT_EQ(regions().at("hat6").at("label"), "a red beret");
+    EXPECT_EQ(regions().at("collar19").at("label"), "a yellow bow tie");
+    EXPECT_EQ(regions().at("collar9").at("label"), "an orange bone collar");
+    EXPECT_EQ(regions().at("shoe0").at("label"), "red sneakers");
     EXPECT_EQ(regions().at("ear1").at("label"), "round teddy ears");
     EXPECT_FALSE(regions().at("icon_hat6").contains("label"));
 }

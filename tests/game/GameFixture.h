@@ -4,6 +4,7 @@
 #include "LightServices.h"
 #include "TempFolder.h"
 #include "classes/Globals.h"
+#include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "platform/Settings.h"
 
@@ -23,8 +24,13 @@ protected:
         std::filesystem::create_directories(dir_ / "assets" / "sounds");
         for (const char* name : {"SND_BG", "SND_START", "SND_SELECT"})
             std::ofstream(dir_ / "assets" / "sounds" / (std::string(name) + ".ogg")) << "";
+        speak("en");
+    }
+
+    // The device language the game sees, when set before startGame().
+    void speak(const std::string& language) {
         system_ = std::make_unique<platform::RecordingSystem>(
-            platform::SystemOptions{"en", "mimblet", dir_.string() + "/", std::nullopt});
+            platform::SystemOptions{language, "mimblet", dir_.string() + "/", std::nullopt});
     }
 
     void TearDown() override {
@@ -35,6 +41,7 @@ protected:
         Globals::CURRENT_PAGE = 0;
         Globals::SOUND_PLAYING = true;
         Globals::FX_PLAYING = true;
+        Messages::useEnglish();
         TempFolderTest::TearDown();
     }
 
@@ -53,6 +60,7 @@ protected:
         light_.openIn(dir_);
         light_.audioInFront = audioOverride_;
         light_.httpInFront = http_;
+        light_.textInFront = textOverride_;
         game_ = std::make_unique<Game>(std::move(options), light_.services());
         driver_ = std::make_unique<Driver>(*game_, out_);
         driver_->addRecorders(&audio_, system_.get());
@@ -84,6 +92,8 @@ protected:
     ui::BitmapRenderer& renderer_ = light_.renderer;
     BlockText& text_ = light_.text;
     platform::RecordingAudio& audio_ = light_.audio;
+    // Another text engine in place of the block one, when set before startGame().
+    ui::TextEngine* textOverride_ = nullptr;
     // Another audio in place of the recording one, when set before startGame().
     platform::Audio* audioOverride_ = nullptr;
     // Another secure random source in place of the system's, when set before startGame().

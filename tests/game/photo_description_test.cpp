@@ -154,17 +154,22 @@ TEST(PhotoDescriptionWords, TheSentenceNamesTheColourTheSceneAndTheWords) {
         {{0x151515, 4, ""}, "A black cat in space."},
         {{0x5A3A22, 0, ""}, "A brown cat in a cosy room."},
         {{0x2F6FD0, 99, ""}, "A blue cat."},
-        {{0x8C8C8C, 1, "Bonjour!", "round teddy ears", {"red beret", "yellow bow tie"}},
+        {{0x8C8C8C, 1, "Bonjour!", {"round teddy ears"}, {"a red beret", "a yellow bow tie"}},
          "A grey cat with round teddy ears, a red beret and a yellow bow tie, in the garden, "
          "saying: Bonjour!"},
         {{0xD27A2A,
           2,
           "",
-          "",
-          {"aviator sunglasses", "orange scarf", "star tattoo", "red sneakers"}},
+          {},
+          {"aviator sunglasses", "an orange scarf", "a star tattoo", "red sneakers"}},
          "A ginger cat with aviator sunglasses, an orange scarf, a star tattoo and red sneakers, "
          "on "
          "the beach."},
+        {{0x151515,
+          99,
+          "",
+          {"pointed ears", "big green eyes", "a smile", "a white bib", "a curved tail"}},
+         "A black cat with pointed ears, big green eyes, a smile, a white bib and a curved tail."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PhotoDescription::sentence(c.look), c.sentence) << c.sentence;
@@ -214,30 +219,49 @@ class PhotoDescriptionRun : public FinishFixture {
     }
 };
 
+// In each language the sentence is the catalogue's, in the file as on the share sheet.
 TEST_F(PhotoDescriptionRun, AStoredFavouriteAndASharedFileSayWhatThePhotoShows) {
-    build();
-    toFinishScreen();
-    play("tap btnPnlText\nfocus txtField\ntype Bonjour!\nblur\ntap btnDone\n");
-    ASSERT_TRUE(cat_->displayText->visible());
-    // Item 0 of the hats is the empty one: the seventh drawn hat is the beret.
-    cat_->putItem(Globals::HATS, 7);
-    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\ntap btnDone\ntap btnMail\nadvance "
-         "1000\n");
+    struct Case {
+        const char* language;
+        const char* sentence; // of the default cat in a beret, saying "Bonjour!"
+    };
+    const Case cases[] = {
+        {"en", "A ginger cat with pointed ears, big green eyes, a smile, a curved tail and a red "
+               "beret, in a cosy room, saying: Bonjour!"},
+        {"fr_FR",
+         "Un chat roux avec des oreilles pointues, de grands yeux verts, un sourire, une "
+         "queue recourbée et un béret rouge, dans une pièce douillette. Il dit\xC2\xA0: Bonjour!"},
+        {"de-AT", "Eine rote Katze mit spitzen Ohren, großen grünen Augen, einem Lächeln, einem "
+                  "gebogenen Schwanz und einer roten Baskenmütze, in einem gemütlichen Zimmer. Sie "
+                  "sagt: Bonjour!"},
+    };
+    int favourites = 0; // one store for every language
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        speak(c.language);
+        build();
+        toFinishScreen();
+        play("tap btnPnlText\nfocus txtField\ntype Bonjour!\nblur\ntap btnDone\n");
+        ASSERT_TRUE(cat_->displayText->visible());
+        // Item 0 of the hats is the empty one: the seventh drawn hat is the beret.
+        cat_->putItem(Globals::HATS, 7);
+        play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\ntap btnDone\ntap btnMail\nadvance "
+             "1000\n");
 
-    const std::string expected = PhotoDescription::sentence(PhotoDescription::of(*cat_));
-    EXPECT_NE(expected.find(", saying: Bonjour!"), std::string::npos) << expected;
-    EXPECT_NE(expected.find(" ears and a red beret, "), std::string::npos) << expected;
-    EXPECT_EQ(panel_->photoDescription, expected);
+        const std::string expected = c.sentence;
+        EXPECT_EQ(PhotoDescription::sentence(PhotoDescription::of(*cat_)), expected);
+        EXPECT_EQ(panel_->photoDescription, expected);
 
-    const auto stored = Favourites(*store_).read(1);
-    ASSERT_TRUE(stored.has_value());
-    const auto favourite = dir_ / "favourite.jpg";
-    std::ofstream(favourite, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stored->data()), std::streamsize(stored->size()));
-    EXPECT_EQ(readByPillow(favourite), expected + "\n" + expected + "\n");
+        const auto stored = Favourites(*store_).read(++favourites);
+        ASSERT_TRUE(stored.has_value());
+        const auto favourite = dir_ / "favourite.jpg";
+        std::ofstream(favourite, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stored->data()), std::streamsize(stored->size()));
+        EXPECT_EQ(readByPillow(favourite), expected + "\n" + expected + "\n");
 
-    const auto shared = system_->takeShared();
-    ASSERT_EQ(shared.size(), 1u);
-    EXPECT_EQ(readByPillow(shared[0].path), expected + "\n" + expected + "\n");
-    EXPECT_EQ(shared[0].text, expected) << "the share sheet's words";
+        const auto shared = system_->takeShared();
+        ASSERT_EQ(shared.size(), 1u);
+        EXPECT_EQ(readByPillow(shared[0].path), expected + "\n" + expected + "\n");
+        EXPECT_EQ(shared[0].text, expected) << "the share sheet's words";
+    }
 }

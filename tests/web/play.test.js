@@ -78,11 +78,35 @@ async function main() {
   });
   try {
     for (const device of devices) await playOn(browser, device);
+    await inGerman(browser);
   } finally {
     await browser.close();
   }
   console.log(`${passed + failures} checks, ${passed} passed, ${failures} failed`);
   process.exit(failures ? 1 : 0);
+}
+
+// A browser set to German: the game speaks German, and so does the page around it.
+async function inGerman(browser) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+    });
+    await page.setViewport(devices[0].viewport);
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    const state = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
+    const words = await page.evaluate(() => [document.documentElement.lang,
+      document.querySelector('#again button').textContent, document.getElementById('turn').textContent]);
+    check(state.globals.DSPTEXT_TEXT === '[hier schreiben...]' && words[0] === 'de' &&
+          words[1] === 'Noch mal spielen' && words[2] === 'Dreh dein Gerät quer, um zu spielen',
+          'in German: the bubble\'s placeholder ' + state.globals.DSPTEXT_TEXT + ', the page ' + JSON.stringify(words));
+  } finally {
+    await context.close();
+  }
 }
 
 async function playOn(browser, device) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -232,10 +233,18 @@ Atlas buildAtlas(int density) {
     }
     for (const Piece& p : singlePictures())
         atlas.pictures[p.name] = renderPiece(p, density);
+    // The word buttons of each other language go to a sheet of that language ("words-de"),
+    // which only a game in that language loads.
     std::vector<SheetPiece> navigation;
-    for (const Piece& p : navigationPieces())
-        navigation.push_back({p.name, renderPiece(p, density)});
+    std::map<std::string, std::vector<SheetPiece>> words;
+    for (const Piece& p : navigationPieces()) {
+        const auto dot = p.name.find('.');
+        auto& into = dot == std::string::npos ? navigation : words["words-" + p.name.substr(dot + 1)];
+        into.push_back({p.name, renderPiece(p, density)});
+    }
     addSheet(atlas, "navigation", std::move(navigation));
+    for (auto& [sheet, pieces] : words)
+        addSheet(atlas, sheet, std::move(pieces));
 
     // Every misfit is reported at once, so one run shows all that needs redrawing.
     std::vector<DrawnFamily> drawnFamilies;

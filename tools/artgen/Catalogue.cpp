@@ -70,6 +70,10 @@ std::vector<ItemFamily> itemFamilies() {
     };
     for (ItemFamily& f : families) {
         if (f.prefix == "ear") f.names = earNames();
+        if (f.prefix == "eye") f.names = eyeNames();
+        if (f.prefix == "mouth") f.names = mouthNames();
+        if (f.prefix == "chest") f.names = chestNames();
+        if (f.prefix == "tail") f.names = tailNames();
         if (f.prefix == "hat") f.names = hatNames();
         if (f.prefix == "tattoo") f.names = tattooNames();
         if (f.prefix == "collar") f.names = collarNames();

@@ -73,6 +73,10 @@ std::vector<Drawing> shoeDrawings();
 
 // The words for the items of each family that has them, in region order.
 std::vector<std::string> earNames();
+std::vector<std::string> eyeNames();
+std::vector<std::string> mouthNames();
+std::vector<std::string> chestNames();
+std::vector<std::string> tailNames();
 std::vector<std::string> hatNames();
 std::vector<std::string> tattooNames();
 std::vector<std::string> collarNames();

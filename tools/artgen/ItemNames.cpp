@@ -1,5 +1,7 @@
 // The words for what each item is, in the order the drawings are listed: the game builds
-// the sentence that says what a photo shows from them. Collars and shoes are named from
+// the sentence that says what a photo shows from them ("A grey cat with pointed ears, ...
+// and a red beret"). Each is the whole phrase as it follows "with", article included, and is
+// the id of its translation in the game's catalogues. Collars and shoes are named from
 // their kind and main colour, as they are drawn.
 
 #include "Catalogue.h"
@@ -14,76 +16,109 @@ std::vector<std::string> earNames() {
             "fluffy ears",         "swept-back tufted ears"};
 }
 
+std::vector<std::string> eyeNames() {
+    return {"big green eyes",     "big blue eyes",      "amber almond eyes",  "sleepy eyes",
+            "happy closed eyes",  "a wink",             "heart eyes",         "starry eyes",
+            "yellow cat's eyes",  "big shiny eyes",     "odd eyes",           "grumpy eyes",
+            "pleading eyes",      "dizzy eyes",         "long eyelashes",     "button eyes",
+            "a sideways look",    "teary eyes"};
+}
+
+std::vector<std::string> mouthNames() {
+    return {"a smile",     "a wide grin", "an open mouth", "its tongue poking out", "little fangs",
+            "a surprised mouth", "a smirk", "a big laugh", "a pout"};
+}
+
+std::vector<std::string> chestNames() {
+    return {"a white bib", "a cream belly",    "brown spots",
+            "tabby stripes", "a heart patch", "a tuxedo shirt front"};
+}
+
+std::vector<std::string> tailNames() {
+    return {"a curved tail",        "a question-mark tail", "a straight-up tail",
+            "a striped curly tail", "a bushy tail",         "a short bobtail",
+            "a white-tipped tail",  "a lion's tail",        "a fox's tail",
+            "a heart-tipped tail",  "a wavy tail",          "a ringed tail",
+            "a swishing tail",      "a pompom tail",        "a dark-tipped tail",
+            "a little devil's tail", "a zigzag tail",       "a tiny stub tail",
+            "a plumed tail",        "a low striped tail",   "a curled dark-tipped tail",
+            "a tall heart tail",    "a round fluffy tail"};
+}
+
 std::vector<std::string> hatNames() {
-    return {"top hat",
-            "red bobble beanie",
-            "blue baseball cap",
-            "gold crown",
-            "party hat",
-            "cowboy hat",
-            "red beret",
-            "chef's hat",
-            "witch's hat",
-            "winter hat",
-            "wizard's hat",
-            "pirate hat",
-            "flower crown",
-            "big pink bow",
-            "horned helmet",
-            "propeller beanie",
-            "sombrero",
-            "fedora",
-            "little brown top hat",
-            "graduation cap",
-            "tiara",
-            "halo",
-            "hard hat",
-            "teal bucket hat",
-            "jester's hat",
-            "sailor's cap",
-            "green beanie",
-            "bunny-ear band",
-            "little silver crown"};
+    return {"a top hat",
+            "a red bobble beanie",
+            "a blue baseball cap",
+            "a gold crown",
+            "a party hat",
+            "a cowboy hat",
+            "a red beret",
+            "a chef's hat",
+            "a witch's hat",
+            "a winter hat",
+            "a wizard's hat",
+            "a pirate hat",
+            "a flower crown",
+            "a big pink bow",
+            "a horned helmet",
+            "a propeller beanie",
+            "a sombrero",
+            "a fedora",
+            "a little brown top hat",
+            "a graduation cap",
+            "a tiara",
+            "a halo",
+            "a hard hat",
+            "a teal bucket hat",
+            "a jester's hat",
+            "a sailor's cap",
+            "a green beanie",
+            "a bunny-ear band",
+            "a little silver crown"};
 }
 
 std::vector<std::string> tattooNames() {
-    return {"heart tattoo",
-            "anchor tattoo",
-            "star tattoo",
-            "fish tattoo",
-            "paw print tattoo",
-            "lightning bolt tattoo",
-            "flower tattoo",
-            "crescent moon tattoo",
-            "music note tattoo",
-            "diamond tattoo",
-            "crown tattoo",
-            "fish bone tattoo",
-            "cherries tattoo",
-            "balloon tattoo",
-            "snake tattoo",
-            "feather tattoo",
-            "rainbow tattoo",
-            "mouse tattoo",
-            "heart and arrow tattoo",
-            "rose tattoo"};
+    return {"a heart tattoo",
+            "an anchor tattoo",
+            "a star tattoo",
+            "a fish tattoo",
+            "a paw print tattoo",
+            "a lightning bolt tattoo",
+            "a flower tattoo",
+            "a crescent moon tattoo",
+            "a music note tattoo",
+            "a diamond tattoo",
+            "a crown tattoo",
+            "a fish bone tattoo",
+            "a cherries tattoo",
+            "a balloon tattoo",
+            "a snake tattoo",
+            "a feather tattoo",
+            "a rainbow tattoo",
+            "a mouse tattoo",
+            "a heart and arrow tattoo",
+            "a rose tattoo"};
 }
 
 std::vector<std::string> sunglassNames() {
     return {"round sunglasses", "aviator sunglasses", "heart glasses",      "star glasses",
             "square shades",    "reading glasses",    "cat-eye glasses",    "3-D glasses",
-            "shutter shades",   "hero mask",          "ski goggles",        "monocle",
-            "masquerade mask",  "sleep mask",         "round orange shades"};
+            "shutter shades",   "a hero mask",          "ski goggles",        "a monocle",
+            "a masquerade mask",  "a sleep mask",         "round orange shades"};
 }
 
 namespace {
 
-// The colour words of the collars and shoes, by their main colour in the drawing order.
+// The colour words of the collars and shoes, by their main colour in the drawing order,
+// with "a" or "an" before a single thing; a pair ("sneakers") takes none.
 std::vector<std::string> named(const std::vector<std::string>& colours,
-                               const std::vector<std::string>& kinds) {
+                               const std::vector<std::string>& kinds, bool pairs) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < colours.size() && i < kinds.size(); ++i)
-        out.push_back(colours[i].empty() ? kinds[i] : colours[i] + " " + kinds[i]);
+    for (std::size_t i = 0; i < colours.size() && i < kinds.size(); ++i) {
+        const std::string words = colours[i].empty() ? kinds[i] : colours[i] + " " + kinds[i];
+        const bool vowel = std::string("aeiou").find(words[0]) != std::string::npos;
+        out.push_back(pairs ? words : (vowel ? "an " : "a ") + words);
+    }
     return out;
 }
 
@@ -128,7 +163,7 @@ std::vector<std::string> collarNames() {
     for (std::size_t k = 0; k < std::size(kinds); ++k)
         for (int n = 0; n < counts[k]; ++n)
             kindOf.push_back(kinds[k]);
-    return named(colours, kindOf);
+    return named(colours, kindOf, false);
 }
 
 std::vector<std::string> shoeNames() {
@@ -142,7 +177,7 @@ std::vector<std::string> shoeNames() {
     for (const char* k : kinds)
         for (int n = 0; n < 3; ++n)
             kindOf.push_back(k);
-    return named(colours, kindOf);
+    return named(colours, kindOf, true);
 }
 
 } // namespace artgen

@@ -64,6 +64,11 @@ void label(cairo_t* cr, const std::string& text, double cx, double cy, double si
            const Rgb& fill, double outline = 3.0, const char* face = kLabelFace) {
     cairo_save(cr);
     cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    // Metrics unhinted, so a word just at the limit is set at the same size at every density.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
@@ -1746,10 +1751,25 @@ Piece noIcon() {
     }};
 }
 
+std::vector<ButtonLanguage>& buttonLanguages() {
+    static std::vector<ButtonLanguage> languages;
+    return languages;
+}
+
 } // namespace
+
+void setButtonLanguages(std::vector<ButtonLanguage> languages) { buttonLanguages() = std::move(languages); }
 
 std::vector<Piece> navigationPieces() {
     std::vector<Piece> out;
+    // A word button in English, then in each language set, under the name with its code.
+    const auto words = [&out](const std::string& name, int w, int h, const Rgb& fill,
+                              const std::string& word, double fontSize) {
+        out.push_back(wordButton(name, w, h, fill, word, fontSize));
+        for (const ButtonLanguage& language : buttonLanguages())
+            out.push_back(wordButton(name + "." + language.code, w, h, fill,
+                                     language.translate(word), fontSize));
+    };
     for (bool on : {true, false})
         for (const auto& cat : kCategories)
             out.push_back(categoryButton(cat, on));
@@ -1766,18 +1786,18 @@ std::vector<Piece> navigationPieces() {
     }});
     out.push_back(iconButton("btnText", 62, 62, style::kTeal, iconSpeech, 44));
     out.push_back(iconButton("btnPhoto", 62, 62, style::kTeal, iconCamera, 44));
-    out.push_back(wordButton("btnStartOver", 146, 51, style::kOrange, "Start over", 24));
+    words("btnStartOver", 146, 51, style::kOrange, "Start over", 24);
 
-    out.push_back(wordButton("btnStart", 190, 60, style::kGreen, "Start", 32));
-    out.push_back(wordButton("btnGallery", 190, 60, style::kBlue, "Gallery", 32));
-    out.push_back(wordButton("btnMoregames", 190, 60, style::kPurple, "More games", 30));
+    words("btnStart", 190, 60, style::kGreen, "Start", 32);
+    words("btnGallery", 190, 60, style::kBlue, "Gallery", 32);
+    words("btnMoregames", 190, 60, style::kPurple, "More games", 30);
 
     // Every yes/no question in the game asks before something is thrown away, so Yes is
     // the warning and No the safe, calm answer.
-    out.push_back(wordButton("btnYes", 118, 58, style::kRed, "Yes", 30));
-    out.push_back(wordButton("btnNo", 118, 58, style::kGreen, "No", 30));
-    out.push_back(wordButton("btnDone", 118, 58, style::kGreen, "Done", 30));
-    out.push_back(wordButton("btnCancel", 118, 58, style::kRed, "Cancel", 28));
+    words("btnYes", 118, 58, style::kRed, "Yes", 30);
+    words("btnNo", 118, 58, style::kGreen, "No", 30);
+    words("btnDone", 118, 58, style::kGreen, "Done", 30);
+    words("btnCancel", 118, 58, style::kRed, "Cancel", 28);
     // A pill without a word: the game writes each answer of the parental gate on it.
     out.push_back({"btnChoice", 340, 44, [](cairo_t* cr) { plate(cr, 2, 2, 336, 39, 19.5, style::kBlue); }});
 

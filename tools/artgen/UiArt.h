@@ -8,9 +8,20 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artgen {
+
+// A language the word buttons are also drawn in, with the game's catalogue of it: the
+// German face of btnStart is the region "btnStart.de", its word from the catalogue, set
+// smaller where it is longer. The game looks for the region of its language first.
+struct ButtonLanguage {
+    std::string code;                                          // "de"
+    std::function<std::string(const std::string&)> translate; // "Start" -> "Spielen"
+};
+// The languages navigationPieces() draws besides English; none until set.
+void setButtonLanguages(std::vector<ButtonLanguage> languages);
 
 struct Piece {
     std::string name; // the region or picture name, exactly as the game looks it up
@@ -20,7 +31,7 @@ struct Piece {
     std::function<void(cairo_t*)> draw;
 };
 
-// The 47 button faces and `categoryPanel`, and `bubble1` .. `bubble4`, at their exact sizes.
+// The 47 button faces (and each word button again per language set) and `categoryPanel`, and `bubble1` .. `bubble4`, at their exact sizes.
 std::vector<Piece> navigationPieces();
 // `background0` .. `background9`, the scenes behind the cat.
 std::vector<Piece> backgrounds();

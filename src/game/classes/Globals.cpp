@@ -2,6 +2,7 @@
 
 #include "GameContext.h"
 #include "classes/Images.h"
+#include "classes/Messages.h"
 #include "platform/Crypto.h"
 #include "platform/KeyValueStore.h"
 #include "platform/System.h"
@@ -110,7 +111,7 @@ void Globals::reset() {
     CURRENT_PAGE = 0;
     CURRENT_BG = 0;
     COLOR_FILTERS = ui::ColorMatrix{};
-    DSPTEXT_TEXT = "[type here...]";
+    DSPTEXT_TEXT = tr("[type here...]");
     DSPTEXT_STYLE = "duzuvFont";
     DSPTEXT_COLOR = 9312091;
     DSPTEXT_FONTSIZE = 24;
@@ -121,6 +122,8 @@ void Globals::reset() {
 }
 
 void Globals::setUp(GameContext& context) {
+    // The words first: resetting the fields puts the bubble's placeholder in the language.
+    Messages::load(context.assetDir + "locale/", context.system.language());
     reset();
     audio_ = &context.audio;
     random().seed(context.seed);

@@ -1,5 +1,6 @@
 #include "classes/Images.h"
 
+#include "classes/Messages.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -190,8 +191,13 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         const auto& sheets = manifest.at("sheets");
         if (!sheets.empty())
             s.density = nearestAbove(density, drawnDensities(sheets.begin().value(), assetDir));
+        // The word buttons of the other languages are neither decoded nor known.
+        const auto otherLanguage = [](std::string_view sheet) {
+            return sheet.substr(0, 6) == "words-" && sheet.substr(6) != Messages::language();
+        };
         for (auto& [name, entry] : sheets.items())
-            s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
+            if (!otherLanguage(name))
+                s.sheets[name] = queue(s, assetDir + fileAt(entry, s.density));
         // The pictures the first screens show go before the others.
         const auto& pictures = manifest.at("pictures");
         for (const auto& name : first)
@@ -201,6 +207,7 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             if (!s.pictures.count(name))
                 s.pictures[name] = queue(s, assetDir + fileAt(entry, s.density));
         for (auto& [name, entry] : manifest.at("regions").items()) {
+            if (otherLanguage(entry.at("sheet").get<std::string>())) continue;
             Region r{entry.at("sheet").get<std::string>(),
                      {entry.at("x").get<int>(), entry.at("y").get<int>(), entry.at("w").get<int>(),
                       entry.at("h").get<int>()},
@@ -243,6 +250,13 @@ ui::BitmapPtr Images::picture(std::string_view name) {
 
 const Region* Images::region(std::string_view name) {
     auto& regions = store().regions;
+    // A button with a word has a face per language ("btnStart.de"); the game's language
+    // takes it where there is one. English is the plain name.
+    if (const std::string& language = Messages::language();
+        language != "en" && name.substr(0, 3) == "btn") {
+        const std::string localised = std::string(name) + "." + language;
+        if (auto it = regions.find(localised); it != regions.end()) return &it->second;
+    }
     auto it = regions.find(name);
     return it == regions.end() ? nullptr : &it->second;
 }

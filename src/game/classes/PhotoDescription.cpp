@@ -1,6 +1,7 @@
 #include "classes/PhotoDescription.h"
 
 #include "classes/Globals.h"
+#include "classes/Messages.h"
 #include "views/Cat.h"
 
 #include <algorithm>
@@ -14,9 +15,28 @@ constexpr uint32_t kBaseFur = 0xB08A8A;
 
 // The ten scenes, in the order of their pictures.
 constexpr std::array<const char*, 10> kScenes{
-    "in a cosy room",    "in the garden",        "on the beach",  "in the snow",
-    "in space",          "in the city at night", "in the forest", "in the kitchen",
-    "in the playground", "under the sea"};
+    N_("in a cosy room"),    N_("in the garden"),        N_("on the beach"),  N_("in the snow"),
+    N_("in space"),          N_("in the city at night"), N_("in the forest"), N_("in the kitchen"),
+    N_("in the playground"), N_("under the sea")};
+
+// Each fur colour word with the sentence's start it makes: whole phrases, since the colour
+// agrees with the word for cat in the other languages ("Eine graue Katze").
+constexpr std::array<std::pair<const char*, const char*>, 14> kCats{{
+    {"black", N_("A black cat")},
+    {"white", N_("A white cat")},
+    {"dark grey", N_("A dark grey cat")},
+    {"grey", N_("A grey cat")},
+    {"pink", N_("A pink cat")},
+    {"brown", N_("A brown cat")},
+    {"red", N_("A red cat")},
+    {"cream", N_("A cream cat")},
+    {"ginger", N_("A ginger cat")},
+    {"golden", N_("A golden cat")},
+    {"green", N_("A green cat")},
+    {"teal", N_("A teal cat")},
+    {"blue", N_("A blue cat")},
+    {"purple", N_("A purple cat")},
+}};
 
 } // namespace
 
@@ -50,38 +70,44 @@ std::string PhotoDescription::scenePhrase(int n) {
     return kScenes[std::size_t(n)];
 }
 
+std::string PhotoDescription::catPhrase(const std::string& furName) {
+    for (const auto& [fur, phrase] : kCats)
+        if (furName == fur) return phrase;
+    return "A cat";
+}
+
 std::string PhotoDescription::sentence(const Look& look) {
-    const std::string fur = furName(look.furRgb);
-    // "an" before a colour that starts with a vowel sound.
-    const bool vowel = !fur.empty() && std::string("aeiou").find(fur[0]) != std::string::npos;
-    std::string out = std::string(vowel ? "An " : "A ") + fur + " cat";
     std::vector<std::string> parts;
-    if (!look.ears.empty()) parts.push_back(look.ears);
-    for (const auto& item : look.wearing) {
-        // Things worn in pairs ("boots", "glasses") take no article.
-        const bool pair = item.back() == 's' && item.find("tattoo") == std::string::npos;
-        const bool an = std::string("aeiou").find(item[0]) != std::string::npos;
-        parts.push_back(pair ? item : std::string(an ? "an " : "a ") + item);
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        out += i == 0 ? " with " : i + 1 == parts.size() ? " and " : ", ";
-        out += parts[i];
+    for (const auto& phrase : look.features)
+        parts.push_back(tr(phrase));
+    for (const auto& phrase : look.wearing)
+        parts.push_back(tr(phrase));
+    std::string out = tr(catPhrase(furName(look.furRgb)));
+    if (!parts.empty()) {
+        std::string list = parts.front();
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i)
+            list += ", " + parts[i];
+        if (parts.size() > 1)
+            list =
+                Messages::fill(tr("{list} and {last}"), {{"list", list}, {"last", parts.back()}});
+        out = Messages::fill(tr("{cat} with {things}"), {{"cat", out}, {"things", list}});
     }
     // After a list of what it wears, the scene follows a comma.
     if (const std::string scene = scenePhrase(look.background); !scene.empty())
-        out += (parts.empty() ? " " : ", ") + scene;
+        out += (parts.empty() ? " " : ", ") + tr(scene);
     if (!look.saying.empty())
-        out += ", saying: " + look.saying;
-    else
-        out += ".";
-    return out;
+        return Messages::fill(tr("{description}, saying: {words}"),
+                              {{"description", out}, {"words", look.saying}});
+    return Messages::fill(tr("{description}."), {{"description", out}});
 }
 
 PhotoDescription::Look PhotoDescription::of(const Cat& cat) {
     Look look;
     look.furRgb = Globals::COLOR_FILTERS.get().apply(0xff000000u | kBaseFur) & 0xffffff;
     look.background = Globals::CURRENT_BG.get();
-    look.ears = cat.wornLabel(cat.ears);
+    for (const ui::Image* layer : {cat.ears, cat.eyes, cat.mouth, cat.chest, cat.tail})
+        if (const std::string label = cat.wornLabel(layer); !label.empty())
+            look.features.push_back(label);
     for (const ui::Image* layer : {cat.hat, cat.sunglasses, cat.collar, cat.tattoo, cat.shoes})
         if (const std::string label = cat.wornLabel(layer); !label.empty())
             look.wearing.push_back(label);

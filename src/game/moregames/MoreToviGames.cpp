@@ -2,6 +2,7 @@
 
 #include "GameContext.h"
 #include "classes/Images.h"
+#include "classes/Messages.h"
 #include "parts/popupParentalGate.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Log.h"
@@ -118,7 +119,8 @@ MoreToviGames::MoreToviGames(GameContext& context)
     // shown over it while the feed loads or after it failed.
     LoaderBar = add<ui::BusyIndicator>(scheduler_, "LoaderBar", Layout::kLoaderSize, 0xFFFFFF);
     lblConnectionError = add<ui::Label>(
-        "lblConnectionError", "The games could not be loaded. Please check your connection and try again.");
+        "lblConnectionError",
+        tr("The games could not be loaded. Please check your connection and try again."));
     lblConnectionError->setStyleName("lblErrorTxt");
     lblConnectionError->setFontSize(20);
     lblConnectionError->setColor(0xFFFFFF);

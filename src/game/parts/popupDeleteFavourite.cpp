@@ -1,10 +1,11 @@
 #include "parts/popupDeleteFavourite.h"
 
 #include "classes/Favourites.h"
+#include "classes/Messages.h"
 #include "parts/popupGallery.h"
 
 popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, float height)
-    : ConfirmationPopup("deleteFavourite", width, height, kQuestion), gallery_(gallery) {}
+    : ConfirmationPopup("deleteFavourite", width, height, tr(kQuestion)), gallery_(gallery) {}
 
 void popupDeleteFavourite::confirmed() {
     Favourites& favourites = gallery_.favourites();

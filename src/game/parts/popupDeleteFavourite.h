@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/Messages.h"
 #include "parts/ConfirmationPopup.h"
 
 class popupGallery;
@@ -14,7 +15,7 @@ class popupDeleteFavourite : public ConfirmationPopup {
     // The key number of the favourite to delete, set by the gallery before it shows this.
     int imageID = 0;
 
-    static constexpr const char* kQuestion = "Delete this photo from your favourites?";
+    static constexpr const char* kQuestion = N_("Delete this photo from your favourites?");
 
   protected:
     void confirmed() override;

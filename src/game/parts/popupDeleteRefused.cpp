@@ -1,18 +1,20 @@
 #include "parts/popupDeleteRefused.h"
 
+#include "classes/Messages.h"
+
 popupDeleteRefused::popupDeleteRefused(float width, float height)
-    : NoticePopup("deleteRefused", width, height, message(Outcome::CannotWrite)) {}
+    : NoticePopup("deleteRefused", width, height, tr(message(Outcome::CannotWrite))) {}
 
 const char* popupDeleteRefused::message(Outcome outcome) {
     switch (outcome) {
     case Outcome::NoRoom:
-        return "The photo could not be deleted: there is no room left on this device.";
+        return N_("The photo could not be deleted: there is no room left on this device.");
     case Outcome::CannotWrite:
-        return "The photo could not be deleted: the game cannot write to its data folder.";
+        return N_("The photo could not be deleted: the game cannot write to its data folder.");
     }
     return "";
 }
 
 void popupDeleteRefused::show(Outcome outcome) {
-    showWords(message(outcome));
+    showWords(tr(message(outcome)));
 }

@@ -4,6 +4,7 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/Messages.h"
 #include "classes/PhotoMetadata.h"
 #include "classes/PhotoSharing.h"
 #include "parts/popupDeleteFavourite.h"
@@ -138,7 +139,7 @@ popupGallery::popupGallery(GameContext& context, float width, float height)
         picture->setSmoothing(true);
         picture->setScale(1.5f, 1.5f);
     }
-    auto* line = emptyNote->add<ui::Label>("txtEmpty", kNoPhotosYet);
+    auto* line = emptyNote->add<ui::Label>("txtEmpty", tr(kNoPhotosYet));
     line->setStyleName("duzuvFont");
     line->setFontSize(24);
     line->setColor(kNoteColor);
@@ -397,7 +398,7 @@ void popupGallery::showUnreadable(Slot& slot) {
     slot.view->setBitmap(unreadablePicture(), "unreadable");
     slot.view->setScaleMode(ui::Image::ScaleMode::Stretch);
     if (slot.view->numChildren() > 0) return;
-    auto* note = slot.view->add<ui::Label>("txtUnreadable", kCannotShow);
+    auto* note = slot.view->add<ui::Label>("txtUnreadable", tr(kCannotShow));
     note->setStyleName("HelveticaBold");
     note->setFontSize(kCounterSize);
     note->setColor(0xffffff);

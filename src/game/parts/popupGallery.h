@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classes/Favourites.h"
+#include "classes/Messages.h"
 #include "classes/SnapScroller.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
@@ -143,9 +144,9 @@ class popupGallery : public ui::Group {
     static constexpr std::size_t kSparePhotos = 4;
     // How much of a stored favourite's Base64 text is read to learn its picture's size.
     static constexpr std::size_t kHeaderText = 8192;
-    static constexpr const char* kCannotShow = "This photo cannot be shown";
+    static constexpr const char* kCannotShow = N_("This photo cannot be shown");
     static constexpr const char* kNoPhotosYet =
-        "No photos yet! Take a photo of your cat, then press the heart to keep it here.";
+        N_("No photos yet! Take a photo of your cat, then press the heart to keep it here.");
 
   protected:
     void onAddedToStage() override;

@@ -1,6 +1,8 @@
 #include "parts/popupParentalGate.h"
 
 #include "classes/Globals.h"
+#include "classes/Messages.h"
+#include "classes/NumberWords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +11,6 @@ namespace {
 
 constexpr uint32_t kQuestionColour = 0x5a2d0c;
 constexpr uint32_t kChoiceColour = 0xffffff;
-
-const char* const kOnes[] = {"",        "one",     "two",       "three",    "four",
-                             "five",    "six",     "seven",     "eight",    "nine",
-                             "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                             "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
-                             "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 } // namespace
 
@@ -66,20 +61,12 @@ popupParentalGate::popupParentalGate(float width, float height, platform::Parent
 }
 
 std::string popupParentalGate::inWords(int number) {
-    if (number < 1 || number > 999) return std::to_string(number);
-    std::string out;
-    const int hundreds = number / 100, rest = number % 100;
-    if (hundreds > 0) out = std::string(kOnes[hundreds]) + " hundred";
-    if (rest == 0) return out;
-    if (!out.empty()) out += " and ";
-    if (rest < 20) return out + kOnes[rest];
-    out += kTens[rest / 10];
-    if (rest % 10 != 0) out += std::string("-") + kOnes[rest % 10];
-    return out;
+    return NumberWords::say(number, Messages::language());
 }
 
 std::string popupParentalGate::questionText(int number) {
-    return "To continue, tap the number " + inWords(number);
+    return Messages::fill(tr("To continue, tap the number {number}"),
+                          {{"number", inWords(number)}});
 }
 
 popupParentalGate::Question popupParentalGate::makeQuestion(std::mt19937& random) {

@@ -43,7 +43,7 @@ class popupParentalGate : public PopUpFrame {
     const Question& question() const { return question_; }
     // A question of three different numbers from 100 to 999 drawn from random.
     static Question makeQuestion(std::mt19937& random);
-    // 742 as "seven hundred and forty-two", for 1 to 999.
+    // 742 in words in the game's language ("seven hundred and forty-two"), for 1 to 999.
     static std::string inWords(int number);
     static std::string questionText(int number);
 

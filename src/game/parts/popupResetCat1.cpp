@@ -1,11 +1,12 @@
 #include "parts/popupResetCat1.h"
 
+#include "classes/Messages.h"
 #include "views/Cat.h"
 
 popupResetCat1::popupResetCat1(Cat& cat, std::function<void()> resetPanel, float width,
                                float height)
     : ConfirmationPopup("resetCatMessage", width, height,
-                        "Give the cat its first fur colour and features again?"),
+                        tr("Give the cat its first fur colour and features again?")),
       cat_(cat), resetPanel_(std::move(resetPanel)) {}
 
 void popupResetCat1::confirmed() {

@@ -1,11 +1,12 @@
 #include "parts/popupResetCat2.h"
 
+#include "classes/Messages.h"
 #include "views/Cat.h"
 
 popupResetCat2::popupResetCat2(Cat& cat, std::function<void()> resetPanel, float width,
                                float height)
     : ConfirmationPopup("resetCatMessage", width, height,
-                        "Take off every accessory and bring back the first background?"),
+                        tr("Take off every accessory and bring back the first background?")),
       cat_(cat), resetPanel_(std::move(resetPanel)) {}
 
 void popupResetCat2::confirmed() {

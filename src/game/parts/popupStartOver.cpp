@@ -2,6 +2,7 @@
 
 #include "GameContext.h"
 #include "classes/Globals.h"
+#include "classes/Messages.h"
 #include "parts/popupText.h"
 #include "platform/Audio.h"
 #include "views/Cat.h"
@@ -9,7 +10,7 @@
 
 popupStartOver::popupStartOver(MainView& main, GameContext& context, popupText& editor, float width,
                                float height)
-    : ConfirmationPopup("startOverMessage", width, height, "Start over with a new cat?"),
+    : ConfirmationPopup("startOverMessage", width, height, tr("Start over with a new cat?")),
       main_(main), context_(context), editor_(editor) {}
 
 void popupStartOver::confirmed() {
@@ -22,7 +23,7 @@ void popupStartOver::confirmed() {
     // whole look back.
     main_.cat->changeLook([this] {
         main_.cat->defaultLook();
-        Globals::DSPTEXT_TEXT = popupText::kPlaceholder;
+        Globals::DSPTEXT_TEXT = popupText::placeholder();
         Globals::DSPTEXT_STYLE = "duzuvFont";
         Globals::DSPTEXT_COLOR = 0x8E175B;
         Globals::DSPTEXT_FONTSIZE = 24;

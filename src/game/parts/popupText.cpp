@@ -3,6 +3,7 @@
 #include "GameContext.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "classes/Messages.h"
 #include "renderers/myTxtInput.h"
 #include "ui/Stage.h"
 #include "ui/TextEngine.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr uint32_t kDimmed = 0x99000000;
 constexpr uint32_t kInk = 0x5a2d0c;
 constexpr float kFieldSize = 22;
-const char* const kFontLabels[] = {"Playful", "Handwritten", "Bold"};
+const char* const kFontLabels[] = {N_("Playful"), N_("Handwritten"), N_("Bold")};
 
 // The room for the text inside each bubble picture, as shares of its width and height:
 // clear of the outline, the tail and the spikes.
@@ -85,10 +86,10 @@ popupText::popupText(Cat& cat, GameContext& context, float width, float height)
     txtField->setMaxChars(120);
     txtField->setFontSize(kFieldSize);
     txtField->on_focus_in = [this] {
-        if (txtField->text() == kPlaceholder) txtField->setText("");
+        if (txtField->text() == placeholder()) txtField->setText("");
     };
     txtField->on_focus_out = [this] {
-        if (txtField->text().empty()) txtField->setText(kPlaceholder);
+        if (txtField->text().empty()) txtField->setText(placeholder());
     };
 
     spectrum =
@@ -102,11 +103,14 @@ popupText::popupText(Cat& cat, GameContext& context, float width, float height)
         row->setSize(200, 40);
         chk[size_t(k)] = row->add<ui::Image>("chk" + std::to_string(k + 1));
         chk[size_t(k)]->setPosition(0, 5);
-        auto* label = row->add<ui::Label>("lblFont" + std::to_string(k + 1), kFontLabels[k]);
+        auto* label = row->add<ui::Label>("lblFont" + std::to_string(k + 1), tr(kFontLabels[k]));
         label->setStyleName(kFonts[size_t(k)].style);
         label->setFontSize(24);
         label->setColor(kInk);
         label->setPosition(40, 6);
+        // The whole name takes the touch, however long it is in the player's language.
+        row->setSize(std::max(row->width(), label->x() + label->width()),
+                     std::max(row->height(), label->y() + label->height()));
         row->on_click = [this, k](ui::PointerEvent&) { chooseFont(k + 1); };
     }
 
@@ -258,7 +262,7 @@ void popupText::btnDone_Click() {
     cat_.txt->setText(text);
     Globals::DSPTEXT_TEXT = text;
     fitTextInBubble();
-    if (text != kPlaceholder) {
+    if (text != placeholder()) {
         cat_.displayText->setVisible(true);
         cat_.displayText->setX(cat_.catHolder->width() / 4);
     }
@@ -294,4 +298,8 @@ void popupText::onAddedToStage() {
     imgDone.fill();
     for (auto& picture : imgBubbles)
         picture.fill();
+}
+
+std::string popupText::placeholder() {
+    return tr(kPlaceholder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/Messages.h"
 #include "ui/Bitmap.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
@@ -23,7 +24,10 @@ struct GameContext;
 // with the finish screen and keeps its choices while hidden.
 class popupText : public ui::Group {
   public:
-    static constexpr const char* kPlaceholder = "[type here...]";
+    static constexpr const char* kPlaceholder = N_("[type here...]");
+    // The placeholder as the player sees it, in the game's language: left as it is, it
+    // hides the bubble in every language.
+    static std::string placeholder();
 
     struct FontChoice {
         const char* style;

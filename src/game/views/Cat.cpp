@@ -4,6 +4,7 @@
 #include "classes/ImageObjects.h"
 #include "classes/Images.h"
 #include "classes/SplashScreenClass.h"
+#include "parts/popupText.h"
 #include "services/service_cat.h"
 #include "views/FurLayer.h"
 
@@ -233,7 +234,11 @@ Look Cat::look() const {
     l.items = chosen_;
     l.fur = Globals::COLOR_FILTERS;
     l.background = Globals::CURRENT_BG;
-    l.bubble.text = Globals::DSPTEXT_TEXT;
+    // The untouched placeholder is kept as its id, so a favourite made in one language
+    // opens with the placeholder of another and still hides its bubble.
+    l.bubble.text = Globals::DSPTEXT_TEXT.get() == popupText::placeholder()
+                        ? popupText::kPlaceholder
+                        : Globals::DSPTEXT_TEXT.get();
     l.bubble.style = Globals::DSPTEXT_STYLE;
     l.bubble.color = Globals::DSPTEXT_COLOR;
     l.bubble.fontSize = Globals::DSPTEXT_FONTSIZE;
@@ -267,8 +272,10 @@ void Cat::putLook(const Look& l) {
     if (Globals::CURRENT_BG.get() != l.background) putBackground(l.background);
     if (look().bubble != l.bubble) {
         const Look::Bubble& b = l.bubble;
-        txt->setText(b.text);
-        Globals::DSPTEXT_TEXT = b.text;
+        const std::string text =
+            b.text == popupText::kPlaceholder ? popupText::placeholder() : b.text;
+        txt->setText(text);
+        Globals::DSPTEXT_TEXT = text;
         Globals::DSPTEXT_STYLE = b.style;
         Globals::DSPTEXT_COLOR = b.color;
         Globals::DSPTEXT_FONTSIZE = b.fontSize;
