@@ -6,7 +6,7 @@
 #include "GameContext.h"
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"

@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 #include "classes/Favourites.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/PictureCodec.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // identifier, the sound switches and what they write, on the whole game.
 
 #include "ScreenFixture.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/Crypto.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Mimblet_iOS_opt.h"
 #include "MoreToviGames.h"
 #include "classes/Globals.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "views/Cat.h"
 #include "parts/popupParentalGate.h"
 #include "views/Home.h"

@@ -1,7 +1,7 @@
 #include "parts/popupDeleteFavourite.h"
 
 #include "classes/Favourites.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 
 popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, float height)
     : ConfirmationPopup("deleteFavourite", width, height, kQuestion), gallery_(gallery) {}

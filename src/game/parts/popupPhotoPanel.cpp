@@ -102,34 +102,23 @@ popupPhotoPanel::popupPhotoPanel(float width, float height) : ui::Group("photoPa
     auto& context = Globals::context();
     gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
     Uploader = context.http;
-    if (Uploader && context.system) {
-        // The panel's picture is the last photo, encoded anew by each way that sends it.
-        auto photoJpeg = [this] {
-            const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-            auto* codec = Globals::context().codec;
-            auto jpeg = photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
-            return jpeg.empty() || photoDescription.empty()
-                       ? jpeg
-                       : PhotoMetadata::describe(jpeg, photoDescription);
-        };
-        sharing_ = std::make_unique<PhotoSharing>(
-            PhotoSharing::Owner{*Uploader,
-                                fileFacebook,
-                                fileEmail,
-                                photoJpeg,
-                                [this] { LoaderBar->setVisible(false); },
-                                {},
-                                [this] { return photoDescription; }},
-            *context.system);
-    }
+    // The panel's picture is the last photo, encoded anew by each way that sends it.
+    auto photoJpeg = [this] {
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        auto* codec = Globals::context().codec;
+        auto jpeg = photo && codec ? codec->encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
+        return jpeg.empty() || photoDescription.empty()
+                   ? jpeg
+                   : PhotoMetadata::describe(jpeg, photoDescription);
+    };
+    sharingRow_ = std::make_unique<SharingRow>(
+        *context.scheduler, *gate, *LoaderBar, Uploader, context.system,
+        SharingRow::Picture{photoJpeg, {}, [this] { return photoDescription; }});
 
     init();
 }
 
-popupPhotoPanel::~popupPhotoPanel() {
-    for (auto& handle : pending_)
-        handle.cancel();
-}
+popupPhotoPanel::~popupPhotoPanel() = default;
 
 void popupPhotoPanel::init() {
     layOut();
@@ -204,8 +193,7 @@ void popupPhotoPanel::placeRow() {
 
 void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
     // A new photo is shared, written and saved anew.
-    fileEmail.clear();
-    fileFacebook.clear();
+    sharingRow_->newPicture();
     fileFav.clear();
     gate->dismiss();
     layOut();
@@ -221,23 +209,10 @@ void popupPhotoPanel::btnClose_Click() {
 }
 
 void popupPhotoPanel::btnFacebook_Click() {
-    runSharing(&PhotoSharing::uploadAndShare);
+    sharingRow_->pressFacebook();
 }
 void popupPhotoPanel::btnMail_Click() {
-    runSharing(&PhotoSharing::shareSheet);
-}
-
-void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
-    Globals::playEffect(Globals::SND_SELECT);
-    // Nothing leaves the game before an adult has answered; the second's wait starts after.
-    gate->guard([this, way] {
-        runDelayed([this, way] {
-            if (sharing_)
-                (sharing_.get()->*way)();
-            else
-                LoaderBar->setVisible(false);
-        });
-    });
+    sharingRow_->pressMail();
 }
 
 void popupPhotoPanel::btnFavorite_Click() {
@@ -256,10 +231,7 @@ void popupPhotoPanel::finishPendingSaves() {
 }
 
 ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
-    LoaderBar->setVisible(true);
-    std::erase_if(pending_, [](const ui::DelayHandle& h) { return !h.pending(); });
-    pending_.push_back(Globals::context().scheduler->delay(kActionDelayMs, std::move(action)));
-    return pending_.back();
+    return sharingRow_->runDelayed(std::move(action));
 }
 
 void popupPhotoPanel::saveToFavourites() {
