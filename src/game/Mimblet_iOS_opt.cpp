@@ -60,11 +60,10 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     splash_->setPosition(cover.x, cover.y);
     splash_->setSize(cover.w, cover.h);
     splash_->setSmoothing(true);
-    splashDelay_ = context.scheduler->delay(kSplashMs, [this] { removeSplash(); });
+    context.scheduler->delay(kSplashMs, lifetime_.guard([this] { removeSplash(); }));
 }
 
 Mimblet_iOS_opt::~Mimblet_iOS_opt() {
-    splashDelay_.cancel();
     if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
 }
 

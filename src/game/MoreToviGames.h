@@ -9,6 +9,7 @@
 #include "ui/Easing.h"
 #include "ui/Fade.h"
 #include "ui/Group.h"
+#include "ui/Lifetime.h"
 #include "ui/Observable.h"
 
 #include <nlohmann/json.hpp>
@@ -191,8 +192,9 @@ private:
     // Each opening has its own number; replies of an earlier opening are ignored.
     uint64_t generation_ = 0;
     std::unordered_set<platform::HttpClient::RequestId> requests_;
-    // Decodes still queued on the worker when the page is gone see this expired.
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    // Decodes still queued on the worker when the page is gone do nothing. Last, so that it
+    // ends first.
+    ui::Lifetime lifetime_;
 };
 
 // Holds the application's one more-games page while it is not shown, and puts it on top

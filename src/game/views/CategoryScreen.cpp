@@ -132,10 +132,10 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, float width, floa
 void CategoryScreen::pressCategory(std::size_t i) {
     longPressed_ = false;
     longPress_.cancel();
-    longPress_ = Globals::context().scheduler->delay(kLongPressMs, [this, i] {
+    longPress_ = Globals::context().scheduler->delay(kLongPressMs, lifetime_.guard([this, i] {
         longPressed_ = true;
         toggleLock(i);
-    });
+    }));
 }
 
 void CategoryScreen::toggleLock(std::size_t i) {
