@@ -30,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -133,7 +134,8 @@ struct Fixture {
         for (int v = 0; v < 8; ++v)
             photos.push_back(photoJpeg(codec, v, density));
         for (int k = 0; k < kFavourites; ++k)
-            favourites.addJpeg(photos[std::size_t(k % 8)]);
+            if (favourites.addJpeg(photos[std::size_t(k % 8)]) != Favourites::AddResult::Stored)
+                throw std::runtime_error("the bench's store refused a favourite");
         jpegBytes = double(photos[0].size());
     }
     ~Fixture() {
@@ -281,7 +283,8 @@ void BM_GalleryDeleteToStripComplete(benchmark::State& state) {
         waits.push_back(msSince(press));
         state.PauseTiming();
         if (world.gallery->imgCnt != kFavourites - 1) state.SkipWithError("strip not complete");
-        if (kept) Favourites(*fixture().store).addJpeg(*kept);
+        if (kept && Favourites(*fixture().store).addJpeg(*kept) != Favourites::AddResult::Stored)
+            state.SkipWithError("the deleted favourite could not be put back");
         state.ResumeTiming();
     }
     std::sort(waits.begin(), waits.end());

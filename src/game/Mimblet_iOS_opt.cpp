@@ -7,6 +7,7 @@
 #include "parts/popupPhotoPanel.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/System.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -110,7 +111,10 @@ void Mimblet_iOS_opt::setupStore() {
         store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
         store->set("GameSound", 1.0);
         store->set("GameSoundFx", 1.0);
-        store->flush();
+        if (!store->flush())
+            platform::log::warn(platform::log::Category::Store,
+                                "the first settings could not be stored; the game plays with "
+                                "them and tries again at the next change");
         return;
     }
     Globals::IDENTIFIER = store->getText("DeviceIdentifier").value_or("");
@@ -120,7 +124,10 @@ void Mimblet_iOS_opt::setupStore() {
     if (!Globals::isDeviceIdentifier(Globals::IDENTIFIER)) {
         Globals::IDENTIFIER = Globals::createDeviceIdentifier();
         store->set("DeviceIdentifier", Globals::IDENTIFIER.get());
-        store->flush();
+        if (!store->flush())
+            platform::log::warn(platform::log::Category::Store,
+                                "the new device identifier could not be stored; it holds for "
+                                "this run and is tried again at the next change");
     }
     Globals::SOUND_PLAYING = store->getNumber("GameSound") == 1.0;
     Globals::FX_PLAYING = store->getNumber("GameSoundFx") == 1.0;

@@ -80,7 +80,7 @@ protected:
         context.audio = audioOverride_ ? audioOverride_ : &audio_;
         context.system = system_.get();
         context.background = &background_;
-        context.store = store_.get();
+        context.store = storeInFront_ ? storeInFront_ : store_.get();
         context.codec = &codec_;
         context.http = http_;
         context.secureRandom = secureRandom_;
@@ -121,6 +121,9 @@ protected:
     platform::BackgroundWork background_;
     std::unique_ptr<platform::RecordingSystem> system_;
     std::unique_ptr<platform::SqliteStore> store_;
+    // The store the game is given in place of store_ (one in front of it), when set before
+    // startGame().
+    platform::KeyValueStore* storeInFront_ = nullptr;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Driver> driver_;
     std::ostringstream out_, err_;

@@ -143,11 +143,11 @@ class GalleryTest : public TempFolderTest {
         for (int k = first; k < first + count; ++k) {
             const bool bad = std::find(broken.begin(), broken.end(), k) != broken.end();
             const std::string garbage = "not a picture at all";
-            if (bad)
-                f.addJpeg(
-                    std::span(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()));
-            else
-                f.addJpeg(photo(k));
+            const auto stored =
+                bad ? f.addJpeg(std::span(reinterpret_cast<const uint8_t*>(garbage.data()),
+                                          garbage.size()))
+                    : f.addJpeg(photo(k));
+            ASSERT_EQ(stored, Favourites::AddResult::Stored);
         }
     }
 
@@ -695,16 +695,16 @@ TEST_F(GalleryTest, AFavouriteWhoseHeaderClaimsAHugePictureShowsAsUnreadableAndC
         {"jpeg 65500 x 65500", bytes(jpegHeaderOnly(65500, 65500)), 65500},
     };
     Favourites f = favourites();
-    f.addJpeg(photo(1));
+    ASSERT_EQ(f.addJpeg(photo(1)), Favourites::AddResult::Stored);
     for (const auto& c : huge) {
         // The fixture is what it claims to be: a header the codec reads, with that size.
         const auto header = platform::PictureCodec::readHeader(c.file);
         ASSERT_NE(header.format, platform::PictureCodec::Format::Unknown) << c.name;
         ASSERT_EQ(header.width, c.side) << c.name;
         ASSERT_EQ(header.height, c.side) << c.name;
-        f.addJpeg(c.file);
+        ASSERT_EQ(f.addJpeg(c.file), Favourites::AddResult::Stored) << c.name;
     }
-    f.addJpeg(photo(5));
+    ASSERT_EQ(f.addJpeg(photo(5)), Favourites::AddResult::Stored);
     build();
     settle();
     ASSERT_EQ(stripIds(), keys(5));
@@ -743,8 +743,8 @@ TEST_F(GalleryTest, APhotoCutShortIsFoundOutWhenItComesIntoView) {
     auto cut = photo(2, 400, 240);
     cut.resize(cut.size() / 2);
     Favourites f = favourites();
-    f.addJpeg(photo(1));
-    f.addJpeg(cut);
+    ASSERT_EQ(f.addJpeg(photo(1)), Favourites::AddResult::Stored);
+    ASSERT_EQ(f.addJpeg(cut), Favourites::AddResult::Stored);
     build();
     settle();
     EXPECT_EQ(stripIds(), keys(2));
@@ -976,7 +976,8 @@ TEST_F(GalleryTest, PhotosOfAnyStoredSizeFitTheirElement) {
     const std::pair<int, int> sizes[] = {{800, 480}, {1600, 960}, {1024, 768}, {2048, 1536}};
     Favourites f = favourites();
     for (int k = 1; k <= 4; ++k)
-        f.addJpeg(photo(k, sizes[k - 1].first, sizes[k - 1].second));
+        ASSERT_EQ(f.addJpeg(photo(k, sizes[k - 1].first, sizes[k - 1].second)),
+                  Favourites::AddResult::Stored);
     build();
     settle();
     ASSERT_EQ(g->imgCnt, 4);

@@ -215,7 +215,9 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             if (entry.contains("label")) r.label = entry["label"].get<std::string>();
             s.regions.emplace(name, std::move(r));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::log::note(platform::log::Category::App,
+                            "the atlas manifest in " + assetDir + " cannot be read: " + e.what());
         // What was queued before the manifest turned out bad is still decoded.
         start();
         return false;

@@ -113,7 +113,7 @@ class PhotoSharing {
     void openSharePage(const std::string& fileName);
     // Writes the picture through a temporary file and a rename, so that a file under the
     // final name is always whole. False when it could not be written.
-    bool writeShareFile(const std::string& path);
+    [[nodiscard]] bool writeShareFile(const std::string& path);
     void hideBusy();
 
     Owner owner_;

@@ -29,7 +29,7 @@ struct GalleryPhoto {
     // What the start (or the whole) of a favourite's text says of its picture. The size is only
     // what the file claims; one beyond what the decoder would take is unreadable from here on,
     // so nothing is ever made to its measure.
-    static Probe probe(const std::string& text);
+    [[nodiscard]] static Probe probe(const std::string& text);
     // True when a probe of a start cut at kHeaderText found nothing: the header may lie further
     // in (a long comment before it), so the whole text is to be looked at.
     static bool lookAgainWhole(std::size_t startSize, const Probe& probe) {
@@ -40,6 +40,6 @@ struct GalleryPhoto {
     // photo's size: the decoder's own buffer is then made and freed on the worker, so the
     // worker keeps reusing the same memory instead of leaving a trail of freed photos behind
     // it. None is made from the header's size, which only the decode itself proves.
-    static ui::BitmapPtr decode(const std::string& text, platform::ImageCodec& codec,
-                                ui::BitmapPtr into);
+    [[nodiscard]] static ui::BitmapPtr decode(const std::string& text, platform::ImageCodec& codec,
+                                              ui::BitmapPtr into);
 };

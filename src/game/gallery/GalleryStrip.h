@@ -78,7 +78,7 @@ class GalleryStrip {
     void decodeStarted(std::size_t i);
     // A decode arrived: shown when it worked and the picture is still wanted, kept as a spare
     // when the strip moved on meanwhile.
-    Arrival decodeEnded(std::size_t i, bool worked, Window now);
+    [[nodiscard]] Arrival decodeEnded(std::size_t i, bool worked, Window now);
     // Picture i lets its pixels go; true when it held decoded pixels to keep as a spare. A
     // decode under way stays counted until it arrives, so it is not asked for twice.
     bool drop(std::size_t i);

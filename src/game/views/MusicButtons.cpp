@@ -5,10 +5,13 @@
 #include "classes/Globals.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "views/MainView.h"
 #include "views/Page1.h"
 #include "views/Page2.h"
 #include "views/ScreenLayout.h"
+
+#include <string>
 
 namespace {
 
@@ -21,7 +24,10 @@ void show(ui::PressableImage& button, const RegionPicture& picture, const char* 
 void store(const char* key, bool on) {
     if (auto* kv = Globals::SHA_OBJ) {
         kv->set(key, on ? 1.0 : 0.0);
-        kv->flush();
+        if (!kv->flush())
+            platform::log::warn(platform::log::Category::Store,
+                                std::string("the setting ") + key +
+                                    " could not be stored; it holds for this run");
     }
 }
 
