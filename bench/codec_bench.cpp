@@ -49,7 +49,8 @@ void BM_DecodePng_1024x1024(benchmark::State& state) {
     platform::PictureCodec codec;
     const auto path = std::filesystem::temp_directory_path() /
                       ("mimblet-codec-bench-" + std::to_string(getpid()) + ".png");
-    codec.savePng(scene(1024, 1024, ui::Bitmap::Kind::Transparent), path.string());
+    if (!codec.savePng(scene(1024, 1024, ui::Bitmap::Kind::Transparent), path.string()))
+        state.SkipWithError("the picture could not be written");
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());

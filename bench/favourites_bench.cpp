@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -61,10 +62,11 @@ std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
     store->set("GameSound", 1.0);
     store->set("GameSoundFx", 1.0);
     store->set("DeviceIdentifier", std::string(64, 'a'));
-    store->flush();
+    if (!store->flush()) throw std::runtime_error("the bench's store refused its settings");
     Favourites favourites(*store);
     for (int n = 0; n < photos; ++n)
-        favourites.addJpeg(jpeg());
+        if (favourites.addJpeg(jpeg()) != Favourites::AddResult::Stored)
+            throw std::runtime_error("the bench's store refused a favourite");
     return store;
 }
 
@@ -79,12 +81,12 @@ void naiveAdd(platform::KeyValueStore& store, const std::string& text) {
             break;
         }
     }
-    store.flush();
+    if (!store.flush()) throw std::runtime_error("the old design's store refused a favourite");
 }
 
 void naiveDelete(platform::KeyValueStore& store, int n) {
     store.set(Favourites::keyOf(n), 0.0);
-    store.flush();
+    if (!store.flush()) throw std::runtime_error("the old design's store refused a delete");
     const double sound = store.getNumber("GameSound").value_or(1),
                  fx = store.getNumber("GameSoundFx").value_or(1);
     std::vector<std::string> kept;
@@ -98,7 +100,7 @@ void naiveDelete(platform::KeyValueStore& store, int n) {
         store.set(Favourites::keyOf(int(i) + 1), std::move(kept[i]));
     store.set("GameSound", sound);
     store.set("GameSoundFx", fx);
-    store.flush();
+    if (!store.flush()) throw std::runtime_error("the old design's store refused a delete");
 }
 
 double secondsOf(const std::function<void()>& work) {

@@ -10,8 +10,8 @@
 #include "classes/Favourites.h"
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "gallery/popupGallery.h"
 #include "parts/popupDeleteFavourite.h"
-#include "parts/popupGallery.h"
 #include "platform/BackgroundWork.h"
 #include "platform/PictureCodec.h"
 #include "platform/SdlRenderer.h"
@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -120,7 +121,8 @@ struct Fixture {
         for (int v = 0; v < 8; ++v)
             photos.push_back(photoJpeg(codec, v, density));
         for (int k = 0; k < kFavourites; ++k)
-            favourites.addJpeg(photos[std::size_t(k % 8)]);
+            if (favourites.addJpeg(photos[std::size_t(k % 8)]) != Favourites::AddResult::Stored)
+                throw std::runtime_error("the bench's store refused a favourite");
         jpegBytes = double(photos[0].size());
     }
     ~Fixture() {
@@ -269,7 +271,8 @@ void BM_GalleryDeleteToStripComplete(benchmark::State& state) {
         waits.push_back(msSince(press));
         state.PauseTiming();
         if (world.gallery->imgCnt != kFavourites - 1) state.SkipWithError("strip not complete");
-        if (kept) Favourites(*fixture().store).addJpeg(*kept);
+        if (kept && Favourites(*fixture().store).addJpeg(*kept) != Favourites::AddResult::Stored)
+            state.SkipWithError("the deleted favourite could not be put back");
         state.ResumeTiming();
     }
     std::sort(waits.begin(), waits.end());

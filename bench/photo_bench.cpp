@@ -68,7 +68,7 @@ struct FinishScreen {
         store->set("DeviceIdentifier", std::string(64, 'a'));
         store->set("GameSound", 1.0);
         store->set("GameSoundFx", 1.0);
-        store->flush();
+        if (!store->flush()) throw std::runtime_error("the bench's store refused its settings");
         game = std::make_unique<Game>(std::move(options), light.services());
         game->scheduler().advance(Mimblet_iOS_opt::kSplashMs + 100);
         MainView& main = *game->app().main;
@@ -233,7 +233,8 @@ void BM_FavouritePressToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
         plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
         press += one;
         panel.imageSavedMess->setVisible(false);
-        Favourites(*s.store).remove(1);
+        if (Favourites(*s.store).remove(1) != Favourites::RemoveResult::Removed)
+            state.SkipWithError("the saved favourite could not be deleted");
     }
     state.counters["ms_press_to_notice"] = press * 1000 / double(state.iterations());
     state.counters["ms_plain"] = plain * 1000 / double(state.iterations());

@@ -135,7 +135,8 @@ void storeWithFavourites(const fs::path& dataDir, int photos) {
         jpegs.push_back(codec.encodeJpeg(photo, Favourites::kJpegQuality));
     }
     for (int k = 0; k < photos; ++k)
-        favourites.addJpeg(jpegs[std::size_t(k % 4)]);
+        if (favourites.addJpeg(jpegs[std::size_t(k % 4)]) != Favourites::AddResult::Stored)
+            throw std::runtime_error("the bench's store refused a favourite");
 }
 
 // The first ten seconds of a start, on the game's clock and in real time alike (the splash,

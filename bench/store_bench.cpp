@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,7 @@ platform::SqliteStore& sqliteStore() {
         auto s = std::make_unique<platform::SqliteStore>(benchDir().path.string(), "Mimblet");
         for (int n = 1; n <= storedPhotos; ++n) s->set(favourite(n), photoText(n));
         s->set("GameSound", 1.0);
-        s->flush();
+        if (!s->flush()) throw std::runtime_error("the bench's store refused its photos");
         return s;
     }();
     return *store;

@@ -9,7 +9,7 @@
 #include "classes/Globals.h"
 #include "driver/Driver.h"
 #include "driver/StateJson.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"

@@ -8,6 +8,7 @@
 #include "parts/popupStartOver.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/System.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -66,11 +67,10 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
     splash_->setPosition(cover.x, cover.y);
     splash_->setSize(cover.w, cover.h);
     splash_->setSmoothing(true);
-    splashDelay_ = context.scheduler.delay(kSplashMs, [this] { removeSplash(); });
+    context.scheduler.delay(kSplashMs, lifetime_.guard([this] { removeSplash(); }));
 }
 
 Mimblet_iOS_opt::~Mimblet_iOS_opt() {
-    splashDelay_.cancel();
     if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
 }
 
@@ -116,7 +116,10 @@ void Mimblet_iOS_opt::setupStore() {
         store.set("DeviceIdentifier", Globals::IDENTIFIER.get());
         store.set("GameSound", 1.0);
         store.set("GameSoundFx", 1.0);
-        store.flush();
+        if (!store.flush())
+            platform::log::warn(platform::log::Category::Store,
+                                "the first settings could not be stored; the game plays with "
+                                "them and tries again at the next change");
         return;
     }
     Globals::IDENTIFIER = store.getText("DeviceIdentifier").value_or("");
@@ -126,7 +129,10 @@ void Mimblet_iOS_opt::setupStore() {
     if (!Globals::isDeviceIdentifier(Globals::IDENTIFIER)) {
         Globals::IDENTIFIER = Globals::createDeviceIdentifier(context_);
         store.set("DeviceIdentifier", Globals::IDENTIFIER.get());
-        store.flush();
+        if (!store.flush())
+            platform::log::warn(platform::log::Category::Store,
+                                "the new device identifier could not be stored; it holds for "
+                                "this run and is tried again at the next change");
     }
     Globals::SOUND_PLAYING = store.getNumber("GameSound") == 1.0;
     Globals::FX_PLAYING = store.getNumber("GameSoundFx") == 1.0;

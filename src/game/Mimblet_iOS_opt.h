@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Events.h"
+#include "ui/Lifetime.h"
 #include "ui/Scheduler.h"
 #include "ui/View.h"
 
@@ -61,7 +62,8 @@ private:
 
     GameContext& context_;
     ui::Image* splash_ = nullptr;
-    ui::DelayHandle splashDelay_;
     int keyHandler_ = 0;
     std::unique_ptr<MoreGamesSlot> moreGames_;
+    // The splash's end is not called on an application that is gone. Last, so it ends first.
+    ui::Lifetime lifetime_;
 };

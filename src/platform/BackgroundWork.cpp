@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <string>
 
 namespace platform {
 
@@ -54,8 +56,11 @@ bool BackgroundWork::runOneHere() {
     Completion completion;
     try {
         completion = task();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A job that throws delivers nothing, as on the worker.
+        log::warn(log::Category::App, std::string("a background job failed: ") + e.what());
+    } catch (...) {
+        log::warn(log::Category::App, "a background job failed");
     }
     std::lock_guard lock(mutex_);
     --running_;

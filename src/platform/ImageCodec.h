@@ -27,10 +27,12 @@ struct DecodeLimits {
 class ImageCodec {
 public:
     virtual ~ImageCodec() = default;
-    virtual ui::BitmapPtr decode(std::span<const uint8_t> bytes, DecodeLimits limits = {}) = 0;
-    virtual ui::BitmapPtr load(const std::string& path) = 0;
-    virtual std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap, int quality) = 0;
-    virtual bool savePng(const ui::Bitmap& bitmap, const std::string& path) = 0;
+    [[nodiscard]] virtual ui::BitmapPtr decode(std::span<const uint8_t> bytes,
+                                               DecodeLimits limits = {}) = 0;
+    [[nodiscard]] virtual ui::BitmapPtr load(const std::string& path) = 0;
+    [[nodiscard]] virtual std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap,
+                                                          int quality) = 0;
+    [[nodiscard]] virtual bool savePng(const ui::Bitmap& bitmap, const std::string& path) = 0;
 };
 
 } // namespace platform

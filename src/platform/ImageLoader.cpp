@@ -17,12 +17,9 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, Done done, DecodeL
                                       HttpOptions options) {
     const Ticket ticket = next_++;
     loads_[ticket].done = std::move(done);
-    std::weak_ptr<const int> alive = alive_;
     // The address may already fail inside get(), so the ticket exists before it is called.
-    const HttpClient::RequestId request = http_.get(
-        url,
-        [this, alive, ticket, limits](const HttpResponse& response) {
-            if (alive.expired()) return;
+    const HttpClient::RequestId request =
+        http_.get(url, lifetime_.guard([this, ticket, limits](const HttpResponse& response) {
             auto it = loads_.find(ticket);
             if (it == loads_.end()) return;
             it->second.transferring = false;
@@ -31,14 +28,13 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, Done done, DecodeL
                 return;
             }
             std::vector<uint8_t> bytes(response.body.begin(), response.body.end());
-            work_.decodeAsync(
-                codec_, std::move(bytes),
-                [this, alive, ticket](ui::BitmapPtr bitmap) {
-                    if (!alive.expired()) deliver(ticket, std::move(bitmap));
-                },
-                limits);
-        },
-        options);
+            work_.decodeAsync(codec_, std::move(bytes),
+                              lifetime_.guard([this, ticket](ui::BitmapPtr bitmap) {
+                                  deliver(ticket, std::move(bitmap));
+                              }),
+                              limits);
+        }),
+                  options);
     if (auto it = loads_.find(ticket); it != loads_.end()) it->second.request = request;
     return ticket;
 }

@@ -3,6 +3,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageCodec.h"
+#include "ui/Lifetime.h"
 
 #include <functional>
 #include <map>
@@ -44,8 +45,8 @@ private:
     BackgroundWork& work_;
     Ticket next_ = 1;
     std::map<Ticket, Load> loads_;
-    // Completions still queued when the loader is gone see this token expired and do nothing.
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    // Completions still queued when the loader is gone do nothing. Last, so that it ends first.
+    ui::Lifetime lifetime_;
 };
 
 } // namespace platform

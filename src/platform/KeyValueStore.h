@@ -41,7 +41,7 @@ public:
     virtual std::vector<std::string> keys() const = 0;
     // Commits every change since the last flush; false when the storage refused it (the
     // changes then stay in memory and the next flush tries again).
-    virtual bool flush() = 0;
+    [[nodiscard]] virtual bool flush() = 0;
 
     // How a flush ended, so that the player can be told the real cause of a refusal.
     enum class FlushResult {
@@ -51,7 +51,7 @@ public:
     };
     // A flush that says why it was refused. A store that cannot tell the causes apart
     // reports every refusal as CannotWrite.
-    virtual FlushResult commit() {
+    [[nodiscard]] virtual FlushResult commit() {
         return flush() ? FlushResult::Stored : FlushResult::CannotWrite;
     }
     // Forgets every change since the last flush that reached storage, so that the store

@@ -15,11 +15,12 @@ public:
     PictureCodec(const PictureCodec&) = delete;
     PictureCodec& operator=(const PictureCodec&) = delete;
 
-    ui::BitmapPtr decode(std::span<const uint8_t> bytes, DecodeLimits limits = {}) override;
-    ui::BitmapPtr load(const std::string& path) override;
+    [[nodiscard]] ui::BitmapPtr decode(std::span<const uint8_t> bytes,
+                                       DecodeLimits limits = {}) override;
+    [[nodiscard]] ui::BitmapPtr load(const std::string& path) override;
     // 4:2:0 subsampling; the alpha channel is ignored (a photo is opaque).
-    std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap, int quality) override;
-    bool savePng(const ui::Bitmap& bitmap, const std::string& path) override;
+    [[nodiscard]] std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap, int quality) override;
+    [[nodiscard]] bool savePng(const ui::Bitmap& bitmap, const std::string& path) override;
 
     enum class Format { Unknown, Png, Jpeg };
     struct Header {
@@ -29,7 +30,7 @@ public:
     };
     // What the first bytes say: the format and the declared size; Unknown when they are
     // neither PNG nor JPEG, or too short to tell.
-    static Header readHeader(std::span<const uint8_t> bytes);
+    [[nodiscard]] static Header readHeader(std::span<const uint8_t> bytes);
 };
 
 } // namespace platform

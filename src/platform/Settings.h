@@ -52,7 +52,8 @@ struct Settings {
 
     // The shipped file first (skipped when it does not exist), then the chosen one (when not
     // empty). Every key must end up with a value.
-    static Settings load(const std::string& shippedPath, const std::string& chosenPath);
+    [[nodiscard]] static Settings load(const std::string& shippedPath,
+                                       const std::string& chosenPath);
 
     // The file chosen by the command line, else by the MIMBLET_CONFIG environment variable,
     // else none (empty).

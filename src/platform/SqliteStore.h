@@ -57,8 +57,8 @@ public:
     void rename(const std::string& from, const std::string& to) override;
     void clear() override;
     std::vector<std::string> keys() const override;
-    bool flush() override;
-    FlushResult commit() override;
+    [[nodiscard]] bool flush() override;
+    [[nodiscard]] FlushResult commit() override;
     // Drops the changes not yet stored and reads the keys again from the file; a store
     // that lives only in memory has nothing stored and is left empty.
     void revert() override;

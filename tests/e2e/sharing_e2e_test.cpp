@@ -89,7 +89,7 @@ class SharingEndToEnd : public TempFolderTest {
     PhotoSharing& sharing() {
         if (!sharing_) {
             sharing_ = std::make_unique<PhotoSharing>(
-                PhotoSharing::Owner{*uploader_, fileFacebook_, fileEmail_,
+                PhotoSharing::Owner{*uploader_,
                                     [this] {
                                         encoded_.push_back(codec_.encodeJpeg(*photo_, 80));
                                         return encoded_.back();
@@ -139,7 +139,6 @@ class SharingEndToEnd : public TempFolderTest {
         std::make_unique<platform::CurlHttpClient>();
     ui::BitmapPtr photo_;
     std::vector<std::vector<uint8_t>> encoded_;
-    std::string fileFacebook_, fileEmail_;
     int hides_ = 0;
     std::unique_ptr<PhotoSharing> sharing_;
 };
@@ -151,7 +150,7 @@ TEST_F(SharingEndToEnd, TwoFacebookPressesUploadOnceAndOpenTheSharePageTwice) {
 
     sharing().uploadAndShare();
     settle();
-    const std::string name = fileFacebook_;
+    const std::string name = sharing().fileFacebook();
     ASSERT_FALSE(name.empty());
     sharing().uploadAndShare();
     settle();
@@ -196,18 +195,18 @@ TEST_F(SharingEndToEnd, PublishedNameIsNeverReplacedAndThePressPublishesUnderThe
 
     sharing().uploadAndShare();
     settle();
-    ASSERT_EQ(fileFacebook_, "201335974.jpg");
+    ASSERT_EQ(sharing().fileFacebook(), "201335974.jpg");
     const std::vector<uint8_t> first = encoded_.back();
     system_->takeOpened();
 
     // The next run, with no memory of the first, and another photo.
     hangUp();
-    fileFacebook_.clear();
+    sharing().newPicture();
     for (int x = 0; x < 800; ++x)
         photo_->setPixel32(x, 240, 0xff00ff00u);
     sharing().uploadAndShare();
     settle();
-    EXPECT_EQ(fileFacebook_, "201335974-2.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974-2.jpg");
     EXPECT_EQ(system_->takeOpened(),
               std::vector<std::string>{sharePage(server.base(), "201335974-2.jpg")});
     EXPECT_EQ(hides_, 2);
@@ -261,7 +260,7 @@ TEST_F(SharingEndToEnd, RefusedUploadOpensNoPageAndTheNextPressUploadsAgain) {
         sharing().uploadAndShare();
         settle();
         EXPECT_TRUE(system_->takeOpened().empty());
-        EXPECT_EQ(fileFacebook_, "");
+        EXPECT_EQ(sharing().fileFacebook(), "");
         EXPECT_EQ(hides_, 1);
         sharing().uploadAndShare();
         EXPECT_EQ(uploader_->pending(), 1u) << "the next press uploads anew";
@@ -277,7 +276,7 @@ TEST_F(SharingEndToEnd, RefusedUploadOpensNoPageAndTheNextPressUploadsAgain) {
 TEST_F(SharingEndToEnd, TwoMailPressesWriteOneFileAndHandItOnTwice) {
     pointGameAt("http://127.0.0.1:" + std::to_string(refusingPort()));
     sharing().shareSheet();
-    const std::string name = fileEmail_;
+    const std::string name = sharing().fileEmail();
     ASSERT_FALSE(name.empty());
     sharing().shareSheet();
 

@@ -57,6 +57,7 @@ protected:
         options.settings.parentalGate = parentalGate_;
         options.assetDir = assetDir_.empty() ? (dir_ / "assets").string() + "/" : assetDir_;
         options.secureRandom = secureRandom_;
+        light_.storeInFront = storeInFront_;
         light_.openIn(dir_);
         light_.audioInFront = audioOverride_;
         light_.httpInFront = http_;
@@ -101,6 +102,9 @@ protected:
     platform::BackgroundWork& background_ = light_.background;
     std::unique_ptr<platform::RecordingSystem>& system_ = light_.system;
     std::unique_ptr<platform::SqliteStore>& store_ = light_.store;
+    // The store the game is given in place of store_ (one in front of it), when set before
+    // startGame().
+    platform::KeyValueStore* storeInFront_ = nullptr;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Driver> driver_;
     std::ostringstream out_, err_;

@@ -3,7 +3,7 @@
 
 #include "ScreenFixture.h"
 #include "classes/Favourites.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/PictureCodec.h"
 #include "services/service_cat.h"
 

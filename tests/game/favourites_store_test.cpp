@@ -177,7 +177,7 @@ TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
 TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
     auto store = open();
     store->set("GameSound", 0.0);
-    store->flush();
+    ASSERT_TRUE(store->flush());
     Favourites favourites(*store);
     addTagged(favourites, {1});
     ASSERT_EQ(favourites.remove(1), Favourites::RemoveResult::Removed);
@@ -194,7 +194,7 @@ TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
     sqlite->set("GameSound", 0.0);
     sqlite->set("GameSoundFx", 1.0);
     sqlite->set("DeviceIdentifier", std::string(64, 'a'));
-    sqlite->flush();
+    ASSERT_TRUE(sqlite->flush());
     RecordingStore store(*sqlite);
     Favourites favourites(store);
     for (int tag = 1; tag <= 6; ++tag)

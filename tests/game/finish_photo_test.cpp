@@ -31,6 +31,32 @@ class PhotoTest : public FinishFixture {
     }
 };
 
+// Every upload is published at once, so the panel remembers the names its photo went under.
+class PublishingHttp : public platform::HttpClient {
+  public:
+    RequestId get(const std::string&, Callback, platform::HttpOptions) override { return 0; }
+    RequestId post(const std::string&, std::vector<uint8_t>, Headers, Callback done,
+                   platform::HttpOptions) override {
+        done({true, 200, "OK", ""});
+        return ++posts;
+    }
+    void cancel(RequestId) override {}
+    void poll() override {}
+    void wait(int) override {}
+    size_t pending() const override { return 0; }
+
+    RequestId posts = 0;
+};
+
+class PanelSharingTest : public PhotoTest {
+  protected:
+    void SetUp() override {
+        http_ = &publishing_;
+        PhotoTest::SetUp();
+    }
+    PublishingHttp publishing_;
+};
+
 TEST_F(PhotoTest, ThePhotoHoldsTheCatFigureAndNothingOfTheButtonsOrPopUps) {
     // The bubble shows, and the start-over question is open when the photo is taken.
     play("tap btnPnlText\nfocus txtField\ntype Cheese\nblur\ntap btnDone\ntap btnStartOver\n");
@@ -95,11 +121,12 @@ TEST_F(PhotoTest, FavouritePressedTwiceStoresOnceAndShowsTheNoticeTwice) {
                                       panel_->photoDescription));
 }
 
-TEST_F(PhotoTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {
+TEST_F(PanelSharingTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {
     play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\ntap btnDone\n");
     ASSERT_EQ(favourites(), 1);
-    panel_->fileEmail = "earlier.jpg";
-    panel_->fileFacebook = "earlier.jpg";
+    play("tap btnMail\nadvance 1000\ntap btnFacebook\nadvance 1000\n");
+    ASSERT_NE(panel_->fileEmail(), "");
+    ASSERT_NE(panel_->fileFacebook(), "");
     const ui::BitmapPtr first = Globals::BMPDATAPHOTO;
     play("tap btnClose\ntap bgImage\ntap btnPnlPhoto\n");
     EXPECT_NE(Globals::BMPDATAPHOTO.get(), first);
@@ -117,8 +144,8 @@ TEST_F(PhotoTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) {
         for (int shift : {0, 8, 16})
             EXPECT_NEAR(int((a >> shift) & 0xff), int((b >> shift) & 0xff), 40) << fx << "," << fy;
     }
-    EXPECT_EQ(panel_->fileEmail, "");
-    EXPECT_EQ(panel_->fileFacebook, "");
+    EXPECT_EQ(panel_->fileEmail(), "");
+    EXPECT_EQ(panel_->fileFacebook(), "");
     EXPECT_EQ(panel_->fileFav, "");
     play("tap btnFavorite\nadvance 1000\n");
     EXPECT_EQ(favourites(), 2);

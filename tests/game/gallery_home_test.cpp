@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 #include "classes/Favourites.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/PictureCodec.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ class GalleryOnHome : public ScreenFixture {
         for (int k = 0; k < count; ++k) {
             ui::Bitmap photo(160, 96, ui::Bitmap::Kind::Opaque,
                              0xff203040u + uint32_t(k) * 0x302010u);
-            favourites.addJpeg(codec.encodeJpeg(photo, 80));
+            ASSERT_EQ(favourites.addJpeg(codec.encodeJpeg(photo, 80)),
+                      Favourites::AddResult::Stored);
         }
     }
 

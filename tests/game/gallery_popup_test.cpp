@@ -8,9 +8,9 @@
 #include "classes/Globals.h"
 #include "classes/Images.h"
 #include "classes/PhotoMetadata.h"
+#include "gallery/popupGallery.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
-#include "parts/popupGallery.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Crypto.h"
 #include "platform/DesktopSystem.h"
@@ -145,11 +145,11 @@ class GalleryTest : public TempFolderTest {
         for (int k = first; k < first + count; ++k) {
             const bool bad = std::find(broken.begin(), broken.end(), k) != broken.end();
             const std::string garbage = "not a picture at all";
-            if (bad)
-                f.addJpeg(
-                    std::span(reinterpret_cast<const uint8_t*>(garbage.data()), garbage.size()));
-            else
-                f.addJpeg(photo(k));
+            const auto stored =
+                bad ? f.addJpeg(std::span(reinterpret_cast<const uint8_t*>(garbage.data()),
+                                          garbage.size()))
+                    : f.addJpeg(photo(k));
+            ASSERT_EQ(stored, Favourites::AddResult::Stored);
         }
     }
 
@@ -187,6 +187,16 @@ class GalleryTest : public TempFolderTest {
 
     ui::Image* picture(int k) const {
         return dynamic_cast<ui::Image*>(g->favImgHolder->findById(Favourites::keyOf(k)));
+    }
+
+    // Shares the picture shown both ways, so that it has a remembered name for each.
+    void shareBothWays() {
+        tap(g->btnMail);
+        scheduler_.advance(1000);
+        tap(g->btnFacebook);
+        scheduler_.advance(1000);
+        ASSERT_NE(g->fileEmail(), "");
+        ASSERT_NE(g->fileFacebook(), "");
     }
 
     static std::vector<std::string> keys(int count) {
@@ -428,12 +438,11 @@ TEST_F(GalleryTest, EverySnapEndEmptiesTheRememberedNames) {
     settle();
     for (const char* button : {"btnNext", "btnNext", "btnPrevious", "btnPrevious"}) {
         SCOPED_TRACE(button);
-        g->fileFacebook = "20131231235959.jpg";
-        g->fileEmail = "20131231235959.jpg";
+        shareBothWays();
         tap(g->findById(button));
         snap();
-        EXPECT_EQ(g->fileFacebook, "");
-        EXPECT_EQ(g->fileEmail, "");
+        EXPECT_EQ(g->fileFacebook(), "");
+        EXPECT_EQ(g->fileEmail(), "");
     }
 }
 
@@ -471,15 +480,16 @@ TEST_F(GalleryTest, ResettingTheNumberToTheFirstReturnsTheStripToItsStart) {
     tap(g->btnNext);
     snap();
     ASSERT_EQ(g->CURRENT_IMAGE, 3);
-    g->fileFacebook = "2013111.jpg";
+    shareBothWays();
     store(1);
     g->open(62); // the load sets the number back to 1
     settle();
     EXPECT_EQ(g->CURRENT_IMAGE, 1);
     EXPECT_EQ(g->scroller->position(), 0);
     EXPECT_EQ(g->txtCounter->text(), "1 / 4");
-    // The name was that of the third photo, which is no longer the one shown.
-    EXPECT_EQ(g->fileFacebook, "");
+    // The names were those of the third photo, which is no longer the one shown.
+    EXPECT_EQ(g->fileFacebook(), "");
+    EXPECT_EQ(g->fileEmail(), "");
 }
 
 TEST_F(GalleryTest, DeleteAsksFirstAndNoLeavesEverything) {
@@ -488,11 +498,12 @@ TEST_F(GalleryTest, DeleteAsksFirstAndNoLeavesEverything) {
     settle();
     tap(g->btnNext);
     snap();
+    shareBothWays();
+    const std::string shared = g->fileEmail();
     tap(g->btnDelete);
     ASSERT_TRUE(g->deleteFavourite->visible());
     EXPECT_EQ(g->deleteFavourite->imageID, 2);
     EXPECT_EQ(g->deleteFavourite->lblQuestion->text(), popupDeleteFavourite::kQuestion);
-    g->fileEmail = "201335974.jpg";
     tap(g->deleteFavourite->btnNo);
     settle();
     EXPECT_FALSE(g->deleteFavourite->visible());
@@ -501,7 +512,7 @@ TEST_F(GalleryTest, DeleteAsksFirstAndNoLeavesEverything) {
     EXPECT_EQ(g->imgArr, keys(3));
     EXPECT_EQ(g->txtCounter->text(), "2 / 3");
     EXPECT_EQ(g->scroller->position(), 700);
-    EXPECT_EQ(g->fileEmail, "201335974.jpg");
+    EXPECT_EQ(g->fileEmail(), shared);
 }
 
 TEST_F(GalleryTest, DeletingTheSecondOfFourRenumbersAndReloads) {
@@ -510,11 +521,12 @@ TEST_F(GalleryTest, DeletingTheSecondOfFourRenumbersAndReloads) {
     settle();
     tap(g->btnNext);
     snap();
-    g->fileFacebook = "201335974.jpg";
+    shareBothWays();
     tap(g->btnDelete);
     tap(g->deleteFavourite->btnYes);
     EXPECT_FALSE(g->deleteFavourite->visible());
-    EXPECT_EQ(g->fileFacebook, "");
+    EXPECT_EQ(g->fileFacebook(), "");
+    EXPECT_EQ(g->fileEmail(), "");
     settle();
     Favourites f = favourites();
     ASSERT_EQ(f.count(), 3);
@@ -606,7 +618,7 @@ TEST_F(GalleryTest, TheStripLearnsEachPictureFromTheStartOfItsText) {
         textSize = std::max(textSize, platform::base64Encode(jpeg).size());
         ASSERT_EQ(f.addJpeg(jpeg), Favourites::AddResult::Stored);
     }
-    ASSERT_GT(textSize, 20 * popupGallery::kHeaderText);
+    ASSERT_GT(textSize, 20 * GalleryPhoto::kHeaderText);
     CountingStore counting(*store_);
     storeInFront_ = &counting;
     build();
@@ -687,16 +699,16 @@ TEST_F(GalleryTest, AFavouriteWhoseHeaderClaimsAHugePictureShowsAsUnreadableAndC
         {"jpeg 65500 x 65500", bytes(jpegHeaderOnly(65500, 65500)), 65500},
     };
     Favourites f = favourites();
-    f.addJpeg(photo(1));
+    ASSERT_EQ(f.addJpeg(photo(1)), Favourites::AddResult::Stored);
     for (const auto& c : huge) {
         // The fixture is what it claims to be: a header the codec reads, with that size.
         const auto header = platform::PictureCodec::readHeader(c.file);
         ASSERT_NE(header.format, platform::PictureCodec::Format::Unknown) << c.name;
         ASSERT_EQ(header.width, c.side) << c.name;
         ASSERT_EQ(header.height, c.side) << c.name;
-        f.addJpeg(c.file);
+        ASSERT_EQ(f.addJpeg(c.file), Favourites::AddResult::Stored) << c.name;
     }
-    f.addJpeg(photo(5));
+    ASSERT_EQ(f.addJpeg(photo(5)), Favourites::AddResult::Stored);
     build();
     settle();
     ASSERT_EQ(stripIds(), keys(5));
@@ -735,8 +747,8 @@ TEST_F(GalleryTest, APhotoCutShortIsFoundOutWhenItComesIntoView) {
     auto cut = photo(2, 400, 240);
     cut.resize(cut.size() / 2);
     Favourites f = favourites();
-    f.addJpeg(photo(1));
-    f.addJpeg(cut);
+    ASSERT_EQ(f.addJpeg(photo(1)), Favourites::AddResult::Stored);
+    ASSERT_EQ(f.addJpeg(cut), Favourites::AddResult::Stored);
     build();
     settle();
     EXPECT_EQ(stripIds(), keys(2));
@@ -755,7 +767,7 @@ TEST_F(GalleryTest, OnlyThePicturesAroundTheOneShownHoldPixels) {
         EXPECT_LE(g->picturesInMemory(), 3);
         for (int k = 1; k <= count; ++k) {
             const auto& bitmap = picture(k)->bitmap();
-            const bool near = std::abs(k - shown) <= popupGallery::kPixelMargin;
+            const bool near = std::abs(k - shown) <= GalleryStrip::kPixelMargin;
             EXPECT_EQ(bitmap->width() == 80, near) << "picture " << k;
             if (near) {
                 EXPECT_TRUE(looksLike(bitmap->getPixel32(40, 24), colourOf(k))) << k;
@@ -965,7 +977,8 @@ TEST_F(GalleryTest, PhotosOfAnyStoredSizeFitTheirElement) {
     const std::pair<int, int> sizes[] = {{800, 480}, {1600, 960}, {1024, 768}, {2048, 1536}};
     Favourites f = favourites();
     for (int k = 1; k <= 4; ++k)
-        f.addJpeg(photo(k, sizes[k - 1].first, sizes[k - 1].second));
+        ASSERT_EQ(f.addJpeg(photo(k, sizes[k - 1].first, sizes[k - 1].second)),
+                  Favourites::AddResult::Stored);
     build();
     settle();
     ASSERT_EQ(g->imgCnt, 4);

@@ -9,7 +9,7 @@
 #include "finish_fixture.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "parts/popupImageSaved.h"
 #include "parts/popupParentalGate.h"
 #include "platform/SdlTextEngine.h"

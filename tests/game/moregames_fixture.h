@@ -100,7 +100,7 @@ protected:
         static platform::PictureCodec codec;
         return codec;
     }
-    static void SetUpTestSuite() { Images::load(assetCodec(), builtAssetDir()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(Images::load(assetCodec(), builtAssetDir())); }
     static void TearDownTestSuite() { Images::unload(); }
 
     void SetUp() override {
@@ -266,7 +266,8 @@ protected:
     std::string pngOf(int w, int h, uint32_t argb) {
         const auto path = std::filesystem::temp_directory_path() /
                           ("mimblet_moregames_" + std::to_string(::getpid()) + "_" + std::to_string(w) + ".png");
-        codec_.savePng(ui::Bitmap(w, h, ui::Bitmap::Kind::Transparent, argb), path.string());
+        EXPECT_TRUE(
+            codec_.savePng(ui::Bitmap(w, h, ui::Bitmap::Kind::Transparent, argb), path.string()));
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::filesystem::remove(path);

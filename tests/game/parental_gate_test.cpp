@@ -1,7 +1,7 @@
 #include "KeptHttp.h"
 #include "classes/Favourites.h"
 #include "finish_fixture.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "parts/popupParentalGate.h"
 #include "views/Home.h"
 

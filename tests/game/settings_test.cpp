@@ -25,7 +25,7 @@ protected:
 // The error a load throws, or "" when it loads.
 std::string loadError(const std::string& shipped, const std::string& chosen) {
     try {
-        Settings::load(shipped, chosen);
+        (void)Settings::load(shipped, chosen);
     } catch (const SettingsError& e) {
         return e.what();
     }

@@ -115,7 +115,7 @@ class SharingTest : public TempFolderTest {
     PhotoSharing& sharing() {
         if (!sharing_) {
             sharing_ = std::make_unique<PhotoSharing>(
-                PhotoSharing::Owner{uploader_, fileFacebook_, fileEmail_,
+                PhotoSharing::Owner{uploader_,
                                     [this] {
                                         ++encodes_;
                                         return picture_;
@@ -144,7 +144,6 @@ class SharingTest : public TempFolderTest {
     double clockMs_ = 0;
     std::unique_ptr<ScriptClockSystem> system_;
     ManualUploader uploader_;
-    std::string fileFacebook_, fileEmail_;
     std::vector<uint8_t> picture_{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0x7F, 0xFF, 0xD9};
     bool empty_ = false;
     int encodes_ = 0, hides_ = 0;
@@ -179,7 +178,7 @@ TEST_F(SharingTest, UploadRequestAndSharePageAreWrittenExactlyAndOnlyOnce) {
     EXPECT_EQ(post.headers,
               (platform::HttpClient::Headers{{"Content-type", "application/octet-stream"}}));
     EXPECT_EQ(post.body, picture_);
-    EXPECT_EQ(fileFacebook_, "201335974.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974.jpg");
     EXPECT_TRUE(system_->takeOpened().empty()) << "the share page waits for the upload";
     EXPECT_EQ(hides_, 0);
 
@@ -208,22 +207,23 @@ TEST_F(SharingTest, AnyAnswerButSuccessForgetsTheNameAndTheNextPressUploadsAgain
                  {0, "reply too large"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.error);
-        fileFacebook_.clear();
+        sharing().newPicture();
         uploader_.posts.clear();
         hides_ = 0;
         sharing().uploadAndShare();
         ASSERT_EQ(uploader_.posts.size(), 1u);
         uploader_.answer(0, c.status, c.error);
         EXPECT_TRUE(system_->takeOpened().empty());
-        EXPECT_EQ(fileFacebook_, "");
+        EXPECT_EQ(sharing().fileFacebook(), "");
         EXPECT_EQ(hides_, 1);
 
         clockMs_ += 2000;
         sharing().uploadAndShare();
         ASSERT_EQ(uploader_.posts.size(), 2u) << "the next press uploads anew";
-        EXPECT_NE(fileFacebook_, "");
+        EXPECT_NE(sharing().fileFacebook(), "");
         uploader_.answer(1, 200);
-        EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage(fileFacebook_)});
+        EXPECT_EQ(system_->takeOpened(),
+                  std::vector<std::string>{sharePage(sharing().fileFacebook())});
     }
 }
 
@@ -233,32 +233,32 @@ TEST_F(SharingTest, EachUploadIsAnsweredOnceAndOnlyForItself) {
     uploader_.answer(0, 200);
     uploader_.answer(0, 500);
     EXPECT_EQ(system_->takeOpened().size(), 1u);
-    EXPECT_EQ(fileFacebook_, "201335974.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974.jpg");
     EXPECT_EQ(hides_, 1);
 
     // A new picture while an upload is under way: its owner empties the name and the next
     // press uploads the new picture. The old upload failing late leaves the new name alone,
     // and its success opens the page of its own name, not the new one.
-    fileFacebook_.clear();
+    sharing().newPicture();
     sharing().uploadAndShare(); // post 1, name 201335974-2.jpg
-    fileFacebook_.clear();
+    sharing().newPicture();
     clockMs_ = 3000;
     sharing().uploadAndShare(); // post 2, name 201335977.jpg
     ASSERT_EQ(uploader_.posts.size(), 3u);
     uploader_.answer(1, 500);
-    EXPECT_EQ(fileFacebook_, "201335977.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335977.jpg");
     EXPECT_TRUE(system_->takeOpened().empty());
     uploader_.answer(2, 200);
     EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage("201335977.jpg")});
 
-    fileFacebook_.clear();
+    sharing().newPicture();
     sharing().uploadAndShare(); // post 3, name 201335977-2.jpg
-    fileFacebook_.clear();
+    sharing().newPicture();
     clockMs_ = 5000;
     sharing().uploadAndShare(); // post 4, name 201335979.jpg
     uploader_.answer(3, 200);
     EXPECT_EQ(system_->takeOpened(), std::vector<std::string>{sharePage("201335977-2.jpg")});
-    EXPECT_EQ(fileFacebook_, "201335979.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335979.jpg");
     EXPECT_EQ(sharing().uploadsUnderWay(), 1u);
 }
 
@@ -279,9 +279,8 @@ TEST_F(SharingTest, NewPictureUnderAPublishedDateNameGetsTheNextNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sharing_.reset();
+        sharing_.reset(); // a new one, with no names, on the system below
         uploader_.posts.clear();
-        fileFacebook_.clear();
         clockMs_ = 0;
         system_ = std::make_unique<ScriptClockSystem>(
             platform::SystemOptions{"en", "mimblet", dir_.string() + "/", c.start},
@@ -289,10 +288,10 @@ TEST_F(SharingTest, NewPictureUnderAPublishedDateNameGetsTheNextNumber) {
 
         sharing().uploadAndShare();
         uploader_.answer(0, 200);
-        ASSERT_EQ(fileFacebook_, c.first);
+        ASSERT_EQ(sharing().fileFacebook(), c.first);
         system_->takeOpened();
 
-        fileFacebook_.clear(); // a new picture
+        sharing().newPicture(); // a new picture
         picture_[5] ^= 0x55;
         clockMs_ = c.laterMs;
         sharing().uploadAndShare();
@@ -318,7 +317,7 @@ TEST_F(SharingTest, NameTheServerCallsTakenIsSentAgainUnderTheNextName) {
                   "&filename=201335974-2.jpg&destination=uploads");
     EXPECT_EQ(uploader_.posts[1].body, picture_);
     EXPECT_EQ(encodes_, 1) << "the picture is sent again as it was";
-    EXPECT_EQ(fileFacebook_, "201335974-2.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974-2.jpg");
     EXPECT_TRUE(system_->takeOpened().empty());
     EXPECT_EQ(hides_, 0) << "the busy indicator stays up while the press goes on";
 
@@ -328,15 +327,15 @@ TEST_F(SharingTest, NameTheServerCallsTakenIsSentAgainUnderTheNextName) {
     EXPECT_EQ(hides_, 1);
 
     // The next picture in the same second passes over both names, taken and published.
-    fileFacebook_.clear();
+    sharing().newPicture();
     sharing().uploadAndShare();
-    EXPECT_EQ(fileFacebook_, "201335974-3.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974-3.jpg");
 
     // A 409 for a picture the owner has left behind sends nothing more.
-    fileFacebook_.clear();
+    sharing().newPicture();
     uploader_.answer(2, 409);
     EXPECT_EQ(uploader_.posts.size(), 3u);
-    EXPECT_EQ(fileFacebook_, "");
+    EXPECT_EQ(sharing().fileFacebook(), "");
     EXPECT_EQ(hides_, 2);
 }
 
@@ -347,7 +346,7 @@ TEST_F(SharingTest, ServerThatCallsEveryNameTakenEndsThePressAndTheNextPressGoes
         uploader_.answer(i, 409);
     }
     EXPECT_EQ(uploader_.posts.size(), size_t(PhotoSharing::kUploadAttempts));
-    EXPECT_EQ(fileFacebook_, "");
+    EXPECT_EQ(sharing().fileFacebook(), "");
     EXPECT_EQ(hides_, 1);
     EXPECT_TRUE(system_->takeOpened().empty());
 
@@ -355,19 +354,19 @@ TEST_F(SharingTest, ServerThatCallsEveryNameTakenEndsThePressAndTheNextPressGoes
     sharing().uploadAndShare();
     const std::string next =
         "201335974-" + std::to_string(PhotoSharing::kUploadAttempts + 1) + ".jpg";
-    EXPECT_EQ(fileFacebook_, next);
+    EXPECT_EQ(sharing().fileFacebook(), next);
     EXPECT_NE(uploader_.posts.back().url.find("&filename=" + next + "&"), std::string::npos);
 
     // A name whose upload failed for another reason was never published and is free again.
     uploader_.answer(uploader_.posts.size() - 1, 500);
     sharing().uploadAndShare();
-    EXPECT_EQ(fileFacebook_, next);
+    EXPECT_EQ(sharing().fileFacebook(), next);
 }
 
 TEST_F(SharingTest, PressesDuringAnUploadWaitForItsAnswer) {
     for (int status : {200, 500}) {
         SCOPED_TRACE(status);
-        fileFacebook_.clear();
+        sharing().newPicture();
         uploader_.posts.clear();
         hides_ = 0;
         sharing().uploadAndShare();
@@ -384,7 +383,7 @@ TEST_F(SharingTest, PressesDuringAnUploadWaitForItsAnswer) {
 
 TEST_F(SharingTest, GoingAwayCallsOffUploadsUnderWay) {
     sharing().uploadAndShare();
-    fileFacebook_.clear();
+    sharing().newPicture();
     sharing().uploadAndShare();
     sharing_.reset();
     EXPECT_EQ(uploader_.cancelled, (std::vector<platform::HttpClient::RequestId>{1, 2}));
@@ -396,8 +395,8 @@ TEST_F(SharingTest, NothingToShareOnlyHidesTheBusyIndicator) {
     sharing().shareSheet();
     EXPECT_TRUE(uploader_.posts.empty());
     EXPECT_EQ(encodes_, 0);
-    EXPECT_EQ(fileFacebook_, "");
-    EXPECT_EQ(fileEmail_, "");
+    EXPECT_EQ(sharing().fileFacebook(), "");
+    EXPECT_EQ(sharing().fileEmail(), "");
     EXPECT_TRUE(system_->takeShared().empty());
     EXPECT_EQ(hides_, 2);
     EXPECT_TRUE(fs::is_empty(dir_));
@@ -407,7 +406,7 @@ TEST_F(SharingTest, PictureThatCannotBeEncodedIsNeitherSentNorWritten) {
     picture_.clear();
     sharing().uploadAndShare();
     EXPECT_TRUE(uploader_.posts.empty());
-    EXPECT_EQ(fileFacebook_, "");
+    EXPECT_EQ(sharing().fileFacebook(), "");
     sharing().shareSheet();
     EXPECT_TRUE(system_->takeShared().empty());
     EXPECT_EQ(hides_, 2);
@@ -433,16 +432,15 @@ TEST_F(SharingTest, ShareSheetWritesTheFileOnceAndHandsItOnEachTime) {
 TEST_F(SharingTest, ShareSheetReplacesAHalfWrittenTemporaryAndKeepsAnExistingFile) {
     // A crash while writing leaves only the temporary; the final name never holds half a picture.
     std::ofstream(dir_ / ".201335974.jpg.part") << "\xFF\xD8 half";
-    std::ofstream(dir_ / "20133597.jpg") << "kept as it is";
     sharing().shareSheet();
     EXPECT_EQ(readFile(dir_ / "201335974.jpg"), std::string(picture_.begin(), picture_.end()));
     EXPECT_FALSE(fs::exists(dir_ / ".201335974.jpg.part"));
 
-    // A file already under the name is handed on unchanged.
-    fileEmail_ = "20133597.jpg";
+    // The file already under the remembered name is handed on unchanged, not written again.
+    std::ofstream(dir_ / "201335974.jpg") << "kept as it is";
     sharing().shareSheet();
-    EXPECT_EQ(readFile(dir_ / "20133597.jpg"), "kept as it is");
-    EXPECT_EQ(system_->takeShared().back().path, dir_.string() + "/20133597.jpg");
+    EXPECT_EQ(readFile(dir_ / "201335974.jpg"), "kept as it is");
+    EXPECT_EQ(system_->takeShared().back().path, dir_.string() + "/201335974.jpg");
 }
 
 // Files are never deleted, so a file under the date name is another picture's: from an
@@ -450,13 +448,13 @@ TEST_F(SharingTest, ShareSheetReplacesAHalfWrittenTemporaryAndKeepsAnExistingFil
 TEST_F(SharingTest, ShareSheetNeverHandsOnAnotherPicturesFile) {
     std::ofstream(dir_ / "201335974.jpg") << "an earlier picture";
     sharing().shareSheet();
-    EXPECT_EQ(fileEmail_, "201335974-2.jpg");
+    EXPECT_EQ(sharing().fileEmail(), "201335974-2.jpg");
     EXPECT_EQ(readFile(dir_ / "201335974-2.jpg"), std::string(picture_.begin(), picture_.end()));
     EXPECT_EQ(readFile(dir_ / "201335974.jpg"), "an earlier picture");
 
     // The same picture again keeps its one file; a new one in the same second takes the next.
     sharing().shareSheet();
-    fileEmail_.clear();
+    sharing().newPicture();
     picture_ = {0xFF, 0xD8, 0xFF, 0x01, 0xFF, 0xD9};
     sharing().shareSheet();
     EXPECT_EQ(readFile(dir_ / "201335974-3.jpg"), std::string(picture_.begin(), picture_.end()));
@@ -469,22 +467,22 @@ TEST_F(SharingTest, ShareSheetNeverHandsOnAnotherPicturesFile) {
     // One screen could not write its file; the other screen then writes its own picture in
     // the same second. The first screen's next press must not hand that file on as its own.
     ManualUploader otherUploader;
-    std::string otherFacebook, otherEmail;
     const std::vector<uint8_t> otherPicture{0xFF, 0xD8, 0xFF, 0x02, 0xFF, 0xD9};
-    PhotoSharing other(PhotoSharing::Owner{otherUploader, otherFacebook, otherEmail,
-                                           [&] { return otherPicture; }, [] {}},
+    PhotoSharing other(PhotoSharing::Owner{otherUploader, [&] { return otherPicture; }, [] {}},
                        *system_);
-    fileEmail_.clear();
+    sharing().newPicture();
     const fs::path moved = dir_.string() + "-moved";
     fs::rename(dir_, moved);
     sharing().shareSheet(); // the folder is gone: nothing written
     fs::rename(moved, dir_);
     other.shareSheet();
     sharing().shareSheet();
-    EXPECT_NE(fileEmail_, otherEmail);
-    EXPECT_EQ(readFile(dir_ / otherEmail), std::string(otherPicture.begin(), otherPicture.end()));
-    EXPECT_EQ(readFile(dir_ / fileEmail_), std::string(picture_.begin(), picture_.end()));
-    EXPECT_EQ(system_->takeShared().back().path, (dir_ / fileEmail_).string());
+    EXPECT_NE(sharing().fileEmail(), other.fileEmail());
+    EXPECT_EQ(readFile(dir_ / other.fileEmail()),
+              std::string(otherPicture.begin(), otherPicture.end()));
+    EXPECT_EQ(readFile(dir_ / sharing().fileEmail()),
+              std::string(picture_.begin(), picture_.end()));
+    EXPECT_EQ(system_->takeShared().back().path, (dir_ / sharing().fileEmail()).string());
 }
 
 TEST_F(SharingTest, ShareSheetThatCannotWriteHandsNothingOnAndTriesAgainNextTime) {
@@ -492,7 +490,7 @@ TEST_F(SharingTest, ShareSheetThatCannotWriteHandsNothingOnAndTriesAgainNextTime
     sharing().shareSheet();
     EXPECT_TRUE(system_->takeShared().empty());
     EXPECT_EQ(hides_, 1);
-    EXPECT_EQ(fileEmail_, "") << "a name without its file is not kept";
+    EXPECT_EQ(sharing().fileEmail(), "") << "a name without its file is not kept";
 
     fs::create_directories(dir_);
     sharing().shareSheet();
@@ -508,7 +506,7 @@ TEST_F(SharingTest, FailingBrowserAndShareSheetStillHideTheBusyIndicator) {
     sharing().shareSheet();
     sharing().shareSheet();
     EXPECT_EQ(hides_, 4);
-    EXPECT_EQ(fileFacebook_, "201335974.jpg");
+    EXPECT_EQ(sharing().fileFacebook(), "201335974.jpg");
     EXPECT_EQ(uploader_.posts.size(), 1u);
 }
 

@@ -2,8 +2,9 @@
 // identifier, the sound switches and what they write, on the whole game.
 
 #include "ScreenFixture.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "platform/Crypto.h"
+#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,13 @@ TEST_F(StartUp, AFailingSecureRandomSourceStillGivesEachDeviceItsOwnIdentifier) 
     secureRandom_ = [](std::size_t) -> std::vector<uint8_t> {
         throw std::runtime_error("no secure random source");
     };
+    platform::log::forgetSaid();
+    testing::internal::CaptureStderr();
     start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("system: the secure random source failed (no secure random source)"),
+              std::string::npos)
+        << said;
     EXPECT_TRUE(isIdentifier(Globals::IDENTIFIER)) << Globals::IDENTIFIER.get();
     EXPECT_EQ(reopened()->getText("DeviceIdentifier"), Globals::IDENTIFIER.get());
     const std::string a = Globals::createDeviceIdentifier(game_->context());

@@ -33,7 +33,7 @@ struct Result {
 std::string iconPng(platform::PictureCodec& codec, const TempDir& dir) {
     ui::Bitmap icon(24, 16, ui::Bitmap::Kind::Transparent, 0x80ff0000);
     const std::string file = (dir.path() / "icon.png").string();
-    codec.savePng(icon, file);
+    EXPECT_TRUE(codec.savePng(icon, file));
     return TempDir::read(file);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "ui/Bitmap.h"
 
 Favourites::Favourites(platform::KeyValueStore& store) : store_(store) {}
@@ -57,7 +58,10 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg,
         return addResultOf(earlier);
     const int k = closeGaps();
     if (k >= kMaxFavourites) {
-        store_.flush();
+        // The numbers closed up above stay in memory for the next flush when this one fails.
+        if (!store_.flush())
+            platform::log::warn(platform::log::Category::Store,
+                                "the favourites could not be renumbered on storage");
         return AddResult::Full;
     }
     store_.set(keyOf(k + 1), platform::base64Encode(jpeg));

@@ -56,12 +56,12 @@ class Favourites {
     // Encodes the photo as JPEG at quality 80 and keeps it as the newest favourite.
     // With a look, that look is kept with it; with a description, the file says what it
     // shows (PhotoMetadata).
-    AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec,
-                  const std::optional<std::string>& look = std::nullopt,
-                  std::string_view description = {});
+    [[nodiscard]] AddResult add(const ui::Bitmap& photo, platform::ImageCodec& codec,
+                                const std::optional<std::string>& look = std::nullopt,
+                                std::string_view description = {});
     // The same for a photo already encoded.
-    AddResult addJpeg(std::span<const uint8_t> jpeg,
-                      const std::optional<std::string>& look = std::nullopt);
+    [[nodiscard]] AddResult addJpeg(std::span<const uint8_t> jpeg,
+                                    const std::optional<std::string>& look = std::nullopt);
 
     int count() const;
     // The keys of the favourites that exist, in ascending number: "Favourite1" ...
@@ -70,15 +70,15 @@ class Favourites {
     std::vector<int> numbers() const;
     // The JPEG file of favourite n (from 1) exactly as it was stored; nothing when there is
     // no such favourite, or its photo is missing or not Base64.
-    std::optional<std::vector<uint8_t>> read(int n) const;
+    [[nodiscard]] std::optional<std::vector<uint8_t>> read(int n) const;
     // The stored Base64 text of favourite n.
-    std::optional<std::string> readText(int n) const;
+    [[nodiscard]] std::optional<std::string> readText(int n) const;
     // The look kept with favourite n; nothing for a favourite without one.
-    std::optional<std::string> readLook(int n) const;
+    [[nodiscard]] std::optional<std::string> readLook(int n) const;
     // Its first `chars` characters, read without the rest.
-    std::optional<std::string> readTextStart(int n, std::size_t chars) const;
+    [[nodiscard]] std::optional<std::string> readTextStart(int n, std::size_t chars) const;
     // Removes favourite n (its key number); the later ones move down to close the gap.
-    RemoveResult remove(int n);
+    [[nodiscard]] RemoveResult remove(int n);
 
     // "Favourite" + n.
     static std::string keyOf(int n);

@@ -5,6 +5,7 @@
 #include "classes/Messages.h"
 #include "platform/Crypto.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/System.h"
 #include "ui/Image.h"
 #include "ui/Stage.h"
@@ -135,9 +136,12 @@ void Globals::setUp(GameContext& context) {
     SHA_OBJ = &context.store;
     // The sheets are needed to build the cat at once; the single pictures decode behind,
     // while the splash shows, those of the first screens first.
-    Images::load(context.codec, context.assetDir, Images::Wait::Sheets,
-                 {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                 context.renderer.density(), &context.background);
+    if (!Images::load(context.codec, context.assetDir, Images::Wait::Sheets,
+                      {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
+                      context.renderer.density(), &context.background))
+        platform::log::note(platform::log::Category::App,
+                            "the art in " + context.assetDir +
+                                " did not all load; what is missing shows empty");
     for (const auto& s : kSounds)
         *s.id = context.audio.load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind);
 }
@@ -176,8 +180,10 @@ std::vector<uint8_t> fallbackEntropy() {
         std::random_device device;
         for (int i = 0; i < 4; ++i)
             words.push_back(device());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // No device either: the clocks and the game's own source are left.
+        platform::log::note(platform::log::Category::System,
+                            std::string("no random device either: ") + e.what());
     }
     words.push_back(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     words.push_back(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -198,7 +204,10 @@ std::string Globals::createDeviceIdentifier(const GameContext& context) {
     try {
         random = context.secureRandom ? context.secureRandom(kIdentifierRandomBytes)
                                       : platform::secureRandomBytes(kIdentifierRandomBytes);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::log::warn(platform::log::Category::System,
+                            std::string("the secure random source failed (") + e.what() +
+                                "); the device identifier is made from the clocks instead");
         random = fallbackEntropy();
     }
     bytes.insert(bytes.end(), random.begin(), random.end());

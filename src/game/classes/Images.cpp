@@ -4,6 +4,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "ui/Lifetime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +36,6 @@ struct Store {
     std::map<std::string, Region, std::less<>> regions;
     std::vector<std::unique_ptr<Job>> jobs;
     std::vector<std::thread> workers;
-    // Slices still queued in the background work hold this weakly: after unload() they do nothing.
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
     platform::ImageCodec* deferTo = nullptr; // set when the decodes are deferred
     bool loaded = false;
     int density = 1;
@@ -45,6 +44,12 @@ struct Store {
 Store& store() {
     static Store s;
     return s;
+}
+
+// Slices still queued in the background work after unload() do nothing: unload renews it.
+ui::Lifetime& decodes() {
+    static ui::Lifetime lifetime;
+    return lifetime;
 }
 
 ui::BitmapPtr emptyBitmap() {
@@ -114,11 +119,10 @@ void startDecoding(platform::ImageCodec& codec, Store& s) {
 // Without threads each decode is deferred: it runs on this thread, in the background work's
 // slices in load order, or earlier when something asks for the picture first.
 void startDecodingInSlices(Store& s, platform::BackgroundWork& work) {
-    std::weak_ptr<int> alive = s.alive;
     for (auto& job : s.jobs) {
         work.run(
-            [alive, decoded = job->deferred] {
-                if (alive.lock()) decoded.wait();
+            [watch = decodes().watch(), decoded = job->deferred] {
+                if (watch.alive()) decoded.wait();
                 return 0;
             },
             [](int) {});
@@ -218,7 +222,9 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             if (entry.contains("label")) r.label = entry["label"].get<std::string>();
             s.regions.emplace(name, std::move(r));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        platform::log::note(platform::log::Category::App,
+                            "the atlas manifest in " + assetDir + " cannot be read: " + e.what());
         // What was queued before the manifest turned out bad is still decoded.
         start();
         return false;
@@ -233,6 +239,7 @@ void Images::unload() {
     Store& s = store();
     for (auto& t : s.workers)
         t.join();
+    decodes().renew();
     s = Store{};
 }
 

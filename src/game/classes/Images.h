@@ -44,9 +44,10 @@ class Images {
     // instead: those waited for are done at once, the others one by one in its slices on the
     // main loop, in the same order, and a picture asked for before its turn is decoded then.
     enum class Wait { Sheets, All };
-    static bool load(platform::ImageCodec& codec, const std::string& assetDir,
-                     Wait wait = Wait::All, const std::vector<std::string>& first = {},
-                     float density = 1, platform::BackgroundWork* work = nullptr);
+    [[nodiscard]] static bool load(platform::ImageCodec& codec, const std::string& assetDir,
+                                   Wait wait = Wait::All,
+                                   const std::vector<std::string>& first = {}, float density = 1,
+                                   platform::BackgroundWork* work = nullptr);
     // The density of the set loaded (1 before any load).
     static int density();
     // The set for a screen density among those drawn: the smallest at or above it, else the

@@ -12,5 +12,5 @@
 class LookText {
   public:
     static std::string write(const Look& look);
-    static Look read(std::string_view text, const Look& fallback);
+    [[nodiscard]] static Look read(std::string_view text, const Look& fallback);
 };

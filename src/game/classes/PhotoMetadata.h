@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxDescriptionBytes = 4000;
 
 // The JPEG with its description set to text (UTF-8): any EXIF or XMP segment it had is
 // replaced, the rest kept in order. Bytes that are not a JPEG come back unchanged.
-std::vector<uint8_t> describe(std::span<const uint8_t> jpeg, std::string_view text);
+[[nodiscard]] std::vector<uint8_t> describe(std::span<const uint8_t> jpeg, std::string_view text);
 
 // The EXIF ImageDescription of a JPEG, or empty when it has none.
 std::string descriptionOf(std::span<const uint8_t> jpeg);

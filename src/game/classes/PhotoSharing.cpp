@@ -68,22 +68,27 @@ PhotoSharing::Addresses PhotoSharing::currentAddresses() {
             Globals::IDENTIFIER, Globals::SHARE_PAGE_URL, Globals::SITE_URL};
 }
 
+void PhotoSharing::newPicture() {
+    fileFacebook_.clear();
+    fileEmail_.clear();
+}
+
 void PhotoSharing::hideBusy() {
     if (owner_.hideBusy) owner_.hideBusy();
 }
 
 void PhotoSharing::uploadAndShare() {
     if (owner_.nothingToShare && owner_.nothingToShare()) return hideBusy();
-    if (owner_.fileFacebook.empty()) return startUpload();
+    if (fileFacebook_.empty()) return startUpload();
 
     // A press while the upload of this very name is still under way waits for its answer:
     // opening the share page now would show a picture the server may never publish.
     auto pending = uploads_.find(current_);
-    if (pending != uploads_.end() && pending->second.name == owner_.fileFacebook) {
+    if (pending != uploads_.end() && pending->second.name == fileFacebook_) {
         ++pending->second.presses;
         return;
     }
-    openSharePage(owner_.fileFacebook);
+    openSharePage(fileFacebook_);
     hideBusy();
 }
 
@@ -104,7 +109,7 @@ void PhotoSharing::startUpload() {
     // Nothing could be encoded, or no name is left: the same as a failed upload, so the
     // next press tries again.
     if (upload.bytes.empty()) return hideBusy();
-    owner_.fileFacebook = upload.name;
+    fileFacebook_ = upload.name;
     send(std::move(upload));
 }
 
@@ -150,19 +155,19 @@ void PhotoSharing::uploadEnded(uint64_t id, const platform::HttpResponse& respon
     }
 
     // Only the name of this upload is followed up or forgotten: a newer picture's name stays.
-    const bool stillWanted = isCurrent && owner_.fileFacebook == upload.name;
+    const bool stillWanted = isCurrent && fileFacebook_ == upload.name;
     if (!stillWanted) return hideBusy();
     if (nameTaken && upload.attempts < kUploadAttempts) {
         std::string next = freeUploadName(upload.dateName);
         if (!next.empty()) {
             // The busy indicator stays up, and the presses waiting go on waiting.
-            owner_.fileFacebook = next;
+            fileFacebook_ = next;
             upload.name = std::move(next);
             ++upload.attempts;
             return send(std::move(upload));
         }
     }
-    owner_.fileFacebook.clear();
+    fileFacebook_.clear();
     hideBusy();
 }
 
@@ -173,14 +178,14 @@ void PhotoSharing::openSharePage(const std::string& fileName) {
 
 void PhotoSharing::shareSheet() {
     if (owner_.nothingToShare && owner_.nothingToShare()) return hideBusy();
-    if (owner_.fileEmail.empty()) {
+    if (fileEmail_.empty()) {
         // Files are never deleted, so a file under a name means another picture has it.
-        owner_.fileEmail = freeShareFileName(dateFileName(system_.localNow()));
-        if (owner_.fileEmail.empty()) return hideBusy();
+        fileEmail_ = freeShareFileName(dateFileName(system_.localNow()));
+        if (fileEmail_.empty()) return hideBusy();
     }
 
     // A remembered name is this picture's own: no other press writes a file under it.
-    const std::string path = system_.dataDir() + owner_.fileEmail;
+    const std::string path = system_.dataDir() + fileEmail_;
     std::error_code ec;
     const bool there = std::filesystem::exists(path, ec);
     if (there || writeShareFile(path)) {
@@ -191,7 +196,7 @@ void PhotoSharing::shareSheet() {
                             "the photo could not be written to " + path + " for sharing");
         // A file that cannot be written is not handed on. The name is let go: until its file
         // exists another picture may take it, and the next press looks for a free one anew.
-        owner_.fileEmail.clear();
+        fileEmail_.clear();
     }
     hideBusy();
 }

@@ -17,17 +17,14 @@ class System;
 // The two ways a picture leaves the game, for whichever screen shows it (the photo panel,
 // the gallery): upload it to the game's server and open the share page for its public
 // address, or write it as a JPEG file into the app's own folder and hand that file to the
-// share sheet. The owner keeps the remembered names and the HTTP client; this class keeps
-// only what it needs to know about the uploads still under way.
+// share sheet. It remembers, for the picture in hand, the name it was uploaded under and the
+// name of its share-sheet file, so each runs once per picture, and what it needs to know about
+// the uploads still under way. The owner keeps the HTTP client.
 class PhotoSharing {
   public:
     struct Owner {
         // The owner's one HTTP client for all of its uploads.
         platform::HttpClient& Uploader;
-        // The name the picture was uploaded under, and the name of its share-sheet file:
-        // empty until the first run for the picture. The owner empties them for a new picture.
-        std::string& fileFacebook;
-        std::string& fileEmail;
         // The picture's JPEG bytes, asked for only when they are to be sent or written.
         std::function<std::vector<uint8_t>()> pictureBytes;
         // Hides the owner's busy indicator; every run of an action ends by calling it.
@@ -61,6 +58,14 @@ class PhotoSharing {
     void uploadAndShare();
     // The mail button's action, run when its delay is over.
     void shareSheet();
+
+    // The name the picture was uploaded under, and the name of its share-sheet file: empty
+    // until the first run for the picture.
+    const std::string& fileFacebook() const { return fileFacebook_; }
+    const std::string& fileEmail() const { return fileEmail_; }
+    // The owner shows another picture: it is uploaded and written anew. An upload under way
+    // for the earlier picture still opens its share page when it is answered.
+    void newPicture();
 
     // How many uploads have been sent and not yet answered.
     size_t uploadsUnderWay() const { return uploads_.size(); }
@@ -108,14 +113,16 @@ class PhotoSharing {
     void openSharePage(const std::string& fileName);
     // Writes the picture through a temporary file and a rename, so that a file under the
     // final name is always whole. False when it could not be written.
-    bool writeShareFile(const std::string& path);
+    [[nodiscard]] bool writeShareFile(const std::string& path);
     void hideBusy();
 
     Owner owner_;
     platform::System& system_;
+    std::string fileFacebook_;
+    std::string fileEmail_;
     std::map<uint64_t, Upload> uploads_;
     uint64_t nextUpload_ = 1;
-    // The upload whose name the owner holds in fileFacebook (0 when none is under way).
+    // The upload whose name is fileFacebook_ (0 when none is under way).
     uint64_t current_ = 0;
     // Public addresses that are under way, published, or refused as taken by the server in
     // this run: a new picture never gets one of them. The server has the last word on names

@@ -16,7 +16,8 @@ public:
 
     // The picture from the asset folder, or, while the art is not there, a plain picture
     // made here so the game still starts with something on screen.
-    static ui::BitmapPtr load(platform::ImageCodec& codec, const std::string& assetDir);
+    [[nodiscard]] static ui::BitmapPtr load(platform::ImageCodec& codec,
+                                            const std::string& assetDir);
 
     // Where a picture of iw x ih goes to cover a w x h screen keeping its proportions: the
     // overflow is centred and cropped by the screen edges.

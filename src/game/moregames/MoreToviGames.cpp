@@ -307,12 +307,11 @@ void MoreToviGames::initComponent() {
             }
             // A long feed takes a while to read: that happens on the worker, so no frame
             // waits for it.
-            std::weak_ptr<const int> alive = alive_;
             auto read = [body = reply.body] { return platform::parseXml(body, kFeedLimits); };
-            auto readDone = [this, opening, alive](platform::XmlResult parsed) {
-                if (alive.expired() || opening != generation_) return;
+            auto readDone = lifetime_.guard([this, opening](platform::XmlResult parsed) {
+                if (opening != generation_) return;
                 feedRead(std::move(parsed));
-            };
+            });
             background_.run(std::move(read), std::move(readDone));
         },
         feedOptions);
@@ -422,11 +421,10 @@ void MoreToviGames::buildPagesNear(int page) {
 void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
     tile->build(scheduler_);
     const uint64_t opening = generation_;
-    std::weak_ptr<const int> alive = alive_;
     auto id = std::make_shared<platform::HttpClient::RequestId>(0);
     *id = http_.get(
         address,
-        [this, opening, tile, alive, id](const platform::HttpResponse& reply) {
+        [this, opening, tile, id](const platform::HttpResponse& reply) {
             requests_.erase(*id);
             if (opening != generation_) return;
             iconRequests_.erase(tile);
@@ -442,10 +440,10 @@ void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
                     ui::BitmapPtr picture = codec->decode(std::span<const uint8_t>(data, bytes.size()), limits);
                     return GameTile::fitIcon(picture, int(GameTile::kIconSize));
                 },
-                [this, opening, tile, alive](ui::BitmapPtr picture) {
-                    if (alive.expired() || opening != generation_) return;
+                lifetime_.guard([this, opening, tile](ui::BitmapPtr picture) {
+                    if (opening != generation_) return;
                     imageLoaded(tile, std::move(picture));
-                });
+                }));
         },
         iconOptions);
     requests_.insert(*id);

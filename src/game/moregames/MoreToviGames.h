@@ -11,6 +11,7 @@
 #include "ui/Easing.h"
 #include "ui/Fade.h"
 #include "ui/Group.h"
+#include "ui/Lifetime.h"
 #include "ui/Observable.h"
 
 #include <array>
@@ -205,6 +206,7 @@ private:
     // Each opening has its own number; replies of an earlier opening are ignored.
     uint64_t generation_ = 0;
     std::unordered_set<platform::HttpClient::RequestId> requests_;
-    // Decodes still queued on the worker when the page is gone see this expired.
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    // Decodes still queued on the worker when the page is gone do nothing. Last, so that it
+    // ends first.
+    ui::Lifetime lifetime_;
 };

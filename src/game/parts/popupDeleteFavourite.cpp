@@ -2,7 +2,7 @@
 
 #include "classes/Favourites.h"
 #include "classes/Messages.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 
 popupDeleteFavourite::popupDeleteFavourite(popupGallery& gallery, float width, float height)
     : ConfirmationPopup("deleteFavourite", width, height, tr(kQuestion)), gallery_(gallery) {}

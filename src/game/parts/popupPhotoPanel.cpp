@@ -109,23 +109,14 @@ popupPhotoPanel::popupPhotoPanel(GameContext& context, float width, float height
                    ? jpeg
                    : PhotoMetadata::describe(jpeg, photoDescription);
     };
-    sharing_ =
-        std::make_unique<PhotoSharing>(PhotoSharing::Owner{Uploader,
-                                                           fileFacebook,
-                                                           fileEmail,
-                                                           photoJpeg,
-                                                           [this] { LoaderBar->setVisible(false); },
-                                                           {},
-                                                           [this] { return photoDescription; }},
-                                       context.system);
+    sharingRow_ = std::make_unique<SharingRow>(
+        context.scheduler, *gate, *LoaderBar, Uploader, context.system,
+        SharingRow::Picture{photoJpeg, {}, [this] { return photoDescription; }});
 
     init();
 }
 
-popupPhotoPanel::~popupPhotoPanel() {
-    for (auto& handle : pending_)
-        handle.cancel();
-}
+popupPhotoPanel::~popupPhotoPanel() = default;
 
 void popupPhotoPanel::init() {
     layOut();
@@ -200,8 +191,7 @@ void popupPhotoPanel::placeRow() {
 
 void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
     // A new photo is shared, written and saved anew.
-    fileEmail.clear();
-    fileFacebook.clear();
+    sharingRow_->newPicture();
     fileFav.clear();
     gate->dismiss();
     layOut();
@@ -217,16 +207,10 @@ void popupPhotoPanel::btnClose_Click() {
 }
 
 void popupPhotoPanel::btnFacebook_Click() {
-    runSharing(&PhotoSharing::uploadAndShare);
+    sharingRow_->pressFacebook();
 }
 void popupPhotoPanel::btnMail_Click() {
-    runSharing(&PhotoSharing::shareSheet);
-}
-
-void popupPhotoPanel::runSharing(void (PhotoSharing::*way)()) {
-    Globals::playEffect(Globals::SND_SELECT);
-    // Nothing leaves the game before an adult has answered; the second's wait starts after.
-    gate->guard([this, way] { runDelayed([this, way] { (sharing_.get()->*way)(); }); });
+    sharingRow_->pressMail();
 }
 
 void popupPhotoPanel::btnFavorite_Click() {
@@ -245,10 +229,7 @@ void popupPhotoPanel::finishPendingSaves() {
 }
 
 ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
-    LoaderBar->setVisible(true);
-    std::erase_if(pending_, [](const ui::DelayHandle& h) { return !h.pending(); });
-    pending_.push_back(context_.scheduler.delay(kActionDelayMs, std::move(action)));
-    return pending_.back();
+    return sharingRow_->runDelayed(std::move(action));
 }
 
 void popupPhotoPanel::saveToFavourites() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classes/PhotoSharing.h"
+#include "classes/SharingRow.h"
 #include "parts/popupImageSaved.h"
 #include "parts/popupParentalGate.h"
 #include "ui/BusyIndicator.h"
@@ -25,7 +25,7 @@ struct GameContext;
 
 class popupPhotoPanel : public ui::Group {
   public:
-    static constexpr double kActionDelayMs = 1000;
+    static constexpr double kActionDelayMs = SharingRow::kDelayMs;
 
     popupPhotoPanel(GameContext& context, float width, float height);
     ~popupPhotoPanel() override;
@@ -63,8 +63,9 @@ class popupPhotoPanel : public ui::Group {
     int btnCloseX = 0;
     int btnCloseY = 0;
     int HGroupY = 0;
-    std::string fileFacebook;
-    std::string fileEmail;
+    // The names the photo was shared under, empty until it was.
+    const std::string& fileFacebook() const { return sharingRow_->fileFacebook(); }
+    const std::string& fileEmail() const { return sharingRow_->fileEmail(); }
     std::string fileFav;
     // The look of the cat in the photo, kept with it when it becomes a favourite.
     std::optional<std::string> photoLook;
@@ -102,8 +103,6 @@ class popupPhotoPanel : public ui::Group {
     void fitPhoto();
     void placeRow();
     void placePhoto();
-    // The sound at once, then one way of sharing a second later behind the busy indicator.
-    void runSharing(void (PhotoSharing::*way)());
 
     GameContext& context_;
 
@@ -114,8 +113,7 @@ class popupPhotoPanel : public ui::Group {
         ui::BitmapPtr bitmap;
     };
     Fitted fitted_;
-    std::vector<ui::DelayHandle> pending_;
     std::vector<ui::DelayHandle> pendingSaves_;
-    // Last, so that it goes first: it calls off uploads that would answer a gone panel.
-    std::unique_ptr<PhotoSharing> sharing_;
+    // Last, so that it goes first: its delays and uploads never answer a gone panel.
+    std::unique_ptr<SharingRow> sharingRow_;
 };

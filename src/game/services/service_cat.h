@@ -39,6 +39,6 @@ class service_cat : public PanelService {
     // "-1,14,29,23": the four numbers in order, joined by commas, no spaces.
     static std::string colourText(const FurColour& colour);
     // The colour back from its text; none unless it is exactly four whole numbers.
-    static std::optional<FurColour> parseColourText(std::string_view text);
+    [[nodiscard]] static std::optional<FurColour> parseColourText(std::string_view text);
     static ui::ColorMatrix matrixOf(const FurColour& colour);
 };

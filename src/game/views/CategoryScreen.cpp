@@ -138,10 +138,10 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, GameContext& cont
 void CategoryScreen::pressCategory(std::size_t i) {
     longPressed_ = false;
     longPress_.cancel();
-    longPress_ = scheduler_.delay(kLongPressMs, [this, i] {
+    longPress_ = scheduler_.delay(kLongPressMs, lifetime_.guard([this, i] {
         longPressed_ = true;
         toggleLock(i);
-    });
+    }));
 }
 
 void CategoryScreen::toggleLock(std::size_t i) {

@@ -5,6 +5,7 @@
 #include "services/PanelService.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
+#include "ui/Lifetime.h"
 #include "ui/List.h"
 #include "ui/PressableImage.h"
 #include "ui/Scheduler.h"
@@ -113,4 +114,6 @@ class CategoryScreen : public ArrowScreen {
     // or unlocked, so its release opens no panel.
     ui::DelayHandle longPress_;
     bool longPressed_ = false;
+    // A press held while the screen goes locks nothing. Last, so that it ends first.
+    ui::Lifetime lifetime_;
 };

@@ -3,7 +3,7 @@
 #include "classes/Globals.h"
 #include "classes/Images.h"
 #include "classes/LookText.h"
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"

@@ -4,10 +4,13 @@
 #include "classes/Globals.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "views/MainView.h"
 #include "views/Page1.h"
 #include "views/Page2.h"
 #include "views/ScreenLayout.h"
+
+#include <string>
 
 namespace {
 
@@ -53,9 +56,14 @@ void MusicButtons::init() {
         show(*btnMusic, imgMusicOff, "imgMusicOff");
 }
 
+// The switch's setting is written and flushed before the flag changes, so the store
+// never lags behind what the player sees.
 void MusicButtons::store(const char* key, bool on) {
     context_.store.set(key, on ? 1.0 : 0.0);
-    context_.store.flush();
+    if (!context_.store.flush())
+        platform::log::warn(platform::log::Category::Store,
+                            std::string("the setting ") + key +
+                                " could not be stored; it holds for this run");
 }
 
 void MusicButtons::btnFx_Click() {

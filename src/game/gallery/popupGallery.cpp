@@ -1,4 +1,4 @@
-#include "parts/popupGallery.h"
+#include "gallery/popupGallery.h"
 
 #include "GameContext.h"
 #include "classes/Favourites.h"
@@ -6,21 +6,17 @@
 #include "classes/Images.h"
 #include "classes/Messages.h"
 #include "classes/PhotoMetadata.h"
-#include "classes/PhotoSharing.h"
 #include "parts/popupDeleteFavourite.h"
 #include "parts/popupDeleteRefused.h"
 #include "parts/popupParentalGate.h"
 #include "platform/BackgroundWork.h"
-#include "platform/Crypto.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
-#include "platform/PictureCodec.h"
 #include "ui/Scheduler.h"
 #include "views/ScreenLayout.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -50,22 +46,13 @@ constexpr float kCounterBackAlpha = 0.45f;
 // A button with nothing to do is faded to this.
 constexpr float kDisabledAlpha = 0.35f;
 constexpr uint32_t kNoteColor = 0x5a2d0c;
-constexpr int kMaxKey = 1000;
-constexpr double kShareDelayMs = 1000;
+constexpr int kMaxKey = GalleryStrip::kMaxKey;
 // What a picture shows before its pixels arrive, and the ground of one that cannot be shown.
 constexpr uint32_t kWaitingColor = 0xffeadcc8u;
 constexpr uint32_t kUnreadableColor = 0xff5a4a40u;
-// What a favourite may declare and still be decoded; the look at its header and the decode
-// itself use the same, so a file that passes the one is not refused by the other.
-constexpr platform::DecodeLimits kPhotoLimits{};
-
 // The layout numbers are quotients cut toward zero, with the divisors exactly as written.
 int cut(double v) {
     return int(std::trunc(v));
-}
-
-int floorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 ui::BitmapPtr plain(uint32_t argb) {
@@ -80,25 +67,6 @@ const ui::BitmapPtr& waitingPicture() {
 const ui::BitmapPtr& unreadablePicture() {
     static const ui::BitmapPtr picture = plain(kUnreadableColor);
     return picture;
-}
-
-// Copies a photo's pixels into a bitmap of its size, every pixel fully opaque (a stored PNG
-// may carry alpha).
-void copyOpaque(const ui::Bitmap& from, ui::Bitmap& to) {
-    const std::size_t n = std::size_t(from.width()) * std::size_t(from.height()) * 4;
-    uint8_t* p = to.mutableData();
-    std::memcpy(p, from.data(), n);
-    if (!from.opaque())
-        for (std::size_t i = 3; i < n; i += 4)
-            p[i] = 0xff;
-}
-
-ui::BitmapPtr opaqueCopy(ui::BitmapPtr decoded) {
-    if (!decoded || decoded->opaque()) return decoded;
-    auto out =
-        std::make_shared<ui::Bitmap>(decoded->width(), decoded->height(), ui::Bitmap::Kind::Opaque);
-    copyOpaque(*decoded, *out);
-    return out;
 }
 
 } // namespace
@@ -190,19 +158,18 @@ popupGallery::popupGallery(GameContext& context, float width, float height)
     deleteRefused = add<popupDeleteRefused>(width, height);
     gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
 
-    sharing_ = std::make_unique<PhotoSharing>(
-        PhotoSharing::Owner{context.http, fileFacebook, fileEmail,
-                            [this] {
+    sharingRow_ = std::make_unique<SharingRow>(
+        context.scheduler, *gate, *LoaderBar, context.http, context.system,
+        SharingRow::Picture{[this] {
                                 auto bytes = favourites_->read(keyShown());
                                 return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
                             },
-                            [this] { hideBusy(); }, [this] { return CURRENT_IMAGE == 0; },
+                            [this] { return CURRENT_IMAGE == 0; },
                             [this] {
                                 // The favourite says what it shows in its own file.
                                 auto bytes = favourites_->read(keyShown());
                                 return bytes ? PhotoMetadata::descriptionOf(*bytes) : std::string();
-                            }},
-        context.system);
+                            }});
 
     setVisible(false);
     // Laid out now but loaded only when the player opens it: a store of a thousand photos
@@ -210,13 +177,11 @@ popupGallery::popupGallery(GameContext& context, float width, float height)
     layOut();
 }
 
-popupGallery::~popupGallery() {
-    *alive_ = false;
-}
+popupGallery::~popupGallery() = default;
 
 void popupGallery::onAddedToStage() {
-    for (auto* picture : {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete, &imgEdit,
-                          &imgHintPhoto_, &imgHintHeart_})
+    for (auto* picture : {&imgClose, &imgPrevious, &imgNext, &imgFacebook, &imgMail, &imgDelete,
+                          &imgEdit, &imgHintPhoto_, &imgHintHeart_})
         picture->fill();
 }
 
@@ -261,14 +226,15 @@ void popupGallery::placeControls() {
     const float ph = std::max(1.f, float(HGroupY) - kPhotoRowGap - kFrame[0].outset - kPhotoY);
     scroller->setPosition(kPhotoX, kPhotoY);
     scroller->setSize(pw, ph);
-    for (const Slot& slot : slots_)
-        slot.view->setSize(pw, ph);
+    for (ui::Image* picture : pictures_)
+        picture->setSize(pw, ph);
     for (std::size_t i = 0; i < std::size(kFrame); ++i) {
         ui::View* band = frame_->childAt(i);
         band->setPosition(kPhotoX - kFrame[i].outset, kPhotoY - kFrame[i].outset);
         band->setSize(pw + 2 * kFrame[i].outset, ph + 2 * kFrame[i].outset);
     }
-    const float counterX = std::floor((float(imgW) - kCounterW) / 2), counterY = kPhotoY + kCounterInset;
+    const float counterX = std::floor((float(imgW) - kCounterW) / 2),
+                counterY = kPhotoY + kCounterInset;
     counterBack_->setPosition(counterX, counterY);
     counterBack_->setSize(kCounterW, kCounterH);
     txtCounter->setPosition(counterX, counterY + std::floor((kCounterH - kCounterSize * 1.2f) / 2));
@@ -293,20 +259,13 @@ void popupGallery::loadImages() {
     // favourites, and while the gallery loads nothing else adds or deletes one. Only the
     // favourites that exist are listed: a store may hold a gap (a 0 left by a delete that
     // did not finish), which is no picture and must not hide the ones after it.
-    numbers_ = favourites_->numbers();
+    strip_.list(favourites_->numbers());
     loadNext();
 }
 
 void popupGallery::loadNext() {
-    if (requested_.size() < std::size_t(kMaxKey) + 1)
-        requested_.resize(std::size_t(kMaxKey) + 1, false);
-    std::size_t i = 0;
-    while (int(inFlight_.size()) < kLoadsAhead) {
-        while (i < numbers_.size() && requested_[std::size_t(numbers_[i])])
-            ++i;
-        if (i >= numbers_.size()) break;
-        startLoad(numbers_[i]);
-    }
+    for (int n : strip_.takeLoads())
+        startLoad(n);
     setCurrentImage(imgCnt > 0 ? 1 : 0);
     checkCounter();
 }
@@ -318,8 +277,7 @@ void popupGallery::setCurrentImage(int n) {
     // belonged to the picture that was in view.
     if (n == 1 && scroller->position() != 0) {
         scroller->jumpTo(0);
-        fileFacebook.clear();
-        fileEmail.clear();
+        sharingRow_->newPicture();
     }
 }
 
@@ -327,51 +285,38 @@ template <class Job, class Done> void popupGallery::runInBackground(Job job, Don
     context_.background.run(std::move(job), std::move(done));
 }
 
-popupGallery::Probe popupGallery::probeOf(const std::string& text) {
-    Probe probe;
-    auto bytes = platform::base64Decode(text);
-    if (!bytes) return probe;
-    // The size is only what the file claims; one beyond what the decoder would take is
-    // unreadable from here on, so nothing is ever made to its measure.
-    auto header = platform::PictureCodec::readHeader(*bytes);
-    probe.readable = header.format != platform::PictureCodec::Format::Unknown &&
-                     kPhotoLimits.admits(header.width, header.height);
-    probe.width = header.width;
-    probe.height = header.height;
-    probe.description = PhotoMetadata::descriptionOf(*bytes);
-    return probe;
-}
-
 void popupGallery::startLoad(int n) {
-    requested_[std::size_t(n)] = true;
-    inFlight_.push_back(n);
     // Only the start of the stored text is read: the size a picture declares sits in its
-    // first few hundred bytes, and reading all thousand photos whole to learn their sizes
-    // would cost a hundred megabytes of reading before the strip is complete.
-    probeInBackground(n, favourites_->readTextStart(n, kHeaderText), Read::Start);
+    // first few hundred bytes.
+    probeInBackground(n, favourites_->readTextStart(n, GalleryPhoto::kHeaderText), Read::Start);
 }
 
 void popupGallery::probeInBackground(int n, std::optional<std::string> text, Read read) {
-    // Cut short, the start may end before the size: a file whose header lies further in (a
-    // long comment before it) is looked at once more, whole.
-    const bool cut = read == Read::Start && text && text->size() >= kHeaderText;
+    const std::size_t size = read == Read::Start && text ? text->size() : 0;
     runInBackground(
-        [text = std::move(text)]() { return text ? probeOf(*text) : Probe{}; },
-        [this, alive = alive_, generation = generation_, n, cut](Probe probe) {
-            // A completion from before a reset belongs to a strip that is gone.
-            if (!*alive || generation != generation_) return;
-            if (cut && !probe.readable) {
+        [text = std::move(text)]() {
+            return text ? GalleryPhoto::probe(*text) : GalleryPhoto::Probe{};
+        },
+        loads_.guard([this, n, size](GalleryPhoto::Probe probe) {
+            // Cut short, the start may end before the size: a file whose header lies further
+            // in is looked at once more, whole.
+            if (GalleryPhoto::lookAgainWhole(size, probe)) {
                 probeInBackground(n, favourites_->readText(n), Read::Whole);
                 return;
             }
             loadCompleted(n, probe);
-        });
+        }));
 }
 
-void popupGallery::loadCompleted(int n, Probe probe) {
-    auto it = std::find(inFlight_.begin(), inFlight_.end(), n);
-    if (it != inFlight_.end()) inFlight_.erase(it);
-    addPicture(n, probe);
+void popupGallery::loadCompleted(int n, const GalleryPhoto::Probe& probe) {
+    strip_.loaded(n, probe.readable, probe.width, probe.height);
+    auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
+    view->setSize(scroller->width(), scroller->height());
+    view->setSmoothing(true);
+    // The picture is read out as what it shows.
+    view->setAccessibleLabel(probe.description);
+    pictures_.push_back(view);
+    if (!probe.readable) showUnreadable(pictures_.size() - 1);
     imgArr.push_back(Favourites::keyOf(n));
     ++imgCnt;
     checkCounter();
@@ -379,47 +324,43 @@ void popupGallery::loadCompleted(int n, Probe probe) {
     updatePixels();
 }
 
-void popupGallery::addPicture(int n, const Probe& probe) {
-    auto* view = favImgHolder->add<ui::Image>(Favourites::keyOf(n), waitingPicture());
-    view->setSize(scroller->width(), scroller->height());
-    view->setSmoothing(true);
-    // The picture is read out as what it shows.
-    view->setAccessibleLabel(probe.description);
-    slots_.push_back({view, n, true, false, false, probe.width, probe.height});
-    if (!probe.readable) showUnreadable(slots_.back());
-}
-
-void popupGallery::showUnreadable(Slot& slot) {
+void popupGallery::showUnreadable(std::size_t index) {
     platform::log::warn(platform::log::Category::Gallery,
-                        "the favourite " + Favourites::keyOf(slot.n) +
+                        "the favourite " + Favourites::keyOf(strip_[index].n) +
                             " cannot be read as a photo; the gallery shows it as unreadable");
-    slot.readable = false;
-    slot.decoded = false;
-    slot.view->setBitmap(unreadablePicture(), "unreadable");
-    slot.view->setScaleMode(ui::Image::ScaleMode::Stretch);
-    if (slot.view->numChildren() > 0) return;
-    auto* note = slot.view->add<ui::Label>("txtUnreadable", tr(kCannotShow));
+    strip_.markUnreadable(index);
+    ui::Image* view = pictures_[index];
+    view->setBitmap(unreadablePicture(), "unreadable");
+    view->setScaleMode(ui::Image::ScaleMode::Stretch);
+    if (view->numChildren() > 0) return;
+    auto* note = view->add<ui::Label>("txtUnreadable", tr(kCannotShow));
     note->setStyleName("HelveticaBold");
     note->setFontSize(kCounterSize);
     note->setColor(0xffffff);
     note->setTextAlign(ui::TextAlign::Center);
-    note->setWidth(slot.view->width());
-    note->setY(std::floor((slot.view->height() - kCounterSize) / 2));
+    note->setWidth(view->width());
+    note->setY(std::floor((view->height() - kCounterSize) / 2));
+}
+
+void popupGallery::showWaiting(std::size_t index) {
+    pictures_[index]->setBitmap(waitingPicture());
+    pictures_[index]->setScaleMode(ui::Image::ScaleMode::Stretch);
+}
+
+GalleryStrip::Window popupGallery::window() const {
+    return strip_.window(scroller->position(), imgW - 100);
 }
 
 void popupGallery::updatePixels() {
-    const int w = imgW - 100;
-    if (w <= 0 || slots_.empty()) return;
-    const int pos = scroller->position();
-    const int last = int(slots_.size()) - 1;
-    const int lo = std::max(0, floorDiv(pos, w) - kPixelMargin);
-    const int hi = std::min(last, floorDiv(pos + w - 1, w) + kPixelMargin);
-    for (std::size_t i : std::vector<std::size_t>(live_))
-        if (int(i) < lo || int(i) > hi) drop(i);
-    for (int i = lo; i <= hi; ++i) {
-        const Slot& slot = slots_[std::size_t(i)];
-        if (slot.readable && !slot.decoding && !slot.decoded) decode(std::size_t(i));
+    const GalleryStrip::Window now = window();
+    for (std::size_t i : strip_.outside(now)) {
+        ui::BitmapPtr shown = strip_[i].decoded ? pictures_[i]->bitmap() : nullptr;
+        if (!strip_.drop(i)) continue;
+        keepSpare(std::move(shown));
+        showWaiting(i);
     }
+    for (std::size_t i : strip_.toDecode(now))
+        decode(i);
 }
 
 ui::BitmapPtr popupGallery::takeSpare(int width, int height) {
@@ -437,74 +378,42 @@ void popupGallery::keepSpare(ui::BitmapPtr bitmap) {
 }
 
 void popupGallery::decode(std::size_t index) {
-    Slot& slot = slots_[index];
-    auto text = favourites_->readText(slot.n);
+    const GalleryStrip::Picture& picture = strip_[index];
+    auto text = favourites_->readText(picture.n);
     platform::ImageCodec* codec = &context_.codec;
     if (!text) {
-        showUnreadable(slot);
+        showUnreadable(index);
         return;
     }
-    slot.decoding = true;
-    live_.push_back(index);
-    // The photo lands in a bitmap kept from an earlier photo of the same size when there is
-    // one: the decoder's own buffer is then made and freed on the worker, so the worker keeps
-    // reusing the same memory instead of leaving a trail of freed photos behind it. Without
-    // one the decoder's bitmap is the photo; none is made from the header's size, which only
-    // the decode itself proves.
+    strip_.decodeStarted(index);
     runInBackground(
-        [text = std::move(*text), codec,
-         target = takeSpare(slot.width, slot.height)]() -> ui::BitmapPtr {
-            auto bytes = platform::base64Decode(text);
-            ui::BitmapPtr photo = bytes ? codec->decode(*bytes, kPhotoLimits) : nullptr;
-            if (!photo) return nullptr;
-            if (!target || photo->width() != target->width() || photo->height() != target->height())
-                return opaqueCopy(std::move(photo));
-            copyOpaque(*photo, *target);
-            return target;
+        [text = std::move(*text), codec, into = takeSpare(picture.width, picture.height)]() {
+            return GalleryPhoto::decode(text, *codec, into);
         },
-        [this, alive = alive_, generation = generation_, index](ui::BitmapPtr bitmap) {
-            if (!*alive || generation != generation_) return;
-            decoded(index, std::move(bitmap));
-        });
+        loads_.guard([this, index](ui::BitmapPtr bitmap) { decoded(index, std::move(bitmap)); }));
 }
 
 void popupGallery::decoded(std::size_t index, ui::BitmapPtr bitmap) {
-    Slot& slot = slots_[index];
-    slot.decoding = false;
-    if (!bitmap) {
-        std::erase(live_, index);
-        showUnreadable(slot);
-        return;
-    }
     // The strip may have moved on while the photo was decoding.
-    const int w = imgW - 100, pos = scroller->position();
-    const int lo = floorDiv(pos, w) - kPixelMargin, hi = floorDiv(pos + w - 1, w) + kPixelMargin;
-    if (int(index) < lo || int(index) > hi) {
-        std::erase(live_, index);
+    switch (strip_.decodeEnded(index, bitmap != nullptr, window())) {
+    case GalleryStrip::Arrival::Unreadable:
+        showUnreadable(index);
+        return;
+    case GalleryStrip::Arrival::Spare:
         keepSpare(std::move(bitmap));
         return;
+    case GalleryStrip::Arrival::Shown:
+        break;
     }
-    slot.view->setBitmap(std::move(bitmap), Favourites::keyOf(slot.n));
+    ui::Image* view = pictures_[index];
+    view->setBitmap(std::move(bitmap), Favourites::keyOf(strip_[index].n));
     // The photo keeps its proportions inside the frame, whatever room the buttons leave; the
     // plain grounds shown before and instead of it fill the frame.
-    slot.view->setScaleMode(ui::Image::ScaleMode::Fit);
-    slot.decoded = true;
-}
-
-void popupGallery::drop(std::size_t index) {
-    Slot& slot = slots_[index];
-    if (slot.decoded) {
-        keepSpare(slot.view->bitmap());
-        slot.view->setBitmap(waitingPicture());
-        slot.view->setScaleMode(ui::Image::ScaleMode::Stretch);
-        slot.decoded = false;
-    }
-    // A decode under way stays listed until it arrives, so it is not asked for twice.
-    if (!slot.decoding) std::erase(live_, index);
+    view->setScaleMode(ui::Image::ScaleMode::Fit);
 }
 
 int popupGallery::picturesInMemory() const {
-    return int(live_.size());
+    return int(strip_.live().size());
 }
 
 std::size_t popupGallery::photoBytes() const {
@@ -512,8 +421,8 @@ std::size_t popupGallery::photoBytes() const {
         return b ? std::size_t(b->width()) * std::size_t(b->height()) * 4 : 0;
     };
     std::size_t total = 0;
-    for (std::size_t i : live_)
-        if (slots_[i].decoded) total += bytes(slots_[i].view->bitmap());
+    for (std::size_t i : strip_.live())
+        if (strip_[i].decoded) total += bytes(pictures_[i]->bitmap());
     for (const auto& b : spare_)
         total += bytes(b);
     return total;
@@ -525,7 +434,7 @@ void popupGallery::showWhatCanBeDone() {
         b->setMouseEnabled(counted);
         b->setAlpha(counted ? 1.f : kDisabledAlpha);
     }
-    const bool empty = slots_.empty() && numbers_.empty() && inFlight_.empty();
+    const bool empty = strip_.empty();
     emptyNote->setVisible(empty);
     counterBack_->setVisible(!empty);
     txtCounter->setVisible(!empty);
@@ -540,8 +449,7 @@ void popupGallery::checkCounter() {
 }
 
 void popupGallery::onScrollerViewport(int position) {
-    fileEmail.clear();
-    fileFacebook.clear();
+    sharingRow_->newPicture();
     if (position == 0) {
         // The strip rests at 0 also when it is empty; then there is no picture to count, and
         // a delete must not reach for a favourite that is not on screen.
@@ -560,50 +468,25 @@ void popupGallery::onScrollerViewport(int position) {
 }
 
 void popupGallery::removedFavourite(int n, const std::vector<int>& before) {
-    // The store numbers what is left from 1 in the old order, closing every gap; the
-    // pictures stay as they are, only their numbers follow. Loads and decodes under way
-    // were asked under the old numbers and strip places, so they are forgotten and asked
-    // again.
-    std::vector<int> renumbered(std::size_t(kMaxKey) + 1, 0);
-    int next = 1;
-    for (int m : before)
-        if (m != n && m >= 1 && m <= kMaxKey) renumbered[std::size_t(m)] = next++;
-    ++generation_;
-    inFlight_.clear();
-    for (Slot& slot : slots_)
-        slot.decoding = false;
-    live_.clear();
-    const auto gone = std::find_if(slots_.begin(), slots_.end(),
-                                   [n](const Slot& slot) { return slot.n == n; });
-    if (gone != slots_.end()) {
-        if (gone->decoded) keepSpare(gone->view->bitmap());
-        favImgHolder->removeChild(gone->view);
-        slots_.erase(gone);
+    // Loads and decodes under way were asked under the old numbers and strip places; their
+    // answers are ignored, and what they were for is asked again.
+    loads_.renew();
+    const GalleryStrip::Removal removal = strip_.removed(n, before);
+    for (const auto& gone : removal.gone) {
+        if (gone.decoded) keepSpare(pictures_[gone.place]->bitmap());
+        favImgHolder->removeChild(pictures_[gone.place]);
+        pictures_.erase(pictures_.begin() + std::ptrdiff_t(gone.place));
+    }
+    for (std::size_t i : removal.renumbered) {
+        const std::string key = Favourites::keyOf(strip_[i].n);
+        pictures_[i]->setId(key);
+        if (strip_[i].decoded) pictures_[i]->setSourceName(key);
     }
     imgArr.clear();
-    requested_.assign(std::size_t(kMaxKey) + 1, false);
-    // A picture whose favourite was not in the list (it cannot be: the list was read after
-    // the strip) would have no number; it leaves the strip rather than show another photo.
-    std::erase_if(slots_, [&](const Slot& slot) {
-        if (slot.n >= 1 && slot.n <= kMaxKey && renumbered[std::size_t(slot.n)] > 0) return false;
-        favImgHolder->removeChild(slot.view);
-        return true;
-    });
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        Slot& slot = slots_[i];
-        const int now = renumbered[std::size_t(slot.n)];
-        if (now != slot.n) {
-            slot.n = now;
-            slot.view->setId(Favourites::keyOf(slot.n));
-            if (slot.decoded) slot.view->setSourceName(Favourites::keyOf(slot.n));
-        }
-        if (slot.decoded) live_.push_back(i);
-        requested_[std::size_t(slot.n)] = true;
-        imgArr.push_back(Favourites::keyOf(slot.n));
-    }
-    imgCnt = int(slots_.size());
-    fileEmail.clear();
-    fileFacebook.clear();
+    for (std::size_t i = 0; i < strip_.size(); ++i)
+        imgArr.push_back(Favourites::keyOf(strip_[i].n));
+    imgCnt = int(strip_.size());
+    sharingRow_->newPicture();
     // Back to the first picture, as after a reload.
     scroller->jumpTo(0);
     loadImages();
@@ -611,23 +494,16 @@ void popupGallery::removedFavourite(int n, const std::vector<int>& before) {
 }
 
 void popupGallery::reset() {
-    ++generation_;
-    inFlight_.clear();
-    requested_.clear();
-    live_.clear();
-    fileEmail.clear();
-    fileFacebook.clear();
+    loads_.renew();
+    strip_.clear();
+    sharingRow_->newPicture();
     CURRENT_IMAGE = 0;
     imgArr = {};
     imgCnt = 0;
     txtCounter->setText("0 / 0");
     favImgHolder->removeAllChildren();
-    slots_.clear();
+    pictures_.clear();
     scroller->jumpTo(0);
-}
-
-void popupGallery::showBusy() {
-    LoaderBar->setVisible(true);
 }
 
 void popupGallery::hideBusy() {
@@ -650,21 +526,11 @@ void popupGallery::btnNext_Click() {
 }
 
 void popupGallery::btnFacebook_Click() {
-    Globals::playEffect(Globals::SND_SELECT);
-    gate->guard([this] { shareAfterDelay(&PhotoSharing::uploadAndShare); });
+    sharingRow_->pressFacebook();
 }
 
 void popupGallery::btnMail_Click() {
-    Globals::playEffect(Globals::SND_SELECT);
-    gate->guard([this] { shareAfterDelay(&PhotoSharing::shareSheet); });
-}
-
-void popupGallery::shareAfterDelay(void (PhotoSharing::*way)()) {
-    showBusy();
-    context_.scheduler.delay(kShareDelayMs, [this, way, alive = alive_] {
-        if (!*alive) return;
-        (sharing_.get()->*way)();
-    });
+    sharingRow_->pressMail();
 }
 
 void popupGallery::btnDelete_Click() {
@@ -683,8 +549,7 @@ void popupGallery::btnEdit_Click() {
 
 int popupGallery::keyShown() const {
     // The pictures are numbered from 1 in the strip; their keys may skip numbers.
-    if (CURRENT_IMAGE < 1 || std::size_t(CURRENT_IMAGE) > slots_.size()) return 0;
-    return slots_[std::size_t(CURRENT_IMAGE) - 1].n;
+    return strip_.keyOf(CURRENT_IMAGE);
 }
 
 void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
@@ -694,6 +559,6 @@ void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
 }
 
 popupGallery::State popupGallery::describe() const {
-    return {CURRENT_IMAGE, imgCnt,     imgArr,   txtCounter->text(), scroller->position(),
-            fileFacebook,  fileEmail, loading()};
+    return {CURRENT_IMAGE, imgCnt,       imgArr,      txtCounter->text(), scroller->position(),
+            fileFacebook(), fileEmail(), loading()};
 }

@@ -2,7 +2,10 @@
 
 #include "classes/Favourites.h"
 #include "classes/Messages.h"
+#include "classes/SharingRow.h"
 #include "classes/SnapScroller.h"
+#include "gallery/GalleryPhoto.h"
+#include "gallery/GalleryStrip.h"
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
@@ -12,9 +15,9 @@
 #include "views/RegionPicture.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,10 @@ class popupParentalGate;
 // The favourites, one at a time, side by side in a strip that snaps to whole pictures, with
 // a counter, previous and next, and Facebook, mail and delete for the picture shown.
 //
-// Every favourite gets its place in the strip as soon as its stored file has been looked at,
-// but only the pictures at and beside the one shown hold decoded pixels: a thousand photos
-// decoded at once would take 1.5 GB. Decoding runs on the background worker, and its result
-// reaches the strip on the UI thread, so no frame waits for a photo.
+// What the strip holds and which pictures keep pixels is the strip model's (GalleryStrip);
+// this view shows it. Looking at a favourite and decoding it run on the background worker
+// (GalleryPhoto), and their results reach the strip on the UI thread, so no frame waits for a
+// photo.
 class popupGallery : public ui::Group {
   public:
     popupGallery(GameContext& context, float width, float height);
@@ -70,7 +73,7 @@ class popupGallery : public ui::Group {
     // The favourites store, or null when the game runs without a store.
     Favourites& favourites() const { return *favourites_; }
     // A load of a favourite is under way.
-    bool loading() const { return !inFlight_.empty(); }
+    bool loading() const { return strip_.loading(); }
     // How many pictures of the strip hold decoded pixels or are being decoded.
     int picturesInMemory() const;
     // The bytes of decoded photos the gallery holds, those shown and those kept for reuse.
@@ -113,8 +116,9 @@ class popupGallery : public ui::Group {
     std::vector<std::string> imgArr;
     int imgW = 0;
     int imgH = 0;
-    std::string fileFacebook;
-    std::string fileEmail;
+    // The names the picture shown was shared under, empty until it was.
+    const std::string& fileFacebook() const { return sharingRow_->fileFacebook(); }
+    const std::string& fileEmail() const { return sharingRow_->fileEmail(); }
 
     int btnCloseX = 0;
     int btnCloseY = 0;
@@ -132,18 +136,10 @@ class popupGallery : public ui::Group {
     RegionPicture imgDelete{"btnDelete"};
     RegionPicture imgEdit{"btnEdit"};
 
-    // Loads looked at ahead of the one being added, so that a long list fills the strip in a
-    // few frames instead of one favourite a frame.
-    static constexpr int kLoadsAhead = 16;
-    // Pictures on each side of those in view that keep their pixels, so a swipe finds its
-    // neighbour ready.
-    static constexpr int kPixelMargin = 1;
     // Photo bitmaps kept for reuse once their picture leaves the view: a new photo of the same
     // size is copied into one of them, so the screen renderer updates a texture it has instead
     // of making a new one for every photo stepped through.
     static constexpr std::size_t kSparePhotos = 4;
-    // How much of a stored favourite's Base64 text is read to learn its picture's size.
-    static constexpr std::size_t kHeaderText = 8192;
     static constexpr const char* kCannotShow = N_("This photo cannot be shown");
     static constexpr const char* kNoPhotosYet =
         N_("No photos yet! Take a photo of your cat, then press the heart to keep it here.");
@@ -158,62 +154,40 @@ class popupGallery : public ui::Group {
     ui::Image* counterBack_ = nullptr;
     RegionPicture imgHintPhoto_{"btnPhoto"};
     RegionPicture imgHintHeart_{"btnFavorite"};
-    // Shows the busy indicator and runs one way of sharing a second later.
-    void shareAfterDelay(void (PhotoSharing::*way)());
-    struct Slot {
-        ui::Image* view = nullptr;
-        int n = 0;             // the favourite's key number
-        bool readable = true;  // false once its file turned out not to be a picture
-        bool decoding = false; // a decode is on the worker
-        bool decoded = false;  // the view shows the decoded photo
-        int width = 0;         // the photo's size, as its file declares it
-        int height = 0;
-    };
-    struct Probe {
-        bool readable = false;
-        std::string description; // what the favourite's file says it shows
-        int width = 0;
-        int height = 0;
-    };
-
     // Places everything from the gallery's size, loading nothing.
     void layOut();
     void placeControls();
-    // What the start of a favourite's text says of its picture.
-    static Probe probeOf(const std::string& text);
     void setCurrentImage(int n);
+    // Asks the strip what to look at next and starts it, then counts again.
     void loadNext();
     void startLoad(int n);
     enum class Read { Start, Whole };
     // Looks at a favourite's text (its start, or all of it) on the worker.
     void probeInBackground(int n, std::optional<std::string> text, Read read);
-    void loadCompleted(int n, Probe probe);
-    void addPicture(int n, const Probe& probe);
+    void loadCompleted(int n, const GalleryPhoto::Probe& probe);
+    // The strip's pictures to hold pixels where the scroller stands now.
+    GalleryStrip::Window window() const;
     // A kept photo bitmap of that size, taken out of the spares; null when there is none.
     ui::BitmapPtr takeSpare(int width, int height);
     void keepSpare(ui::BitmapPtr bitmap);
-    void showUnreadable(Slot& slot);
+    void showUnreadable(std::size_t index);
+    void showWaiting(std::size_t index);
     void updatePixels();
     void decode(std::size_t index);
     void decoded(std::size_t index, ui::BitmapPtr bitmap);
-    void drop(std::size_t index);
-    void showBusy();
     void hideBusy();
     template <class Job, class Done> void runInBackground(Job job, Done done);
 
     GameContext& context_;
     std::unique_ptr<Favourites> favourites_;
-    std::unique_ptr<PhotoSharing> sharing_;
     ui::BusyIndicator* busy_ = nullptr;
     ui::Group* frame_ = nullptr;
 
-    std::vector<Slot> slots_;          // one per picture of the strip, in strip order
-    std::vector<bool> requested_;      // by key number: loaded or being looked at
-    std::deque<int> inFlight_;         // key numbers being looked at, in the order asked
-    std::vector<std::size_t> live_;    // slots holding pixels or decoding
+    GalleryStrip strip_;
+    std::vector<ui::Image*> pictures_; // the strip's pictures, one per picture of the model
     std::vector<ui::BitmapPtr> spare_; // photo bitmaps no picture shows now
-    std::vector<int> numbers_;         // key numbers in the store when loading last began
-    uint64_t generation_ = 0;          // grows at every reset; older completions are ignored
-    // Completions check this before touching the gallery, which may be gone by then.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<SharingRow> sharingRow_;
+    // Renewed at every reset and delete: loads and decodes asked before belong to a strip
+    // that is gone. Last, so that it ends first.
+    ui::Lifetime loads_;
 };
