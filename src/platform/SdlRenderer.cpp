@@ -191,6 +191,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     if (++seen.uses < 2) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bytes > budget_ / 4) return nullptr;
+    settleFill();
     if (!isZero(pictureKey.matrix) || !isZero(pictureKey.transform)) {
         // From now on this picture's filters are applied at the drawn size.
         Key plain = key;
@@ -238,6 +239,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
 void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey,
                                    SDL_Texture* unfiltered) {
     const int w = scaledKey.width, h = scaledKey.height;
+    settleFill();
     SDL_Texture* target = acquireTarget(w, h);
     if (!target) return;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -383,6 +385,11 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
 
     SDL_Texture* texture = entry->texture;
     const bool plainCopy = entry->opaque && alphaMod == 255;
+    // An opaque copy over the whole target replaces every pixel the fill would have set.
+    if (pendingFill_ && plainCopy && coversTarget(to))
+        pendingFill_.reset();
+    else
+        settleFill();
     SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alphaMod);
@@ -396,10 +403,45 @@ void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) 
     if (!clips_.empty() && clips_.back().empty()) return;
     const Uint8 a = toByte(float(argb >> 24) / 255 * std::clamp(alpha, 0.0f, 1.0f));
     if (a == 0) return;
+    const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
+    if (pendingFill_ && a == 255 && coversTarget(r)) {
+        pendingFill_ = argb | 0xff000000u;
+        return;
+    }
+    settleFill();
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
-    const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::beginFrame(int width, int height, uint32_t argb) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+    pendingFill_ = argb;
+}
+
+void SdlRenderer::settleFill() {
+    if (!pendingFill_) return;
+    const uint32_t argb = *pendingFill_;
+    pendingFill_.reset();
+    // A clear ignores the clip, and the fill is meant for the whole target anyway.
+    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb),
+                           Uint8(argb >> 24));
+    SDL_RenderClear(renderer_);
+    ++fills_;
+}
+
+// Whether a draw into r reaches every pixel of the frame's target: no clip holds it in, and
+// r covers the target even after the software renderer cuts it to whole pixels.
+bool SdlRenderer::coversTarget(const SDL_FRect& r) const {
+    if (!clips_.empty()) {
+        const ui::Rect& c = clips_.back();
+        if (c.x > 0 || c.y > 0 || c.x + c.w < float(frameWidth_) || c.y + c.h < float(frameHeight_))
+            return false;
+    }
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(frameWidth_) &&
+           r.y + r.h >= float(frameHeight_) && int(r.x) + int(r.w) >= frameWidth_ &&
+           int(r.y) + int(r.h) >= frameHeight_;
 }
 
 void SdlRenderer::pushClip(const ui::Rect& logical) {
@@ -440,6 +482,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     auto bitmap = std::make_shared<ui::Bitmap>(width, height, kind, opaque ? 0xffffffffu : 0u);
     bitmap->setDensity(density);
     if (width <= 0 || height <= 0) return bitmap;
+    settleFill();
     SDL_Texture* target = acquireTarget(width, height);
     if (!target) return bitmap;
 
@@ -498,6 +541,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
 }
 
 void SdlRenderer::endFrame() {
+    settleFill();
     // Pre-scaled copies stop paying for themselves as soon as their size stops recurring.
     constexpr uint64_t kScaledIdleFrames = 30;
     for (auto it = cache_.begin(); it != cache_.end();) {
@@ -531,6 +575,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.scaledPixels = scaledPixels_.size();
     s.evictions = evictions_;
     s.targets = idleTargets_.size();
+    s.fills = fills_;
     return s;
 }
 

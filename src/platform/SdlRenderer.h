@@ -12,6 +12,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace platform {
 
@@ -38,6 +39,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t evictions = 0;
         size_t scaledPixels = 0;   // unfiltered pictures kept at their drawn size on the CPU
         size_t targets = 0;        // offscreen render targets kept for the next picture
+        uint64_t fills = 0;        // whole-target fills made at the start of a frame
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -59,6 +61,11 @@ class SdlRenderer : public ui::Renderer {
                                  const std::function<void(ui::Renderer&)>& draw,
                                  float density = 0) override;
 
+    // Starts a frame on the current render target, width x height pixels, filled with argb.
+    // The fill is held back until something else draws: a first draw that covers the whole
+    // target with opaque pixels (the screen's background) makes it needless, and on the
+    // software renderer every full-screen pass counts.
+    void beginFrame(int width, int height, uint32_t argb);
     // Marks the end of a frame: textures unused for a while are released, and the cache is
     // trimmed to its byte budget, least recently used first.
     void endFrame();
@@ -121,6 +128,9 @@ class SdlRenderer : public ui::Renderer {
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
+    // Makes the held-back fill of the frame, if there is one.
+    void settleFill();
+    bool coversTarget(const SDL_FRect& r) const;
     ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);
     void returnTarget(const Target& target);
@@ -152,6 +162,11 @@ class SdlRenderer : public ui::Renderer {
     uint64_t uploads_ = 0;
     uint64_t filterPasses_ = 0;
     uint64_t evictions_ = 0;
+    // The frame's fill while it is held back, and the size of the target it is for.
+    std::optional<uint32_t> pendingFill_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    uint64_t fills_ = 0;
 };
 
 } // namespace platform

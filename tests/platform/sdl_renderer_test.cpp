@@ -502,3 +502,94 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
 }
 
 } // namespace
+
+namespace {
+
+// A frame starts black. The renderer holds that fill back and leaves it out when the first
+// draw covers the whole screen with opaque pixels; in every other case the screen must look
+// as if it had been filled, never keep pixels of the frame before.
+struct FrameCase {
+    const char* name;
+    std::function<void(ui::Renderer&, const Bitmap& opaque, const Bitmap& sprite)> draw;
+    std::initializer_list<Probe> expected; // on the 200 x 120 screen
+    bool fillNeeded;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlRendererFrameFillTest : public SdlRendererTest,
+                                 public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(SdlRendererFrameFillTest, ScreenLooksFilledWhereTheFrameDrawsNothing) {
+    const FrameCase& c = GetParam();
+    auto opaque = std::make_shared<Bitmap>(100, 60, Bitmap::Kind::Opaque, 0xff2040c0);
+    auto sprite = solid(10, 10, 0x80ff0000);
+    auto white = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque, 0xffffffff);
+    // A white frame first: whatever of it is left shows as white.
+    window.beginFrame();
+    renderer.drawBitmap(*white, whole(*white), whole(*white), {});
+    window.present();
+    const uint64_t fills = renderer.cacheStats().fills;
+    window.beginFrame();
+    c.draw(renderer, *opaque, *sprite);
+    window.present();
+    expectPixels(*window.readScreen(), c.expected);
+    EXPECT_EQ(renderer.cacheStats().fills - fills, c.fillNeeded ? 1u : 0u);
+}
+
+const FrameCase kFrameCases[] = {
+    {"Nothing", [](ui::Renderer&, const Bitmap&, const Bitmap&) {},
+     {{0, 0, 0xff000000}, {199, 119, 0xff000000}}, true},
+    {"OpaqueCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
+         r.drawBitmap(o, whole(o), {-10, -5, 220, 130}, {});
+         r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
+     },
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}, {55, 55, 0xff8e1f5f}}, false},
+    {"FillThenOpaqueCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.fillRect({0, 0, 200, 120}, 0xff00ff00);
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+     },
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}}, false},
+    {"FillThenPartial",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.fillRect({0, 0, 200, 120}, 0xff00ff00);
+         r.drawBitmap(o, whole(o), {0, 0, 100, 60}, {});
+     },
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff00ff00}, {199, 119, 0xff00ff00}}, true},
+    {"CoverShortOfTheEdge",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.drawBitmap(o, whole(o), {0, 0, 200, 119.5f}, {});
+     },
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff000000}}, true},
+    {"HalfTransparentCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         DrawStyle half;
+         half.alpha = 0.5f;
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, half);
+     },
+     {{10, 10, 0xff102060}}, true},
+    {"ClippedCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.pushClip({0, 0, 100, 120});
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+         r.popClip();
+     },
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff000000}}, true},
+    {"TransparentFirst",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+     },
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff2040c0}}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, SdlRendererFrameFillTest, ::testing::ValuesIn(kFrameCases),
+                         [](const ::testing::TestParamInfo<FrameCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+} // namespace
