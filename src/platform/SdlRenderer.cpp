@@ -1,5 +1,7 @@
 #include "platform/SdlRenderer.h"
 
+#include "ui/ColorPass.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,6 +23,15 @@ bool isZero(const std::array<float, 20>& a) {
 }
 bool isZero(const std::array<float, 8>& a) {
     return std::all_of(a.begin(), a.end(), [](float v) { return v == 0; });
+}
+
+// The matrix with its red and blue rows exchanged: it reads R, G, B, A and writes B, G, R, A,
+// the texture's byte order, straight away.
+ui::ColorMatrix writingTextureOrder(const std::array<float, 20>& matrix) {
+    ui::ColorMatrix m;
+    m.m = matrix;
+    for (size_t k = 0; k < 5; ++k) std::swap(m.m[k], m.m[10 + k]);
+    return m;
 }
 
 // SDL modulates colour and alpha by factors of at most 1 and adds nothing, so only such a
@@ -48,11 +59,7 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
     const uint8_t* in = bitmap.data();
     uint8_t* px = out.data();
     if (!isZero(matrix)) {
-        // The matrix with its red and blue rows exchanged writes B, G, R, A straight away.
-        ui::ColorMatrix m;
-        m.m = matrix;
-        for (int k = 0; k < 5; ++k) std::swap(m.m[size_t(k)], m.m[size_t(10 + k)]);
-        m.applyTo(in, px, count);
+        writingTextureOrder(matrix).applyTo(in, px, count);
     } else {
         for (size_t i = 0; i < count * 4; i += 4) {
             px[i] = in[i + 2];
@@ -258,6 +265,18 @@ void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKe
         ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h)};
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                  kept.pixels.mutableData(), w * 4) == 0) {
+            const uint32_t* words = reinterpret_cast<const uint32_t*>(kept.pixels.data());
+            kept.spans.resize(size_t(h));
+            uint32_t alpha = 0xffffffffu;
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row = words + size_t(y) * size_t(w);
+                int first = 0, end = w;
+                while (first < w && row[first] == 0) ++first;
+                while (end > first && row[end - 1] == 0) --end;
+                kept.spans[size_t(y)] = {first, end};
+                for (int x = 0; x < w; ++x) alpha &= row[x];
+            }
+            kept.opaque = (alpha >> 24) == 0xff; // RGBA bytes: alpha is the top byte
             if (scaledPixels_.size() >= kScaledPixelsKept) {
                 auto oldest = std::min_element(
                     scaledPixels_.begin(), scaledPixels_.end(), [](const auto& a, const auto& b) {
@@ -295,8 +314,6 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
         return nullptr;
     }
     kept->second.lastUsed = frame_;
-    bool opaque = false;
-    texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
     // The picture in its previous colour is seldom drawn again once another is chosen: its
     // texture takes the new colour, which spares making and freeing megabytes per choice.
     SDL_Texture* texture = nullptr;
@@ -309,14 +326,57 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
         }
     }
     if (!texture)
-        texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture) return nullptr;
     kept->second.lastFiltered = key;
-    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+    bool opaque = false;
+    if (!colourAtDrawnSize(kept->second, key, texture, opaque)) {
+        texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
+        SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+    }
     ++uploads_;
     ++filterPasses_;
-    store(key, texture, bitmap.version(), scratch_.size(), opaque);
+    store(key, texture, bitmap.version(), size_t(w) * size_t(h) * 4, opaque);
     return &cache_.find(key)->second;
+}
+
+// The colour pass of a fur colour, written straight into the texture's own pixels: only the
+// pixels that are not clear go through the matrix, the clear ones take the one colour a clear
+// pixel becomes. Only for a matrix alone; false leaves the texture to the general path.
+bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key,
+                                    SDL_Texture* texture, bool& opaque) {
+    if (!isZero(key.transform) || isZero(key.matrix)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const ui::ColorPass pass(writingTextureOrder(key.matrix));
+    const uint32_t clear = pass.clearResult();
+    const int w = kept.pixels.width(), h = kept.pixels.height();
+    const uint8_t* in = kept.pixels.data();
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(pixels) +
+                                                              size_t(y) * size_t(pitch)));
+        const auto [first, end] = kept.spans[size_t(y)];
+        std::fill(row, row + first, clear);
+        pass.run(in + (size_t(y) * size_t(w) + size_t(first)) * 4,
+                 reinterpret_cast<uint8_t*>(row + first), size_t(end - first));
+        std::fill(row + end, row + w, clear);
+    }
+    // A matrix that keeps alpha as it is keeps an opaque picture opaque; any other says so
+    // by its result.
+    const auto& m = key.matrix;
+    if (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0) {
+        opaque = kept.opaque;
+    } else {
+        uint8_t all = 0xff;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch);
+            for (int x = 0; x < w; ++x) all &= row[x * 4 + 3];
+        }
+        opaque = all == 0xff;
+    }
+    SDL_UnlockTexture(texture);
+    return true;
 }
 
 ui::Rect SdlRenderer::toPixels(const ui::Rect& r) const {

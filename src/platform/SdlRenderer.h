@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -148,7 +149,14 @@ class SdlRenderer : public ui::Renderer {
         uint64_t lastUsed = 0;
         ui::Bitmap pixels{0, 0};
         std::optional<Key> lastFiltered; // the texture made from them last, reused by the next
+        // Per row, the first pixel that is not clear (all four bytes zero) and the one after
+        // the last: a fur layer is mostly clear around the fur, and a clear pixel's colour is
+        // the same under a filter everywhere.
+        std::vector<std::pair<int, int>> spans;
+        bool opaque = false; // every pixel fully opaque
     };
+    bool colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                           bool& opaque);
     std::map<Key, ScaledPixels> scaledPixels_;
     static constexpr size_t kScaledPixelsKept = 8;
     std::vector<ui::Rect> clips_;

@@ -406,6 +406,53 @@ TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
     }
 }
 
+// A fur layer is mostly clear around the fur, and the colour pass at the drawn size skips
+// its clear pixels: whatever the filter does with them (nothing, or make them visible), the
+// picture must look as if the filtered picture had been scaled, to the last pixel of each row.
+TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
+    // Clear columns at both sides and a clear row, a clear hole, half-transparent pixels at
+    // the ends of the rows.
+    const char* rows[] = {"..aab.", "......", ".bccab", "ab.cca", ".aaaa."};
+    auto picture = std::make_shared<Bitmap>(6, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const char c = rows[y][x];
+            picture->setPixel32(x, y, c == 'a' ? 0xffd08040u
+                                      : c == 'b' ? 0x80304050u
+                                      : c == 'c' ? 0xff70a0f0u
+                                                 : 0u);
+        }
+    ColorMatrix showsClear = ColorMatrix::adjustColor(10, 0, 40, 0);
+    showsClear.m[19] = 96; // alpha raised everywhere: clear pixels show the filter's colour
+    ColorMatrix alphaFromRed;
+    alphaFromRed.m = {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0.5f, 0};
+    const ColorMatrix colours[] = {ColorMatrix::adjustColor(-1, 14, 29, 23), showsClear,
+                                   alphaFromRed};
+    auto draw = [&](const ColorMatrix& m) {
+        return [&picture, &m](ui::Renderer& r) {
+            DrawStyle style;
+            style.matrix = &m;
+            r.drawBitmap(*picture, whole(*picture), {2, 3, 18, 15}, style);
+        };
+    };
+    renderer.setPrescaling(false);
+    std::vector<BitmapPtr> direct;
+    for (const ColorMatrix& m : colours)
+        direct.push_back(offscreen(draw(m)));
+    renderer.setPrescaling(true);
+    const int frames[] = {0, 0, 0, 1, 2, 0, 1};
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        const BitmapPtr shot = offscreen(draw(colours[frames[f]]));
+        renderer.endFrame();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_TRUE(near(shot->getPixel32(x, y),
+                                 direct[size_t(frames[f])]->getPixel32(x, y), 2))
+                    << "frame " << f << " at " << x << "," << y;
+    }
+    EXPECT_EQ(renderer.cacheStats().scaledPixels, 1u);
+}
+
 TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     auto picture = solid(4, 4, 0xffff0000);
     for (int frame = 0; frame < 10; ++frame) {
