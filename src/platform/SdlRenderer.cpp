@@ -136,9 +136,9 @@ SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
     return &it->second;
 }
 
-void SdlRenderer::store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes,
-                        bool opaque) {
-    cache_[key] = Entry{texture, version, bytes, frame_, opaque};
+void SdlRenderer::store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture,
+                        size_t bytes, bool opaque) {
+    cache_[key] = Entry{texture, bitmap.version(), bytes, frame_, opaque, bitmap.lifetime()};
     bytes_ += bytes;
     trim();
 }
@@ -175,7 +175,7 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(key, texture, bitmap.version(), scratch_.size(), opaque);
+    store(bitmap, key, texture, scratch_.size(), opaque);
     return &cache_.find(key)->second;
 }
 
@@ -237,7 +237,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
     candidates_.erase(key);
-    store(key, texture, bitmap.version(), bytes, picture.opaque);
+    store(bitmap, key, texture, bytes, picture.opaque);
     return &cache_.find(key)->second;
 }
 
@@ -262,7 +262,8 @@ void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKe
                                 scaledKey.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         const SDL_Rect from{scaledKey.src[0], scaledKey.src[1], scaledKey.src[2], scaledKey.src[3]};
         SDL_RenderCopy(renderer_, unfiltered, &from, nullptr);
-        ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h)};
+        ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h), std::nullopt,
+                          bitmap.lifetime()};
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                  kept.pixels.mutableData(), w * 4) == 0) {
             const uint32_t* words = reinterpret_cast<const uint32_t*>(kept.pixels.data());
@@ -336,7 +337,7 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
     }
     ++uploads_;
     ++filterPasses_;
-    store(key, texture, bitmap.version(), size_t(w) * size_t(h) * 4, opaque);
+    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque);
     return &cache_.find(key)->second;
 }
 
@@ -607,9 +608,12 @@ void SdlRenderer::endFrame() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         const uint64_t idle = frame_ - it->second.lastUsed;
         const auto next = std::next(it);
-        if (idle > (it->first.width ? kScaledIdleFrames : kIdleFrames)) release(it);
+        if (it->second.picture.expired() ||
+            idle > (it->first.width ? kScaledIdleFrames : kIdleFrames))
+            release(it);
         it = next;
     }
+    std::erase_if(scaledPixels_, [](const auto& kept) { return kept.second.picture.expired(); });
     std::erase_if(candidates_, [this](const auto& c) { return c.second.lastFrame < frame_; });
     ++frame_;
     trim();

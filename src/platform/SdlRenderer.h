@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -67,8 +68,9 @@ class SdlRenderer : public ui::Renderer {
     // target with opaque pixels (the screen's background) makes it needless, and on the
     // software renderer every full-screen pass counts.
     void beginFrame(int width, int height, uint32_t argb);
-    // Marks the end of a frame: textures unused for a while are released, and the cache is
-    // trimmed to its byte budget, least recently used first.
+    // Marks the end of a frame: textures of bitmaps that no longer exist and textures unused
+    // for a while are released, and the cache is trimmed to its byte budget, least recently
+    // used first.
     void endFrame();
     void setByteBudget(size_t bytes);
     // Pre-scaling trades memory for speed; it can be turned off to compare the two.
@@ -105,6 +107,7 @@ class SdlRenderer : public ui::Renderer {
         size_t bytes = 0;
         uint64_t lastUsed = 0; // the frame it was last drawn in
         bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
+        std::weak_ptr<const void> picture; // expires with the bitmap it was made from
     };
     struct Target {
         SDL_Texture* texture = nullptr;
@@ -125,7 +128,8 @@ class SdlRenderer : public ui::Renderer {
                                      const std::array<int, 4>& src, int w, int h, bool smooth);
     void keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey, SDL_Texture* unfiltered);
     Entry* find(const Key& key, uint64_t version);
-    void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes, bool opaque);
+    void store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture, size_t bytes,
+               bool opaque);
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
@@ -149,6 +153,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t lastUsed = 0;
         ui::Bitmap pixels{0, 0};
         std::optional<Key> lastFiltered; // the texture made from them last, reused by the next
+        std::weak_ptr<const void> picture;
         // Per row, the first pixel that is not clear (all four bytes zero) and the one after
         // the last: a fur layer is mostly clear around the fur, and a clear pixel's colour is
         // the same under a filter everywhere.

@@ -464,6 +464,37 @@ TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     EXPECT_EQ(renderer.cacheStats().scaled, 0u);
 }
 
+// A picture that no longer exists (a photo the gallery let go) takes its textures with it
+// at the end of the frame, the plain one and a pre-scaled copy alike; pictures still alive
+// keep theirs, drawn or not, and one that takes another's pixels by a move shows them.
+TEST_F(SdlRendererTest, TexturesOfPicturesThatNoLongerExistAreReleased) {
+    auto kept = solid(16, 16, 0xff00ff00);
+    auto gone = solid(16, 16, 0xffff0000);
+    auto drawBoth = [&](ui::Renderer& r) {
+        r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {});
+        r.drawBitmap(*gone, whole(*gone), {20, 0, 8, 8}, {}); // scaled: earns a copy
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        offscreen(drawBoth);
+        renderer.endFrame();
+    }
+    ASSERT_EQ(renderer.cacheStats().textures, 3u); // two pictures and the copy
+    const size_t bytesBefore = renderer.cacheStats().bytes;
+    gone.reset();
+    EXPECT_EQ(renderer.cacheStats().textures, 3u); // nothing goes in the middle of a frame
+    renderer.endFrame();
+    EXPECT_EQ(renderer.cacheStats().textures, 1u);
+    EXPECT_EQ(renderer.cacheStats().bytes, bytesBefore - size_t(16 * 16 * 4 + 8 * 8 * 4));
+    renderer.endFrame(); // the live picture stays though not drawn
+    EXPECT_EQ(renderer.cacheStats().textures, 1u);
+
+    *kept = Bitmap(16, 16, Bitmap::Kind::Transparent, 0xff0000ff);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.cacheStats().textures, 0u);
+    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {}); });
+    EXPECT_EQ(shot->getPixel32(5, 5), 0xff0000ffu);
+}
+
 TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
     std::vector<BitmapPtr> pictures;
     for (int i = 0; i < 4; ++i)
