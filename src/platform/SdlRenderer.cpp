@@ -236,6 +236,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
+    if (auto source = cache_.find(pictureKey); source != cache_.end()) source->second.feedsCopies = true;
     candidates_.erase(key);
     store(bitmap, key, texture, bytes, picture.opaque);
     return &cache_.find(key)->second;
@@ -420,12 +421,34 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
     SDL_Rect from{sx, sy, sw, sh};
     SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
 
+    if (sw == 1 && sh == 1) {
+        // One pixel stretched (a backdrop, a frame's colour) is a fill of its colour: neither
+        // a texture the size of the screen nor a scaled blit of every pixel.
+        uint32_t argb = bitmap.getPixel32(sx, sy);
+        if (!isZero(key.matrix)) argb = style.matrix->apply(argb);
+        if (!isZero(key.transform)) argb = t.apply(argb);
+        const Uint8 a = Uint8((argb >> 24) * alphaMod / 255);
+        if (a == 0) return;
+        fill(to, Uint8(((argb >> 16) & 0xff) * red / 255), Uint8(((argb >> 8) & 0xff) * green / 255),
+             Uint8((argb & 0xff) * blue / 255), a);
+        return;
+    }
+
     const int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
     const bool scaled = prescale_ && dw > 0 && dh > 0 && (dw != sw || dh != sh);
     const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
     const Entry* entry = scaled && filtered ? filteredAtDrawnSize(bitmap, key, {sx, sy, sw, sh}, dw,
                                                                   dh, style.smooth)
                                             : nullptr;
+    if (!entry && scaled && !filtered) {
+        // A copy made before serves without its picture, which may then go unused and be let go.
+        Key copy = key;
+        copy.src = {sx, sy, sw, sh};
+        copy.width = dw;
+        copy.height = dh;
+        copy.smooth = style.smooth;
+        entry = find(copy, bitmap.version());
+    }
     if (entry) {
         from = {0, 0, dw, dh};
         to.w = float(dw);
@@ -464,14 +487,18 @@ void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) 
     if (!clips_.empty() && clips_.back().empty()) return;
     const Uint8 a = toByte(float(argb >> 24) / 255 * std::clamp(alpha, 0.0f, 1.0f));
     if (a == 0) return;
-    const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
-    if (pendingFill_ && a == 255 && coversTarget(r)) {
-        pendingFill_ = argb | 0xff000000u;
+    fill({dst.x, dst.y, dst.w, dst.h}, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
+}
+
+void SdlRenderer::fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue,
+                       uint8_t alpha) {
+    if (pendingFill_ && alpha == 255 && coversTarget(r)) {
+        pendingFill_ = 0xff000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
         return;
     }
     settleFill();
-    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -605,12 +632,16 @@ void SdlRenderer::endFrame() {
     settleFill();
     // Pre-scaled copies stop paying for themselves as soon as their size stops recurring.
     constexpr uint64_t kScaledIdleFrames = 30;
+    constexpr uint64_t kSourceIdleFrames = 2;
     for (auto it = cache_.begin(); it != cache_.end();) {
         const uint64_t idle = frame_ - it->second.lastUsed;
         const auto next = std::next(it);
-        if (it->second.picture.expired() ||
-            idle > (it->first.width ? kScaledIdleFrames : kIdleFrames))
-            release(it);
+        // A picture drawn only through its pre-scaled copies is needed again only for a new
+        // size: held for a photo-sized picture, it doubles what its copy costs.
+        const uint64_t limit = it->second.feedsCopies ? kSourceIdleFrames
+                               : it->first.width      ? kScaledIdleFrames
+                                                      : kIdleFrames;
+        if (it->second.picture.expired() || idle > limit) release(it);
         it = next;
     }
     std::erase_if(scaledPixels_, [](const auto& kept) { return kept.second.picture.expired(); });

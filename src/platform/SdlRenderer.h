@@ -108,6 +108,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t lastUsed = 0; // the frame it was last drawn in
         bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
         std::weak_ptr<const void> picture; // expires with the bitmap it was made from
+        bool feedsCopies = false;          // a pre-scaled copy was made from it
     };
     struct Target {
         SDL_Texture* texture = nullptr;
@@ -135,6 +136,7 @@ class SdlRenderer : public ui::Renderer {
     void applyClip();
     // Makes the held-back fill of the frame, if there is one.
     void settleFill();
+    void fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
     bool coversTarget(const SDL_FRect& r) const;
     ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);

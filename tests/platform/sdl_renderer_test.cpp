@@ -453,6 +453,72 @@ TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
     EXPECT_EQ(renderer.cacheStats().scaledPixels, 1u);
 }
 
+// One pixel stretched over an area (a backdrop, a frame's colour) is drawn as a fill of its
+// colour: it looks like any other uniform picture stretched, through every kind of style,
+// and makes no texture.
+TEST_F(SdlRendererTest, OnePixelStretchedLooksLikeAUniformPictureAndMakesNoTexture) {
+    const ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    ColorTransform tint;
+    tint.redMultiplier = 0.5f;
+    tint.blueMultiplier = 0.25f;
+    struct Case {
+        const char* name;
+        uint32_t colour;
+        float alpha;
+        ColorTransform transform;
+        const ColorMatrix* matrix;
+    } cases[] = {
+        {"opaque", 0xff3366cc, 1, {}, nullptr},
+        {"halfTransparent", 0x80c04020, 1, {}, nullptr},
+        {"faded", 0xff3366cc, 0.4f, {}, nullptr},
+        {"tinted", 0xffc08040, 1, tint, nullptr},
+        {"offset", 0xff102030, 1, redOffset(), nullptr},
+        {"filtered", 0xffc08040, 1, {}, &fur},
+        {"clear", 0x00ffffff, 1, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto one = solid(1, 1, c.colour);
+        auto uniform = solid(2, 2, c.colour);
+        DrawStyle style;
+        style.alpha = c.alpha;
+        style.colorTransform = c.transform;
+        style.matrix = c.matrix;
+        renderer.clearCache();
+        const BitmapPtr shot = offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*one, whole(*one), {5, 5, 20, 10}, style);
+        });
+        EXPECT_EQ(renderer.cacheStats().textures, 0u) << c.name;
+        const BitmapPtr reference = offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*uniform, whole(*uniform), {5, 5, 20, 10}, style);
+        });
+        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{24, 14}, std::pair{4, 5}, std::pair{25, 15}})
+            EXPECT_TRUE(near(shot->getPixel32(x, y), reference->getPixel32(x, y)))
+                << c.name << " at " << x << "," << y;
+    }
+}
+
+// A picture drawn only through its pre-scaled copy (a photo in the gallery's frame) does not
+// keep its full-size texture as well; drawn at a new size it is uploaded again and right.
+TEST_F(SdlRendererTest, PictureDrawnOnlyThroughItsCopyLetsItsTextureGo) {
+    auto picture = std::make_shared<Bitmap>(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture->setPixel32(x, y, x < 10 ? 0xffff0000 : 0xff0000ff);
+    auto at = [&](float w) {
+        return offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, w, 10}, {}); });
+    };
+    for (int frame = 0; frame < 8; ++frame) {
+        const BitmapPtr shot = at(30);
+        renderer.endFrame();
+        expectPixels(*shot, {{2, 2, 0xffff0000}, {27, 8, 0xff0000ff}, {31, 2, 0xffffffff}});
+    }
+    EXPECT_EQ(renderer.cacheStats().textures, 1u); // the copy alone
+    EXPECT_EQ(renderer.cacheStats().bytes, size_t(30 * 10 * 4));
+    const uint64_t uploads = renderer.cacheStats().uploads;
+    expectPixels(*at(16), {{2, 2, 0xffff0000}, {14, 8, 0xff0000ff}, {17, 2, 0xffffffff}});
+    EXPECT_EQ(renderer.cacheStats().uploads, uploads + 1);
+}
+
 TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     auto picture = solid(4, 4, 0xffff0000);
     for (int frame = 0; frame < 10; ++frame) {
