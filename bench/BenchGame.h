@@ -28,11 +28,11 @@ inline std::filesystem::path buildTree() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-// The platform pieces of one game in process, on the headless window, with a data folder of
-// its own; `context` is ready for a Game.
+// The platform pieces of one game in process, on the headless window (SDL's software
+// renderer at the given density), with a data folder of its own; `context` is ready for a Game.
 struct HeadlessGame {
-    HeadlessGame(int width, int height, const std::filesystem::path& dataDir)
-        : window(platform::WindowOptions{width, height, true, "Mimblet"}),
+    HeadlessGame(int width, int height, const std::filesystem::path& dataDir, float density = 1)
+        : window(platform::WindowOptions{width, height, true, "Mimblet", density}),
           system(platform::SystemOptions{"en", "mimblet", dataDir.string() + "/", std::nullopt}) {
         context.width = width;
         context.height = height;
