@@ -179,7 +179,8 @@ void BM_ChooseFurColourOnATablet(benchmark::State& state) {
             window.present();
         }
         state.counters["target_ms"] = w * density >= 2048 ? 8 : 0;
-        state.counters["kept_at_drawn_size"] = double(window.sdlRenderer().cacheStats().scaledPixels);
+        state.counters["kept_at_drawn_size"] =
+            double(window.sdlRenderer().cacheStats().scaledPixels);
         state.counters["pixels_M"] = double(w) * h * density * density / 1e6;
     }
     fs::remove_all(dir);

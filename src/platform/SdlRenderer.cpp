@@ -30,7 +30,8 @@ bool isZero(const std::array<float, 8>& a) {
 ui::ColorMatrix writingTextureOrder(const std::array<float, 20>& matrix) {
     ui::ColorMatrix m;
     m.m = matrix;
-    for (size_t k = 0; k < 5; ++k) std::swap(m.m[k], m.m[10 + k]);
+    for (size_t k = 0; k < 5; ++k)
+        std::swap(m.m[k], m.m[10 + k]);
     return m;
 }
 
@@ -236,7 +237,8 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
-    if (auto source = cache_.find(pictureKey); source != cache_.end()) source->second.feedsCopies = true;
+    if (auto source = cache_.find(pictureKey); source != cache_.end())
+        source->second.feedsCopies = true;
     candidates_.erase(key);
     store(bitmap, key, texture, bytes, picture.opaque);
     return &cache_.find(key)->second;
@@ -273,10 +275,13 @@ void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKe
             for (int y = 0; y < h; ++y) {
                 const uint32_t* row = words + size_t(y) * size_t(w);
                 int first = 0, end = w;
-                while (first < w && row[first] == 0) ++first;
-                while (end > first && row[end - 1] == 0) --end;
+                while (first < w && row[first] == 0)
+                    ++first;
+                while (end > first && row[end - 1] == 0)
+                    --end;
                 kept.spans[size_t(y)] = {first, end};
-                for (int x = 0; x < w; ++x) alpha &= row[x];
+                for (int x = 0; x < w; ++x)
+                    alpha &= row[x];
             }
             kept.opaque = (alpha >> 24) == 0xff; // RGBA bytes: alpha is the top byte
             if (scaledPixels_.size() >= kScaledPixelsKept) {
@@ -345,8 +350,8 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
 // The colour pass of a fur colour, written straight into the texture's own pixels: only the
 // pixels that are not clear go through the matrix, the clear ones take the one colour a clear
 // pixel becomes. Only for a matrix alone; false leaves the texture to the general path.
-bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key,
-                                    SDL_Texture* texture, bool& opaque) {
+bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                                    bool& opaque) {
     if (!isZero(key.transform) || isZero(key.matrix)) return false;
     void* pixels = nullptr;
     int pitch = 0;
@@ -356,8 +361,8 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key,
     const int w = kept.pixels.width(), h = kept.pixels.height();
     const uint8_t* in = kept.pixels.data();
     for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<uint32_t*>(static_cast<void*>(static_cast<uint8_t*>(pixels) +
-                                                              size_t(y) * size_t(pitch)));
+        auto* row = static_cast<uint32_t*>(
+            static_cast<void*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch)));
         const auto [first, end] = kept.spans[size_t(y)];
         std::fill(row, row + first, clear);
         pass.run(in + (size_t(y) * size_t(w) + size_t(first)) * 4,
@@ -373,7 +378,8 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key,
         uint8_t all = 0xff;
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch);
-            for (int x = 0; x < w; ++x) all &= row[x * 4 + 3];
+            for (int x = 0; x < w; ++x)
+                all &= row[x * 4 + 3];
         }
         opaque = all == 0xff;
     }
@@ -429,8 +435,8 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
         if (!isZero(key.transform)) argb = t.apply(argb);
         const Uint8 a = Uint8((argb >> 24) * alphaMod / 255);
         if (a == 0) return;
-        fill(to, Uint8(((argb >> 16) & 0xff) * red / 255), Uint8(((argb >> 8) & 0xff) * green / 255),
-             Uint8((argb & 0xff) * blue / 255), a);
+        fill(to, Uint8(((argb >> 16) & 0xff) * red / 255),
+             Uint8(((argb >> 8) & 0xff) * green / 255), Uint8((argb & 0xff) * blue / 255), a);
         return;
     }
 

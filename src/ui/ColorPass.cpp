@@ -19,12 +19,14 @@ int fixedShift(const std::array<float, 20>& m) {
     double worst = 0;
     for (int r = 0; r < 4; ++r) {
         double bound = std::fabs(double(m[size_t(r * 5 + 4)])) + 1;
-        for (int k = 0; k < 4; ++k) bound += std::fabs(double(m[size_t(r * 5 + k)])) * 255;
+        for (int k = 0; k < 4; ++k)
+            bound += std::fabs(double(m[size_t(r * 5 + k)])) * 255;
         if (!std::isfinite(bound)) return 0;
         worst = std::max(worst, bound);
     }
     int shift = 16;
-    while (shift >= 12 && worst * double(1 << shift) >= 2147483647.0) --shift;
+    while (shift >= 12 && worst * double(1 << shift) >= 2147483647.0)
+        --shift;
     return shift < 12 ? 0 : shift;
 }
 
@@ -34,7 +36,8 @@ ColorPass::ColorPass(const ColorMatrix& matrix) : matrix_(matrix), shift_(fixedS
     if (shift_ > 0) {
         const double scale = double(1 << shift_);
         int32_t c[20];
-        for (size_t i = 0; i < 20; ++i) c[i] = int32_t(std::llround(double(matrix.m[i]) * scale));
+        for (size_t i = 0; i < 20; ++i)
+            c[i] = int32_t(std::llround(double(matrix.m[i]) * scale));
         shares_.resize(4 * 256);
         for (int input = 0; input < 4; ++input)
             for (int v = 0; v < 256; ++v)

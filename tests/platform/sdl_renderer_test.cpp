@@ -417,10 +417,11 @@ TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
             const char c = rows[y][x];
-            picture->setPixel32(x, y, c == 'a' ? 0xffd08040u
-                                      : c == 'b' ? 0x80304050u
-                                      : c == 'c' ? 0xff70a0f0u
-                                                 : 0u);
+            picture->setPixel32(x, y,
+                                c == 'a'   ? 0xffd08040u
+                                : c == 'b' ? 0x80304050u
+                                : c == 'c' ? 0xff70a0f0u
+                                           : 0u);
         }
     ColorMatrix showsClear = ColorMatrix::adjustColor(10, 0, 40, 0);
     showsClear.m[19] = 96; // alpha raised everywhere: clear pixels show the filter's colour
@@ -446,8 +447,8 @@ TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
         renderer.endFrame();
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
-                ASSERT_TRUE(near(shot->getPixel32(x, y),
-                                 direct[size_t(frames[f])]->getPixel32(x, y), 2))
+                ASSERT_TRUE(
+                    near(shot->getPixel32(x, y), direct[size_t(frames[f])]->getPixel32(x, y), 2))
                     << "frame " << f << " at " << x << "," << y;
     }
     EXPECT_EQ(renderer.cacheStats().scaledPixels, 1u);
@@ -491,7 +492,8 @@ TEST_F(SdlRendererTest, OnePixelStretchedLooksLikeAUniformPictureAndMakesNoTextu
         const BitmapPtr reference = offscreen([&](ui::Renderer& r) {
             r.drawBitmap(*uniform, whole(*uniform), {5, 5, 20, 10}, style);
         });
-        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{24, 14}, std::pair{4, 5}, std::pair{25, 15}})
+        for (const auto& [x, y] :
+             {std::pair{5, 5}, std::pair{24, 14}, std::pair{4, 5}, std::pair{25, 15}})
             EXPECT_TRUE(near(shot->getPixel32(x, y), reference->getPixel32(x, y)))
                 << c.name << " at " << x << "," << y;
     }
@@ -505,7 +507,9 @@ TEST_F(SdlRendererTest, PictureDrawnOnlyThroughItsCopyLetsItsTextureGo) {
         for (int x = 0; x < 20; ++x)
             picture->setPixel32(x, y, x < 10 ? 0xffff0000 : 0xff0000ff);
     auto at = [&](float w) {
-        return offscreen([&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, w, 10}, {}); });
+        return offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*picture, whole(*picture), {0, 0, w, 10}, {});
+        });
     };
     for (int frame = 0; frame < 8; ++frame) {
         const BitmapPtr shot = at(30);
@@ -557,7 +561,9 @@ TEST_F(SdlRendererTest, TexturesOfPicturesThatNoLongerExistAreReleased) {
     *kept = Bitmap(16, 16, Bitmap::Kind::Transparent, 0xff0000ff);
     renderer.endFrame();
     EXPECT_EQ(renderer.cacheStats().textures, 0u);
-    auto shot = offscreen([&](ui::Renderer& r) { r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {}); });
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {});
+    });
     EXPECT_EQ(shot->getPixel32(5, 5), 0xff0000ffu);
 }
 
@@ -684,51 +690,60 @@ TEST_P(SdlRendererFrameFillTest, ScreenLooksFilledWhereTheFrameDrawsNothing) {
 }
 
 const FrameCase kFrameCases[] = {
-    {"Nothing", [](ui::Renderer&, const Bitmap&, const Bitmap&) {},
-     {{0, 0, 0xff000000}, {199, 119, 0xff000000}}, true},
+    {"Nothing",
+     [](ui::Renderer&, const Bitmap&, const Bitmap&) {},
+     {{0, 0, 0xff000000}, {199, 119, 0xff000000}},
+     true},
     {"OpaqueCover",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
          r.drawBitmap(o, whole(o), {-10, -5, 220, 130}, {});
          r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
      },
-     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}, {55, 55, 0xff8e1f5f}}, false},
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}, {55, 55, 0xff8e1f5f}},
+     false},
     {"FillThenOpaqueCover",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
          r.fillRect({0, 0, 200, 120}, 0xff00ff00);
          r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
      },
-     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}}, false},
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}},
+     false},
     {"FillThenPartial",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
          r.fillRect({0, 0, 200, 120}, 0xff00ff00);
          r.drawBitmap(o, whole(o), {0, 0, 100, 60}, {});
      },
-     {{10, 10, 0xff2040c0}, {150, 10, 0xff00ff00}, {199, 119, 0xff00ff00}}, true},
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff00ff00}, {199, 119, 0xff00ff00}},
+     true},
     {"CoverShortOfTheEdge",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
          r.drawBitmap(o, whole(o), {0, 0, 200, 119.5f}, {});
      },
-     {{10, 10, 0xff2040c0}, {199, 119, 0xff000000}}, true},
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff000000}},
+     true},
     {"HalfTransparentCover",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
          DrawStyle half;
          half.alpha = 0.5f;
          r.drawBitmap(o, whole(o), {0, 0, 200, 120}, half);
      },
-     {{10, 10, 0xff102060}}, true},
+     {{10, 10, 0xff102060}},
+     true},
     {"ClippedCover",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
          r.pushClip({0, 0, 100, 120});
          r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
          r.popClip();
      },
-     {{10, 10, 0xff2040c0}, {150, 10, 0xff000000}}, true},
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff000000}},
+     true},
     {"TransparentFirst",
      [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
          r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
          r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
      },
-     {{10, 10, 0xff2040c0}, {199, 119, 0xff2040c0}}, true},
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff2040c0}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Frames, SdlRendererFrameFillTest, ::testing::ValuesIn(kFrameCases),
