@@ -26,11 +26,12 @@ inline std::filesystem::path buildTree() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-// The platform pieces of one game in process, on the headless window and the tests' light
-// services, with a data folder of its own: Game(rig.options, rig.services()).
+// The platform pieces of one game in process, on the headless window (SDL's software
+// renderer at the given density) and the tests' light services, with a data folder of its
+// own: Game(rig.options, rig.services()).
 struct HeadlessGame {
-    HeadlessGame(int width, int height, const std::filesystem::path& dataDir)
-        : window(platform::WindowOptions{width, height, true, "Mimblet"}) {
+    HeadlessGame(int width, int height, const std::filesystem::path& dataDir, float density = 1)
+        : window(platform::WindowOptions{width, height, true, "Mimblet", density}) {
         options.width = width;
         options.height = height;
         options.assetDir = (buildTree() / "assets").string() + "/";

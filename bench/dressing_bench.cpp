@@ -133,82 +133,19 @@ BENCHMARK(BM_ChooseFurColourAndDrawOnTheScreenRenderer)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-// The features screen of a tablet, 1024 x 768 logical, while fur colours are chosen, at
-// density 1 and 2 (2048 x 1536 pixels, the 2x art and text): the frame of each choice on
-// SDL's software renderer. The goal at density 2 is 8 ms.
-void BM_ChooseFurColourOnATabletAtDensity(benchmark::State& state) {
-    const float density = float(state.range(0));
-    platform::SdlWindow window({1024, 768, true, "bench", density});
-    DressedGame g(&window.renderer(), 1024, 768);
-    g.goTo(1);
-    Page1& page = *g.main().page1;
-    page.btnPnlCat_Click();
-    window.beginFrame();
-    g.game->draw(window.renderer());
-    window.present();
-    int row = 0;
-    for (auto _ : state) {
-        row = (row + 1) % 39;
-        page.pnlList->setSelectedIndex(row);
-        page.pnlList_Click();
-        window.beginFrame();
-        g.game->draw(window.renderer());
-        window.present();
-    }
-    state.counters["target_ms"] = density >= 2 ? 8 : 0;
-    state.counters["kept_at_drawn_size"] = double(window.sdlRenderer().cacheStats().scaledPixels);
-    state.counters["pixels_M"] = double(window.readScreen()->width()) * window.readScreen()->height() / 1e6;
-}
-BENCHMARK(BM_ChooseFurColourOnATabletAtDensity)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(38)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The tablet's frame again with nothing changed, every texture cached: the share of the
-// plain drawing in the figure above.
-void BM_DrawTheTabletFeaturesFrameAtDensity(benchmark::State& state) {
-    platform::SdlWindow window({1024, 768, true, "bench", float(state.range(0))});
-    DressedGame g(&window.renderer(), 1024, 768);
-    g.goTo(1);
-    g.main().page1->btnPnlCat_Click();
-    for (auto _ : state) {
-        window.beginFrame();
-        g.game->draw(window.renderer());
-        window.present();
-    }
-}
-BENCHMARK(BM_DrawTheTabletFeaturesFrameAtDensity)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-
-// The same frame again with nothing changed, every texture cached: the share of the plain
-// drawing in the figure above.
-void BM_DrawTheFeaturesFrameOnTheScreenRenderer(benchmark::State& state) {
-    DressedGame g;
-    platform::SdlWindow window({800, 480, true, "bench"});
-    g.goTo(1);
-    g.main().page1->btnPnlCat_Click();
-    for (auto _ : state) {
-        window.beginFrame();
-        g.game->draw(window.renderer());
-        window.present();
-    }
-}
-BENCHMARK(BM_DrawTheFeaturesFrameOnTheScreenRenderer)->Unit(benchmark::kMicrosecond);
-
-// The real features screen, dressed and with the fur panel open, drawn by the screen's
-// renderer at a phone's 800 x 480, a tablet's 1024 x 768 and the same tablet's 2048 x 1536
-// pixels: the pictures of the game scaled to the screen, as the player sees them. The first
-// frame (textures made, pre-scaled copies earned) is drawn before the measure; the
-// figure is a frame of the screen as it stands, against the 16.7 ms of 60 Hz.
-void BM_FeaturesScreenFrame(benchmark::State& state) {
+// The features screen of a tablet while fur colours are chosen, with the game's text: the
+// frame of each choice on SDL's software renderer, at 1024 x 768 density 1, at 1024 x 768
+// density 2 (2048 x 1536 pixels, the 2x art and text) and at 2048 x 1536 density 1 (the 1x
+// art scaled). The goal at the two large ones is 8 ms. The frame with nothing changed is
+// BM_FeaturesScreenFrame in render_bench.
+void BM_ChooseFurColourOnATablet(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
+    const float density = float(state.range(2));
     const fs::path dir =
-        fs::temp_directory_path() / ("mimblet_bench_features_" + std::to_string(::getpid()));
+        fs::temp_directory_path() / ("mimblet_bench_tablet_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
-        benchgame::HeadlessGame rig(w, h, dir);
+        benchgame::HeadlessGame rig(w, h, dir, density);
         platform::SdlWindow& window = rig.window;
         if (window.fonts().loadFacesFromManifest((buildTree() / "assets" / "fonts").string()) == 0) {
             state.SkipWithError("no fonts in the build tree");
@@ -220,26 +157,38 @@ void BM_FeaturesScreenFrame(benchmark::State& state) {
         MainView& main = *game.app().main;
         main.goToPage(1, MainView::Direction::Forward);
         game.scheduler().advance(MainView::kSlideMs + 100);
-        main.page1->btnPnlCat_Click();
+        Page1& page = *main.page1;
+        page.btnPnlCat_Click();
         for (int i = 0; i < 3; ++i) {
             window.beginFrame();
             game.draw(window.renderer());
             window.present();
         }
+        int row = 0;
         for (auto _ : state) {
+            row = (row + 1) % 39;
+            page.pnlList->setSelectedIndex(row);
+            page.pnlList_Click();
             window.beginFrame();
             game.draw(window.renderer());
             window.present();
         }
-        state.counters["budget_ms"] = 16.7;
+        state.counters["target_ms"] = w * density >= 2048 ? 8 : 0;
+        state.counters["kept_at_drawn_size"] =
+            double(window.sdlRenderer().cacheStats().scaledPixels);
+        state.counters["pixels_M"] = double(w) * h * density * density / 1e6;
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_FeaturesScreenFrame)
-    ->Args({800, 480})
-    ->Args({1024, 768})
-    ->Args({2048, 1536})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooseFurColourOnATablet)
+    ->ArgNames({"w", "h", "density"})
+    ->Args({1024, 768, 1})
+    ->Args({1024, 768, 2})
+    ->Args({2048, 1536, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(38)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

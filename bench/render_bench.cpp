@@ -1,149 +1,145 @@
-// Frame time of the game's busiest picture: a full-screen background and a dressed cat of 13
-// layers, two of them (the fur parts) through a colour matrix, all drawn smoothed. At
-// 800 x 480 the layers are drawn at their own size; at 2048 x 1536 (a tablet) the same
-// pictures are scaled up, which the software renderer pays for unless it keeps pre-scaled
-// copies. The CPU BitmapRenderer draws the same scene for comparison. Compare the figures
-// with the 16.7 ms of a frame at 60 Hz.
+// Frames of the game's busiest screen, the features screen: the dressed cat (its fur layers
+// through the fur colour's matrix), the background, the fur colour list open, on SDL's
+// software renderer on the dummy video driver, with the game's art and text. Three screens:
+// a phone's 800 x 480, a tablet's 1024 x 768 at density 2 (2048 x 1536 pixels, the 2x art),
+// and the same tablet's 2048 x 1536 at density 1 (the 1x art scaled). Compare with the
+// 16.7 ms of a frame at 60 Hz; the frame of a fur colour choice is in dressing_bench.
 
-#include "platform/SdlWindow.h"
+#include "BenchGame.h"
+#include "Mimblet_iOS_opt.h"
+#include "platform/SdlRenderer.h"
 #include "ui/BitmapRenderer.h"
+#include "views/MainView.h"
+#include "views/Page1.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-struct Layer {
-    ui::BitmapPtr bitmap;
-    float x, y; // at 800 x 480
-    bool fur;   // drawn through the fur colour matrix
+// The game in process on the headless window, past its splash, on the features screen with
+// the fur colour list open.
+struct FeaturesScreen {
+    FeaturesScreen(int width, int height, float density)
+        : dir(fs::temp_directory_path() / ("mimblet_bench_render_" + std::to_string(::getpid()))),
+          rig(width, height, dir, density) {
+        fs::create_directories(dir);
+        fonts = rig.window.fonts().loadFacesFromManifest(
+            (benchgame::buildTree() / "assets" / "fonts").string());
+        game = std::make_unique<Game>(rig.options, rig.services());
+        game->scheduler().advance(Mimblet_iOS_opt::kSplashMs);
+        MainView& main = *game->app().main;
+        main.goToPage(1, MainView::Direction::Forward);
+        game->scheduler().advance(MainView::kSlideMs + 100);
+        main.page1->btnPnlCat_Click();
+    }
+    ~FeaturesScreen() {
+        game.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void frame() {
+        rig.window.beginFrame();
+        game->draw(rig.window.renderer());
+        rig.window.present(); // flushes SDL's queued draws, so the frame is really done
+    }
+
+    fs::path dir;
+    benchgame::HeadlessGame rig;
+    int fonts = 0;
+    std::unique_ptr<Game> game;
 };
 
-// A rounded blob with a soft edge and a gradient: like an item cut out of a sheet.
-ui::BitmapPtr blob(int w, int h, uint32_t rgb) {
-    auto b = std::make_shared<ui::Bitmap>(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f),
-                        dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float a = std::clamp((1 - d) * 8, 0.0f, 1.0f);
-            const uint32_t shade =
-                uint32_t(std::clamp(1.0f - 0.4f * float(y) / float(h), 0.0f, 1.0f) * 255);
-            const uint32_t r = ((rgb >> 16) & 0xff) * shade / 255,
-                           g = ((rgb >> 8) & 0xff) * shade / 255, bl = (rgb & 0xff) * shade / 255;
-            b->setPixel32(x, y, uint32_t(a * 255) << 24 | r << 16 | g << 8 | bl);
-        }
-    return b;
+void screens(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "density"})
+        ->Args({800, 480, 1})
+        ->Args({1024, 768, 2})
+        ->Args({2048, 1536, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
-std::vector<Layer> scene() {
-    auto background = std::make_shared<ui::Bitmap>(800, 480, ui::Bitmap::Kind::Opaque);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 800; ++x)
-            background->setPixel32(x, y,
-                                   0xff000000u | uint32_t(x * 255 / 800) << 16 |
-                                       uint32_t(y * 255 / 480) << 8 | 0x80);
-    return {
-        {background, 0, 0, false},
-        {blob(180, 220, 0xb08a8a), 430, 200, true},  // tail
-        {blob(260, 330, 0xb08a8a), 270, 120, true},  // body
-        {blob(120, 140, 0xf0e0d0), 340, 260, false}, // chest
-        {blob(220, 70, 0x804020), 290, 400, false},  // shoes
-        {blob(200, 90, 0xb08a8a), 300, 60, false},   // ears
-        {blob(150, 60, 0x40a040), 325, 150, false},  // eyes
-        {blob(80, 40, 0xd06070), 360, 215, false},   // mouth
-        {blob(60, 30, 0x302020), 370, 225, false},   // mouth line
-        {blob(80, 80, 0x3050c0), 300, 300, false},   // tattoo
-        {blob(160, 50, 0xc03030), 320, 250, false},  // collar
-        {blob(170, 60, 0x202020), 315, 145, false},  // sunglasses
-        {blob(200, 150, 0x6040a0), 300, 0, false},   // hat
-        {blob(240, 140, 0xffffff), 540, 40, false},  // speech bubble
-    };
-}
-
-const ui::ColorMatrix& furMatrix() {
-    static const ui::ColorMatrix m = ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
-    return m;
-}
-
-// The game's picture fitted into width x height, as the game scales its 800 x 480 design.
-void drawScene(ui::Renderer& r, const std::vector<Layer>& layers, int width, int height) {
-    const float s = std::min(width / 800.0f, height / 480.0f);
-    for (const Layer& l : layers) {
-        ui::DrawStyle style;
-        style.smooth = true;
-        style.matrix = l.fur ? &furMatrix() : nullptr;
-        const ui::Bitmap& b = *l.bitmap;
-        const ui::Rect src{0, 0, float(b.width()), float(b.height())};
-        const bool background = b.opaque();
-        const ui::Rect dst = background ? ui::Rect{0, 0, float(width), float(height)}
-                                        : ui::Rect{l.x * s, l.y * s, b.width() * s, b.height() * s};
-        r.drawBitmap(b, src, dst, style);
+// A frame of the screen as it stands: the first frames (textures made, pre-scaled copies
+// earned) are drawn before the measure.
+void featuresFrame(benchmark::State& state, bool prescale) {
+    FeaturesScreen screen(int(state.range(0)), int(state.range(1)), float(state.range(2)));
+    if (screen.fonts == 0) {
+        state.SkipWithError("no fonts in the build tree");
+        return;
     }
-}
-
-void sdlScene(benchmark::State& state, bool prescale) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    platform::SdlWindow window({width, height, true, "bench"});
-    window.sdlRenderer().setPrescaling(prescale);
-    const auto layers = scene();
-    for (auto _ : state) {
-        window.beginFrame();
-        drawScene(window.renderer(), layers, width, height);
-        window.present(); // flushes SDL's queued draws, so the frame is really done
-    }
-    const auto stats = window.sdlRenderer().cacheStats();
+    platform::SdlRenderer& renderer = screen.rig.window.sdlRenderer();
+    renderer.setPrescaling(prescale);
+    for (int i = 0; i < 3; ++i)
+        screen.frame();
+    for (auto _ : state)
+        screen.frame();
+    const auto stats = renderer.cacheStats();
     state.counters["textures"] = double(stats.textures);
     state.counters["prescaled"] = double(stats.scaled);
-    state.counters["cacheMB"] = double(stats.bytes) / (1 << 20);
+    state.counters["cache_MB"] = double(stats.bytes) / 1e6;
+    state.counters["budget_ms"] = 16.7;
 }
 
-void BM_SdlScene(benchmark::State& state) {
-    sdlScene(state, true);
+void BM_FeaturesScreenFrame(benchmark::State& state) {
+    featuresFrame(state, true);
 }
-void BM_SdlSceneScaledEveryFrame(benchmark::State& state) {
-    sdlScene(state, false);
+BENCHMARK(BM_FeaturesScreenFrame)->Apply(screens);
+
+// The same frame with every picture scaled as it is drawn: what keeping pre-scaled copies
+// saves on the software renderer.
+void BM_FeaturesScreenFrameScaledEveryFrame(benchmark::State& state) {
+    featuresFrame(state, false);
 }
+BENCHMARK(BM_FeaturesScreenFrameScaledEveryFrame)->Apply(screens);
 
 // The slide between screens takes two snapshots of the whole game; each is an offscreen
-// draw plus a read back to the CPU.
-void BM_SdlSnapshot(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    platform::SdlWindow window({width, height, true, "bench"});
-    const auto layers = scene();
+// draw of the screen plus a read back to the CPU.
+void BM_FeaturesScreenSnapshot(benchmark::State& state) {
+    FeaturesScreen screen(int(state.range(0)), int(state.range(1)), float(state.range(2)));
+    if (screen.fonts == 0) {
+        state.SkipWithError("no fonts in the build tree");
+        return;
+    }
+    ui::Renderer& renderer = screen.rig.window.renderer();
+    for (int i = 0; i < 3; ++i)
+        screen.frame();
     for (auto _ : state) {
-        auto shot = window.renderer().renderToBitmap(
-            width, height, ui::Bitmap::Kind::Opaque,
-            [&](ui::Renderer& r) { drawScene(r, layers, width, height); });
+        auto shot = renderer.renderToBitmap(int(state.range(0)), int(state.range(1)),
+                                            ui::Bitmap::Kind::Opaque,
+                                            [&](ui::Renderer& r) { screen.game->draw(r); });
         benchmark::DoNotOptimize(shot->data());
-        window.sdlRenderer().endFrame();
+        screen.rig.window.sdlRenderer().endFrame();
     }
 }
+BENCHMARK(BM_FeaturesScreenSnapshot)->Apply(screens);
 
-void BM_BitmapRendererScene(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    auto target = std::make_shared<ui::Bitmap>(width, height, ui::Bitmap::Kind::Opaque);
-    ui::BitmapRenderer renderer(target);
-    const auto layers = scene();
+// The toolkit's CPU renderer on the phone's screen, the reference the view tests draw with.
+void BM_FeaturesScreenOnTheCpuRenderer(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const float density = float(state.range(2));
+    FeaturesScreen screen(w, h, density);
+    auto target = std::make_shared<ui::Bitmap>(ui::Renderer::pixelSize(float(w), density),
+                                               ui::Renderer::pixelSize(float(h), density),
+                                               ui::Bitmap::Kind::Opaque);
+    target->setDensity(density);
+    ui::BitmapRenderer cpu(target);
     for (auto _ : state) {
-        renderer.fillRect({0, 0, float(width), float(height)}, 0xff000000);
-        drawScene(renderer, layers, width, height);
+        screen.game->draw(cpu);
         benchmark::DoNotOptimize(target->data());
     }
 }
-
-void sizes(benchmark::internal::Benchmark* b) {
-    b->Args({800, 480})->Args({2048, 1536})->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-BENCHMARK(BM_SdlScene)->Apply(sizes);
-BENCHMARK(BM_SdlSceneScaledEveryFrame)->Apply(sizes);
-BENCHMARK(BM_SdlSnapshot)->Apply(sizes);
-BENCHMARK(BM_BitmapRendererScene)->Apply(sizes)->Iterations(3);
+BENCHMARK(BM_FeaturesScreenOnTheCpuRenderer)
+    ->ArgNames({"w", "h", "density"})
+    ->Args({800, 480, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/SdlRenderer.h"
 
+#include "ui/ColorPass.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,6 +23,16 @@ bool isZero(const std::array<float, 20>& a) {
 }
 bool isZero(const std::array<float, 8>& a) {
     return std::all_of(a.begin(), a.end(), [](float v) { return v == 0; });
+}
+
+// The matrix with its red and blue rows exchanged: it reads R, G, B, A and writes B, G, R, A,
+// the texture's byte order, straight away.
+ui::ColorMatrix writingTextureOrder(const std::array<float, 20>& matrix) {
+    ui::ColorMatrix m;
+    m.m = matrix;
+    for (size_t k = 0; k < 5; ++k)
+        std::swap(m.m[k], m.m[10 + k]);
+    return m;
 }
 
 // SDL modulates colour and alpha by factors of at most 1 and adds nothing, so only such a
@@ -48,11 +60,7 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
     const uint8_t* in = bitmap.data();
     uint8_t* px = out.data();
     if (!isZero(matrix)) {
-        // The matrix with its red and blue rows exchanged writes B, G, R, A straight away.
-        ui::ColorMatrix m;
-        m.m = matrix;
-        for (int k = 0; k < 5; ++k) std::swap(m.m[size_t(k)], m.m[size_t(10 + k)]);
-        m.applyTo(in, px, count);
+        writingTextureOrder(matrix).applyTo(in, px, count);
     } else {
         for (size_t i = 0; i < count * 4; i += 4) {
             px[i] = in[i + 2];
@@ -129,9 +137,9 @@ SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
     return &it->second;
 }
 
-void SdlRenderer::store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes,
-                        bool opaque) {
-    cache_[key] = Entry{texture, version, bytes, frame_, opaque};
+void SdlRenderer::store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture,
+                        size_t bytes, bool opaque) {
+    cache_[key] = Entry{texture, bitmap.version(), bytes, frame_, opaque, bitmap.lifetime()};
     bytes_ += bytes;
     trim();
 }
@@ -168,7 +176,7 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(key, texture, bitmap.version(), scratch_.size(), opaque);
+    store(bitmap, key, texture, scratch_.size(), opaque);
     return &cache_.find(key)->second;
 }
 
@@ -191,6 +199,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     if (++seen.uses < 2) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bytes > budget_ / 4) return nullptr;
+    settleFill();
     if (!isZero(pictureKey.matrix) || !isZero(pictureKey.transform)) {
         // From now on this picture's filters are applied at the drawn size.
         Key plain = key;
@@ -228,8 +237,10 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
+    if (auto source = cache_.find(pictureKey); source != cache_.end())
+        source->second.feedsCopies = true;
     candidates_.erase(key);
-    store(key, texture, bitmap.version(), bytes, picture.opaque);
+    store(bitmap, key, texture, bytes, picture.opaque);
     return &cache_.find(key)->second;
 }
 
@@ -238,6 +249,7 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
 void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey,
                                    SDL_Texture* unfiltered) {
     const int w = scaledKey.width, h = scaledKey.height;
+    settleFill();
     SDL_Texture* target = acquireTarget(w, h);
     if (!target) return;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -253,9 +265,25 @@ void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKe
                                 scaledKey.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         const SDL_Rect from{scaledKey.src[0], scaledKey.src[1], scaledKey.src[2], scaledKey.src[3]};
         SDL_RenderCopy(renderer_, unfiltered, &from, nullptr);
-        ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h)};
+        ScaledPixels kept{bitmap.version(), frame_, ui::Bitmap(w, h), std::nullopt,
+                          bitmap.lifetime()};
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
                                  kept.pixels.mutableData(), w * 4) == 0) {
+            const uint32_t* words = reinterpret_cast<const uint32_t*>(kept.pixels.data());
+            kept.spans.resize(size_t(h));
+            uint32_t alpha = 0xffffffffu;
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* row = words + size_t(y) * size_t(w);
+                int first = 0, end = w;
+                while (first < w && row[first] == 0)
+                    ++first;
+                while (end > first && row[end - 1] == 0)
+                    --end;
+                kept.spans[size_t(y)] = {first, end};
+                for (int x = 0; x < w; ++x)
+                    alpha &= row[x];
+            }
+            kept.opaque = (alpha >> 24) == 0xff; // RGBA bytes: alpha is the top byte
             if (scaledPixels_.size() >= kScaledPixelsKept) {
                 auto oldest = std::min_element(
                     scaledPixels_.begin(), scaledPixels_.end(), [](const auto& a, const auto& b) {
@@ -293,8 +321,6 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
         return nullptr;
     }
     kept->second.lastUsed = frame_;
-    bool opaque = false;
-    texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
     // The picture in its previous colour is seldom drawn again once another is chosen: its
     // texture takes the new colour, which spares making and freeing megabytes per choice.
     SDL_Texture* texture = nullptr;
@@ -307,14 +333,58 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
         }
     }
     if (!texture)
-        texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        texture = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture) return nullptr;
     kept->second.lastFiltered = key;
-    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+    bool opaque = false;
+    if (!colourAtDrawnSize(kept->second, key, texture, opaque)) {
+        texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
+        SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+    }
     ++uploads_;
     ++filterPasses_;
-    store(key, texture, bitmap.version(), scratch_.size(), opaque);
+    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque);
     return &cache_.find(key)->second;
+}
+
+// The colour pass of a fur colour, written straight into the texture's own pixels: only the
+// pixels that are not clear go through the matrix, the clear ones take the one colour a clear
+// pixel becomes. Only for a matrix alone; false leaves the texture to the general path.
+bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                                    bool& opaque) {
+    if (!isZero(key.transform) || isZero(key.matrix)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const ui::ColorPass pass(writingTextureOrder(key.matrix));
+    const uint32_t clear = pass.clearResult();
+    const int w = kept.pixels.width(), h = kept.pixels.height();
+    const uint8_t* in = kept.pixels.data();
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint32_t*>(
+            static_cast<void*>(static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch)));
+        const auto [first, end] = kept.spans[size_t(y)];
+        std::fill(row, row + first, clear);
+        pass.run(in + (size_t(y) * size_t(w) + size_t(first)) * 4,
+                 reinterpret_cast<uint8_t*>(row + first), size_t(end - first));
+        std::fill(row + end, row + w, clear);
+    }
+    // A matrix that keeps alpha as it is keeps an opaque picture opaque; any other says so
+    // by its result.
+    const auto& m = key.matrix;
+    if (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0) {
+        opaque = kept.opaque;
+    } else {
+        uint8_t all = 0xff;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = static_cast<uint8_t*>(pixels) + size_t(y) * size_t(pitch);
+            for (int x = 0; x < w; ++x)
+                all &= row[x * 4 + 3];
+        }
+        opaque = all == 0xff;
+    }
+    SDL_UnlockTexture(texture);
+    return true;
 }
 
 ui::Rect SdlRenderer::toPixels(const ui::Rect& r) const {
@@ -357,12 +427,34 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
     SDL_Rect from{sx, sy, sw, sh};
     SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
 
+    if (sw == 1 && sh == 1) {
+        // One pixel stretched (a backdrop, a frame's colour) is a fill of its colour: neither
+        // a texture the size of the screen nor a scaled blit of every pixel.
+        uint32_t argb = bitmap.getPixel32(sx, sy);
+        if (!isZero(key.matrix)) argb = style.matrix->apply(argb);
+        if (!isZero(key.transform)) argb = t.apply(argb);
+        const Uint8 a = Uint8((argb >> 24) * alphaMod / 255);
+        if (a == 0) return;
+        fill(to, Uint8(((argb >> 16) & 0xff) * red / 255),
+             Uint8(((argb >> 8) & 0xff) * green / 255), Uint8((argb & 0xff) * blue / 255), a);
+        return;
+    }
+
     const int dw = int(std::lround(dst.w)), dh = int(std::lround(dst.h));
     const bool scaled = prescale_ && dw > 0 && dh > 0 && (dw != sw || dh != sh);
     const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
     const Entry* entry = scaled && filtered ? filteredAtDrawnSize(bitmap, key, {sx, sy, sw, sh}, dw,
                                                                   dh, style.smooth)
                                             : nullptr;
+    if (!entry && scaled && !filtered) {
+        // A copy made before serves without its picture, which may then go unused and be let go.
+        Key copy = key;
+        copy.src = {sx, sy, sw, sh};
+        copy.width = dw;
+        copy.height = dh;
+        copy.smooth = style.smooth;
+        entry = find(copy, bitmap.version());
+    }
     if (entry) {
         from = {0, 0, dw, dh};
         to.w = float(dw);
@@ -383,6 +475,11 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
 
     SDL_Texture* texture = entry->texture;
     const bool plainCopy = entry->opaque && alphaMod == 255;
+    // An opaque copy over the whole target replaces every pixel the fill would have set.
+    if (pendingFill_ && plainCopy && coversTarget(to))
+        pendingFill_.reset();
+    else
+        settleFill();
     SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alphaMod);
@@ -396,10 +493,49 @@ void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) 
     if (!clips_.empty() && clips_.back().empty()) return;
     const Uint8 a = toByte(float(argb >> 24) / 255 * std::clamp(alpha, 0.0f, 1.0f));
     if (a == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
-    const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
+    fill({dst.x, dst.y, dst.w, dst.h}, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), a);
+}
+
+void SdlRenderer::fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue,
+                       uint8_t alpha) {
+    if (pendingFill_ && alpha == 255 && coversTarget(r)) {
+        pendingFill_ = 0xff000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+        return;
+    }
+    settleFill();
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderer::beginFrame(int width, int height, uint32_t argb) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+    pendingFill_ = argb;
+}
+
+void SdlRenderer::settleFill() {
+    if (!pendingFill_) return;
+    const uint32_t argb = *pendingFill_;
+    pendingFill_.reset();
+    // A clear ignores the clip, and the fill is meant for the whole target anyway.
+    SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb),
+                           Uint8(argb >> 24));
+    SDL_RenderClear(renderer_);
+    ++fills_;
+}
+
+// Whether a draw into r reaches every pixel of the frame's target: no clip holds it in, and
+// r covers the target even after the software renderer cuts it to whole pixels.
+bool SdlRenderer::coversTarget(const SDL_FRect& r) const {
+    if (!clips_.empty()) {
+        const ui::Rect& c = clips_.back();
+        if (c.x > 0 || c.y > 0 || c.x + c.w < float(frameWidth_) || c.y + c.h < float(frameHeight_))
+            return false;
+    }
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= float(frameWidth_) &&
+           r.y + r.h >= float(frameHeight_) && int(r.x) + int(r.w) >= frameWidth_ &&
+           int(r.y) + int(r.h) >= frameHeight_;
 }
 
 void SdlRenderer::pushClip(const ui::Rect& logical) {
@@ -440,6 +576,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     auto bitmap = std::make_shared<ui::Bitmap>(width, height, kind, opaque ? 0xffffffffu : 0u);
     bitmap->setDensity(density);
     if (width <= 0 || height <= 0) return bitmap;
+    settleFill();
     SDL_Texture* target = acquireTarget(width, height);
     if (!target) return bitmap;
 
@@ -498,14 +635,22 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
 }
 
 void SdlRenderer::endFrame() {
+    settleFill();
     // Pre-scaled copies stop paying for themselves as soon as their size stops recurring.
     constexpr uint64_t kScaledIdleFrames = 30;
+    constexpr uint64_t kSourceIdleFrames = 2;
     for (auto it = cache_.begin(); it != cache_.end();) {
         const uint64_t idle = frame_ - it->second.lastUsed;
         const auto next = std::next(it);
-        if (idle > (it->first.width ? kScaledIdleFrames : kIdleFrames)) release(it);
+        // A picture drawn only through its pre-scaled copies is needed again only for a new
+        // size: held for a photo-sized picture, it doubles what its copy costs.
+        const uint64_t limit = it->second.feedsCopies ? kSourceIdleFrames
+                               : it->first.width      ? kScaledIdleFrames
+                                                      : kIdleFrames;
+        if (it->second.picture.expired() || idle > limit) release(it);
         it = next;
     }
+    std::erase_if(scaledPixels_, [](const auto& kept) { return kept.second.picture.expired(); });
     std::erase_if(candidates_, [this](const auto& c) { return c.second.lastFrame < frame_; });
     ++frame_;
     trim();
@@ -531,6 +676,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.scaledPixels = scaledPixels_.size();
     s.evictions = evictions_;
     s.targets = idleTargets_.size();
+    s.fills = fills_;
     return s;
 }
 

@@ -6,12 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace platform {
 
@@ -38,6 +41,7 @@ class SdlRenderer : public ui::Renderer {
         uint64_t evictions = 0;
         size_t scaledPixels = 0;   // unfiltered pictures kept at their drawn size on the CPU
         size_t targets = 0;        // offscreen render targets kept for the next picture
+        uint64_t fills = 0;        // whole-target fills made at the start of a frame
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -59,8 +63,14 @@ class SdlRenderer : public ui::Renderer {
                                  const std::function<void(ui::Renderer&)>& draw,
                                  float density = 0) override;
 
-    // Marks the end of a frame: textures unused for a while are released, and the cache is
-    // trimmed to its byte budget, least recently used first.
+    // Starts a frame on the current render target, width x height pixels, filled with argb.
+    // The fill is held back until something else draws: a first draw that covers the whole
+    // target with opaque pixels (the screen's background) makes it needless, and on the
+    // software renderer every full-screen pass counts.
+    void beginFrame(int width, int height, uint32_t argb);
+    // Marks the end of a frame: textures of bitmaps that no longer exist and textures unused
+    // for a while are released, and the cache is trimmed to its byte budget, least recently
+    // used first.
     void endFrame();
     void setByteBudget(size_t bytes);
     // Pre-scaling trades memory for speed; it can be turned off to compare the two.
@@ -97,6 +107,8 @@ class SdlRenderer : public ui::Renderer {
         size_t bytes = 0;
         uint64_t lastUsed = 0; // the frame it was last drawn in
         bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
+        std::weak_ptr<const void> picture; // expires with the bitmap it was made from
+        bool feedsCopies = false;          // a pre-scaled copy was made from it
     };
     struct Target {
         SDL_Texture* texture = nullptr;
@@ -117,10 +129,15 @@ class SdlRenderer : public ui::Renderer {
                                      const std::array<int, 4>& src, int w, int h, bool smooth);
     void keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey, SDL_Texture* unfiltered);
     Entry* find(const Key& key, uint64_t version);
-    void store(const Key& key, SDL_Texture* texture, uint64_t version, size_t bytes, bool opaque);
+    void store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture, size_t bytes,
+               bool opaque);
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
+    // Makes the held-back fill of the frame, if there is one.
+    void settleFill();
+    void fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    bool coversTarget(const SDL_FRect& r) const;
     ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);
     void returnTarget(const Target& target);
@@ -138,7 +155,15 @@ class SdlRenderer : public ui::Renderer {
         uint64_t lastUsed = 0;
         ui::Bitmap pixels{0, 0};
         std::optional<Key> lastFiltered; // the texture made from them last, reused by the next
+        std::weak_ptr<const void> picture;
+        // Per row, the first pixel that is not clear (all four bytes zero) and the one after
+        // the last: a fur layer is mostly clear around the fur, and a clear pixel's colour is
+        // the same under a filter everywhere.
+        std::vector<std::pair<int, int>> spans;
+        bool opaque = false; // every pixel fully opaque
     };
+    bool colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                           bool& opaque);
     std::map<Key, ScaledPixels> scaledPixels_;
     static constexpr size_t kScaledPixelsKept = 8;
     std::vector<ui::Rect> clips_;
@@ -152,6 +177,11 @@ class SdlRenderer : public ui::Renderer {
     uint64_t uploads_ = 0;
     uint64_t filterPasses_ = 0;
     uint64_t evictions_ = 0;
+    // The frame's fill while it is held back, and the size of the target it is for.
+    std::optional<uint32_t> pendingFill_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    uint64_t fills_ = 0;
 };
 
 } // namespace platform

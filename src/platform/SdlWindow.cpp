@@ -191,8 +191,7 @@ uint32_t SdlWindow::windowId() const {
 void SdlWindow::beginFrame() {
     SDL_SetRenderTarget(sdl_, canvas_);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    renderer2d_->beginFrame(pixelWidth_, pixelHeight_, 0xff000000u);
 }
 
 void SdlWindow::present() {

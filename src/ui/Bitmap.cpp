@@ -64,6 +64,11 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
     return *this;
 }
 
+std::weak_ptr<const void> Bitmap::lifetime() const {
+    if (!lifetime_) lifetime_ = std::make_shared<char>(0);
+    return lifetime_;
+}
+
 uint32_t Bitmap::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];

@@ -60,6 +60,11 @@ class Bitmap {
     }
     void touch() { ++version_; }
 
+    // A handle that expires when this bitmap is destroyed (or another's pixels are moved
+    // into it): a renderer that keeps a texture of the picture can let the texture go then,
+    // rather than keep it until it has gone unused for a while.
+    std::weak_ptr<const void> lifetime() const;
+
   private:
     int width_;
     int height_;
@@ -68,6 +73,7 @@ class Bitmap {
     uint64_t version_ = 1;
     float density_ = 1;
     std::vector<uint8_t> pixels_;
+    mutable std::shared_ptr<const void> lifetime_; // made when first asked for, never copied
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;

@@ -1,5 +1,7 @@
 #include "ui/Color.h"
 
+#include "ui/ColorPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -150,79 +152,8 @@ uint32_t ColorMatrix::apply(uint32_t argb) const {
     return pack(row(0), row(1), row(2), row(3));
 }
 
-namespace {
-
-// The matrix as integers scaled by 2^shift, the offsets carrying the half that makes the
-// final shift round to nearest. The shift is the finest that cannot overflow 32 bits for any
-// input; below 12 bits the rounding error of the coefficients (up to 4 x 255 / 2^13 of a
-// level) could push a channel two levels off, so such matrices take the float path.
-struct FixedMatrix {
-    std::array<int32_t, 20> c{};
-    int shift = 0;
-};
-
-bool toFixed(const std::array<float, 20>& m, FixedMatrix& out) {
-    double worst = 0;
-    for (int r = 0; r < 4; ++r) {
-        double bound = std::fabs(double(m[r * 5 + 4])) + 1;
-        for (int k = 0; k < 4; ++k) bound += std::fabs(double(m[r * 5 + k])) * 255;
-        if (!std::isfinite(bound)) return false;
-        worst = std::max(worst, bound);
-    }
-    int shift = 16;
-    while (shift >= 12 && worst * double(1 << shift) >= 2147483647.0) --shift;
-    if (shift < 12) return false;
-    out.shift = shift;
-    const double scale = double(1 << shift);
-    for (int i = 0; i < 20; ++i) out.c[i] = int32_t(std::llround(double(m[i]) * scale));
-    for (int r = 0; r < 4; ++r) out.c[r * 5 + 4] += 1 << (shift - 1);
-    return true;
-}
-
-inline uint8_t fixedChannel(int32_t v, int shift) {
-    return uint8_t(std::clamp(v >> shift, 0, 255));
-}
-
-} // namespace
-
 void ColorMatrix::applyTo(const uint8_t* src, uint8_t* dst, size_t pixels) const {
-    FixedMatrix f;
-    if (!toFixed(m, f)) {
-        for (size_t i = 0; i < pixels; ++i, src += 4, dst += 4) {
-            const uint32_t in = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) |
-                                (uint32_t(src[1]) << 8) | src[2];
-            const uint32_t out = apply(in);
-            dst[0] = uint8_t(out >> 16);
-            dst[1] = uint8_t(out >> 8);
-            dst[2] = uint8_t(out);
-            dst[3] = uint8_t(out >> 24);
-        }
-        return;
-    }
-    const std::array<int32_t, 20>& c = f.c;
-    const int s = f.shift;
-    // Pictures are mostly runs of one colour (the clear surround, flat fur), so a pixel
-    // equal to the one before reuses its result.
-    uint32_t lastIn = 0, lastOut = 0;
-    bool haveLast = false;
-    for (size_t i = 0; i < pixels; ++i, src += 4, dst += 4) {
-        uint32_t in;
-        std::memcpy(&in, src, 4);
-        if (haveLast && in == lastIn) {
-            std::memcpy(dst, &lastOut, 4);
-            continue;
-        }
-        const int32_t r = src[0], g = src[1], b = src[2], a = src[3];
-        uint8_t out[4];
-        for (int row = 0; row < 4; ++row) {
-            const int32_t* k = &c[size_t(row) * 5];
-            out[row] = fixedChannel(k[0] * r + k[1] * g + k[2] * b + k[3] * a + k[4], s);
-        }
-        std::memcpy(dst, out, 4);
-        lastIn = in;
-        std::memcpy(&lastOut, out, 4);
-        haveLast = true;
-    }
+    ColorPass(*this).run(src, dst, pixels);
 }
 
 } // namespace ui

@@ -406,6 +406,123 @@ TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
     }
 }
 
+// A fur layer is mostly clear around the fur, and the colour pass at the drawn size skips
+// its clear pixels: whatever the filter does with them (nothing, or make them visible), the
+// picture must look as if the filtered picture had been scaled, to the last pixel of each row.
+TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
+    // Clear columns at both sides and a clear row, a clear hole, half-transparent pixels at
+    // the ends of the rows.
+    const char* rows[] = {"..aab.", "......", ".bccab", "ab.cca", ".aaaa."};
+    auto picture = std::make_shared<Bitmap>(6, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const char c = rows[y][x];
+            picture->setPixel32(x, y,
+                                c == 'a'   ? 0xffd08040u
+                                : c == 'b' ? 0x80304050u
+                                : c == 'c' ? 0xff70a0f0u
+                                           : 0u);
+        }
+    ColorMatrix showsClear = ColorMatrix::adjustColor(10, 0, 40, 0);
+    showsClear.m[19] = 96; // alpha raised everywhere: clear pixels show the filter's colour
+    ColorMatrix alphaFromRed;
+    alphaFromRed.m = {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0.5f, 0};
+    const ColorMatrix colours[] = {ColorMatrix::adjustColor(-1, 14, 29, 23), showsClear,
+                                   alphaFromRed};
+    auto draw = [&](const ColorMatrix& m) {
+        return [&picture, &m](ui::Renderer& r) {
+            DrawStyle style;
+            style.matrix = &m;
+            r.drawBitmap(*picture, whole(*picture), {2, 3, 18, 15}, style);
+        };
+    };
+    renderer.setPrescaling(false);
+    std::vector<BitmapPtr> direct;
+    for (const ColorMatrix& m : colours)
+        direct.push_back(offscreen(draw(m)));
+    renderer.setPrescaling(true);
+    const int frames[] = {0, 0, 0, 1, 2, 0, 1};
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        const BitmapPtr shot = offscreen(draw(colours[frames[f]]));
+        renderer.endFrame();
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_TRUE(
+                    near(shot->getPixel32(x, y), direct[size_t(frames[f])]->getPixel32(x, y), 2))
+                    << "frame " << f << " at " << x << "," << y;
+    }
+    EXPECT_EQ(renderer.cacheStats().scaledPixels, 1u);
+}
+
+// One pixel stretched over an area (a backdrop, a frame's colour) is drawn as a fill of its
+// colour: it looks like any other uniform picture stretched, through every kind of style,
+// and makes no texture.
+TEST_F(SdlRendererTest, OnePixelStretchedLooksLikeAUniformPictureAndMakesNoTexture) {
+    const ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    ColorTransform tint;
+    tint.redMultiplier = 0.5f;
+    tint.blueMultiplier = 0.25f;
+    struct Case {
+        const char* name;
+        uint32_t colour;
+        float alpha;
+        ColorTransform transform;
+        const ColorMatrix* matrix;
+    } cases[] = {
+        {"opaque", 0xff3366cc, 1, {}, nullptr},
+        {"halfTransparent", 0x80c04020, 1, {}, nullptr},
+        {"faded", 0xff3366cc, 0.4f, {}, nullptr},
+        {"tinted", 0xffc08040, 1, tint, nullptr},
+        {"offset", 0xff102030, 1, redOffset(), nullptr},
+        {"filtered", 0xffc08040, 1, {}, &fur},
+        {"clear", 0x00ffffff, 1, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto one = solid(1, 1, c.colour);
+        auto uniform = solid(2, 2, c.colour);
+        DrawStyle style;
+        style.alpha = c.alpha;
+        style.colorTransform = c.transform;
+        style.matrix = c.matrix;
+        renderer.clearCache();
+        const BitmapPtr shot = offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*one, whole(*one), {5, 5, 20, 10}, style);
+        });
+        EXPECT_EQ(renderer.cacheStats().textures, 0u) << c.name;
+        const BitmapPtr reference = offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*uniform, whole(*uniform), {5, 5, 20, 10}, style);
+        });
+        for (const auto& [x, y] :
+             {std::pair{5, 5}, std::pair{24, 14}, std::pair{4, 5}, std::pair{25, 15}})
+            EXPECT_TRUE(near(shot->getPixel32(x, y), reference->getPixel32(x, y)))
+                << c.name << " at " << x << "," << y;
+    }
+}
+
+// A picture drawn only through its pre-scaled copy (a photo in the gallery's frame) does not
+// keep its full-size texture as well; drawn at a new size it is uploaded again and right.
+TEST_F(SdlRendererTest, PictureDrawnOnlyThroughItsCopyLetsItsTextureGo) {
+    auto picture = std::make_shared<Bitmap>(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture->setPixel32(x, y, x < 10 ? 0xffff0000 : 0xff0000ff);
+    auto at = [&](float w) {
+        return offscreen([&](ui::Renderer& r) {
+            r.drawBitmap(*picture, whole(*picture), {0, 0, w, 10}, {});
+        });
+    };
+    for (int frame = 0; frame < 8; ++frame) {
+        const BitmapPtr shot = at(30);
+        renderer.endFrame();
+        expectPixels(*shot, {{2, 2, 0xffff0000}, {27, 8, 0xff0000ff}, {31, 2, 0xffffffff}});
+    }
+    EXPECT_EQ(renderer.cacheStats().textures, 1u); // the copy alone
+    EXPECT_EQ(renderer.cacheStats().bytes, size_t(30 * 10 * 4));
+    const uint64_t uploads = renderer.cacheStats().uploads;
+    expectPixels(*at(16), {{2, 2, 0xffff0000}, {14, 8, 0xff0000ff}, {17, 2, 0xffffffff}});
+    EXPECT_EQ(renderer.cacheStats().uploads, uploads + 1);
+}
+
 TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
     auto picture = solid(4, 4, 0xffff0000);
     for (int frame = 0; frame < 10; ++frame) {
@@ -415,6 +532,39 @@ TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
         renderer.endFrame();
     }
     EXPECT_EQ(renderer.cacheStats().scaled, 0u);
+}
+
+// A picture that no longer exists (a photo the gallery let go) takes its textures with it
+// at the end of the frame, the plain one and a pre-scaled copy alike; pictures still alive
+// keep theirs, drawn or not, and one that takes another's pixels by a move shows them.
+TEST_F(SdlRendererTest, TexturesOfPicturesThatNoLongerExistAreReleased) {
+    auto kept = solid(16, 16, 0xff00ff00);
+    auto gone = solid(16, 16, 0xffff0000);
+    auto drawBoth = [&](ui::Renderer& r) {
+        r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {});
+        r.drawBitmap(*gone, whole(*gone), {20, 0, 8, 8}, {}); // scaled: earns a copy
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        offscreen(drawBoth);
+        renderer.endFrame();
+    }
+    ASSERT_EQ(renderer.cacheStats().textures, 3u); // two pictures and the copy
+    const size_t bytesBefore = renderer.cacheStats().bytes;
+    gone.reset();
+    EXPECT_EQ(renderer.cacheStats().textures, 3u); // nothing goes in the middle of a frame
+    renderer.endFrame();
+    EXPECT_EQ(renderer.cacheStats().textures, 1u);
+    EXPECT_EQ(renderer.cacheStats().bytes, bytesBefore - size_t(16 * 16 * 4 + 8 * 8 * 4));
+    renderer.endFrame(); // the live picture stays though not drawn
+    EXPECT_EQ(renderer.cacheStats().textures, 1u);
+
+    *kept = Bitmap(16, 16, Bitmap::Kind::Transparent, 0xff0000ff);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.cacheStats().textures, 0u);
+    auto shot = offscreen([&](ui::Renderer& r) {
+        r.drawBitmap(*kept, whole(*kept), {0, 0, 16, 16}, {});
+    });
+    EXPECT_EQ(shot->getPixel32(5, 5), 0xff0000ffu);
 }
 
 TEST_F(SdlRendererTest, BudgetEvictsLeastRecentlyUsedButNeverTheCurrentFrame) {
@@ -500,5 +650,105 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
     }
     EXPECT_EQ(renderer.density(), 1); // the screen's density is back after the offscreen draw
 }
+
+} // namespace
+
+namespace {
+
+// A frame starts black. The renderer holds that fill back and leaves it out when the first
+// draw covers the whole screen with opaque pixels; in every other case the screen must look
+// as if it had been filled, never keep pixels of the frame before.
+struct FrameCase {
+    const char* name;
+    std::function<void(ui::Renderer&, const Bitmap& opaque, const Bitmap& sprite)> draw;
+    std::initializer_list<Probe> expected; // on the 200 x 120 screen
+    bool fillNeeded;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlRendererFrameFillTest : public SdlRendererTest,
+                                 public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(SdlRendererFrameFillTest, ScreenLooksFilledWhereTheFrameDrawsNothing) {
+    const FrameCase& c = GetParam();
+    auto opaque = std::make_shared<Bitmap>(100, 60, Bitmap::Kind::Opaque, 0xff2040c0);
+    auto sprite = solid(10, 10, 0x80ff0000);
+    auto white = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque, 0xffffffff);
+    // A white frame first: whatever of it is left shows as white.
+    window.beginFrame();
+    renderer.drawBitmap(*white, whole(*white), whole(*white), {});
+    window.present();
+    const uint64_t fills = renderer.cacheStats().fills;
+    window.beginFrame();
+    c.draw(renderer, *opaque, *sprite);
+    window.present();
+    expectPixels(*window.readScreen(), c.expected);
+    EXPECT_EQ(renderer.cacheStats().fills - fills, c.fillNeeded ? 1u : 0u);
+}
+
+const FrameCase kFrameCases[] = {
+    {"Nothing",
+     [](ui::Renderer&, const Bitmap&, const Bitmap&) {},
+     {{0, 0, 0xff000000}, {199, 119, 0xff000000}},
+     true},
+    {"OpaqueCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
+         r.drawBitmap(o, whole(o), {-10, -5, 220, 130}, {});
+         r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
+     },
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}, {55, 55, 0xff8e1f5f}},
+     false},
+    {"FillThenOpaqueCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.fillRect({0, 0, 200, 120}, 0xff00ff00);
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+     },
+     {{0, 0, 0xff2040c0}, {199, 119, 0xff2040c0}},
+     false},
+    {"FillThenPartial",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.fillRect({0, 0, 200, 120}, 0xff00ff00);
+         r.drawBitmap(o, whole(o), {0, 0, 100, 60}, {});
+     },
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff00ff00}, {199, 119, 0xff00ff00}},
+     true},
+    {"CoverShortOfTheEdge",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.drawBitmap(o, whole(o), {0, 0, 200, 119.5f}, {});
+     },
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff000000}},
+     true},
+    {"HalfTransparentCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         DrawStyle half;
+         half.alpha = 0.5f;
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, half);
+     },
+     {{10, 10, 0xff102060}},
+     true},
+    {"ClippedCover",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap&) {
+         r.pushClip({0, 0, 100, 120});
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+         r.popClip();
+     },
+     {{10, 10, 0xff2040c0}, {150, 10, 0xff000000}},
+     true},
+    {"TransparentFirst",
+     [](ui::Renderer& r, const Bitmap& o, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), {50, 50, 10, 10}, {});
+         r.drawBitmap(o, whole(o), {0, 0, 200, 120}, {});
+     },
+     {{10, 10, 0xff2040c0}, {199, 119, 0xff2040c0}},
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, SdlRendererFrameFillTest, ::testing::ValuesIn(kFrameCases),
+                         [](const ::testing::TestParamInfo<FrameCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 } // namespace

@@ -157,7 +157,7 @@ TEST(ColorMatrix, BulkApplyMatchesTheFormulaWithinOneLevel) {
         matrices.push_back(m);
     }
     for (const ColorMatrix& m : matrices) {
-        const std::vector<uint8_t> src = samplePixels(rng, 4000);
+        const std::vector<uint8_t> src = samplePixels(rng, 4003);
         std::vector<uint8_t> dst(src.size());
         m.applyTo(src.data(), dst.data(), src.size() / 4);
         ASSERT_TRUE(matchesApply(m, src, dst));
@@ -169,7 +169,7 @@ TEST(ColorMatrix, BulkApplyInPlaceAndBeyondFixedPointRange) {
     ColorMatrix huge; // too large for 32-bit fixed point: the exact float path
     huge.m = {9e6f, -9e6f, 0, 0, 0.4f, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 1, 0};
     for (const ColorMatrix& m : {ColorMatrix::adjustColor(-79, 29, -78, 31), huge}) {
-        const std::vector<uint8_t> src = samplePixels(rng, 2000);
+        const std::vector<uint8_t> src = samplePixels(rng, 2001);
         std::vector<uint8_t> buffer = src;
         m.applyTo(buffer.data(), buffer.data(), buffer.size() / 4);
         EXPECT_TRUE(matchesApply(m, src, buffer));
