@@ -14,6 +14,8 @@ Game::Game(GameContext context) : context_(std::move(context)) {
     Globals::setUp(context_);
     app_ = stage_->setRoot(std::make_unique<Mimblet_iOS_opt>(context_));
     app_->init();
+    // Home is built: the scenes held back may decode now, behind the splash.
+    Images::decodeHeldBack();
 }
 
 Game::~Game() {

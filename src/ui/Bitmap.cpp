@@ -56,6 +56,23 @@ std::shared_ptr<Bitmap> Bitmap::uncleared(int width, int height, Kind kind) {
     return out;
 }
 
+bool Bitmap::markOpaqueWhenNothingShowsThrough() {
+    if (kind_ == Kind::Opaque) return true;
+    // In blocks, so the scan stops soon after the first see-through pixel but still runs as
+    // vector code.
+    const size_t count = size_t(width_) * size_t(height_);
+    const uint8_t* px = pixels_.data();
+    for (size_t i = 0; i < count; i += 1024) {
+        const size_t end = std::min(count, i + 1024);
+        uint8_t all = 0xff;
+        for (size_t k = i; k < end; ++k)
+            all &= px[k * 4 + 3];
+        if (all != 0xff) return false;
+    }
+    kind_ = Kind::Opaque;
+    return true;
+}
+
 // A copy is a different picture as far as texture caches go: it gets its own id.
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), kind_(other.kind_), id_(nextId()),

@@ -27,6 +27,9 @@ class Bitmap {
     // of them at once (a decoder, a read-back, a scaled copy): clearing a photo-sized
     // picture first costs as much again as writing it.
     static std::shared_ptr<Bitmap> uncleared(int width, int height, Kind kind);
+    // Makes the bitmap opaque when every pixel already is, for a decoder that learns it only
+    // from the pixels; says whether it is opaque now.
+    bool markOpaqueWhenNothingShowsThrough();
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
     Bitmap(Bitmap&&) noexcept = default;

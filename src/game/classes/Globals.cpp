@@ -136,11 +136,18 @@ void Globals::setUp(GameContext& context) {
     SITE_URL = context.settings.siteUrl;
     SHA_OBJ = context.store;
     // The sheets are needed to build the cat at once; the single pictures decode behind,
-    // while the splash shows, those of the first screens first.
-    if (context.codec)
+    // while the splash shows, those of the first screens first. The scenes the player can
+    // choose later wait until the home screen is built (Game asks for them then).
+    if (context.codec) {
+        // The scenes are "background0" to "background9"; a name the art lacks is passed over.
+        constexpr int kScenes = 10;
+        std::vector<std::string> scenes;
+        for (int n = 1; n < kScenes; ++n)
+            scenes.push_back(Images::regionName("background", n));
         Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
                      {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                     context.renderer ? context.renderer->density() : 1, context.background);
+                     context.renderer ? context.renderer->density() : 1, context.background, scenes);
+    }
     else
         Images::unload();
     for (const auto& s : kSounds)
