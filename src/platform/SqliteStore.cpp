@@ -311,8 +311,11 @@ void SqliteStore::rename(const std::string& from, const std::string& to) {
     if (it == index_.end() || from == to) return;
     Entry moved = std::move(it->second);
     index_.erase(it);
-    index_[to] = std::move(moved);
-    pending_.push_back({Change::Kind::Rename, from, to, {}});
+    // The index holds the keys as the file will after the changes before this one, so a key
+    // it lacks has no row then.
+    auto [target, fresh] = index_.try_emplace(to);
+    target->second = std::move(moved);
+    pending_.push_back({Change::Kind::Rename, from, to, {}, !fresh});
 }
 
 void SqliteStore::clear() {
@@ -390,8 +393,10 @@ int SqliteStore::writePending() {
             if (!run(erase_)) return failure;
             break;
         case Change::Kind::Rename:
-            bindKey(erase_, 1, change.to);
-            if (!run(erase_)) return failure;
+            if (change.replaces) {
+                bindKey(erase_, 1, change.to);
+                if (!run(erase_)) return failure;
+            }
             bindKey(moveRow_, 1, change.key);
             bindKey(moveRow_, 2, change.to);
             if (!run(moveRow_)) return failure;

@@ -93,6 +93,10 @@ private:
         std::string key;
         std::string to; // Rename only
         Value value;    // Set only
+        // Rename only: whether a row already stands under `to` when the rename runs, so that
+        // it must be deleted first. A renumbering renames each key onto one just moved away,
+        // and skipping a delete that finds nothing halves its statements.
+        bool replaces = false;
     };
 
     [[nodiscard]] OpenResult openDatabase();

@@ -400,6 +400,57 @@ TEST_F(SqliteStoreTest, RenameEdgeCases) {
     EXPECT_FALSE(store->has("C"));
 }
 
+// A rename onto a key replaces whatever that key holds in the file by the time the rename
+// runs: a row stored before, one set in the same flush, or none because it was removed or
+// renamed away earlier in the same flush. Each sequence, flushed once, reads back the same
+// after reopening as before.
+TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
+    const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
+    const struct {
+        const char* name;
+        std::function<void(platform::SqliteStore&)> changes;
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        {"onto a stored key", [](auto& s) { s.rename("A", "B"); }, {{"B", longA}}},
+        {"onto a key set in the same flush",
+         [](auto& s) {
+             s.set("C", std::string("short"));
+             s.rename("A", "C");
+         },
+         {{"B", longB}, {"C", longA}}},
+        {"onto a key removed in the same flush",
+         [](auto& s) {
+             s.remove("B");
+             s.rename("A", "B");
+         },
+         {{"B", longA}}},
+        {"down a chain, as a renumbering does",
+         [](auto& s) {
+             s.remove("A");
+             s.rename("B", "A");
+             s.set("B", std::string("new"));
+             s.rename("B", "C");
+         },
+         {{"A", longB}, {"C", "new"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        auto store = open();
+        store->set("A", longA);
+        store->set("B", longB);
+        ASSERT_TRUE(store->flush());
+        c.changes(*store);
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        store = open();
+        EXPECT_EQ(store->keys().size(), c.expected.size());
+        for (const auto& [key, text] : c.expected)
+            EXPECT_EQ(store->getText(key), text) << key;
+    }
+}
+
 // Replaced and removed photos must not stay behind in the file: a store that keeps one photo
 // and replaces it many times stays about the size of one photo.
 TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
