@@ -414,10 +414,14 @@ KeyValueStore::FlushResult SqliteStore::commit() {
         if (err) console.warn('mimblet: the store could not be saved in the browser', err);
     }););
 #endif
-    // Everything is in the file now under its own key; long texts need not stay in memory.
+    // Everything is in the file now under its own key; long texts need not stay in memory. A
+    // row keeps its number through renames, so only the values set since the last flush
+    // need to learn theirs.
     for (auto& [key, entry] : index_) {
-        const auto row = rows_.find(key);
-        entry.row = row != rows_.end() ? row->second : 0;
+        if (entry.row == 0) {
+            const auto row = rows_.find(key);
+            entry.row = row != rows_.end() ? row->second : 0;
+        }
         if (entry.text && entry.cached && textSize(*entry.cached) > options_.cacheTextBytes)
             entry.cached.reset();
     }
