@@ -8,9 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string_view>
-#include <filesystem>
 #include <system_error>
 #include <unordered_set>
 #include <utility>
@@ -218,8 +218,8 @@ bool SqliteStore::dropKeyIndex() {
                           "COMMIT;";
     if (sqlite3_exec(db_, rewrite, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    log::warn(log::Category::Store, "the local store " + path_ +
-                                        " keeps its first layout: " + sqlite3_errmsg(db_));
+    log::warn(log::Category::Store,
+              "the local store " + path_ + " keeps its first layout: " + sqlite3_errmsg(db_));
     return false;
 }
 
@@ -238,8 +238,8 @@ void SqliteStore::reloadRows() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&update_, &insert_, &shift_, &insertBlob_, &rewriteBlob_, &resize_, &erase_,
-                                &eraseAll_, &moveRow_, &select_, &blobOf_}) {
+    for (sqlite3_stmt** stmt : {&update_, &insert_, &shift_, &insertBlob_, &rewriteBlob_, &resize_,
+                                &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -515,7 +515,8 @@ int SqliteStore::writePending() {
                             sqlite3_reset(write);
                             sqlite3_clear_bindings(write);
                             sqlite3_bind_int64(resize_, 1, row->second);
-                            sqlite3_bind_int64(resize_, 2, static_cast<sqlite3_int64>(text->size()));
+                            sqlite3_bind_int64(resize_, 2,
+                                               static_cast<sqlite3_int64>(text->size()));
                             if (!run(resize_)) return failure;
                             break;
                         }

@@ -8,8 +8,8 @@
 #include "platform/BackgroundWork.h"
 #include "platform/PictureCodec.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <mutex>
 
 #include <fstream>
@@ -210,8 +210,8 @@ class LockedNotingCodec : public platform::PictureCodec {
     ui::BitmapPtr load(const std::string& path) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            loads_.push_back({std::filesystem::path(path).stem().string(),
-                              std::this_thread::get_id() == ui_});
+            loads_.push_back(
+                {std::filesystem::path(path).stem().string(), std::this_thread::get_id() == ui_});
         }
         return PictureCodec::load(path);
     }
@@ -245,7 +245,8 @@ TEST_F(MissingAssets, HeldBackPicturesDecodeWhenAskedForOrLetGo) {
                      "three": {"file": "three.png"}},
         "regions": {}})";
     auto count = [](const std::vector<LockedNotingCodec::Load>& loads, const std::string& name) {
-        return std::count_if(loads.begin(), loads.end(), [&](const auto& l) { return l.name == name; });
+        return std::count_if(loads.begin(), loads.end(),
+                             [&](const auto& l) { return l.name == name; });
     };
 
     {

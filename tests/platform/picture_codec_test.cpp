@@ -76,9 +76,15 @@ std::vector<uint8_t> handMadePng(uint32_t width, uint32_t height, uint8_t depth,
     header[8] = depth;
     header[9] = colour;
     chunk("IHDR", header);
-    for (const auto& c : before) chunk(c.type, c.data);
-    std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(rows.size()), uint8_t(rows.size() >> 8),
-                              uint8_t(~rows.size()), uint8_t(~rows.size() >> 8)};
+    for (const auto& c : before)
+        chunk(c.type, c.data);
+    std::vector<uint8_t> z = {0x78,
+                              0x01,
+                              0x01,
+                              uint8_t(rows.size()),
+                              uint8_t(rows.size() >> 8),
+                              uint8_t(~rows.size()),
+                              uint8_t(~rows.size() >> 8)};
     z.insert(z.end(), rows.begin(), rows.end());
     uint32_t a = 1, b = 0;
     for (uint8_t v : rows) {
@@ -246,19 +252,25 @@ TEST_F(PictureCodecTest, EveryKindOfPngComesOutAsStraightRgba) {
         bool opaque;
     } cases[] = {
         {"grey", handMadePng(2, 1, 8, 0, {0, 0x00, 0xc8}), {0xff000000u, 0xffc8c8c8u}, true},
-        {"grey with alpha", handMadePng(2, 1, 8, 4, {0, 0x40, 0x80, 0xff, 0xff}),
-         {0x80404040u, 0xffffffffu}, false},
+        {"grey with alpha",
+         handMadePng(2, 1, 8, 4, {0, 0x40, 0x80, 0xff, 0xff}),
+         {0x80404040u, 0xffffffffu},
+         false},
         {"palette with transparency",
          handMadePng(2, 1, 8, 3, {0, 1, 0},
                      {{"PLTE", {0x10, 0x20, 0x30, 0xa0, 0xb0, 0xc0}}, {"tRNS", {0x33}}}),
-         {0xffa0b0c0u, 0x33102030u}, false},
+         {0xffa0b0c0u, 0x33102030u},
+         false},
         {"one-bit grey", handMadePng(2, 1, 1, 0, {0, 0x40}), {0xff000000u, 0xffffffffu}, true},
         {"sixteen-bit colour",
-         handMadePng(2, 1, 16, 2, {0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff, 0, 0, 0x01, 0x02}),
-         {0xff12569au, 0xffff0001u}, true},
+         handMadePng(2, 1, 16, 2,
+                     {0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff, 0, 0, 0x01, 0x02}),
+         {0xff12569au, 0xffff0001u},
+         true},
         {"colour with a transparent key",
          handMadePng(2, 1, 8, 2, {0, 1, 2, 3, 4, 5, 6}, {{"tRNS", {0, 4, 0, 5, 0, 6}}}),
-         {0xff010203u, 0x00040506u}, false},
+         {0xff010203u, 0x00040506u},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

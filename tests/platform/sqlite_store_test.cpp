@@ -517,10 +517,11 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
         for (int n = 1; n <= 3; ++n) {
             const std::string& text = photos[n - 1];
             const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
-                                    ", '" + text + "');"
-                                    "INSERT INTO kv VALUES ('Favourite" + std::to_string(n) +
-                                    "', 1, " + std::to_string(text.size()) + ", NULL, " +
-                                    std::to_string(n) + ");";
+                                    ", '" + text +
+                                    "');"
+                                    "INSERT INTO kv VALUES ('Favourite" +
+                                    std::to_string(n) + "', 1, " + std::to_string(text.size()) +
+                                    ", NULL, " + std::to_string(n) + ");";
             ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         }
         sqlite3_close(db);
@@ -536,8 +537,11 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
         return n;
     };
     const std::map<std::string, KeyValueStore::Value> before = {
-        {"GameSound", 1.0}, {"DeviceIdentifier", std::string("abc123")},
-        {"Favourite1", photos[0]}, {"Favourite2", photos[1]}, {"Favourite3", photos[2]}};
+        {"GameSound", 1.0},
+        {"DeviceIdentifier", std::string("abc123")},
+        {"Favourite1", photos[0]},
+        {"Favourite2", photos[1]},
+        {"Favourite3", photos[2]}};
     {
         SqliteStoreOptions readOnly;
         readOnly.readOnly = true;
@@ -556,8 +560,10 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
     EXPECT_EQ(countOf("SELECT count(*) FROM pragma_index_list('kv')"), 0);
     EXPECT_EQ(countOf("SELECT count(*) FROM blobs"), 2);
     const std::map<std::string, KeyValueStore::Value> after = {
-        {"GameSound", 1.0}, {"DeviceIdentifier", std::string("abc123")},
-        {"Favourite1", photos[1]}, {"Favourite2", photos[2]}};
+        {"GameSound", 1.0},
+        {"DeviceIdentifier", std::string("abc123")},
+        {"Favourite1", photos[1]},
+        {"Favourite2", photos[2]}};
     EXPECT_EQ(contents(*open()), after);
 }
 
@@ -585,7 +591,8 @@ TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
         std::map<std::string, KeyValueStore::Value> expected;
         {
             auto store = open();
-            for (const char* key : {"F1", "F2", "F3", "F4", "F10", "F03", "FL2", "FL3", "FL4", "G3"}) {
+            for (const char* key :
+                 {"F1", "F2", "F3", "F4", "F10", "F03", "FL2", "FL3", "FL4", "G3"}) {
                 store->set(key, std::string("value of ") + key);
                 expected[key] = std::string("value of ") + key;
             }

@@ -144,11 +144,11 @@ void Globals::setUp(GameContext& context) {
         std::vector<std::string> scenes;
         for (int n = 1; n < kScenes; ++n)
             scenes.push_back(Images::regionName("background", n));
-        Images::load(*context.codec, context.assetDir, Images::Wait::Sheets,
-                     {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                     context.renderer ? context.renderer->density() : 1, context.background, scenes);
-    }
-    else
+        Images::load(
+            *context.codec, context.assetDir, Images::Wait::Sheets,
+            {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
+            context.renderer ? context.renderer->density() : 1, context.background, scenes);
+    } else
         Images::unload();
     for (const auto& s : kSounds)
         *s.id = context.audio ? context.audio->load(context.assetDir + "sounds/" + s.name + ".ogg", s.kind) : -1;

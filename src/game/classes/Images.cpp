@@ -130,17 +130,19 @@ void startDecodingInSlices(Store& s, platform::BackgroundWork& work) {
 
 // A decode that runs on the thread that first waits for it.
 Decoded onDemand(platform::ImageCodec* codec, const std::string& path, float density) {
-    return std::async(std::launch::deferred, [codec, path, density]() -> ui::BitmapPtr {
-               try {
-                   ui::BitmapPtr bitmap = codec->load(path);
-                   if (bitmap) bitmap->setDensity(density);
-                   return bitmap;
-               } catch (const std::exception& e) {
-                   platform::log::warn(platform::log::Category::App,
-                                       "cannot load the picture " + path + ": " + e.what());
-                   return nullptr;
-               }
-           })
+    return std::async(std::launch::deferred,
+                      [codec, path, density]() -> ui::BitmapPtr {
+                          try {
+                              ui::BitmapPtr bitmap = codec->load(path);
+                              if (bitmap) bitmap->setDensity(density);
+                              return bitmap;
+                          } catch (const std::exception& e) {
+                              platform::log::warn(platform::log::Category::App,
+                                                  "cannot load the picture " + path + ": " +
+                                                      e.what());
+                              return nullptr;
+                          }
+                      })
         .share();
 }
 
@@ -210,8 +212,8 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         if (!inSlices)
             for (const auto& name : later)
                 if (pictures.contains(name) && !s.pictures.count(name)) {
-                    s.pictures[name] =
-                        onDemand(&codec, assetDir + fileAt(pictures[name], s.density), float(s.density));
+                    s.pictures[name] = onDemand(
+                        &codec, assetDir + fileAt(pictures[name], s.density), float(s.density));
                     s.heldBack.push_back(s.pictures[name]);
                 }
         for (auto& [name, entry] : pictures.items())
@@ -319,13 +321,15 @@ ui::BitmapPtr Images::copy(std::string_view name) {
     // A region that lies wholly on its sheet is copied over every pixel, so the copy is not
     // cleared first (the collections copy every item of every sheet at start-up); any other
     // keeps the clear pixels where the sheet has none.
-    if (!r || !from || r->rect.x < 0 || r->rect.y < 0 || (r->rect.x + r->rect.w) * d > from->width() ||
+    if (!r || !from || r->rect.x < 0 || r->rect.y < 0 ||
+        (r->rect.x + r->rect.w) * d > from->width() ||
         (r->rect.y + r->rect.h) * d > from->height() || d != store().density) {
         auto bitmap = emptyFor(name);
         copyInto(name, *bitmap);
         return bitmap;
     }
-    auto bitmap = ui::Bitmap::uncleared(r->rect.w * d, r->rect.h * d, ui::Bitmap::Kind::Transparent);
+    auto bitmap =
+        ui::Bitmap::uncleared(r->rect.w * d, r->rect.h * d, ui::Bitmap::Kind::Transparent);
     bitmap->setDensity(float(d));
     bitmap->copyPixels(*from, {r->rect.x * d, r->rect.y * d, r->rect.w * d, r->rect.h * d}, 0, 0);
     return bitmap;
