@@ -5,21 +5,21 @@
 // by the CPU renderer for comparison. Each comparison runs both sides in turn inside one
 // benchmark and reports the ratio.
 
+#include "BenchSupport.h"
 #include "Game.h"
 #include "GameContext.h"
 #include "LightServices.h"
 #include "Mimblet_iOS_opt.h"
+#include "classes/Favourites.h"
 #include "classes/Globals.h"
+#include "parts/popupImageSaved.h"
+#include "parts/popupPhotoPanel.h"
 #include "parts/popupText.h"
 #include "platform/PictureCodec.h"
 #include "platform/RecordingAudio.h"
 #include "platform/SdlWindow.h"
-#include "platform/SqliteStore.h"
-#include "parts/popupImageSaved.h"
-#include "parts/popupPhotoPanel.h"
-#include "classes/Favourites.h"
-#include "BenchSupport.h"
 #include "platform/Settings.h"
+#include "platform/SqliteStore.h"
 #include "ui/BitmapRenderer.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
@@ -187,18 +187,29 @@ void BM_EncodeOurs_vs_PlainTurbo(benchmark::State& state) {
 void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
     auto& s = screen();
     double press = 0, plain = 0, steady = 0;
+    // Where the press goes: the photo drawn and read back, the panel opened with its fitted
+    // copy, and the frame that shows it (the three add up to the press).
+    double taking = 0, opening = 0, drawing = 0;
     std::vector<double> ratios;
     for (auto _ : state) {
         s.page3->photoPanel->setVisible(false);
         s.frame();
         const double one = secondsOf([&] {
-            s.page3->btnPnlPhoto_Click();
-            s.frame();
+            // The camera button's steps (Page3::btnPnlPhoto_Click), one by one.
+            taking += secondsOf([&] {
+                Globals::playEffect(Globals::SND_CAMERA);
+                s.page3->takePhoto();
+            });
+            opening += secondsOf([&] {
+                s.page3->photoPanel->openForNewPhoto(s.page3->pageButtons->paddingBottom());
+            });
+            drawing += secondsOf([&] { s.frame(); });
         });
         // The same screen drawn once more, nothing new on it: what any frame of it costs.
         steady += secondsOf([&] { s.frame(); });
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        const double encode = secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        const double encode =
+            secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
         press += one;
         plain += encode;
         ratios.push_back(one / encode);
@@ -210,6 +221,9 @@ void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["goal_ratio"] = 3;
     state.counters["ms_next_frame_alone"] = steady * 1000 / double(state.iterations());
+    state.counters["ms_take"] = taking * 1000 / double(state.iterations());
+    state.counters["ms_open"] = opening * 1000 / double(state.iterations());
+    state.counters["ms_frame"] = drawing * 1000 / double(state.iterations());
 }
 
 // The favourite button to the saved notice on screen: the press, its second (the clock moved

@@ -87,8 +87,16 @@ void BM_ColdStartProcess(benchmark::State& state) {
     // The first start writes the store; every measured start is a later one, as a
     // player's is.
     runOnce(binary, script, dir / "data");
-    for (auto _ : state)
-        state.SetIterationTime(runOnce(binary, script, dir / "data"));
+    // The mean of a busy machine is its slowest starts; the median says what a start costs.
+    std::vector<double> starts;
+    for (auto _ : state) {
+        starts.push_back(runOnce(binary, script, dir / "data"));
+        state.SetIterationTime(starts.back());
+    }
+    std::sort(starts.begin(), starts.end());
+    state.counters["median_ms"] = starts[starts.size() / 2] * 1000;
+    state.counters["goal_ms_quiet"] = 80;
+    state.counters["goal_ms_busy"] = 150;
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ColdStartProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -13,6 +13,8 @@ Game::Game(GameOptions options, GameServices services)
     Globals::setUp(context_);
     app_ = stage_->setRoot(std::make_unique<Mimblet_iOS_opt>(context_));
     app_->init();
+    // Home is built: the scenes held back may decode now, behind the splash.
+    Images::decodeHeldBack();
 }
 
 Game::~Game() {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <climits>
@@ -35,7 +36,8 @@ int readBigEndianSize(const uint8_t* p) {
 ui::BitmapPtr decodeJpeg(std::span<const uint8_t> bytes, int width, int height) {
     TjHandle tj(tjInitDecompress());
     if (!tj) return nullptr;
-    auto bitmap = std::make_shared<ui::Bitmap>(width, height, ui::Bitmap::Kind::Opaque);
+    // Every pixel is written by the decoder, so the bitmap is not cleared first.
+    auto bitmap = ui::Bitmap::uncleared(width, height, ui::Bitmap::Kind::Opaque);
     // Stopping on a warning is what turns a truncated file into a refusal.
     const int rc = tjDecompress2(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
                                  bitmap->mutableData(), width, width * 4, height, TJPF_RGBA,
@@ -54,33 +56,86 @@ void releaseSdlThreadDataAtExit() {
     (void)release;
 }
 
-ui::BitmapPtr decodePng(std::span<const uint8_t> bytes) {
-    releaseSdlThreadDataAtExit();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) return nullptr;
-    SurfacePtr loaded(IMG_LoadTyped_RW(rw, 1, "PNG"));
-    if (!loaded) return nullptr;
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba || SDL_LockSurface(rgba.get()) != 0) return nullptr;
+// libpng reads the file from memory through this; running past the end is an error, so a
+// cut file is refused rather than finished with made-up rows.
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+};
 
-    const int width = rgba->w;
-    const int height = rgba->h;
-    const auto* in = static_cast<const uint8_t*>(rgba->pixels);
-    const size_t pitch = size_t(rgba->pitch);
-    const size_t rowBytes = size_t(width) * 4;
+void readPngBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "the file ends early");
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
+}
+
+// libpng reports errors by a long jump back to the function that set it up: these two keep
+// every C++ object outside, so the jump skips no destructor.
+bool readPngInfo(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    // Whatever the file holds (a palette, grey, fewer or more bits, a transparent colour,
+    // interlacing) comes out as 8-bit R, G, B, A, the bitmap's own layout.
+    const int colour = png_get_color_type(png, info);
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    png_set_strip_16(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    return png_get_rowbytes(png, info) == size_t(*width) * 4;
+}
+
+bool readPngRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+ui::BitmapPtr decodePng(std::span<const uint8_t> bytes, DecodeLimits limits) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    struct Release {
+        png_structp& png;
+        png_infop& info;
+        ~Release() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    } release{png, info};
+    if (info == nullptr) return nullptr;
+    PngSource source{bytes.data(), bytes.size()};
+    png_set_read_fn(png, &source, readPngBytes);
+    // Every chunk, the compressed pixels too, carries a CRC that libpng checks; the zlib
+    // stream's own checksum over the same bytes again adds time and no safety.
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_uint_32 width = 0, height = 0;
+    if (!readPngInfo(png, info, &width, &height)) return nullptr;
+    // The decoder's own idea of the size has the last word.
+    if (width > uint32_t(INT_MAX) || height > uint32_t(INT_MAX) ||
+        !limits.admits(int(width), int(height)))
+        return nullptr;
+    // The decoder writes every row, so the bitmap is not cleared first; its kind is settled
+    // once the pixels are known.
+    auto rgba = ui::Bitmap::uncleared(int(width), int(height), ui::Bitmap::Kind::Transparent);
+    uint8_t* out = rgba->mutableData();
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = out + size_t(y) * size_t(width) * 4;
+    if (!readPngRows(png, rows.data())) return nullptr;
     // A picture without any see-through pixel is marked opaque, which lets a renderer skip
     // blending it.
-    bool opaque = true;
-    for (int y = 0; y < height && opaque; ++y) {
-        const uint8_t* row = in + size_t(y) * pitch;
-        for (int x = 0; x < width && opaque; ++x) opaque = row[x * 4 + 3] == 0xff;
-    }
-    auto bitmap = std::make_shared<ui::Bitmap>(
-        width, height, opaque ? ui::Bitmap::Kind::Opaque : ui::Bitmap::Kind::Transparent);
-    uint8_t* out = bitmap->mutableData();
-    for (int y = 0; y < height; ++y) std::memcpy(out + size_t(y) * rowBytes, in + size_t(y) * pitch, rowBytes);
-    SDL_UnlockSurface(rgba.get());
-    return bitmap;
+    rgba->markOpaqueWhenNothingShowsThrough();
+    return rgba;
 }
 
 } // namespace
@@ -121,17 +176,18 @@ ui::BitmapPtr PictureCodec::decode(std::span<const uint8_t> bytes, DecodeLimits 
     if (header.format == Format::Unknown) return nullptr;
     if (!limits.admits(header.width, header.height)) return nullptr;
     if (header.format == Format::Jpeg) return decodeJpeg(bytes, header.width, header.height);
-    ui::BitmapPtr bitmap = decodePng(bytes);
-    // The decoder's own idea of the size has the last word.
-    if (bitmap && !limits.admits(bitmap->width(), bitmap->height())) return nullptr;
-    return bitmap;
+    return decodePng(bytes, limits);
 }
 
 ui::BitmapPtr PictureCodec::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    // One read of the whole file: the sheets are megabytes, too many to take a byte at a time.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return nullptr;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
     return decode(bytes);
 }
 

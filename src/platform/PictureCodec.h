@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// PNG and JPEG pictures: PNG is decoded by SDL_image, JPEG by libjpeg-turbo, which (unlike
-// SDL_image) reports a truncated file instead of filling the missing rows with grey. The size
+// PNG and JPEG pictures: PNG is decoded by libpng straight into the bitmap's memory, JPEG by
+// libjpeg-turbo; both report a truncated file instead of filling the missing rows. The size
 // in the header is checked against the limits before any pixel is decoded, so a small file
 // that declares a huge picture costs nothing. decode() may be called from any thread.
 class PictureCodec : public ImageCodec {

@@ -571,14 +571,18 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     const int width = pixelSize(float(std::max(logicalWidth, 0)), density);
     const int height = pixelSize(float(std::max(logicalHeight, 0)), density);
     const bool opaque = kind == ui::Bitmap::Kind::Opaque;
-    // Every pixel is read back from the target below; white is the opaque fill the bitmap
-    // makes cheapest (one byte value), and what is left if the target cannot be made.
-    auto bitmap = std::make_shared<ui::Bitmap>(width, height, kind, opaque ? 0xffffffffu : 0u);
+    // Every pixel is read back from the target below, so the bitmap is not cleared first;
+    // when the target cannot be made or read, it is left white (opaque) or clear.
+    auto bitmap = ui::Bitmap::uncleared(width, height, kind);
     bitmap->setDensity(density);
+    auto blank = [&] {
+        std::memset(bitmap->mutableData(), opaque ? 0xff : 0, size_t(width) * size_t(height) * 4);
+        return bitmap;
+    };
     if (width <= 0 || height <= 0) return bitmap;
     settleFill();
     SDL_Texture* target = acquireTarget(width, height);
-    if (!target) return bitmap;
+    if (!target) return blank();
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     std::vector<ui::Rect> outerClips;
@@ -601,7 +605,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     } restore{*this, previous, {target, width, height}, outerClips, density_};
     density_ = density;
 
-    if (SDL_SetRenderTarget(renderer_, target) != 0) return bitmap;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) return blank();
     SDL_RenderSetClipRect(renderer_, nullptr);
     const Uint8 fill = opaque ? 255 : 0;
     SDL_SetRenderDrawColor(renderer_, fill, fill, fill, fill);
@@ -614,7 +618,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     const size_t count = size_t(width) * size_t(height);
     uint8_t* pixels = bitmap->mutableData();
     if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, pixels, width * 4) != 0)
-        return bitmap;
+        return blank();
     // Whole words: a rotation by 16 bits brings byte 2 to byte 0 and back, on either byte
     // order, and masks built from bytes pick which bytes to take from it.
     const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
@@ -625,10 +629,22 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     };
     const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
     const uint32_t alpha = opaque ? bytes(0, 0, 0, 255) : 0u;
-    for (size_t i = 0; i < count; ++i) {
+    const auto turn = [&](uint32_t px) {
+        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
+    };
+    // Blocks of a fixed length, which the compiler turns into vector code, then the rest.
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint32_t block[16];
+        std::memcpy(block, pixels + i * 4, sizeof block);
+        for (uint32_t& px : block)
+            px = turn(px);
+        std::memcpy(pixels + i * 4, block, sizeof block);
+    }
+    for (; i < count; ++i) {
         uint32_t px;
         std::memcpy(&px, pixels + i * 4, 4);
-        px = (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
+        px = turn(px);
         std::memcpy(pixels + i * 4, &px, 4);
     }
     return bitmap;

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace platform {
@@ -67,6 +70,7 @@ SqliteStore::OpenResult SqliteStore::openDatabase() {
     if (result != OpenResult::Ok) {
         closeDatabase();
         index_.clear();
+        rows_.clear();
     }
     return result;
 }
@@ -74,6 +78,7 @@ SqliteStore::OpenResult SqliteStore::openDatabase() {
 SqliteStore::OpenResult SqliteStore::tryOpen() {
     closeDatabase();
     index_.clear();
+    rows_.clear();
     const int access =
         options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path_.c_str(), &db_, access, nullptr) != SQLITE_OK) {
@@ -86,25 +91,41 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
     // The pragmas are the first statements that read the file, so a file that is not a
     // database fails here.
     // Long texts (the photos) live in a table of their own and the key table only points at
-    // them, so renaming or listing keys never reads or rewrites a photo's pages. The triggers
+    // them, so renaming or listing keys never reads or rewrites a photo's pages. The key
+    // table has no index: the store knows every key's row and addresses rows by number, so a
+    // renumbering of a thousand keys rewrites their rows and no index besides. The triggers
     // drop a text when its key goes or points elsewhere.
     const char* setup = "PRAGMA journal_mode=WAL;"
                         "PRAGMA synchronous=NORMAL;"
                         "CREATE TABLE IF NOT EXISTS kv ("
-                        " key TEXT PRIMARY KEY NOT NULL,"
+                        " key TEXT NOT NULL,"
                         " type INTEGER NOT NULL,"
                         " size INTEGER NOT NULL,"
                         " value,"
                         " blob INTEGER);"
-                        "CREATE TABLE IF NOT EXISTS blobs (id INTEGER PRIMARY KEY, data);"
-                        "CREATE TRIGGER IF NOT EXISTS kv_drop_blob AFTER DELETE ON kv"
-                        " WHEN old.blob IS NOT NULL"
-                        " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
-                        "CREATE TRIGGER IF NOT EXISTS kv_replace_blob AFTER UPDATE OF blob ON kv"
-                        " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
-                        " BEGIN DELETE FROM blobs WHERE id = old.blob; END;";
+                        "CREATE TABLE IF NOT EXISTS blobs (id INTEGER PRIMARY KEY, data);";
     if (int rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         return classify(rc);
+    }
+    // A file of the first layout keeps its key index until it is rewritten.
+    {
+        sqlite3_stmt* indexes = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_index_list('kv')", -1, &indexes,
+                               nullptr) != SQLITE_OK)
+            return OpenResult::Unreadable;
+        keyIndex_ = sqlite3_step(indexes) == SQLITE_ROW;
+        sqlite3_finalize(indexes);
+    }
+    if (keyIndex_ && !options_.readOnly) keyIndex_ = !dropKeyIndex();
+    if (!options_.readOnly) {
+        const char* triggers = "CREATE TRIGGER IF NOT EXISTS kv_drop_blob AFTER DELETE ON kv"
+                               " WHEN old.blob IS NOT NULL"
+                               " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+                               "CREATE TRIGGER IF NOT EXISTS kv_replace_blob AFTER UPDATE OF blob"
+                               " ON kv WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+                               " BEGIN DELETE FROM blobs WHERE id = old.blob; END;";
+        if (int rc = sqlite3_exec(db_, triggers, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return classify(rc);
     }
 
     if (options_.maxBytes > 0) {
@@ -121,20 +142,24 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
     }
 
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&upsert_, "INSERT INTO kv (key, type, size, value, blob) VALUES (?1, ?2, ?3, ?4, ?5)"
-                   " ON CONFLICT (key) DO UPDATE SET type = excluded.type,"
-                   " size = excluded.size, value = excluded.value, blob = excluded.blob"},
+        {&update_, "UPDATE kv SET type = ?2, size = ?3, value = ?4, blob = ?5 WHERE rowid = ?1"},
+        {&insert_, "INSERT INTO kv (key, type, size, value, blob) VALUES (?1, ?2, ?3, ?4, ?5)"},
+        // Every key of the prefix whose number (written plainly) lies in [?4, ?5] moves by ?3.
+        {&shift_, "UPDATE kv SET key = ?1 || (CAST(substr(key, ?2) AS INTEGER) + ?3)"
+                  " WHERE substr(key, 1, ?2 - 1) = ?1 AND substr(key, ?2) GLOB '[1-9]*'"
+                  " AND NOT substr(key, ?2) GLOB '*[^0-9]*'"
+                  " AND CAST(substr(key, ?2) AS INTEGER) BETWEEN ?4 AND ?5"},
         {&insertBlob_, "INSERT INTO blobs (data) VALUES (?1)"},
         {&rewriteBlob_, "UPDATE blobs SET data = ?2 WHERE id ="
-                        " (SELECT blob FROM kv WHERE key = ?1 AND type = 1)"},
-        {&resize_, "UPDATE kv SET size = ?2 WHERE key = ?1"},
-        {&erase_, "DELETE FROM kv WHERE key = ?1"},
+                        " (SELECT blob FROM kv WHERE rowid = ?1 AND type = 1)"},
+        {&resize_, "UPDATE kv SET size = ?2 WHERE rowid = ?1"},
+        {&erase_, "DELETE FROM kv WHERE rowid = ?1"},
         {&eraseAll_, "DELETE FROM kv"},
-        {&moveRow_, "UPDATE kv SET key = ?2 WHERE key = ?1"},
+        {&moveRow_, "UPDATE kv SET key = ?2 WHERE rowid = ?1"},
         // Both columns rather than coalesce(), which would copy a whole photo once more.
         {&select_, "SELECT kv.type, kv.value, blobs.data FROM kv"
-                   " LEFT JOIN blobs ON blobs.id = kv.blob WHERE kv.key = ?1"},
-        {&blobOf_, "SELECT blob FROM kv WHERE key = ?1 AND type = 1"},
+                   " LEFT JOIN blobs ON blobs.id = kv.blob WHERE kv.rowid = ?1"},
+        {&blobOf_, "SELECT blob FROM kv WHERE rowid = ?1 AND type = 1"},
     };
     for (const auto& [stmt, sql] : statements) {
         // A table of the same name with other columns is not ours to write into.
@@ -150,7 +175,7 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
     sqlite3_stmt* list = nullptr;
     // Numbers and short texts sit in the key table itself; the long ones stay where they are
     // until asked for, so opening reads no photo.
-    const char* sql = "SELECT key, type, value FROM kv";
+    const char* sql = "SELECT key, type, value, rowid FROM kv";
     if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) != SQLITE_OK) {
         return OpenResult::Unreadable;
     }
@@ -160,7 +185,8 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(list, 0)));
         Entry entry;
         entry.text = sqlite3_column_int(list, 1) == TextType;
-        entry.fileKey = key;
+        entry.row = sqlite3_column_int64(list, 3);
+        rows_[key] = entry.row;
         if (!entry.text) {
             entry.cached = sqlite3_column_double(list, 2);
         } else if (sqlite3_column_type(list, 2) != SQLITE_NULL) {
@@ -174,9 +200,46 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
     return classify(rc);
 }
 
+bool SqliteStore::dropKeyIndex() {
+    // One transaction: a crash keeps the old layout whole. The photos' table is not touched.
+    const char* rewrite = "BEGIN IMMEDIATE;"
+                          "DROP TRIGGER IF EXISTS kv_drop_blob;"
+                          "DROP TRIGGER IF EXISTS kv_replace_blob;"
+                          "ALTER TABLE kv RENAME TO kv_keyed;"
+                          "CREATE TABLE kv ("
+                          " key TEXT NOT NULL,"
+                          " type INTEGER NOT NULL,"
+                          " size INTEGER NOT NULL,"
+                          " value,"
+                          " blob INTEGER);"
+                          "INSERT INTO kv (key, type, size, value, blob)"
+                          " SELECT key, type, size, value, blob FROM kv_keyed;"
+                          "DROP TABLE kv_keyed;"
+                          "COMMIT;";
+    if (sqlite3_exec(db_, rewrite, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    log::warn(log::Category::Store,
+              "the local store " + path_ + " keeps its first layout: " + sqlite3_errmsg(db_));
+    return false;
+}
+
+void SqliteStore::reloadRows() {
+    rows_.clear();
+    sqlite3_stmt* list = nullptr;
+    if (db_ == nullptr ||
+        sqlite3_prepare_v2(db_, "SELECT key, rowid FROM kv", -1, &list, nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+        rows_[std::string(key ? key : "", size_t(sqlite3_column_bytes(list, 0)))] =
+            sqlite3_column_int64(list, 1);
+    }
+    sqlite3_finalize(list);
+}
+
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&upsert_, &insertBlob_, &rewriteBlob_, &resize_, &erase_,
-                                &eraseAll_, &moveRow_, &select_, &blobOf_}) {
+    for (sqlite3_stmt** stmt : {&update_, &insert_, &shift_, &insertBlob_, &rewriteBlob_, &resize_,
+                                &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -220,7 +283,7 @@ std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) con
     auto it = index_.find(key);
     if (it == index_.end()) return std::nullopt;
     if (it->second.cached) return it->second.cached;
-    return readFromFile(it->second.fileKey);
+    return readFromFile(it->second.row);
 }
 
 std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key,
@@ -233,8 +296,8 @@ std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key,
         return text;
     }
     if (blobOf_ == nullptr) return std::nullopt;
-    const std::string& fileKey = it->second.fileKey;
-    sqlite3_bind_text(blobOf_, 1, fileKey.data(), static_cast<int>(fileKey.size()), SQLITE_STATIC);
+    const int64_t row = it->second.row;
+    sqlite3_bind_int64(blobOf_, 1, row);
     std::optional<sqlite3_int64> id;
     if (sqlite3_step(blobOf_) == SQLITE_ROW && sqlite3_column_type(blobOf_, 0) != SQLITE_NULL)
         id = sqlite3_column_int64(blobOf_, 0);
@@ -254,16 +317,16 @@ std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key,
         }
     }
     // A text kept in the key table itself, or one the reader could not open.
-    auto value = readFromFile(fileKey);
+    auto value = readFromFile(row);
     if (!value || !std::holds_alternative<std::string>(*value)) return std::nullopt;
     std::string text = std::get<std::string>(std::move(*value));
     if (text.size() > bytes) text.resize(bytes);
     return text;
 }
 
-std::optional<KeyValueStore::Value> SqliteStore::readFromFile(const std::string& key) const {
-    if (select_ == nullptr) return std::nullopt;
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+std::optional<KeyValueStore::Value> SqliteStore::readFromFile(int64_t row) const {
+    if (select_ == nullptr || row == 0) return std::nullopt;
+    sqlite3_bind_int64(select_, 1, row);
     std::optional<Value> value;
     if (sqlite3_step(select_) == SQLITE_ROW) {
         if (sqlite3_column_int(select_, 0) == TextType) {
@@ -337,6 +400,8 @@ KeyValueStore::FlushResult SqliteStore::commit() {
     if (pending_.empty()) return FlushResult::Stored;
     if (const int rc = writePending(); rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The rows are as before the flush; the changes stay pending.
+        reloadRows();
         // A full disk, or the size limit of the store, is the one refusal that deleting
         // something can cure; every other one (read-only, no folder, a file that stays
         // locked) is the folder's.
@@ -349,9 +414,14 @@ KeyValueStore::FlushResult SqliteStore::commit() {
         if (err) console.warn('mimblet: the store could not be saved in the browser', err);
     }););
 #endif
-    // Everything is in the file now under its own key; long texts need not stay in memory.
+    // Everything is in the file now under its own key; long texts need not stay in memory. A
+    // row keeps its number through renames, so only the values set since the last flush
+    // need to learn theirs.
     for (auto& [key, entry] : index_) {
-        entry.fileKey = key;
+        if (entry.row == 0) {
+            const auto row = rows_.find(key);
+            entry.row = row != rows_.end() ? row->second : 0;
+        }
         if (entry.text && entry.cached && textSize(*entry.cached) > options_.cacheTextBytes)
             entry.cached.reset();
     }
@@ -361,8 +431,27 @@ KeyValueStore::FlushResult SqliteStore::commit() {
 void SqliteStore::revert() {
     pending_.clear();
     index_.clear();
+    rows_.clear();
     if (db_ != nullptr && loadIndex() != OpenResult::Ok) index_.clear();
 }
+
+namespace {
+
+// A key as a prefix that does not end in a digit and a number written plainly (no sign, no
+// leading zero), as "Favourite" + 12; nothing for any other key.
+std::optional<std::pair<std::string_view, long long>> numbered(std::string_view key) {
+    size_t digits = key.size();
+    while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9')
+        --digits;
+    const size_t count = key.size() - digits;
+    if (digits == 0 || count == 0 || count > 9 || key[digits] == '0') return std::nullopt;
+    long long n = 0;
+    for (size_t i = digits; i < key.size(); ++i)
+        n = n * 10 + (key[i] - '0');
+    return std::pair{key.substr(0, digits), n};
+}
+
+} // namespace
 
 int SqliteStore::writePending() {
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
@@ -380,64 +469,190 @@ int SqliteStore::writePending() {
     auto bindKey = [](sqlite3_stmt* stmt, int index, const std::string& key) {
         sqlite3_bind_text(stmt, index, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     };
-    for (const Change& change : pending_) {
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Change& change = pending_[i];
         switch (change.kind) {
         case Change::Kind::Clear:
             if (!run(eraseAll_)) return failure;
+            rows_.clear();
             break;
         case Change::Kind::Remove:
-            bindKey(erase_, 1, change.key);
-            if (!run(erase_)) return failure;
+            if (auto row = rows_.find(change.key); row != rows_.end()) {
+                sqlite3_bind_int64(erase_, 1, row->second);
+                if (!run(erase_)) return failure;
+                rows_.erase(row);
+            }
             break;
-        case Change::Kind::Rename:
-            bindKey(erase_, 1, change.to);
-            if (!run(erase_)) return failure;
-            bindKey(moveRow_, 1, change.key);
-            bindKey(moveRow_, 2, change.to);
-            if (!run(moveRow_)) return failure;
+        case Change::Kind::Rename: {
+            // The renames that follow one another go together.
+            size_t last = i + 1;
+            while (last < pending_.size() && pending_[last].kind == Change::Kind::Rename)
+                ++last;
+            if (const int rc = writeRenames(i, last); rc != SQLITE_OK) return rc;
+            i = last - 1;
             break;
+        }
         case Change::Kind::Set: {
-            bindKey(upsert_, 1, change.key);
+            auto row = rows_.find(change.key);
+            const bool stored = row != rows_.end();
+            sqlite3_stmt* write = stored ? update_ : insert_;
+            if (stored)
+                sqlite3_bind_int64(write, 1, row->second);
+            else
+                bindKey(write, 1, change.key);
             if (const auto* text = std::get_if<std::string>(&change.value)) {
-                sqlite3_bind_int(upsert_, 2, TextType);
-                sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(text->size()));
+                sqlite3_bind_int(write, 2, TextType);
+                sqlite3_bind_int64(write, 3, static_cast<sqlite3_int64>(text->size()));
                 if (text->size() > kInlineTextBytes) {
                     // A key that already has a long text gets the new one in the same row, so
                     // its pages are overwritten rather than freed and allocated again.
-                    bindKey(rewriteBlob_, 1, change.key);
-                    sqlite3_bind_text64(rewriteBlob_, 2, text->data(), text->size(),
-                                        SQLITE_STATIC, SQLITE_UTF8);
-                    if (!run(rewriteBlob_)) return failure;
-                    if (sqlite3_changes(db_) > 0) {
-                        sqlite3_reset(upsert_);
-                        sqlite3_clear_bindings(upsert_);
-                        bindKey(resize_, 1, change.key);
-                        sqlite3_bind_int64(resize_, 2, static_cast<sqlite3_int64>(text->size()));
-                        if (!run(resize_)) return failure;
-                        break;
+                    if (stored) {
+                        sqlite3_bind_int64(rewriteBlob_, 1, row->second);
+                        sqlite3_bind_text64(rewriteBlob_, 2, text->data(), text->size(),
+                                            SQLITE_STATIC, SQLITE_UTF8);
+                        if (!run(rewriteBlob_)) return failure;
+                        if (sqlite3_changes(db_) > 0) {
+                            sqlite3_reset(write);
+                            sqlite3_clear_bindings(write);
+                            sqlite3_bind_int64(resize_, 1, row->second);
+                            sqlite3_bind_int64(resize_, 2,
+                                               static_cast<sqlite3_int64>(text->size()));
+                            if (!run(resize_)) return failure;
+                            break;
+                        }
                     }
                     sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC,
                                         SQLITE_UTF8);
                     if (!run(insertBlob_)) return failure;
-                    sqlite3_bind_null(upsert_, 4);
-                    sqlite3_bind_int64(upsert_, 5, sqlite3_last_insert_rowid(db_));
+                    sqlite3_bind_null(write, 4);
+                    sqlite3_bind_int64(write, 5, sqlite3_last_insert_rowid(db_));
                 } else {
-                    sqlite3_bind_text64(upsert_, 4, text->data(), text->size(), SQLITE_STATIC,
+                    sqlite3_bind_text64(write, 4, text->data(), text->size(), SQLITE_STATIC,
                                         SQLITE_UTF8);
-                    sqlite3_bind_null(upsert_, 5);
+                    sqlite3_bind_null(write, 5);
                 }
             } else {
-                sqlite3_bind_int(upsert_, 2, NumberType);
-                sqlite3_bind_int64(upsert_, 3, 0);
-                sqlite3_bind_double(upsert_, 4, std::get<double>(change.value));
-                sqlite3_bind_null(upsert_, 5);
+                sqlite3_bind_int(write, 2, NumberType);
+                sqlite3_bind_int64(write, 3, 0);
+                sqlite3_bind_double(write, 4, std::get<double>(change.value));
+                sqlite3_bind_null(write, 5);
             }
-            if (!run(upsert_)) return failure;
+            if (!run(write)) return failure;
+            if (!stored) rows_[change.key] = sqlite3_last_insert_rowid(db_);
             break;
         }
         }
     }
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+int SqliteStore::writeRenames(size_t first, size_t last) {
+    int failure = SQLITE_OK;
+    if (last - first > 1 && !keyIndex_ && writeRenamesAsShifts(first, last, failure))
+        return SQLITE_OK;
+    if (failure != SQLITE_OK) return failure;
+    auto run = [&failure](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE && failure == SQLITE_OK) failure = rc;
+        return rc == SQLITE_DONE;
+    };
+    for (size_t i = first; i < last; ++i) {
+        const Change& change = pending_[i];
+        auto from = rows_.find(change.key);
+        if (from == rows_.end()) continue;
+        // A row under the new key by now is replaced.
+        if (auto to = rows_.find(change.to); to != rows_.end()) {
+            sqlite3_bind_int64(erase_, 1, to->second);
+            if (!run(erase_)) return failure;
+            rows_.erase(to);
+        }
+        sqlite3_bind_int64(moveRow_, 1, from->second);
+        sqlite3_bind_text(moveRow_, 2, change.to.data(), static_cast<int>(change.to.size()),
+                          SQLITE_STATIC);
+        if (!run(moveRow_)) return failure;
+        const int64_t row = from->second;
+        rows_.erase(from);
+        rows_[change.to] = row;
+    }
+    return SQLITE_OK;
+}
+
+bool SqliteStore::writeRenamesAsShifts(size_t first, size_t last, int& failure) {
+    // Run together, the renames must do what they do one after the other: each moves a row
+    // that was there before any of them ran and was not moved yet, onto a key that is free
+    // by then (never there, or moved away by an earlier one), and no two land on one key.
+    std::unordered_set<std::string_view> moved, landed;
+    moved.reserve(last - first);
+    landed.reserve(last - first);
+    struct Group {
+        long long low, high;
+        size_t count = 0;
+    };
+    std::map<std::pair<std::string_view, long long>, Group> groups; // prefix, step
+    for (size_t i = first; i < last; ++i) {
+        const Change& change = pending_[i];
+        if (!rows_.count(change.key) || moved.count(change.key) || landed.count(change.key))
+            return false;
+        if (landed.count(change.to) || (rows_.count(change.to) && !moved.count(change.to)))
+            return false;
+        moved.insert(change.key);
+        landed.insert(change.to);
+        const auto from = numbered(change.key), to = numbered(change.to);
+        if (!from || !to || from->first != to->first) return false;
+        auto [it, fresh] = groups.try_emplace({from->first, to->second - from->second},
+                                              Group{from->second, from->second});
+        Group& group = it->second;
+        group.low = std::min(group.low, from->second);
+        group.high = std::max(group.high, from->second);
+        ++group.count;
+    }
+    // Each statement takes every key of its prefix with a number in its range, so those keys
+    // must be exactly the ones the group moves; and one prefix has one group, so that no
+    // statement finds the keys another has just made (keys of different prefixes never meet:
+    // a prefix does not end in a digit).
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        if (std::next(it) != groups.end() && std::next(it)->first.first == it->first.first)
+            return false;
+    for (const auto& [key, group] : groups) {
+        const std::string_view prefix = key.first;
+        size_t inRange = 0;
+        for (const auto& [stored, row] : rows_) {
+            if (std::string_view(stored).substr(0, prefix.size()) != prefix) continue;
+            const auto n = numbered(stored);
+            if (n && n->first == prefix && n->second >= group.low && n->second <= group.high)
+                ++inRange;
+        }
+        if (inRange != group.count) return false;
+    }
+    for (const auto& [key, group] : groups) {
+        const std::string prefix(key.first);
+        sqlite3_bind_text(shift_, 1, prefix.data(), static_cast<int>(prefix.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int64(shift_, 2, static_cast<sqlite3_int64>(prefix.size()) + 1);
+        sqlite3_bind_int64(shift_, 3, key.second);
+        sqlite3_bind_int64(shift_, 4, group.low);
+        sqlite3_bind_int64(shift_, 5, group.high);
+        const int rc = sqlite3_step(shift_);
+        sqlite3_reset(shift_);
+        sqlite3_clear_bindings(shift_);
+        if (rc != SQLITE_DONE) {
+            failure = rc;
+            return false;
+        }
+        // The file and the rows known here disagree: nothing of this flush is kept.
+        if (size_t(sqlite3_changes(db_)) != group.count) {
+            failure = SQLITE_CORRUPT;
+            return false;
+        }
+    }
+    for (size_t i = first; i < last; ++i) {
+        auto node = rows_.extract(pending_[i].key);
+        node.key() = pending_[i].to;
+        rows_.insert(std::move(node));
+    }
+    return true;
 }
 
 } // namespace platform

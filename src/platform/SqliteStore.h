@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -81,9 +82,10 @@ private:
         // The value, for numbers and short texts, and for any value written since the last
         // flush; empty for a long text that stays in the file.
         std::optional<Value> cached;
-        // The key the value is stored under in the file, when it is there: a rename moves the
-        // entry at once but the row only at the next flush.
-        std::string fileKey;
+        // The row that holds the value in the file, when it is there (0 when not): a rename
+        // moves the entry at once and renames the row at the next flush, but the row keeps its
+        // number.
+        int64_t row = 0;
     };
 
     // One change waiting for the next flush, kept in the order the game made them.
@@ -98,18 +100,30 @@ private:
     [[nodiscard]] OpenResult openDatabase();
     [[nodiscard]] OpenResult tryOpen();
     [[nodiscard]] OpenResult loadIndex();
+    // Rewrites a key table of the first layout, which kept an index of the keys, into the
+    // present one without it; false when the file could not be changed (it stays readable).
+    bool dropKeyIndex();
+    // Reads which row holds which key from the file again, after a flush that did not happen.
+    void reloadRows();
     void closeDatabase();
     void moveAside();
-    std::optional<Value> readFromFile(const std::string& key) const;
+    std::optional<Value> readFromFile(int64_t row) const;
     // SQLITE_OK when every pending change is written and committed, else the first error.
     [[nodiscard]] int writePending();
+    // Writes the renames pending_[first, last), and keeps rows_ up to date with them.
+    [[nodiscard]] int writeRenames(size_t first, size_t last);
+    // The same renames as one statement per group that moves the numbers of keys of one
+    // prefix by the same step (a renumbering); false when they are not all of that kind.
+    [[nodiscard]] bool writeRenamesAsShifts(size_t first, size_t last, int& failure);
     void dropSuperseded(const std::string& key);
 
     std::string path_;
     std::string movedAside_;
     SqliteStoreOptions options_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* shift_ = nullptr;
     sqlite3_stmt* insertBlob_ = nullptr;
     sqlite3_stmt* rewriteBlob_ = nullptr;
     sqlite3_stmt* resize_ = nullptr;
@@ -121,6 +135,11 @@ private:
 
     std::map<std::string, Entry> index_; // every key as the game sees it
     std::vector<Change> pending_;        // changed since the last flush, in order
+    // Every key as the file holds it, with its row; the statements address rows by number,
+    // so renaming a key touches no index.
+    std::unordered_map<std::string, int64_t> rows_;
+    // The file still has its key index (it could not be rewritten): renames run one by one.
+    bool keyIndex_ = false;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,6 +46,31 @@ Bitmap::Bitmap(int width, int height, Kind kind, uint32_t fill)
         fillRect({0, 0, width_, height_}, fill);
     }
     version_ = 1;
+}
+
+std::shared_ptr<Bitmap> Bitmap::uncleared(int width, int height, Kind kind) {
+    auto out = std::make_shared<Bitmap>(0, 0, kind);
+    out->width_ = std::max(width, 0);
+    out->height_ = std::max(height, 0);
+    out->pixels_.resize(size_t(out->width_) * size_t(out->height_) * 4);
+    return out;
+}
+
+bool Bitmap::markOpaqueWhenNothingShowsThrough() {
+    if (kind_ == Kind::Opaque) return true;
+    // In blocks, so the scan stops soon after the first see-through pixel but still runs as
+    // vector code.
+    const size_t count = size_t(width_) * size_t(height_);
+    const uint8_t* px = pixels_.data();
+    for (size_t i = 0; i < count; i += 1024) {
+        const size_t end = std::min(count, i + 1024);
+        uint8_t all = 0xff;
+        for (size_t k = i; k < end; ++k)
+            all &= px[k * 4 + 3];
+        if (all != 0xff) return false;
+    }
+    kind_ = Kind::Opaque;
+    return true;
 }
 
 // A copy is a different picture as far as texture caches go: it gets its own id.
@@ -124,12 +150,26 @@ void Bitmap::fillRect(const IRect& r, uint32_t argb) {
 
 namespace ui {
 
+namespace {
+
+// One row blended from two with one weight (of the lower, 0..256) for every channel: the
+// result keeps each channel in 16 bits, ready for the pass across. The rows never overlap
+// and the blocks have a fixed length, so the compiler makes vector code of the inner loop.
+void blendDown(const uint8_t* __restrict upper, const uint8_t* __restrict lower,
+               uint16_t* __restrict out, size_t count, unsigned weight) {
+    const uint16_t w = uint16_t(weight), iw = uint16_t(256 - weight);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        for (size_t k = i; k < i + 16; ++k)
+            out[k] = uint16_t(uint16_t(upper[k] * iw + lower[k] * w + 128) >> 8);
+    for (; i < count; ++i)
+        out[i] = uint16_t(uint16_t(upper[i] * iw + lower[i] * w + 128) >> 8);
+}
+
+} // namespace
+
 std::shared_ptr<Bitmap> Bitmap::scaledTo(int width, int height) const {
-    auto out = std::make_shared<Bitmap>(0, 0, kind_);
-    out->width_ = std::max(width, 0);
-    out->height_ = std::max(height, 0);
-    // Every byte is written below, so the pixels are not cleared first.
-    out->pixels_.resize(size_t(out->width_) * size_t(out->height_) * 4);
+    auto out = uncleared(width, height, kind_);
     if (out->pixels_.empty()) return out;
     if (width_ <= 0 || height_ <= 0) {
         std::fill(out->pixels_.begin(), out->pixels_.end(), uint8_t(0));
@@ -137,61 +177,52 @@ std::shared_ptr<Bitmap> Bitmap::scaledTo(int width, int height) const {
     }
     // Pixel centres map onto pixel centres; the weights are in 1/256 steps.
     struct Tap {
-        int first;  // byte offset of the left (or upper) neighbour
-        int second; // and of the right (or lower) one
+        int first;  // the left (or upper) neighbour
+        int second; // and the right (or lower) one
         int weight; // of the second, 0..256
     };
-    auto taps = [](int from, int to, int stride) {
-        std::vector<Tap> list;
-        list.resize(size_t(to));
+    auto taps = [](int from, int to) {
+        std::vector<Tap> list(static_cast<size_t>(to));
         const double step = double(from) / double(to);
         for (int i = 0; i < to; ++i) {
             const double centre = std::clamp((i + 0.5) * step - 0.5, 0.0, double(from - 1));
             const int lo = int(centre);
             const int hi = std::min(lo + 1, from - 1);
-            list[size_t(i)] = {lo * stride, hi * stride, int((centre - lo) * 256 + 0.5)};
+            list[size_t(i)] = {lo, hi, int((centre - lo) * 256 + 0.5)};
         }
         return list;
     };
-    const std::vector<Tap> columns = taps(width_, out->width_, 1);
-    const std::vector<Tap> rows = taps(height_, out->height_, 1);
-    // Two channels at a time in the halves of a 32-bit word: a channel times a weight of at
-    // most 256 fits in 16 bits, so the four channels cost two multiplications per tap.
-    auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
-        const uint32_t iw = 256 - w;
-        const uint32_t even = ((a & 0x00ff00ffu) * iw + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
-        const uint32_t odd = ((a >> 8) & 0x00ff00ffu) * iw + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u;
-        return (even & 0x00ff00ffu) | (odd & 0xff00ff00u);
-    };
-    // Each source row is scaled across once, however many rows below use it.
-    const int outW = out->width_;
-    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(size_t(outW)),
-                                       std::vector<uint32_t>(size_t(outW))};
-    int held[2] = {-1, -1};
-    std::vector<uint32_t> line(static_cast<size_t>(width_));
-    auto scaledRow = [&](int y) -> const std::vector<uint32_t>& {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == y) return across[k];
-        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
-        std::memcpy(line.data(), pixels_.data() + size_t(y) * size_t(width_) * 4,
-                    size_t(width_) * 4);
-        uint32_t* to = across[k].data();
-        for (const Tap& column : columns)
-            *to++ = lerp(line[size_t(column.first)], line[size_t(column.second)],
-                         uint32_t(column.weight));
-        held[k] = y;
-        return across[k];
-    };
+    const std::vector<Tap> columns = taps(width_, out->width_);
+    const std::vector<Tap> rows = taps(height_, out->height_);
+    // Down first, with one weight for a whole row, which vector code does fast; then
+    // across, where each pixel has neighbours of its own. Blending down first leaves the
+    // costlier pass across with only the output's rows. Between the two, each channel has
+    // 16 bits, so a pixel is one 64-bit word and the pass across blends all four of its
+    // channels with two multiplications (a channel times a weight of at most 256 fits).
+    const size_t inBytes = size_t(width_) * 4;
+    std::vector<uint16_t> line(inBytes);
     uint8_t* dst = out->pixels_.data();
-    std::vector<uint32_t> result(static_cast<size_t>(outW));
+    static_assert(std::endian::native == std::endian::little);
+    constexpr uint64_t kLow = 0x00ff00ff00ff00ffull, kHalf = 0x0080008000800080ull;
     for (const Tap& row : rows) {
-        const std::vector<uint32_t>& upper = scaledRow(row.first);
-        const std::vector<uint32_t>& lower = scaledRow(row.second);
-        const uint32_t w = uint32_t(row.weight);
-        for (int x = 0; x < outW; ++x)
-            result[size_t(x)] = lerp(upper[size_t(x)], lower[size_t(x)], w);
-        std::memcpy(dst, result.data(), size_t(outW) * 4);
-        dst += size_t(outW) * 4;
+        blendDown(pixels_.data() + size_t(row.first) * inBytes,
+                  pixels_.data() + size_t(row.second) * inBytes, line.data(), inBytes,
+                  unsigned(row.weight));
+        const uint16_t* in = line.data();
+        for (const Tap& column : columns) {
+            uint64_t a, b;
+            std::memcpy(&a, in + size_t(column.first) * 4, 8);
+            std::memcpy(&b, in + size_t(column.second) * 4, 8);
+            const uint64_t w = uint64_t(column.weight);
+            const uint64_t mixed = ((a * (256 - w) + b * w + kHalf) >> 8) & kLow;
+            // The four 16-bit channels back to four bytes, in the same order (the words are
+            // read and written in the machine's order, little-endian on every target).
+            const uint64_t pairs = mixed | (mixed >> 8);
+            const uint32_t pixel =
+                uint32_t(pairs & 0xffffu) | uint32_t((pairs >> 16) & 0xffff0000u);
+            std::memcpy(dst, &pixel, 4);
+            dst += 4;
+        }
     }
     return out;
 }

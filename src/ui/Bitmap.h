@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -22,6 +23,13 @@ class Bitmap {
     enum class Kind { Transparent, Opaque };
 
     Bitmap(int width, int height, Kind kind = Kind::Transparent, uint32_t fill = 0x00000000);
+    // A bitmap whose pixels are left as the memory comes, for a writer that sets every one
+    // of them at once (a decoder, a read-back, a scaled copy): clearing a photo-sized
+    // picture first costs as much again as writing it.
+    static std::shared_ptr<Bitmap> uncleared(int width, int height, Kind kind);
+    // Makes the bitmap opaque when every pixel already is, for a decoder that learns it only
+    // from the pixels; says whether it is opaque now.
+    bool markOpaqueWhenNothingShowsThrough();
     Bitmap(const Bitmap& other);
     Bitmap& operator=(const Bitmap& other);
     Bitmap(Bitmap&&) noexcept = default;
@@ -72,7 +80,18 @@ class Bitmap {
     uint64_t id_;
     uint64_t version_ = 1;
     float density_ = 1;
-    std::vector<uint8_t> pixels_;
+    // Growing the pixels leaves the new bytes unset; every constructor but uncleared() fills
+    // them itself.
+    template <typename T> struct UnsetAllocator : std::allocator<T> {
+        template <typename U> struct rebind { using other = UnsetAllocator<U>; };
+        UnsetAllocator() = default;
+        template <typename U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint8_t, UnsetAllocator<uint8_t>> pixels_;
     mutable std::shared_ptr<const void> lifetime_; // made when first asked for, never copied
 };
 

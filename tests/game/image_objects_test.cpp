@@ -8,7 +8,9 @@
 #include "platform/BackgroundWork.h"
 #include "platform/PictureCodec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include <fstream>
 #include <map>
@@ -200,6 +202,75 @@ TEST_F(MissingAssets, WithoutThreadsPicturesDecodeInSlicesOrWhenAskedFor) {
     Images::unload();
     while (work.pending() > 0) work.poll();
     EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet"}));
+}
+
+// The same noting from any thread, for decodes on worker threads.
+class LockedNotingCodec : public platform::PictureCodec {
+  public:
+    ui::BitmapPtr load(const std::string& path) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            loads_.push_back(
+                {std::filesystem::path(path).stem().string(), std::this_thread::get_id() == ui_});
+        }
+        return PictureCodec::load(path);
+    }
+    struct Load {
+        std::string name;
+        bool onAskingThread;
+        bool operator==(const Load&) const = default;
+    };
+    std::vector<Load> loads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return loads_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Load> loads_;
+    std::thread::id ui_ = std::this_thread::get_id();
+};
+
+// Pictures held back are not among the decodes the start runs on its threads: one asked for
+// early is decoded by the thread that asks, the rest once they are let go, each once; and
+// pictures never let go are not decoded when the set is unloaded.
+TEST_F(MissingAssets, HeldBackPicturesDecodeWhenAskedForOrLetGo) {
+    const std::map<std::string, int> widths = {{"sheet", 4}, {"one", 5}, {"two", 6}, {"three", 7}};
+    for (const auto& [name, width] : widths)
+        ASSERT_TRUE(platform::PictureCodec().savePng(
+            ui::Bitmap(width, 3, ui::Bitmap::Kind::Opaque, 0xff102030),
+            (dir_ / (name + ".png")).string()));
+    std::ofstream(dir_ / "atlas.json") << R"({"sheets": {"sheet": {"file": "sheet.png"}},
+        "pictures": {"one": {"file": "one.png"}, "two": {"file": "two.png"},
+                     "three": {"file": "three.png"}},
+        "regions": {}})";
+    auto count = [](const std::vector<LockedNotingCodec::Load>& loads, const std::string& name) {
+        return std::count_if(loads.begin(), loads.end(),
+                             [&](const auto& l) { return l.name == name; });
+    };
+
+    {
+        LockedNotingCodec codec;
+        ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::Sheets, {}, 1, nullptr,
+                                 {"two", "three"}));
+        EXPECT_EQ(Images::picture("one")->width(), 5);
+        EXPECT_EQ(Images::picture("three")->width(), 7);
+        EXPECT_EQ(count(codec.loads(), "three"), 1);
+        EXPECT_TRUE((LockedNotingCodec::Load{"three", true}) == codec.loads().back());
+        Images::decodeHeldBack();
+        EXPECT_EQ(Images::picture("two")->width(), 6);
+        Images::unload();
+        for (const auto& [name, width] : widths)
+            EXPECT_EQ(count(codec.loads(), name), 1) << name;
+    }
+    {
+        LockedNotingCodec codec;
+        ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::Sheets, {}, 1, nullptr,
+                                 {"two", "three"}));
+        EXPECT_EQ(Images::picture("one")->width(), 5);
+        Images::unload();
+        EXPECT_EQ(count(codec.loads(), "two") + count(codec.loads(), "three"), 0);
+    }
 }
 
 // A package may hold fewer sets than the art tool draws: the densest one whose files are there

@@ -48,6 +48,57 @@ void putBigEndian(uint8_t* p, uint32_t v) {
     p[3] = uint8_t(v);
 }
 
+// A PNG file written by hand, in any colour type and depth: the rows (each with its filter
+// byte) go into a zlib stream of stored blocks, and the optional chunks before the pixels.
+struct PngChunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> handMadePng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour,
+                                 const std::vector<uint8_t>& rows,
+                                 const std::vector<PngChunk>& before = {}) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    auto chunk = [&out](const std::string& type, const std::vector<uint8_t>& data) {
+        uint8_t size[4];
+        putBigEndian(size, uint32_t(data.size()));
+        out.insert(out.end(), size, size + 4);
+        const size_t start = out.size();
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        uint8_t crc[4];
+        putBigEndian(crc, crc32(&out[start], out.size() - start));
+        out.insert(out.end(), crc, crc + 4);
+    };
+    std::vector<uint8_t> header(13, 0);
+    putBigEndian(&header[0], width);
+    putBigEndian(&header[4], height);
+    header[8] = depth;
+    header[9] = colour;
+    chunk("IHDR", header);
+    for (const auto& c : before)
+        chunk(c.type, c.data);
+    std::vector<uint8_t> z = {0x78,
+                              0x01,
+                              0x01,
+                              uint8_t(rows.size()),
+                              uint8_t(rows.size() >> 8),
+                              uint8_t(~rows.size()),
+                              uint8_t(~rows.size() >> 8)};
+    z.insert(z.end(), rows.begin(), rows.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : rows) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    uint8_t adler[4];
+    putBigEndian(adler, (b << 16) | a);
+    z.insert(z.end(), adler, adler + 4);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+}
+
 class PictureCodecTest : public ::testing::Test {
 protected:
     // A real PNG file of the given bitmap, as bytes.
@@ -190,3 +241,49 @@ TEST_F(PictureCodecTest, LoadReadsAFileAndRefusesAMissingOne) {
 }
 
 } // namespace
+
+// Whatever a file holds comes out as straight R, G, B, A: grey, grey with alpha, a palette
+// with its transparency, one-bit grey, sixteen-bit colour, colour with a transparent key.
+TEST_F(PictureCodecTest, EveryKindOfPngComesOutAsStraightRgba) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> png;
+        std::vector<uint32_t> pixels; // left to right, two pixels
+        bool opaque;
+    } cases[] = {
+        {"grey", handMadePng(2, 1, 8, 0, {0, 0x00, 0xc8}), {0xff000000u, 0xffc8c8c8u}, true},
+        {"grey with alpha",
+         handMadePng(2, 1, 8, 4, {0, 0x40, 0x80, 0xff, 0xff}),
+         {0x80404040u, 0xffffffffu},
+         false},
+        {"palette with transparency",
+         handMadePng(2, 1, 8, 3, {0, 1, 0},
+                     {{"PLTE", {0x10, 0x20, 0x30, 0xa0, 0xb0, 0xc0}}, {"tRNS", {0x33}}}),
+         {0xffa0b0c0u, 0x33102030u},
+         false},
+        {"one-bit grey", handMadePng(2, 1, 1, 0, {0, 0x40}), {0xff000000u, 0xffffffffu}, true},
+        {"sixteen-bit colour",
+         handMadePng(2, 1, 16, 2,
+                     {0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff, 0, 0, 0x01, 0x02}),
+         {0xff12569au, 0xffff0001u},
+         true},
+        {"colour with a transparent key",
+         handMadePng(2, 1, 8, 2, {0, 1, 2, 3, 4, 5, 6}, {{"tRNS", {0, 4, 0, 5, 0, 6}}}),
+         {0xff010203u, 0x00040506u},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ui::BitmapPtr decoded = codec.decode(c.png);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->width(), 2);
+        ASSERT_EQ(decoded->height(), 1);
+        EXPECT_EQ(decoded->opaque(), c.opaque);
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(decoded->getPixel32(x, 0), c.pixels[size_t(x)]) << x;
+    }
+    // A chunk whose checksum does not match is refused, the pixels' chunk included.
+    std::vector<uint8_t> damaged = handMadePng(2, 1, 8, 0, {0, 0x00, 0xc8});
+    damaged[damaged.size() - 12 - 9] ^= 0x01; // the last pixel byte, inside the IDAT chunk
+    EXPECT_FALSE(codec.decode(damaged));
+}

@@ -2,6 +2,7 @@
 #include "platform/SqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -400,6 +401,57 @@ TEST_F(SqliteStoreTest, RenameEdgeCases) {
     EXPECT_FALSE(store->has("C"));
 }
 
+// A rename onto a key replaces whatever that key holds in the file by the time the rename
+// runs: a row stored before, one set in the same flush, or none because it was removed or
+// renamed away earlier in the same flush. Each sequence, flushed once, reads back the same
+// after reopening as before.
+TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
+    const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
+    const struct {
+        const char* name;
+        std::function<void(platform::SqliteStore&)> changes;
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        {"onto a stored key", [](auto& s) { s.rename("A", "B"); }, {{"B", longA}}},
+        {"onto a key set in the same flush",
+         [](auto& s) {
+             s.set("C", std::string("short"));
+             s.rename("A", "C");
+         },
+         {{"B", longB}, {"C", longA}}},
+        {"onto a key removed in the same flush",
+         [](auto& s) {
+             s.remove("B");
+             s.rename("A", "B");
+         },
+         {{"B", longA}}},
+        {"down a chain, as a renumbering does",
+         [](auto& s) {
+             s.remove("A");
+             s.rename("B", "A");
+             s.set("B", std::string("new"));
+             s.rename("B", "C");
+         },
+         {{"A", longB}, {"C", "new"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        auto store = open();
+        store->set("A", longA);
+        store->set("B", longB);
+        ASSERT_TRUE(store->flush());
+        c.changes(*store);
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        store = open();
+        EXPECT_EQ(store->keys().size(), c.expected.size());
+        for (const auto& [key, text] : c.expected)
+            EXPECT_EQ(store->getText(key), text) << key;
+    }
+}
+
 // Replaced and removed photos must not stay behind in the file: a store that keeps one photo
 // and replaces it many times stays about the size of one photo.
 TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
@@ -437,4 +489,127 @@ TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMo
     }
     EXPECT_LT(std::filesystem::file_size(file()), 600u * 1024);
     EXPECT_EQ(open()->getText("Favourite1"), photoText(90 * 1024, 'q'));
+}
+
+// A store written by the first layout of the file, which kept an index of the keys: the
+// tables and triggers exactly as that version made them, with a setting, a short text and
+// three photos. It opens with every value, loses the index, and then renumbers and deletes
+// as a new one does, the photos' own table included; a read-only opening reads it as it is.
+TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIndex) {
+    const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
+                                  photoText(22 * 1024, 3)};
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+            " size INTEGER NOT NULL, value, blob INTEGER);"
+            "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
+            "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
+            " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
+            "INSERT INTO kv VALUES ('DeviceIdentifier', 1, 6, 'abc123', NULL);";
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int n = 1; n <= 3; ++n) {
+            const std::string& text = photos[n - 1];
+            const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
+                                    ", '" + text +
+                                    "');"
+                                    "INSERT INTO kv VALUES ('Favourite" +
+                                    std::to_string(n) + "', 1, " + std::to_string(text.size()) +
+                                    ", NULL, " + std::to_string(n) + ");";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(db);
+    }
+    auto countOf = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
+        const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return n;
+    };
+    const std::map<std::string, KeyValueStore::Value> before = {
+        {"GameSound", 1.0},
+        {"DeviceIdentifier", std::string("abc123")},
+        {"Favourite1", photos[0]},
+        {"Favourite2", photos[1]},
+        {"Favourite3", photos[2]}};
+    {
+        SqliteStoreOptions readOnly;
+        readOnly.readOnly = true;
+        EXPECT_EQ(contents(*open(readOnly)), before);
+        EXPECT_EQ(countOf("SELECT count(*) FROM pragma_index_list('kv')"), 1);
+    }
+    {
+        auto store = open();
+        EXPECT_EQ(contents(*store), before);
+        // The first photo deleted, the others renumbered down, in one flush.
+        store->remove("Favourite1");
+        store->rename("Favourite2", "Favourite1");
+        store->rename("Favourite3", "Favourite2");
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(countOf("SELECT count(*) FROM pragma_index_list('kv')"), 0);
+    EXPECT_EQ(countOf("SELECT count(*) FROM blobs"), 2);
+    const std::map<std::string, KeyValueStore::Value> after = {
+        {"GameSound", 1.0},
+        {"DeviceIdentifier", std::string("abc123")},
+        {"Favourite1", photos[1]},
+        {"Favourite2", photos[2]}};
+    EXPECT_EQ(contents(*open()), after);
+}
+
+// A renumbering in one flush moves every key of the run and no other: keys of the same
+// prefix outside the run, keys whose number is not written plainly, and keys of a longer
+// prefix stay where they are, whether the renames go as one statement or one by one.
+TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> renames;
+        std::vector<std::string> removed; // before the renames, in the same flush
+    } cases[] = {
+        {"down by one from the second", {{"F3", "F2"}, {"F4", "F3"}, {"F10", "F4"}}, {"F2"}},
+        {"interleaved with a longer prefix",
+         {{"F3", "F2"}, {"FL3", "FL2"}, {"F4", "F3"}, {"FL4", "FL3"}},
+         {"F2", "FL2"}},
+        {"up, from the top down", {{"F10", "F11"}, {"F4", "F10"}}, {}},
+        {"a swap through a free key", {{"F3", "T"}, {"F4", "F3"}, {"T", "F4"}}, {}},
+        {"onto a key that stays", {{"F4", "F3"}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        std::map<std::string, KeyValueStore::Value> expected;
+        {
+            auto store = open();
+            for (const char* key :
+                 {"F1", "F2", "F3", "F4", "F10", "F03", "FL2", "FL3", "FL4", "G3"}) {
+                store->set(key, std::string("value of ") + key);
+                expected[key] = std::string("value of ") + key;
+            }
+            ASSERT_TRUE(store->flush());
+            for (const auto& key : c.removed) {
+                store->remove(key);
+                expected.erase(key);
+            }
+            for (const auto& [from, to] : c.renames) {
+                store->rename(from, to);
+                auto value = expected.at(from);
+                expected.erase(from);
+                expected[to] = value;
+            }
+            EXPECT_EQ(contents(*store), expected);
+            ASSERT_TRUE(store->flush());
+        }
+        EXPECT_EQ(contents(*open()), expected);
+    }
 }

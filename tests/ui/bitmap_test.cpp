@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using ui::Bitmap;
 using ui::IRect;
 
@@ -121,4 +125,49 @@ TEST(Bitmap, ScaledCopyKeepsFlatAreasAndBlendsEdges) {
     EXPECT_NEAR(int(check.scaledTo(1, 1)->getPixel32(0, 0) & 0xff), 128, 1);
     EXPECT_EQ(check.scaledTo(0, 3)->width(), 0);
     EXPECT_EQ(Bitmap(0, 0).scaledTo(2, 2)->getPixel32(1, 1), 0u);
+}
+
+// Every channel of every pixel as plain bilinear interpolation gives it, worked out in
+// floating point: down, up, in one direction only, and at widths that leave a ragged end to
+// any blocked inner loop. The alpha and the colours must not trade places on the way.
+TEST(Bitmap, ScaledCopyMatchesBilinearOnEveryChannel) {
+    Bitmap noisy(37, 23, Bitmap::Kind::Transparent);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel32(x, y, (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 2246822519u));
+    auto reference = [&](int w, int h, int x, int y, int channel) {
+        auto centre = [](int i, int from, int to) {
+            return std::clamp((i + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        };
+        const double cx = centre(x, noisy.width(), w), cy = centre(y, noisy.height(), h);
+        const int x0 = int(cx), y0 = int(cy);
+        const int x1 = std::min(x0 + 1, noisy.width() - 1),
+                  y1 = std::min(y0 + 1, noisy.height() - 1);
+        auto at = [&](int px, int py) {
+            return double(noisy.getPixel32(px, py) >> (channel * 8) & 0xff);
+        };
+        const double fx = cx - x0, fy = cy - y0;
+        const double top = at(x0, y0) * (1 - fx) + at(x1, y0) * fx;
+        const double bottom = at(x0, y1) * (1 - fx) + at(x1, y1) * fx;
+        return top * (1 - fy) + bottom * fy;
+    };
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{29, 17}, Case{18, 11}, Case{37, 9}, Case{5, 23}, Case{53, 31}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto out = noisy.scaledTo(c.w, c.h);
+        EXPECT_FALSE(out->opaque());
+        int worst = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const int got = int(out->getPixel32(x, y) >> (channel * 8) & 0xff);
+                    worst = std::max(
+                        worst,
+                        int(std::lround(std::abs(got - reference(c.w, c.h, x, y, channel)))));
+                }
+        // The weights come in 1/256 steps and each pass rounds once.
+        EXPECT_LE(worst, 2);
+    }
 }

@@ -142,10 +142,12 @@ bool writeRows(PngWriter& w, cairo_surface_t* s, std::vector<unsigned char>& row
     const int width = surfaceWidth(s), height = surfaceHeight(s), stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     png_init_io(w.png, w.file);
-    // Flat cartoon colours compress well with the cheap filter and a low level; the default
-    // adaptive filtering at level 6 costs several times the time for a few per cent.
+    // Flat cartoon colours compress well without any filter at a low level (smaller files
+    // than with the cheap filter, even), and the game's decoder then has no rows to
+    // unfilter; the default adaptive filtering at level 6 costs several times the time for a
+    // few per cent.
     png_set_compression_level(w.png, 1);
-    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(w.png, w.info);

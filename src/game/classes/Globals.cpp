@@ -135,10 +135,16 @@ void Globals::setUp(GameContext& context) {
     SITE_URL = context.settings.siteUrl;
     SHA_OBJ = &context.store;
     // The sheets are needed to build the cat at once; the single pictures decode behind,
-    // while the splash shows, those of the first screens first.
+    // while the splash shows, those of the first screens first. The scenes the player can
+    // choose later wait until the home screen is built (Game asks for them then).
+    // The scenes are "background0" to "background9"; a name the art lacks is passed over.
+    constexpr int kScenes = 10;
+    std::vector<std::string> scenes;
+    for (int n = 1; n < kScenes; ++n)
+        scenes.push_back(Images::regionName("background", n));
     if (!Images::load(context.codec, context.assetDir, Images::Wait::Sheets,
                       {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
-                      context.renderer.density(), &context.background))
+                      context.renderer.density(), &context.background, scenes))
         platform::log::note(platform::log::Category::App,
                             "the art in " + context.assetDir +
                                 " did not all load; what is missing shows empty");

@@ -37,6 +37,10 @@ struct Store {
     std::vector<std::unique_ptr<Job>> jobs;
     std::vector<std::thread> workers;
     platform::ImageCodec* deferTo = nullptr; // set when the decodes are deferred
+    // Pictures held back until decodeHeldBack(), in order; one asked for earlier is decoded
+    // then, by whoever asks.
+    std::vector<Decoded> heldBack;
+    std::shared_ptr<std::atomic<bool>> stopHeldBack = std::make_shared<std::atomic<bool>>(false);
     bool loaded = false;
     int density = 1;
 };
@@ -129,22 +133,29 @@ void startDecodingInSlices(Store& s, platform::BackgroundWork& work) {
     }
 }
 
+// A decode that runs on the thread that first waits for it.
+Decoded onDemand(platform::ImageCodec* codec, const std::string& path, float density) {
+    return std::async(std::launch::deferred,
+                      [codec, path, density]() -> ui::BitmapPtr {
+                          try {
+                              ui::BitmapPtr bitmap = codec->load(path);
+                              if (bitmap) bitmap->setDensity(density);
+                              return bitmap;
+                          } catch (const std::exception& e) {
+                              platform::log::warn(platform::log::Category::App,
+                                                  "cannot load the picture " + path + ": " +
+                                                      e.what());
+                              return nullptr;
+                          }
+                      })
+        .share();
+}
+
 Decoded queue(Store& s, const std::string& path) {
     s.jobs.push_back(std::make_unique<Job>());
     s.jobs.back()->path = path;
     if (platform::ImageCodec* codec = s.deferTo) {
-        const float density = float(s.density);
-        s.jobs.back()->deferred = std::async(std::launch::deferred, [codec, path, density]() -> ui::BitmapPtr {
-                                      try {
-                                          ui::BitmapPtr bitmap = codec->load(path);
-                                          if (bitmap) bitmap->setDensity(density);
-                                          return bitmap;
-                                      } catch (const std::exception& e) {
-                                          platform::log::warn(platform::log::Category::App,
-                                                              "cannot load the picture " + path + ": " + e.what());
-                                          return nullptr;
-                                      }
-                                  }).share();
+        s.jobs.back()->deferred = onDemand(codec, path, float(s.density));
         return s.jobs.back()->deferred;
     }
     return s.jobs.back()->result.get_future().share();
@@ -174,7 +185,7 @@ int Images::density() {
 
 bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait wait,
                   const std::vector<std::string>& first, float density,
-                  platform::BackgroundWork* work) {
+                  platform::BackgroundWork* work, const std::vector<std::string>& later) {
     unload();
     Store& s = store();
     s.loaded = true;
@@ -207,6 +218,14 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
         for (const auto& name : first)
             if (pictures.contains(name))
                 s.pictures[name] = queue(s, assetDir + fileAt(pictures[name], s.density));
+        // Those held back wait outside the queue; the browser's slices take them in turn.
+        if (!inSlices)
+            for (const auto& name : later)
+                if (pictures.contains(name) && !s.pictures.count(name)) {
+                    s.pictures[name] = onDemand(
+                        &codec, assetDir + fileAt(pictures[name], s.density), float(s.density));
+                    s.heldBack.push_back(s.pictures[name]);
+                }
         for (auto& [name, entry] : pictures.items())
             if (!s.pictures.count(name))
                 s.pictures[name] = queue(s, assetDir + fileAt(entry, s.density));
@@ -235,8 +254,23 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
     return ok;
 }
 
+void Images::decodeHeldBack() {
+    Store& s = store();
+    if (s.heldBack.empty()) return;
+    // One thread, in order: the screen is up by now and its loop keeps the other cores.
+    s.workers.emplace_back([held = std::move(s.heldBack), stop = s.stopHeldBack] {
+        for (const Decoded& decoded : held) {
+            if (*stop) return;
+            decoded.wait();
+        }
+    });
+    s.heldBack.clear();
+}
+
 void Images::unload() {
     Store& s = store();
+    // What is held back and not yet decoded is not decoded now.
+    *s.stopHeldBack = true;
     for (auto& t : s.workers)
         t.join();
     decodes().renew();
@@ -302,7 +336,22 @@ void Images::copyInto(std::string_view name, ui::Bitmap& target) {
 }
 
 ui::BitmapPtr Images::copy(std::string_view name) {
-    auto bitmap = emptyFor(name);
-    copyInto(name, *bitmap);
+    const Region* r = region(name);
+    ui::BitmapPtr from = r ? sheet(r->sheet) : nullptr;
+    const int d = from ? std::max(1, int(std::lround(from->density()))) : 1;
+    // A region that lies wholly on its sheet is copied over every pixel, so the copy is not
+    // cleared first (the collections copy every item of every sheet at start-up); any other
+    // keeps the clear pixels where the sheet has none.
+    if (!r || !from || r->rect.x < 0 || r->rect.y < 0 ||
+        (r->rect.x + r->rect.w) * d > from->width() ||
+        (r->rect.y + r->rect.h) * d > from->height() || d != store().density) {
+        auto bitmap = emptyFor(name);
+        copyInto(name, *bitmap);
+        return bitmap;
+    }
+    auto bitmap =
+        ui::Bitmap::uncleared(r->rect.w * d, r->rect.h * d, ui::Bitmap::Kind::Transparent);
+    bitmap->setDensity(float(d));
+    bitmap->copyPixels(*from, {r->rect.x * d, r->rect.y * d, r->rect.w * d, r->rect.h * d}, 0, 0);
     return bitmap;
 }

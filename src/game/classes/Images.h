@@ -43,11 +43,17 @@ class Images {
     // Given background work that has no threads (the browser), the decodes go through it
     // instead: those waited for are done at once, the others one by one in its slices on the
     // main loop, in the same order, and a picture asked for before its turn is decoded then.
+    // The pictures named in `later` are held back, not decoded until decodeHeldBack() (or
+    // until something asks for one, which then decodes it), so they do not compete with the
+    // start for the processor; with Wait::All they are decoded before load() returns.
     enum class Wait { Sheets, All };
     [[nodiscard]] static bool load(platform::ImageCodec& codec, const std::string& assetDir,
                                    Wait wait = Wait::All,
                                    const std::vector<std::string>& first = {}, float density = 1,
-                                   platform::BackgroundWork* work = nullptr);
+                                   platform::BackgroundWork* work = nullptr,
+                                   const std::vector<std::string>& later = {});
+    // Starts decoding the pictures held back, one at a time on a thread of their own.
+    static void decodeHeldBack();
     // The density of the set loaded (1 before any load).
     static int density();
     // The set for a screen density among those drawn: the smallest at or above it, else the
