@@ -299,20 +299,26 @@ public:
     PanelCell& operator=(const PanelCell&) = delete;
 
     // Lays the region `name` of the atlas in `assets` over the cell, centred, or from its
-    // top-left corner at (x, y) of the region when `centred` is false.
+    // top-left corner at (x, y) of the region when `centred` is false; with what lies over
+    // it on its sheet's detail sheet, where there is one, as the game draws it.
     void lay(const json& regions, const std::string& name, bool centred = true, int x = 0, int y = 0) {
         const json& r = regions.at(name);
-        const fs::path file = kAssets / manifest().at("sheets").at(r.at("sheet").get<std::string>()).at("file").get<std::string>();
-        cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
+        const std::string sheetName = r.at("sheet").get<std::string>();
         const Rect b = rectOf(r);
         const double ox = centred ? (kW - b.w) / 2.0 : -x, oy = centred ? (kH - b.h) / 2.0 : -y;
-        cairo_t* cr = cairo_create(surface_);
-        cairo_rectangle(cr, ox, oy, b.w, b.h);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, sheet, ox - b.x, oy - b.y);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(sheet);
+        for (const std::string& layer : {sheetName, sheetName + "_detail"}) {
+            if (!manifest().at("sheets").contains(layer))
+                continue;
+            const fs::path file = kAssets / manifest().at("sheets").at(layer).at("file").get<std::string>();
+            cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
+            cairo_t* cr = cairo_create(surface_);
+            cairo_rectangle(cr, ox, oy, b.w, b.h);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, sheet, ox - b.x, oy - b.y);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(sheet);
+        }
         cairo_surface_flush(surface_);
     }
     uint32_t at(int x, int y) const {
@@ -385,11 +391,11 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    // The thirteen sheets, and beside each fur sheet its detail sheet of the same size: the
-    // outlines and inner ears the game draws over the recoloured coat.
-    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u);
+    // The thirteen sheets, and beside each fur sheet and the icons its detail sheet of the
+    // same size: the outlines and inner ears the game draws over the recoloured coat.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 4u);
     const json& sheets = manifest().at("sheets");
-    for (const char* fur : {"ears", "mouths", "tails"}) {
+    for (const char* fur : {"ears", "mouths", "tails", "icons"}) {
         const std::string detail = std::string(fur) + "_detail";
         ASSERT_TRUE(sheets.contains(detail)) << detail;
         EXPECT_EQ(sheets.at(detail).at("w"), sheets.at(fur).at("w")) << detail;
