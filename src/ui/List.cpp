@@ -46,6 +46,7 @@ void List::layoutRenderers() {
         y += r->height() * r->scaleY() + gap_;
     }
     setScrollPosition(scroll_); // the content may have shrunk
+    if (on_scroll) on_scroll();
 }
 
 float List::contentHeight() const {
@@ -110,6 +111,7 @@ void List::setScrollPosition(float y) {
     if (clamped == scroll_) return;
     scroll_ = clamped;
     invalidate();
+    if (on_scroll) on_scroll();
 }
 
 void List::onWheel(WheelEvent& e) {

@@ -68,6 +68,9 @@ class List : public View {
     std::function<void(int)> on_change;
     // A tap selected this index (also when it already was the selection).
     std::function<void(int)> on_select;
+    // The scroll position moved, or what there is to scroll changed (new data, a new layout),
+    // so what lies hidden above or below may be different.
+    std::function<void()> on_scroll;
 
     // How far one step of the mouse wheel scrolls.
     static constexpr float kWheelStep = 48;

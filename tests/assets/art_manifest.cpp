@@ -317,20 +317,26 @@ public:
     PanelCell& operator=(const PanelCell&) = delete;
 
     // Lays the region `name` of the atlas in `assets` over the cell, centred, or from its
-    // top-left corner at (x, y) of the region when `centred` is false.
+    // top-left corner at (x, y) of the region when `centred` is false; with what lies over
+    // it on its sheet's detail sheet, where there is one, as the game draws it.
     void lay(const json& regions, const std::string& name, bool centred = true, int x = 0, int y = 0) {
         const json& r = regions.at(name);
-        const fs::path file = kAssets / manifest().at("sheets").at(r.at("sheet").get<std::string>()).at("file").get<std::string>();
-        cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
+        const std::string sheetName = r.at("sheet").get<std::string>();
         const Rect b = rectOf(r);
         const double ox = centred ? (kW - b.w) / 2.0 : -x, oy = centred ? (kH - b.h) / 2.0 : -y;
-        cairo_t* cr = cairo_create(surface_);
-        cairo_rectangle(cr, ox, oy, b.w, b.h);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, sheet, ox - b.x, oy - b.y);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(sheet);
+        for (const std::string& layer : {sheetName, sheetName + "_detail"}) {
+            if (!manifest().at("sheets").contains(layer))
+                continue;
+            const fs::path file = kAssets / manifest().at("sheets").at(layer).at("file").get<std::string>();
+            cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
+            cairo_t* cr = cairo_create(surface_);
+            cairo_rectangle(cr, ox, oy, b.w, b.h);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, sheet, ox - b.x, oy - b.y);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(sheet);
+        }
         cairo_surface_flush(surface_);
     }
     uint32_t at(int x, int y) const {
@@ -403,12 +409,12 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
             EXPECT_LE(cairo_image_surface_get_width(s), 2048) << file;
             cairo_surface_destroy(s);
         }
-    // The thirteen sheets of the game; beside each fur sheet its detail sheet of the same
-    // size (the outlines and inner ears the game draws over the recoloured coat); and one of
-    // word buttons for each language besides English.
-    EXPECT_EQ(manifest().at("sheets").size(), 13u + 3u + 4u);
+    // The thirteen sheets of the game; beside each fur sheet and the icons its detail sheet of
+    // the same size (the outlines and inner ears the game draws over the recoloured coat); and
+    // one of word buttons for each language besides English.
+    EXPECT_EQ(manifest().at("sheets").size(), 13u + 4u + 4u);
     const json& sheets = manifest().at("sheets");
-    for (const char* fur : {"ears", "mouths", "tails"}) {
+    for (const char* fur : {"ears", "mouths", "tails", "icons"}) {
         const std::string detail = std::string(fur) + "_detail";
         ASSERT_TRUE(sheets.contains(detail)) << detail;
         EXPECT_EQ(sheets.at(detail).at("w"), sheets.at(fur).at("w")) << detail;
@@ -651,5 +657,136 @@ TEST_F(Manifest, TattoosStayInsideTheLegOutline) {
                 crossing += lines[hy * lineStride + hx * 4 + 3] >= 64;
             }
         EXPECT_EQ(crossing, 0) << name << " lies on the body's outline";
+    }
+}
+
+namespace {
+
+// The opaque pixels of a picture, as a row-major mask.
+struct Mask {
+    int w = 0, h = 0;
+    std::vector<bool> on;
+    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+Mask opaque(cairo_surface_t* s, int threshold = 64) {
+    cairo_surface_flush(s);
+    Mask m{artgen::surfaceWidth(s), artgen::surfaceHeight(s), {}};
+    m.on.resize(size_t(m.w) * size_t(m.h));
+    const auto* px = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 0; x < m.w; ++x)
+            m.on[size_t(y) * size_t(m.w) + size_t(x)] = px[y * stride + x * 4 + 3] >= threshold;
+    return m;
+}
+
+// The sizes of the pieces of a mask that touch each other (8 ways), smallest first.
+std::vector<int> pieceSizes(const Mask& m) {
+    std::vector<bool> seen(m.on.size());
+    std::vector<int> sizes;
+    for (int y0 = 0; y0 < m.h; ++y0)
+        for (int x0 = 0; x0 < m.w; ++x0) {
+            if (!m.at(x0, y0) || seen[size_t(y0) * size_t(m.w) + size_t(x0)]) continue;
+            int n = 0;
+            std::vector<std::pair<int, int>> todo{{x0, y0}};
+            seen[size_t(y0) * size_t(m.w) + size_t(x0)] = true;
+            while (!todo.empty()) {
+                auto [x, y] = todo.back();
+                todo.pop_back();
+                ++n;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (!m.at(nx, ny) || seen[size_t(ny) * size_t(m.w) + size_t(nx)]) continue;
+                        seen[size_t(ny) * size_t(m.w) + size_t(nx)] = true;
+                        todo.push_back({nx, ny});
+                    }
+            }
+            sizes.push_back(n);
+        }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+} // namespace
+
+// A chest pattern lies on the chest and, below where the front legs begin, only on the belly
+// between the legs' inner outlines: nothing of it shows on a leg or on the flanks beside the
+// legs. And it shows whole: no sliver cut off by a leg is left lying on its own.
+TEST_F(Manifest, ChestPatternsStayOnTheChestAndTheBellyBetweenTheLegs) {
+    namespace cat = artgen::cat;
+    const double legsBegin = cat::kLegLineTop - 14;
+    const double bellyLeft = cat::kPawLeftX + 8 + cat::kLegHalfW, bellyRight = cat::kPawRightX - 8 - cat::kLegHalfW;
+    for (int j = 0; j < 6; ++j) {
+        const std::string name = "chest" + std::to_string(j);
+        const json& r = regions().at(name);
+        const int ax = r.at("anchor")[0], ay = r.at("anchor")[1];
+        const Mask m = opaque(loadRegion(name).get());
+        int astray = 0;
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x) {
+                const double hx = ax + x + 0.5, hy = ay + y + 0.5;
+                astray += m.at(x, y) && hy > legsBegin && (hx < bellyLeft || hx > bellyRight);
+            }
+        EXPECT_EQ(astray, 0) << name << " shows on a leg or beside the legs";
+        const std::vector<int> pieces = pieceSizes(m);
+        ASSERT_FALSE(pieces.empty()) << name;
+        EXPECT_GE(pieces.front(), 60) << name << " leaves a sliver of " << pieces.front() << " pixels";
+    }
+}
+
+// Every ear is drawn whole, rounded at its outer side: no ear ends in a long straight edge
+// at its rectangle's side, which reads as an ear cut off by a frame.
+TEST_F(Manifest, EarsAreDrawnWholeWithNoStraightCutAtTheirSides) {
+    for (int j = 0; j < 18; ++j) {
+        const std::string name = "ear" + std::to_string(j);
+        const Mask m = opaque(loadRegion(name, "_detail").get(), 128);
+        // The rows whose outermost solid pixel lies on the picture's outermost columns, at
+        // each side: a rounded ear touches them over less than two fifths of its height.
+        int left = 0, right = 0, rows = 0;
+        for (int y = 0; y < m.h; ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < m.w; ++x)
+                if (m.at(x, y)) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            if (first < 0) continue;
+            ++rows;
+            left += first <= 1;
+            right += last >= m.w - 2;
+        }
+        EXPECT_LE(left * 5, rows * 2) << name << " ends in a straight edge at its left";
+        EXPECT_LE(right * 5, rows * 2) << name << " ends in a straight edge at its right";
+    }
+}
+
+// A boot goes on over the leg: where its shaft stands, its sides are the leg's own outlines
+// (not a tube beside them, centred on the paw, with the leg's lines showing next to it).
+TEST_F(Manifest, BootShaftsSitOnTheLegsOutlines) {
+    namespace cat = artgen::cat;
+    // The boots, rain boots, skates and cowboy boots: the shoes with a shaft.
+    for (int j : {3, 4, 5, 6, 7, 8, 18, 19, 20, 21, 22, 23}) {
+        const std::string name = "shoe" + std::to_string(j);
+        const json& r = regions().at(name);
+        const int ax = r.at("anchor")[0], ay = r.at("anchor")[1];
+        const Mask m = opaque(loadRegion(name).get(), 128);
+        for (const double legX : {cat::kPawLeftX + 8.0, cat::kPawRightX - 8.0}) {
+            const double outerLeft = legX - cat::kLegHalfW - 2, outerRight = legX + cat::kLegHalfW + 2;
+            // Rows between a cuff or flare at the top and the foot over the paw.
+            for (int hy = 408; hy <= 416; hy += 4) {
+                const int y = hy - ay;
+                int first = -1, last = -1;
+                for (int hx = int(legX) - 60; hx <= int(legX) + 60; ++hx)
+                    if (m.at(hx - ax, y)) {
+                        if (first < 0) first = hx;
+                        last = hx;
+                    }
+                ASSERT_GE(first, 0) << name << " has no shaft at " << hy;
+                EXPECT_NEAR(first, outerLeft, 3) << name << " at " << hy << ", the leg at " << legX;
+                EXPECT_NEAR(last + 1, outerRight, 3) << name << " at " << hy << ", the leg at " << legX;
+            }
+        }
     }
 }

@@ -31,9 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -365,6 +368,8 @@ TEST_F(PanelTouch, EntriesDrawTheirIconCentredWithNoBackgroundAndNoScrollBar) {
     EXPECT_NE(withBar->getPixel32(67, 5) >> 24, 0u);
 }
 
+// A fur thumbnail's coat is drawn through the list's matrix, and its detail (outline, inner
+// ear) over it in its own colours.
 TEST_F(PanelTouch, FurTintedIconsAreDrawnThroughTheListsMatrix) {
     std::vector<std::any> items;
     for (auto& e : service_ears().serviceData())
@@ -375,18 +380,151 @@ TEST_F(PanelTouch, FurTintedIconsAreDrawnThroughTheListsMatrix) {
     stage.draw(renderer);
     const PanelRenderer& r = entry(0);
     const ui::Bitmap& icon = *r.data().imgsource.bitmap;
+    ASSERT_TRUE(r.data().imgsource.detail);
+    const ui::Bitmap& detail = *r.data().imgsource.detail;
+    ASSERT_EQ(detail.width(), icon.width());
     const ui::Rect at = r.img->globalBounds();
-    int compared = 0;
+    int coat = 0, over = 0;
     for (int y = 0; y < icon.height(); ++y)
         for (int x = 0; x < icon.width(); ++x) {
-            const uint32_t src = icon.getPixel32(x, y);
-            if ((src >> 24) != 0xff) continue; // opaque pixels only: no blending to undo
-            const uint32_t want = Globals::COLOR_FILTERS->apply(src);
+            // Opaque pixels only, of the coat alone or of the detail alone: no blending to undo.
+            const uint32_t src = icon.getPixel32(x, y), top = detail.getPixel32(x, y);
+            uint32_t want;
+            if ((src >> 24) == 0xff && (top >> 24) == 0) {
+                want = Globals::COLOR_FILTERS->apply(src);
+                ++coat;
+            } else if ((top >> 24) == 0xff) {
+                want = top;
+                ++over;
+            } else {
+                continue;
+            }
             const uint32_t got = target->getPixel32(int(at.x) + x, int(at.y) + y);
             for (int shift : {0, 8, 16})
                 ASSERT_NEAR(int((got >> shift) & 0xff), int((want >> shift) & 0xff), 2)
                     << x << "," << y;
-            ++compared;
         }
-    EXPECT_GT(compared, 50);
+    EXPECT_GT(coat, 50);
+    EXPECT_GT(over, 50);
+}
+
+namespace {
+
+// Relative luminance of a straight 0xAARRGGBB colour, and the contrast ratio of two, as for
+// text on a background: 1 for the same light, 21 for black on white.
+double luminance(uint32_t c) {
+    const auto channel = [](uint32_t v) {
+        const double s = double(v & 0xff) / 255;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c >> 16) + 0.7152 * channel(c >> 8) + 0.0722 * channel(c);
+}
+double contrast(uint32_t a, uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+uint32_t over(uint32_t top, uint32_t under) {
+    const double a = double(top >> 24) / 255;
+    uint32_t out = 0xff000000;
+    for (int shift : {0, 8, 16}) {
+        const double v =
+            a * double((top >> shift) & 0xff) + (1 - a) * double((under >> shift) & 0xff);
+        out |= uint32_t(std::lround(v)) << shift;
+    }
+    return out;
+}
+
+// The strip as it shows on each scene: the panel picture's middle over the scene's mean colour
+// at the left, where the panel stands.
+std::vector<uint32_t> stripColours() {
+    const Region* panel = Images::region("categoryPanel");
+    auto nav = Images::sheet(panel->sheet);
+    const int d = int(std::lround(nav->density()));
+    const uint32_t glass = nav->getPixel32((panel->rect.x + panel->rect.w / 2) * d,
+                                           (panel->rect.y + panel->rect.h / 2) * d);
+    std::vector<uint32_t> strips;
+    for (int b = 0; b < 10; ++b) {
+        auto scene = Images::picture("background" + std::to_string(b));
+        double sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = 0; y < scene->height(); y += 4)
+            for (int x = scene->width() / 10; x < scene->width() / 5; x += 4, ++n)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += double((scene->getPixel32(x, y) >> (8 * c)) & 0xff);
+        uint32_t mean = 0xff000000;
+        for (int c = 0; c < 3; ++c)
+            mean |= uint32_t(std::lround(sum[c] / n)) << (8 * c);
+        strips.push_back(over(glass, mean));
+    }
+    return strips;
+}
+
+// The share of a drawn thumbnail's rim (its solid pixels beside clear ones) where the edge
+// stands out from the strip at least 3 to 1: the rim pixel itself or one at most a pixel
+// inside it. An outline a pixel or two wide, smoothed, counts at its darkest pixel.
+double rimStandingOut(const ui::Bitmap& drawn, uint32_t strip) {
+    const auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < drawn.width() && y < drawn.height();
+    };
+    const auto alpha = [&](int x, int y) {
+        return inside(x, y) ? drawn.getPixel32(x, y) >> 24 : 0u;
+    };
+    int rim = 0, standing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (alpha(x, y) < 230) continue;
+            if (alpha(x - 1, y) >= 128 && alpha(x + 1, y) >= 128 && alpha(x, y - 1) >= 128 &&
+                alpha(x, y + 1) >= 128)
+                continue;
+            ++rim;
+            bool stands = false;
+            for (int dy = -1; dy <= 1 && !stands; ++dy)
+                for (int dx = -1; dx <= 1 && !stands; ++dx)
+                    stands = alpha(x + dx, y + dy) >= 230 &&
+                             contrast(drawn.getPixel32(x + dx, y + dy) | 0xff000000u, strip) >= 3;
+            standing += stands;
+        }
+    return rim > 0 ? double(standing) / rim : 0;
+}
+
+} // namespace
+
+// Fur thumbnails keep their outline in every fur colour: on the strip, over every scene, most
+// of each thumbnail's rim stands out, for the palest coats as for the darkest.
+TEST_F(Panels, FurThumbnailsStandOutFromTheStripInEveryFurColour) {
+    const std::vector<uint32_t> strips = stripColours();
+    ui::Stage stage{PanelRenderer::kCellWidth, PanelRenderer::kCellHeight};
+    const auto drawn = [&](const PanelEntry& e) {
+        auto* r = stage.setRoot(std::make_unique<PanelRenderer>(e));
+        auto target = std::make_shared<ui::Bitmap>(int(PanelRenderer::kCellWidth),
+                                                   int(PanelRenderer::kCellHeight));
+        ui::BitmapRenderer renderer(target);
+        stage.draw(renderer);
+        const ui::Rect at = r->img->globalBounds();
+        auto icon = std::make_shared<ui::Bitmap>(int(at.w), int(at.h));
+        icon->copyPixels(*target, {int(at.x), int(at.y), int(at.w), int(at.h)}, 0, 0);
+        return icon;
+    };
+    double worst = 1;
+    std::string worstAt;
+    const auto check = [&](const PanelEntry& e, const std::string& what) {
+        const auto icon = drawn(e);
+        for (std::size_t s = 0; s < strips.size(); ++s) {
+            const double share = rimStandingOut(*icon, strips[s]);
+            if (share < worst) {
+                worst = share;
+                worstAt = what + " on scene " + std::to_string(s);
+            }
+        }
+    };
+    const PanelList colours = service_cat().serviceData();
+    for (std::size_t row = 0; row < service_cat::PALETTE.size(); ++row) {
+        check(colours[row], "fur colour " + std::to_string(row));
+        Globals::COLOR_FILTERS = service_cat::matrixOf(service_cat::PALETTE[row]);
+        for (const auto* c : {&kProviders[0], &kProviders[1], &kProviders[4]})
+            for (const PanelEntry& e : c->build())
+                check(e, std::string(c->name) + " " + std::to_string(e.index) + " in row " +
+                             std::to_string(row));
+    }
+    EXPECT_GE(worst, 0.6) << worstAt;
 }

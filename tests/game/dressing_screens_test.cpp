@@ -457,3 +457,25 @@ TEST_F(DressingScreens, TheWornEntryIsMarkedAndTheMarkFollowsTheLook) {
     choose(6);
     EXPECT_EQ(wornEntries(screen()), Worn{6});
 }
+
+// The panel's list has no scroll bar: a faded edge shows where more entries hide, and goes
+// when the list reaches that end, in the game as the driver moves it.
+TEST_F(DressingScreens, ThePanelFadesTheEdgesWhereMoreEntriesHide) {
+    features();
+    tap("btnPnlEars");
+    const ScrollFades& fades = *screen().listFades;
+    EXPECT_FALSE(fades.top->effectivelyVisible()) << "at its start";
+    EXPECT_TRUE(fades.bottom->effectivelyVisible()) << "at its start";
+    choose(9);
+    EXPECT_TRUE(fades.top->effectivelyVisible()) << "in the middle";
+    EXPECT_TRUE(fades.bottom->effectivelyVisible()) << "in the middle";
+    choose(17);
+    EXPECT_TRUE(fades.top->effectivelyVisible()) << "at its end";
+    EXPECT_FALSE(fades.bottom->effectivelyVisible()) << "at its end";
+    // Another category opens from its start again.
+    tap("btnPnlMouths");
+    EXPECT_FALSE(fades.top->effectivelyVisible());
+    EXPECT_TRUE(fades.bottom->effectivelyVisible());
+    tap("btnPnlMouths");
+    EXPECT_FALSE(fades.bottom->effectivelyVisible()) << "a closed panel shows no fade";
+}

@@ -60,17 +60,32 @@ Surface drawBoxAt(const Box& box, int density, const Drawing& drawing) {
 
 // The thumbnail is drawn again from the vector drawing at its own scale rather than shrunk
 // from the pixels, so small items stay crisp and big ones keep clean outlines.
-Surface drawThumbnail(const Drawing& drawing, const Box& box, int density) {
+// The rim round a fur thumbnail, in layout units.
+constexpr double kThumbnailRim = 2;
+
+// A fur part's thumbnail comes in its two pictures, as the part itself does, so the panel
+// recolours only its coat; its detail has a solid dark rim round it, so it stands out from
+// the strip in every fur colour.
+FurParts drawThumbnail(const Drawing& drawing, const Box& box, int density, bool fur) {
     const double k = std::min(static_cast<double>(kIconMaxW) / box.w, static_cast<double>(kIconMaxH) / box.h);
     const int w = std::clamp(static_cast<int>(std::lround(box.w * k)), 1, kIconMaxW);
     const int h = std::clamp(static_cast<int>(std::lround(box.h * k)), 1, kIconMaxH);
-    Surface icon = newSurface(w * density, h * density);
-    drawOn(icon.get(), [&](cairo_t* cr) {
-        cairo_scale(cr, static_cast<double>(w * density) / box.w, static_cast<double>(h * density) / box.h);
+    const auto shrunk = [&](cairo_t* cr) {
+        cairo_scale(cr, static_cast<double>(w) / box.w, static_cast<double>(h) / box.h);
         cairo_translate(cr, -box.x, -box.y);
         drawing(cr);
+    };
+    if (fur) {
+        FurParts parts = splitFur(shrunk, {0, 0, w, h}, density);
+        addRim(parts, kThumbnailRim * density);
+        return parts;
+    }
+    Surface icon = newSurface(w * density, h * density);
+    drawOn(icon.get(), [&](cairo_t* cr) {
+        cairo_scale(cr, density, density);
+        shrunk(cr);
     });
-    return icon;
+    return {std::move(icon), nullptr};
 }
 
 DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vector<std::string>& problems) {
@@ -113,7 +128,9 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vec
             drawOn(whole.get(), [&](cairo_t* cr) { icon(cr); });
             view = alphaBounds(whole.get());
         }
-        item.thumbnail = drawThumbnail(icon, view, density);
+        FurParts thumbnail = drawThumbnail(icon, view, density, family.fur);
+        item.thumbnail = std::move(thumbnail.coat);
+        item.thumbnailDetail = std::move(thumbnail.detail);
     }
     return item;
 }
@@ -176,21 +193,37 @@ void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pi
 Surface renderPiece(const Piece& piece, int density) { return drawAt(piece.w, piece.h, density, piece.draw); }
 
 Surface copyOf(cairo_surface_t* s) { return cropSurface(s, {0, 0, surfaceWidth(s), surfaceHeight(s)}); }
+Surface emptyLike(cairo_surface_t* s) { return newSurface(surfaceWidth(s), surfaceHeight(s)); }
 
-// The fur-colour thumbnail: the default cat's head with closed, happy eyes, so the fur
-// palette recolours it as a whole and the eyes stay dark whatever the row.
-Surface bodyThumbnail(const Atlas& atlas) {
+// The fur-colour thumbnail: the default cat's head with closed, happy eyes, in its two
+// pictures, so the fur palette recolours only its coat and the outlines and closed eyes stay
+// dark whatever the row. The parts go on in the figure's order; a part's coat hides the
+// detail of the parts under it, as it does on the figure.
+FurParts bodyThumbnail(const Atlas& atlas) {
     const int d = atlas.density;
-    Surface canvas = newSurface(cat::kHolderW * d, cat::kHolderH * d);
-    blit(canvas.get(), atlas.pictures.at("Body").get(), 0, 0);
-    blit(canvas.get(), atlas.pictures.at(detailName("Body")).get(), 0, 0);
+    Surface coat = newSurface(cat::kHolderW * d, cat::kHolderH * d);
+    Surface detail = newSurface(cat::kHolderW * d, cat::kHolderH * d);
+    const auto layer = [&](cairo_surface_t* partCoat, cairo_surface_t* partDetail, double x, double y) {
+        if (partCoat) {
+            blit(coat.get(), partCoat, x, y);
+            drawOn(detail.get(), [&](cairo_t* cr) {
+                cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+                cairo_set_source_surface(cr, partCoat, x, y);
+                cairo_paint(cr);
+            });
+        }
+        blit(detail.get(), partDetail, x, y);
+    };
+    layer(atlas.pictures.at("Body").get(), atlas.pictures.at(detailName("Body")).get(), 0, 0);
     for (const char* family : {"ear", "mouth", "mouthline"}) {
         const DrawnItem& item = atlas.items.at(family).front();
-        blit(canvas.get(), item.picture.get(), item.x * d, item.y * d);
+        // A part without detail is drawn in its own colours: all of it lies over the coat.
         if (item.detail)
-            blit(canvas.get(), item.detail.get(), item.x * d, item.y * d);
+            layer(item.picture.get(), item.detail.get(), item.x * d, item.y * d);
+        else
+            layer(nullptr, item.picture.get(), item.x * d, item.y * d);
     }
-    drawOn(canvas.get(), [d](cairo_t* cr) {
+    drawOn(detail.get(), [d](cairo_t* cr) {
         cairo_scale(cr, d, d);
         strokeLine(cr, [](cairo_t* c) {
             for (double side : {-1.0, 1.0}) {
@@ -203,8 +236,13 @@ Surface bodyThumbnail(const Atlas& atlas) {
     // The head and ears, a little wider than tall, as the thumbnail is.
     const int h = 236, w = h * kIconBodyW / kIconBodyH;
     Box head{static_cast<int>(cat::kHeadX) - w / 2, static_cast<int>(cat::kHeadY + cat::kHeadRy) + 6 - h, w, h};
-    Surface cut = cropSurface(canvas.get(), times(head, d));
-    return scaleToCover(cut.get(), kIconBodyW * d, kIconBodyH * d);
+    const auto thumbnail = [&](cairo_surface_t* s) {
+        Surface cut = cropSurface(s, times(head, d));
+        return scaleToCover(cut.get(), kIconBodyW * d, kIconBodyH * d);
+    };
+    FurParts parts{thumbnail(coat.get()), thumbnail(detail.get())};
+    addRim(parts, kThumbnailRim * d);
+    return parts;
 }
 
 } // namespace
@@ -224,11 +262,12 @@ Atlas buildAtlas(int density) {
     atlas.pictures[detailName("Body")] = std::move(body.detail);
 
     std::vector<Piece> backgroundPieces = backgrounds();
-    std::vector<SheetPiece> icons;
+    std::vector<SheetPiece> icons, iconDetails;
     for (const Piece& p : backgroundPieces) {
         Surface s = renderPiece(p, density);
         icons.push_back({"icon_" + p.name,
                          scaleToCover(s.get(), kIconBackgroundW * density, kIconBackgroundH * density)});
+        iconDetails.push_back({"icon_" + p.name, emptyLike(icons.back().picture.get())});
         atlas.pictures[p.name] = std::move(s);
     }
     for (const Piece& p : singlePictures())
@@ -265,16 +304,25 @@ Atlas buildAtlas(int density) {
             pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y, item.label});
             if (item.detail)
                 details.push_back({item.name, copyOf(item.detail.get())});
-            if (family.thumbnails)
+            if (family.thumbnails) {
                 icons.push_back({"icon_" + item.name, copyOf(item.thumbnail.get())});
+                iconDetails.push_back(
+                    {"icon_" + item.name, item.thumbnailDetail ? copyOf(item.thumbnailDetail.get())
+                                                                : emptyLike(item.thumbnail.get())});
+            }
         }
         addSheet(atlas, family.sheet, std::move(pieces));
         if (family.fur)
             addSheet(atlas, detailName(family.sheet), std::move(details), Regions::AsTheirSheet);
         atlas.items[family.prefix] = std::move(items);
     }
-    icons.push_back({"icon_body", bodyThumbnail(atlas)});
+    FurParts bodyIcon = bodyThumbnail(atlas);
+    icons.push_back({"icon_body", std::move(bodyIcon.coat)});
+    iconDetails.push_back({"icon_body", std::move(bodyIcon.detail)});
     addSheet(atlas, "icons", std::move(icons));
+    // The icons' detail sheet has the icons sheet's layout; only the fur thumbnails have
+    // anything on it.
+    addSheet(atlas, detailName("icons"), std::move(iconDetails), Regions::AsTheirSheet);
     return atlas;
 }
 

@@ -31,6 +31,9 @@ struct DrawnItem {
     // For a fur part: `picture` is its coat alone and this what lies over the coat unfiltered
     // (outlines, inner ears), the same size; null for the other families.
     Surface detail = nullptr;
+    // For a fur part's thumbnail: `thumbnail` is its coat and this what lies over it, as for
+    // the picture; null for the other families.
+    Surface thumbnailDetail = nullptr;
 };
 
 // The sheet or picture that holds the unfiltered detail of a fur sheet or of the body: the

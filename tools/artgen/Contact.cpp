@@ -160,29 +160,35 @@ void sheetWithRegions(const Atlas& atlas, const std::string& sheet, const std::s
 void panelThumbnails(const Atlas& atlas, const std::string& file) {
     constexpr int kCellW = 70, kCellH = 62, kZoom = 2;
     constexpr size_t kColumns = 10;
-    std::vector<std::pair<std::string, std::vector<std::string>>> rows;
+    // Each row of thumbnails, with the fur palette row it is shown in (-1: its own colours).
+    std::vector<std::pair<int, std::vector<std::string>>> rows;
     size_t columns = 0;
     for (const ItemFamily& family : itemFamilies()) {
         if (!family.thumbnails)
             continue;
-        // A long family wraps onto several rows, so the sheet stays easy to look at.
-        for (size_t j = 0; atlas.regions.count("icon_" + family.prefix + std::to_string(j)); ++j) {
-            if (j % kColumns == 0)
-                rows.emplace_back(family.fur ? "fur" : "", std::vector<std::string>{});
-            rows.back().second.push_back("icon_" + family.prefix + std::to_string(j));
-            columns = std::max(columns, rows.back().second.size());
-        }
+        // Fur thumbnails in the default colour, the darkest and a pale one, where they are
+        // most at risk of melting into the strip.
+        for (int furRow : family.fur ? std::vector<int>{0, 21, 7} : std::vector<int>{-1})
+            // A long family wraps onto several rows, so the sheet stays easy to look at.
+            for (size_t j = 0; atlas.regions.count("icon_" + family.prefix + std::to_string(j)); ++j) {
+                if (j % kColumns == 0)
+                    rows.emplace_back(furRow, std::vector<std::string>{});
+                rows.back().second.push_back("icon_" + family.prefix + std::to_string(j));
+                columns = std::max(columns, rows.back().second.size());
+            }
     }
     const Region& panel = atlas.regions.at("categoryPanel");
     Surface strip = cropSurface(atlas.sheets.at("navigation").get(), {panel.box.x, panel.box.y, panel.box.w, kCellH});
-    const ui::ColorMatrix fur = furMatrix(kFurPalette[0]);
     Surface out = newSurface(static_cast<int>(columns) * kCellW * kZoom, static_cast<int>(rows.size()) * kCellH * kZoom);
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].second.size(); ++c) {
             const Region& icon = atlas.regions.at(rows[r].second[c]);
             Surface pic = cropSurface(atlas.sheets.at(icon.sheet).get(), icon.box);
-            if (!rows[r].first.empty())
-                pic = filtered(pic.get(), fur);
+            if (rows[r].first >= 0) {
+                pic = filtered(pic.get(), furMatrix(kFurPalette[rows[r].first]));
+                Surface detail = cropSurface(atlas.sheets.at(detailName(icon.sheet)).get(), icon.box);
+                blit(pic.get(), detail.get(), 0, 0);
+            }
             drawOn(out.get(), [&](cairo_t* cr) {
                 cairo_scale(cr, kZoom, kZoom);
                 cairo_translate(cr, static_cast<double>(c * kCellW), static_cast<double>(r * kCellH));

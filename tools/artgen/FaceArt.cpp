@@ -221,24 +221,30 @@ namespace {
 
 constexpr double kChestTop = 280;
 
-// Markings are on the chest and belly, so they stay inside the body and off the front legs.
-void clipToTorso(cairo_t* cr) {
+// Where the front legs' outlines begin, and the belly between the legs' inner outlines.
+constexpr double kLegsBegin = cat::kLegLineTop - 14;
+constexpr double kBellyLeft = cat::kPawLeftX + 8 + cat::kLegHalfW + style::kOutlineWidth / 2;
+constexpr double kBellyRight = cat::kPawRightX - 8 - cat::kLegHalfW - style::kOutlineWidth / 2;
+constexpr double kBellyBottom = cat::kPawY - cat::kPawRy - 4;
+
+// Markings are on the chest, above the front legs, and on the belly between them, down to
+// the paws: never on a leg, nor on the flanks beside the legs, where only slivers of a
+// pattern would show. Each pattern is drawn to lie whole in this area; the clip only gives
+// the edges where a pattern goes behind a leg.
+void clipToChest(cairo_t* cr) {
     cairo_new_path(cr);
     cat::torsoPath(cr);
     cairo_clip(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, 0, 0, cat::kHolderW, cat::kHolderH);
-    for (double px : {cat::kPawLeftX + 8, cat::kPawRightX - 8})
-        cairo_rectangle(cr, px - cat::kLegHalfW - 2, cat::kLegLineTop - 8, 2 * cat::kLegHalfW + 4, cat::kHolderH);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, cat::kHolderW, kLegsBegin);
+    cairo_rectangle(cr, kBellyLeft, kLegsBegin, kBellyRight - kBellyLeft, kBellyBottom - kLegsBegin);
     cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
 Drawing chest(std::function<void(cairo_t*)> f) {
     return [f](cairo_t* cr) {
         cairo_save(cr);
-        clipToTorso(cr);
+        clipToChest(cr);
         f(cr);
         cairo_restore(cr);
     };
@@ -251,41 +257,61 @@ std::vector<Drawing> chestDrawings() {
     return {
         chest([x](cairo_t* cr) { // 0 a white bib
             paintShape(cr, [x](cairo_t* c) {
-                cairo_move_to(c, x - 40, kChestTop);
-                cairo_curve_to(c, x - 30, kChestTop + 40, x - 14, kChestTop + 90, x, kChestTop + 110);
-                cairo_curve_to(c, x + 14, kChestTop + 90, x + 30, kChestTop + 40, x + 40, kChestTop);
+                // Its point narrows between the legs before they begin.
+                cairo_move_to(c, x - 36, kChestTop);
+                cairo_curve_to(c, x - 28, kChestTop + 30, x - 12, kChestTop + 60, x, kChestTop + 100);
+                cairo_curve_to(c, x + 12, kChestTop + 60, x + 28, kChestTop + 30, x + 36, kChestTop);
                 cairo_close_path(c);
             }, kWhite, 5, kDetailWidth);
         }),
         chest([x](cairo_t* cr) { // 1 a cream belly
-            paintShape(cr, [x](cairo_t* c) { ellipsePath(c, x, kChestTop + 70, 38, 64); }, kCream, 5, kDetailWidth);
+            // Round on the chest, narrowing to the belly's width where the legs begin.
+            paintShape(cr, [x](cairo_t* c) {
+                const double belly = (kBellyRight - kBellyLeft) / 2 - 3;
+                cairo_move_to(c, x - 28, kChestTop + 4);
+                cairo_curve_to(c, x - 10, kChestTop - 2, x + 10, kChestTop - 2, x + 28, kChestTop + 4);
+                cairo_curve_to(c, x + 28, kChestTop + 30, x + belly, kLegsBegin - 24, x + belly, kLegsBegin);
+                cairo_line_to(c, x + belly, kChestTop + 124);
+                cairo_curve_to(c, x + belly, kChestTop + 138, x - belly, kChestTop + 138, x - belly, kChestTop + 124);
+                cairo_line_to(c, x - belly, kLegsBegin);
+                cairo_curve_to(c, x - belly, kLegsBegin - 24, x - 28, kChestTop + 30, x - 28, kChestTop + 4);
+                cairo_close_path(c);
+            }, kCream, 5, kDetailWidth);
         }),
         chest([x](cairo_t* cr) { // 2 brown spots
-            const double spots[][3] = {{-22, 18, 10}, {14, 34, 13}, {-12, 70, 12}, {22, 86, 9}, {-4, 112, 11}, {-28, 100, 7}};
+            // Three on the chest and two down the belly, each whole between the legs.
+            const double spots[][3] = {{-26, 20, 10}, {18, 30, 12}, {-4, 50, 8}, {0, 82, 10}, {3, 116, 8}};
             for (const auto& s : spots)
                 paintShape(cr, [&](cairo_t* c) { ellipsePath(c, x + s[0], kChestTop + s[1], s[2], s[2] * 0.85); },
                            kBrown, 0, 0);
         }),
         chest([x](cairo_t* cr) { // 3 tabby stripes
+            // Wide across the chest, short down the belly, where they fit between the legs.
             for (int i = 0; i < 5; ++i) {
                 const double y = kChestTop + 14 + i * 24;
+                const double half = y < kLegsBegin - 6 ? 38 : (kBellyRight - kBellyLeft) / 2 - 5;
+                const double dip = half / 38;
                 strokeLine(cr, [&](cairo_t* c) {
-                    cairo_move_to(c, x - 38, y);
-                    cairo_curve_to(c, x - 20, y + 10, x - 8, y + 12, x, y + 6);
-                    cairo_curve_to(c, x + 8, y + 12, x + 20, y + 10, x + 38, y);
+                    cairo_move_to(c, x - half, y);
+                    cairo_curve_to(c, x - half * 0.53, y + 10 * dip, x - half * 0.21, y + 12 * dip, x, y + 6 * dip);
+                    cairo_curve_to(c, x + half * 0.21, y + 12 * dip, x + half * 0.53, y + 10 * dip, x + half, y);
                 }, 7, Rgb::hex(0x5A3E36));
             }
         }),
         chest([x](cairo_t* cr) { // 4 a heart patch
-            paintShape(cr, [x](cairo_t* c) { heartPath(c, x, kChestTop + 60, 70); }, kWhite, 5, kDetailWidth);
-            paintShape(cr, [x](cairo_t* c) { heartPath(c, x, kChestTop + 60, 34); }, kPink.lighter(0.3), 0, 0);
+            paintShape(cr, [x](cairo_t* c) { heartPath(c, x, kChestTop + 34, 60); }, kWhite, 5, kDetailWidth);
+            paintShape(cr, [x](cairo_t* c) { heartPath(c, x, kChestTop + 34, 30); }, kPink.lighter(0.3), 0, 0);
         }),
         chest([x](cairo_t* cr) { // 5 a tuxedo shirt front with buttons
             paintShape(cr, [x](cairo_t* c) {
+                // Narrowing to the belly's width where the legs begin.
+                const double belly = (kBellyRight - kBellyLeft) / 2 - 2;
                 cairo_move_to(c, x - 28, kChestTop);
                 cairo_line_to(c, x + 28, kChestTop);
-                cairo_line_to(c, x + 22, kChestTop + 140);
-                cairo_line_to(c, x - 22, kChestTop + 140);
+                cairo_line_to(c, x + belly, kLegsBegin);
+                cairo_line_to(c, x + belly, kChestTop + 140);
+                cairo_line_to(c, x - belly, kChestTop + 140);
+                cairo_line_to(c, x - belly, kLegsBegin);
                 cairo_close_path(c);
             }, kWhite, 5, kDetailWidth);
             for (int i = 0; i < 3; ++i)

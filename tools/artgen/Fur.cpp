@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace artgen {
 
@@ -90,6 +91,57 @@ FurParts splitFur(const std::function<void(cairo_t*)>& drawing, const Box& box, 
     cairo_surface_mark_dirty(colour.get());
     parts.detail = std::move(colour);
     return parts;
+}
+
+void addRim(FurParts& parts, double width) {
+    cairo_surface_t* coat = parts.coat.get();
+    cairo_surface_t* detail = parts.detail.get();
+    cairo_surface_flush(coat);
+    cairo_surface_flush(detail);
+    const int w = surfaceWidth(coat), h = surfaceHeight(coat);
+    const int stride = cairo_image_surface_get_stride(coat);
+    const unsigned char* c = cairo_image_surface_get_data(coat);
+    unsigned char* dt = cairo_image_surface_get_data(detail);
+    const auto alphaAt = [&](const unsigned char* data, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24;
+    };
+    // The silhouette: coat and detail together.
+    std::vector<uint32_t> shape(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = alphaAt(c, x, y), b = alphaAt(dt, x, y);
+            shape[static_cast<size_t>(y * w + x)] = 255 - (255 - a) * (255 - b) / 255;
+        }
+    // Grown by a disc of the rim's width, its edge smoothed over the last half pixel.
+    const int reach = static_cast<int>(std::ceil(width + 0.5));
+    const Rgb rim = style::kOutline;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t inside = shape[static_cast<size_t>(y * w + x)];
+            if (inside == 255)
+                continue;
+            double grown = 0;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                        continue;
+                    const double cover = std::clamp(width + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
+                    grown = std::max(grown, cover * shape[static_cast<size_t>(sy * w + sx)] / 255.0);
+                }
+            // Only outside the silhouette, under what detail is there already.
+            const double a = grown * (255 - inside) / 255.0;
+            if (a <= 0)
+                continue;
+            uint32_t& p = reinterpret_cast<uint32_t*>(dt + y * stride)[x];
+            const double keep = 1 - double(p >> 24) / 255;
+            auto add = [&](int shift, double v) {
+                const double under = v * a * rim.a * 255 * keep;
+                return static_cast<uint32_t>(std::min(255.0, ((p >> shift) & 0xFF) + under + 0.5)) << shift;
+            };
+            p = add(24, 1.0) | add(16, rim.r) | add(8, rim.g) | add(0, rim.b);
+        }
+    cairo_surface_mark_dirty(detail);
 }
 
 Surface furInColour(const FurParts& parts, const ui::ColorMatrix& m) {

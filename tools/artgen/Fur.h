@@ -34,6 +34,13 @@ struct FurParts {
 // two pictures.
 FurParts splitFur(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale);
 
+// A thumbnail's outline, shrunk with the drawing, is a pixel wide and smoothed away: too thin to
+// hold a pale coat apart from the pale strip. This adds round the whole silhouette a solid
+// rim in the outline colour, `width` pixels wide, to the detail, outside the coat, so every
+// fur colour keeps a dark edge. A thumbnail fills its picture, so the rim is cut only where
+// the silhouette touches the picture's edge, at its outermost points.
+void addRim(FurParts& parts, double width);
+
 // The detail over the coat drawn through the fur colour `m`: the fur part as the player sees
 // it in that colour.
 Surface furInColour(const FurParts& parts, const ui::ColorMatrix& m);

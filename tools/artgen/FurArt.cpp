@@ -118,21 +118,25 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
             }
             cairo_save(cr);
             cairo_new_path(cr);
-            cairo_move_to(cr, a.x - dx * 0.3, a.y - dy * 0.3);
-            cairo_line_to(cr, b.x + dx * 0.3, b.y + dy * 0.3);
-            cairo_line_to(cr, b.x + dx * 0.3 + nx * 200, b.y + dy * 0.3 + ny * 200);
-            cairo_line_to(cr, a.x - dx * 0.3 + nx * 200, a.y - dy * 0.3 + ny * 200);
+            // The cut reaches well past both sides, so no corner of the upright ear is left
+            // standing beside the folded flap.
+            cairo_move_to(cr, a.x - dx * 0.6, a.y - dy * 0.6);
+            cairo_line_to(cr, b.x + dx * 0.6, b.y + dy * 0.6);
+            cairo_line_to(cr, b.x + dx * 0.6 + nx * 200, b.y + dy * 0.6 + ny * 200);
+            cairo_line_to(cr, a.x - dx * 0.6 + nx * 200, a.y - dy * 0.6 + ny * 200);
             cairo_close_path(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_fill(cr);
             cairo_restore(cr);
             const double d = (g.tip.x - a.x) * nx + (g.tip.y - a.y) * ny;
             const P folded{g.tip.x - 2 * d * nx, g.tip.y - 2 * d * ny};
+            // The flap is as wide as the ear where it folds (its outer side bows out past a),
+            // so it covers the whole cut and the ear reads as folded, not cut off.
+            const P outerFold{a.x - dx * 0.3, a.y - dy * 0.3}, innerFold{b.x + dx * 0.12, b.y + dy * 0.12};
             paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, a.x - dx * 0.08, a.y - dy * 0.08);
-                bowedCurve(c, a, folded, 0.08, g.centre);
-                bowedCurve(c, folded, b, 0.08, g.centre);
-                cairo_line_to(c, b.x + dx * 0.08, b.y + dy * 0.08);
+                cairo_move_to(c, outerFold.x, outerFold.y);
+                bowedCurve(c, outerFold, folded, 0.1, g.centre);
+                bowedCurve(c, folded, innerFold, 0.08, g.centre);
                 cairo_close_path(c);
             }, kFur.lighter(0.06), 4);
             break;
@@ -246,7 +250,7 @@ std::vector<Drawing> earDrawings() {
     return {
         ear({14, 62, 64, 62, 0.06, 0.04}),                    // 0 classic pointed
         ear({12, 64, 70, 78, 0.32, 0.28, D::None, 0.58}),    // 1 round teddy ears
-        ear({16, 62, 70, 46, 0.08, 0.05, D::Fold}),          // 2 folded forward
+        ear({16, 62, 80, 46, 0.14, 0.05, D::Fold}),          // 2 folded forward
         ear({14, 58, 62, 48, 0.03, 0.02, D::Tuft}),          // 3 lynx tufts
         ear({10, 52, 58, 22, 0.05, 0.03}),                   // 4 long and upright
         ear({20, 58, 70, 92, 0.08, 0.06, D::None, 0.55}),    // 5 small kitten ears
@@ -263,7 +267,7 @@ std::vector<Drawing> earDrawings() {
         ear({6, 64, 86, 28, 0.18, 0.14, D::None, 0.6}),      // 12 big fennec ears
         ear({14, 62, 66, 60, 0.06, 0.04, D::Notch}),         // 13 a tomcat's nicked ears
         drawHeartEars,                                      // 14 heart-shaped
-        ear({16, 66, 96, 84, 0.05, 0.04}),                   // 15 splayed out sideways
+        ear({16, 70, 112, 84, 0.16, 0.04}),                  // 15 splayed out sideways
         ear({14, 60, 62, 50, 0.10, 0.06, D::Fluff}),         // 16 fluffy inner tufts
         ear({22, 70, 78, 70, 0.12, -0.04, D::Tuft, 0.58}),   // 17 swept-back with tufts
     };

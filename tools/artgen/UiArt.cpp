@@ -1863,6 +1863,36 @@ std::vector<Piece> singlePictures() {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     }});
+    // The faded edges of the panel's list where more entries hide: the strip's frosted white
+    // thickening towards the edge, so the cut entries melt into it, and a small chevron
+    // pointing the way to scroll.
+    for (bool top : {true, false})
+        out.push_back({top ? "listFadeTop" : "listFadeBottom", 60, 30, [top](cairo_t* cr) {
+            if (!top) {
+                cairo_translate(cr, 0, 30);
+                cairo_scale(cr, 1, -1);
+            }
+            // The fade lies over the list, 5.5 units inside the strip's rounded end: it keeps
+            // inside the strip's outline, so it shows no square corner over the scene.
+            roundedRectPath(cr, -1, -4, 62, 375, 22.5);
+            cairo_clip(cr);
+            cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 30);
+            cairo_pattern_add_color_stop_rgba(fade, 0, 1, 1, 1, 0.95);
+            cairo_pattern_add_color_stop_rgba(fade, 0.45, 1, 1, 1, 0.7);
+            cairo_pattern_add_color_stop_rgba(fade, 1, 1, 1, 1, 0);
+            cairo_rectangle(cr, 0, 0, 60, 30);
+            cairo_set_source(cr, fade);
+            cairo_fill(cr);
+            cairo_pattern_destroy(fade);
+            cairo_move_to(cr, 22, 12);
+            cairo_line_to(cr, 30, 5);
+            cairo_line_to(cr, 38, 12);
+            setColor(cr, kOutline.withAlpha(0.6));
+            cairo_set_line_width(cr, 3);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }});
     out.push_back({"start_page_bg", kSceneW, kSceneH, homeBackground});
     out.push_back(homeCat());
     // The whole home picture in one: background, title and the cat on its floor.

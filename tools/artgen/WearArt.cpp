@@ -253,14 +253,32 @@ void toe(cairo_t* cr, double cx, double top, const Rgb& c) {
     }, c, 6);
 }
 
-void leg(cairo_t* cr, double cx, double top, const Rgb& c, double flare = 0) {
+// Where the cat's front leg stands over the paw at cx: a little inside it, towards the body.
+double legX(double cx, double side) { return cx - side * 8; }
+
+// A boot's shaft sits on the cat's front leg, its sides drawn where the leg's own outlines
+// are, so the leg goes down into the boot; it flares out only above them.
+void leg(cairo_t* cr, double cx, double side, double top, const Rgb& c, double flare = 0) {
+    const double x = legX(cx, side), w = cat::kLegHalfW;
     paintShape(cr, [=](cairo_t* p) {
-        cairo_move_to(p, cx - 30 - flare, top);
-        cairo_line_to(p, cx + 30 + flare, top);
-        cairo_line_to(p, cx + 32, kFloor - 20);
-        cairo_line_to(p, cx - 32, kFloor - 20);
+        cairo_move_to(p, x - w - flare, top);
+        cairo_line_to(p, x + w + flare, top);
+        cairo_line_to(p, x + w, top + 30);
+        cairo_line_to(p, x + w, cat::kPawY);
+        cairo_line_to(p, x - w, cat::kPawY);
+        cairo_line_to(p, x - w, top + 30);
         cairo_close_path(p);
     }, c, 6);
+}
+
+// A boot's foot: the paw's own round shape a little larger, so the shaft joins it along the
+// paw's curve; cut flat where the sole goes on.
+void bootToe(cairo_t* cr, double cx, const Rgb& c) {
+    cairo_save(cr);
+    cairo_rectangle(cr, cx - 80, cat::kPawY - 60, 160, kFloor - 4 - (cat::kPawY - 60));
+    cairo_clip(cr);
+    paintShape(cr, [=](cairo_t* p) { ellipsePath(p, cx, cat::kPawY, cat::kPawRx + 6, cat::kPawRy + 6); }, c, 6);
+    cairo_restore(cr);
 }
 
 void oneShoe(cairo_t* cr, const ShoeSpec& s, double cx, double side) {
@@ -276,19 +294,23 @@ void oneShoe(cairo_t* cr, const ShoeSpec& s, double cx, double side) {
             }
         }, 2.5, kWhite);
         break;
-    case Shoe::Boot:
-        leg(cr, cx, kFloor - 86, s.main);
-        toe(cr, cx, kFloor - 50, s.main);
+    case Shoe::Boot: {
+        const double x = legX(cx, side), w = cat::kLegHalfW + 6;
+        leg(cr, cx, side, kFloor - 86, s.main);
+        bootToe(cr, cx, s.main);
         sole(cr, cx, s.main.darker(0.45), 9);
-        paintShape(cr, [=](cairo_t* p) { roundedRectPath(p, cx - 36, kFloor - 92, 72, 14, 7); }, s.accent, 0, 3.0);
+        paintShape(cr, [=](cairo_t* p) { roundedRectPath(p, x - w, kFloor - 92, 2 * w, 14, 7); }, s.accent, 0, 3.0);
         break;
-    case Shoe::RainBoot:
-        leg(cr, cx, kFloor - 80, s.main, 4);
-        toe(cr, cx, kFloor - 46, s.main);
+    }
+    case Shoe::RainBoot: {
+        const double x = legX(cx, side);
+        leg(cr, cx, side, kFloor - 80, s.main, 4);
+        bootToe(cr, cx, s.main);
         sole(cr, cx, s.main.darker(0.35), 8);
-        glint(cr, cx - 16, kFloor - 62, 4, 0.7);
-        paintShape(cr, [=](cairo_t* p) { circlePath(p, cx + side * 10, kFloor - 58, 8); }, s.accent, 0, 2.0);
+        glint(cr, x - 12, kFloor - 64, 4, 0.7);
+        paintShape(cr, [=](cairo_t* p) { circlePath(p, x + side * 8, kFloor - 60, 8); }, s.accent, 0, 2.0);
         break;
+    }
     case Shoe::Slipper:
         toe(cr, cx, kFloor - 48, s.main);
         sole(cr, cx, s.main.lighter(0.5), 8);
@@ -313,22 +335,25 @@ void oneShoe(cairo_t* cr, const ShoeSpec& s, double cx, double side) {
         paintShape(cr, [=](cairo_t* p) { circlePath(p, cx + side * 26, kFloor - 46, 5); }, s.accent, 0, 2.0);
         glint(cr, cx - 20, kFloor - 28, 4, 0.6);
         break;
-    case Shoe::Skate:
-        leg(cr, cx, kFloor - 90, s.main);
-        toe(cr, cx, kFloor - 56, s.main);
+    case Shoe::Skate: {
+        const double x = legX(cx, side);
+        leg(cr, cx, side, kFloor - 90, s.main);
+        bootToe(cr, cx, s.main);
         paintShape(cr, [=](cairo_t* p) { roundedRectPath(p, cx - 50, kFloor - 18, 100, 10, 4); }, kSilver, 0, 3.0);
         for (double dx : {-32.0, 32.0})
             paintShape(cr, [=](cairo_t* p) { circlePath(p, cx + dx, kFloor - 2, 9); }, s.accent, 0, 3.0);
         strokeLine(cr, [=](cairo_t* p) {
             for (int i = 0; i < 4; ++i) {
-                cairo_move_to(p, cx - 10, kFloor - 82 + i * 12);
-                cairo_line_to(p, cx + 10, kFloor - 78 + i * 12);
+                cairo_move_to(p, x - 10, kFloor - 82 + i * 12);
+                cairo_line_to(p, x + 10, kFloor - 78 + i * 12);
             }
         }, 2.5, kWhite);
         break;
-    case Shoe::Cowboy:
-        leg(cr, cx, kFloor - 88, s.main, 8);
-        toe(cr, cx, kFloor - 46, s.main);
+    }
+    case Shoe::Cowboy: {
+        const double x = legX(cx, side);
+        leg(cr, cx, side, kFloor - 88, s.main, 8);
+        bootToe(cr, cx, s.main);
         paintShape(cr, [=](cairo_t* p) {
             cairo_move_to(p, cx + side * 24, kFloor - 14);
             cairo_line_to(p, cx + side * 44, kFloor - 14);
@@ -338,11 +363,12 @@ void oneShoe(cairo_t* cr, const ShoeSpec& s, double cx, double side) {
         }, s.main.darker(0.4), 0, 3.0);
         sole(cr, cx, s.main.darker(0.4), 7);
         strokeLine(cr, [=](cairo_t* p) {
-            cairo_move_to(p, cx - 14, kFloor - 80);
-            cairo_curve_to(p, cx - 20, kFloor - 60, cx + 20, kFloor - 60, cx + 14, kFloor - 40);
+            cairo_move_to(p, x - 12, kFloor - 80);
+            cairo_curve_to(p, x - 18, kFloor - 62, x + 18, kFloor - 62, x + 12, kFloor - 48);
         }, 3.0, s.accent);
-        paintShape(cr, [=](cairo_t* p) { starPath(p, cx, kFloor - 66, 8, 3.5); }, s.accent, 0, 1.5);
+        paintShape(cr, [=](cairo_t* p) { starPath(p, x, kFloor - 66, 8, 3.5); }, s.accent, 0, 1.5);
         break;
+    }
     case Shoe::Clog:
         paintShape(cr, [=](cairo_t* p) {
             cairo_move_to(p, cx - 50, kFloor - 6);

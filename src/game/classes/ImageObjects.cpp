@@ -2,24 +2,6 @@
 
 #include "classes/Images.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// The region's pixels on the detail sheet of its sheet, which the art has for the fur parts;
-// none when the sheet has no detail.
-ui::BitmapPtr detailOf(std::string_view region, const Region& r) {
-    ui::BitmapPtr sheet = Images::sheet(r.sheet + "_detail");
-    if (sheet->width() <= 0 || sheet->height() <= 0) return nullptr;
-    ui::BitmapPtr detail = Images::emptyFor(region);
-    const int d = std::max(1, int(std::lround(sheet->density())));
-    detail->copyPixels(*sheet, {r.rect.x * d, r.rect.y * d, r.rect.w * d, r.rect.h * d}, 0, 0);
-    return detail;
-}
-
-} // namespace
-
 Collection ImageObjects::build(std::string_view prefix, std::string_view namePrefix, Lead lead) {
     Collection items;
     if (lead == Lead::EmptyItem) items.push_back({"Empty", nullptr, std::nullopt, {0, 0}});
@@ -28,7 +10,8 @@ Collection ImageObjects::build(std::string_view prefix, std::string_view namePre
         std::string region = Images::regionName(prefix, j);
         const Region* r = Images::region(region);
         items.push_back({std::string(namePrefix) + std::to_string(j), Images::copy(region), r->rect,
-                         r->anchor.value_or(ui::Point{0, 0}), r->label, detailOf(region, *r)});
+                         r->anchor.value_or(ui::Point{0, 0}), r->label,
+                         Images::copyDetail(region)});
     }
     return items;
 }

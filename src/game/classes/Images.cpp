@@ -355,3 +355,14 @@ ui::BitmapPtr Images::copy(std::string_view name) {
     bitmap->copyPixels(*from, {r->rect.x * d, r->rect.y * d, r->rect.w * d, r->rect.h * d}, 0, 0);
     return bitmap;
 }
+
+ui::BitmapPtr Images::copyDetail(std::string_view name) {
+    const Region* r = region(name);
+    if (!r) return nullptr;
+    ui::BitmapPtr sheet = Images::sheet(r->sheet + "_detail");
+    if (sheet->width() <= 0 || sheet->height() <= 0) return nullptr;
+    ui::BitmapPtr detail = emptyFor(name);
+    const int d = std::max(1, int(std::lround(sheet->density())));
+    detail->copyPixels(*sheet, {r->rect.x * d, r->rect.y * d, r->rect.w * d, r->rect.h * d}, 0, 0);
+    return detail;
+}

@@ -11,7 +11,7 @@
 namespace platform {
 class BackgroundWork;
 class ImageCodec;
-}
+} // namespace platform
 
 // A named rectangle of one sprite sheet. Item regions also carry their anchor: where the
 // top-left corner of the picture sits on the cat, in the holder's unscaled space.
@@ -81,4 +81,8 @@ class Images {
     static void copyInto(std::string_view region, ui::Bitmap& target);
     // Both at once: a new bitmap holding the region's pixels.
     static ui::BitmapPtr copy(std::string_view region);
+    // A new bitmap holding the region's pixels on the detail sheet of its sheet (what lies
+    // over a fur part's coat), which the art has for the fur parts and their thumbnails;
+    // none when the sheet has no detail.
+    static ui::BitmapPtr copyDetail(std::string_view region);
 };

@@ -2,6 +2,7 @@
 
 #include "classes/Globals.h"
 #include "classes/Images.h"
+#include "views/FurLayer.h"
 
 #include <cmath>
 
@@ -17,7 +18,9 @@ PanelRenderer::PanelRenderer(const PanelEntry& entry, WornTest isWorn)
     worn->setSize(kCellWidth, kCellHeight);
     refreshWorn();
 
-    img = add<ui::Image>("img", entry_.imgsource.bitmap, entry_.imgsource.name);
+    auto* picture = add<FurLayer>("img", entry_.imgsource.bitmap, entry_.imgsource.name);
+    picture->setDetail(entry_.imgsource.detail);
+    img = picture;
     img->setSmoothing(entry_.imgsource.smoothing);
     std::vector<ui::ColorMatrix> filters = entry_.imgsource.filters;
     if (entry_.filters && !entry_.filters->isIdentity()) filters.push_back(*entry_.filters);

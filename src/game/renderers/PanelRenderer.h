@@ -7,7 +7,8 @@
 #include <functional>
 
 // Draws one entry of a category panel: its icon centred in a cell a little taller than the
-// tallest icon. The entry the cat is wearing now has a ring behind its icon (`worn`), so the
+// tallest icon. A fur icon is a `FurLayer`: its coat takes the entry's colour, its outlines
+// keep theirs. The entry the cat is wearing now has a ring behind its icon (`worn`), so the
 // player sees what is on; other entries have no background. The only answer to a touch is
 // the select sound at touch-down and the icon darkened until the pointer is released or
 // leaves the entry; whether the touch was a tap or a scroll is the list's business.

@@ -10,13 +10,16 @@
 
 // What one panel entry shows: a picture with the filters of its own holder. Icons copied from
 // the sheet have no filter of their own; a fur-colour entry's holder carries its row's colour
-// and is drawn smoothed.
+// and is drawn smoothed. A thumbnail of fur is its coat, which the filters recolour, and its
+// detail (outlines, inner ears, closed eyes), drawn over it in its own colours, so it reads on
+// the strip in every fur colour; other pictures have no detail.
 struct PanelPicture {
     ui::BitmapPtr bitmap;
     std::vector<ui::ColorMatrix> filters;
     bool smoothing = false;
     // The region or picture it came from, for the driver's state.
     std::string name;
+    ui::BitmapPtr detail = {};
 };
 
 // One entry of a category panel list. `filters` is shared: every ears, mouth and tail entry of

@@ -26,7 +26,8 @@ PanelList PanelService::iconList(const Category& category) {
     if (noItem) append({Images::picture("greyX"), {}, false, "greyX"});
     for (int i = 0; i < icons; ++i) {
         std::string region = Images::regionName(category.iconPrefix, i);
-        append({Images::copy(region), {}, false, std::move(region)});
+        ui::BitmapPtr detail = fur ? Images::copyDetail(region) : nullptr;
+        append({Images::copy(region), {}, false, std::move(region), std::move(detail)});
     }
     return list;
 }

@@ -31,8 +31,9 @@ ui::ColorMatrix service_cat::matrixOf(const FurColour& c) {
 }
 
 PanelList service_cat::serviceData() const {
-    // One copy of the thumbnail for the whole list; each holder colours it on its own.
+    // One copy of the thumbnail for the whole list; each holder colours its coat on its own.
     const ui::BitmapPtr body = Images::copy("icon_body");
+    const ui::BitmapPtr outlines = Images::copyDetail("icon_body");
     const auto identity = std::make_shared<const ui::ColorMatrix>();
 
     PanelList list;
@@ -41,7 +42,7 @@ PanelList service_cat::serviceData() const {
         PanelEntry entry;
         entry.index = int(i);
         entry.group = "CAT";
-        entry.imgsource = {body, {matrixOf(PALETTE[i])}, true, "icon_body"};
+        entry.imgsource = {body, {matrixOf(PALETTE[i])}, true, "icon_body", outlines};
         // The colour is already on the holder, so the entry's own filter changes nothing.
         entry.filters = identity;
         entry.val = colourText(PALETTE[i]);

@@ -2,11 +2,13 @@
 
 #include "GameContext.h"
 #include "classes/Globals.h"
+#include "classes/Images.h"
 #include "renderers/PanelRenderer.h"
 #include "renderers/emptyScrollSkin.h"
 #include "views/Cat.h"
 #include "views/MainView.h"
 #include "views/ScreenLayout.h"
+#include "views/ScrollFades.h"
 
 #include <algorithm>
 #include <any>
@@ -98,6 +100,10 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, GameContext& cont
         for (std::size_t i = 0; i < pnlList->size(); ++i)
             if (auto* r = dynamic_cast<PanelRenderer*>(pnlList->rendererAt(i))) r->refreshWorn();
     });
+    // The list has no scroll bar; a faded edge says where more entries hide.
+    listFades = std::make_unique<ScrollFades>(*categoryPanel, *pnlList,
+                                              Images::picture("listFadeTop"),
+                                              Images::picture("listFadeBottom"));
     // A click is a press and release on the list that did not turn into a scroll.
     pnlList->on_click = [this](ui::PointerEvent&) { pnlList_Click(); };
 

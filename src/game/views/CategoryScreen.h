@@ -11,6 +11,7 @@
 #include "ui/Scheduler.h"
 #include "views/ArrowScreen.h"
 #include "views/RegionPicture.h"
+#include "views/ScrollFades.h"
 
 #include <memory>
 #include <random>
@@ -88,6 +89,8 @@ class CategoryScreen : public ArrowScreen {
     ui::Group* categoryPanel = nullptr;
     RegionPicture imgCategoryPanel{"categoryPanel"};
     ui::List* pnlList = nullptr;
+    // The faded edges of the list where more entries hide above or below.
+    std::unique_ptr<ScrollFades> listFades;
     PanelList pnlData;
     ConfirmationPopup* resetCatMessage = nullptr;
 
