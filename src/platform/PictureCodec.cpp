@@ -1,5 +1,6 @@
 #include "platform/PictureCodec.h"
 
+#include "platform/AssetFile.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <png.h>
@@ -7,7 +8,6 @@
 
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -180,15 +180,9 @@ ui::BitmapPtr PictureCodec::decode(std::span<const uint8_t> bytes, DecodeLimits 
 }
 
 ui::BitmapPtr PictureCodec::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return nullptr;
-    // One read of the whole file: the sheets are megabytes, too many to take a byte at a time.
-    const std::streamoff size = in.tellg();
-    if (size < 0) return nullptr;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
-    return decode(bytes);
+    const auto bytes = readAssetFile(path);
+    if (!bytes) return nullptr;
+    return decode(*bytes);
 }
 
 std::vector<uint8_t> PictureCodec::encodeJpeg(const ui::Bitmap& bitmap, int quality) {

@@ -1,5 +1,7 @@
 #include "platform/SdlTextEngine.h"
 
+#include "platform/AssetFile.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <ft2build.h>
@@ -22,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace platform {
 
@@ -274,9 +275,9 @@ bool SdlTextEngine::registerFace(const std::string& name, const std::string& pat
 }
 
 int SdlTextEngine::loadFacesFromManifest(const std::string& dir) {
-    std::ifstream in(dir + "/fonts.json");
-    if (!in) return 0;
-    const nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
+    const auto text = readAssetText(dir + "/fonts.json");
+    if (!text) return 0;
+    const nlohmann::json manifest = nlohmann::json::parse(*text, nullptr, false);
     if (!manifest.is_object()) return 0;
     int registered = 0;
     for (const auto& [name, file] : manifest.items())

@@ -1,6 +1,7 @@
 #include "classes/Images.h"
 
 #include "classes/Messages.h"
+#include "platform/AssetFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
@@ -198,9 +198,9 @@ bool Images::load(platform::ImageCodec& codec, const std::string& assetDir, Wait
             startDecoding(codec, s);
     };
     try {
-        std::ifstream in(assetDir + "atlas.json");
-        if (!in) return false;
-        nlohmann::json manifest = nlohmann::json::parse(in);
+        const auto text = platform::readAssetText(assetDir + "atlas.json");
+        if (!text) return false;
+        nlohmann::json manifest = nlohmann::json::parse(*text);
 
         // Every sheet and picture is drawn at the same densities; the first sheet tells.
         const auto& sheets = manifest.at("sheets");

@@ -1,9 +1,8 @@
 #include "classes/Messages.h"
 
+#include "platform/AssetFile.h"
 #include "platform/Log.h"
 
-#include <fstream>
-#include <sstream>
 
 ui::MessageCatalogue Messages::catalogue_;
 std::string Messages::language_ = "en";
@@ -18,12 +17,10 @@ void Messages::load(const std::string& localeDir, std::string_view deviceLanguag
     const std::string name = ui::MessageCatalogue::languagePart(deviceLanguage);
     if (name.empty() || name == "en") return;
     const std::string path = localeDir + name + ".mo";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return; // a language the game is not translated into: English
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const auto bytes = platform::readAssetText(path);
+    if (!bytes) return; // a language the game is not translated into: English
     try {
-        catalogue_ = ui::MessageCatalogue::parse(bytes.str());
+        catalogue_ = ui::MessageCatalogue::parse(*bytes);
         language_ = name;
     } catch (const ui::MessageCatalogue::Malformed& e) {
         platform::log::warn(platform::log::Category::App, "the catalogue " + path +
