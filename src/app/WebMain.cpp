@@ -10,6 +10,7 @@
 #include "driver/Driver.h"
 #include "driver/LiveDriver.h"
 #include "platform/BackgroundWork.h"
+#include "platform/BrowserStorage.h"
 #include "platform/DesktopSystem.h"
 #include "platform/EventWatch.h"
 #include "platform/FetchHttpClient.h"
@@ -161,11 +162,19 @@ int main() {
         std::fprintf(stderr, "mimblet: %s\n", e.what());
         return 1;
     }
-    page->window->fonts().loadFacesFromManifest(context.assetDir + "fonts");
+    if (page->window->fonts().loadFacesFromManifest(context.assetDir + "fonts") == 0)
+        std::fprintf(stderr, "mimblet: no font faces in %sfonts; text shows in none\n",
+                     context.assetDir.c_str());
     page->system = std::make_unique<platform::DesktopSystem>(
         platform::SystemOptions{"", context.settings.appId, kDataDir, std::nullopt});
     page->audio = std::make_unique<platform::SdlAudio>();
-    page->store = std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet");
+    // The data folder is in memory until IndexedDB has a copy: a commit is kept for good
+    // only once that copy has ended.
+    platform::SqliteStoreOptions storeOptions;
+    storeOptions.makeDurable = platform::copyToBrowserStorage;
+    platform::setBrowserStorageWake(wake);
+    page->store =
+        std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet", storeOptions);
 
     context.renderer = &page->window->renderer();
     context.text = &page->window->text();

@@ -209,9 +209,36 @@ async function playOn(browser, device) {
     const keysBefore = await keysOf();
     const favouritesBefore = (await stateOf()).gallery.imgCnt;
     await tapControl(page, 'btnPnlPhoto');
+    // A copy to IndexedDB that the browser refuses (its quota used up) is a refused save: the
+    // notice says so and the photo is not kept.
+    await page.evaluate(() => {
+      const real = IDBFS.syncfs;
+      window.mimbletRealSyncfs = real;
+      IDBFS.syncfs = (mount, populate, done) => (populate ? real(mount, populate, done)
+        : setTimeout(() => done(new DOMException('the quota is used up', 'QuotaExceededError')), 100));
+    });
+    // The notice comes once the copy has ended, which takes the time IndexedDB takes.
+    const noticeShown = async () => {
+      for (let i = 0; i < 40; i++) {
+        const shown = (await stateOf()).views.find((v) => v.id === 'lblMessage' && v.visible);
+        if (shown) return shown;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      return null;
+    };
     await tapControl(page, 'btnFavorite');
+    const refusedNotice = await noticeShown();
+    const keysRefused = await keysOf();
+    await page.evaluate(() => { IDBFS.syncfs = window.mimbletRealSyncfs; });
+    await page.screenshot({ path: path.join(shots, device.name + '-refused.png') });
+    check(refusedNotice && refusedNotice.text === 'The photo could not be kept: there is no room left on this device.' &&
+          keysRefused.length === keysBefore.length,
+          say('a refused copy to IndexedDB is a refused save: "' + (refusedNotice && refusedNotice.text) +
+              '", store keys ' + keysBefore.length + ' then ' + keysRefused.length));
+    await tapControl(page, 'btnDone');
+    await tapControl(page, 'btnFavorite');
+    const notice = await noticeShown();
     await page.screenshot({ path: path.join(shots, device.name + '-favourite.png') });
-    const notice = (await stateOf()).views.find((v) => v.id === 'lblMessage' && v.visible);
     const keysAfter = await keysOf();
     check(notice && notice.text === 'Your photo is now in your favourites!' && keysAfter.length > keysBefore.length,
           say('the photo is kept as a favourite: "' + (notice && notice.text) + '", store keys ' +

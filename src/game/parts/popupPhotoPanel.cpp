@@ -263,33 +263,54 @@ ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
 }
 
 void popupPhotoPanel::saveToFavourites() {
-    auto outcome = popupImageSaved::Outcome::Saved;
-    if (fileFav.empty()) {
-        auto& context = Globals::context();
-        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        auto result = Favourites::AddResult::CannotWrite;
-        if (photo && Globals::SHA_OBJ && context.codec)
-            result = Favourites(*Globals::SHA_OBJ).add(*photo, *context.codec, photoLook, photoDescription);
-        if (result == Favourites::AddResult::Stored) {
-            // The name only marks that this photo is kept; it is stored nowhere.
-            fileFav = dateFileName(context.system ? context.system->localNow()
-                                                  : std::chrono::floor<std::chrono::seconds>(
-                                                        std::chrono::system_clock::now()));
-        } else {
-            // Left empty, so that the next press tries again.
-            switch (result) {
-            case Favourites::AddResult::Full:
-                outcome = popupImageSaved::Outcome::Full;
-                break;
-            case Favourites::AddResult::NoRoom:
-                outcome = popupImageSaved::Outcome::NoRoom;
-                break;
-            default:
-                outcome = popupImageSaved::Outcome::CannotWrite;
-                break;
-            }
-        }
+    // A save that waits for storage shows its notice when it ends; a second one now would
+    // keep the photo twice.
+    if (saving_) return;
+    if (!fileFav.empty()) {
+        savedAs(popupImageSaved::Outcome::Saved);
+        return;
     }
+    auto& context = Globals::context();
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    if (!photo || !Globals::SHA_OBJ || !context.codec) {
+        savedAs(popupImageSaved::Outcome::CannotWrite);
+        return;
+    }
+    saving_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    Favourites(*Globals::SHA_OBJ)
+        .addThen(*photo, *context.codec, photoLook, photoDescription,
+                 [this, alive, photo](Favourites::AddResult result) {
+                     if (alive.expired()) return;
+                     saving_ = false;
+                     if (result == Favourites::AddResult::Stored) {
+                         auto& now = Globals::context();
+                         // The name only marks that this photo is kept; it is stored
+                         // nowhere. A newer photo taken meanwhile is not kept yet.
+                         if (Globals::BMPDATAPHOTO.get() == photo)
+                             fileFav = dateFileName(
+                                 now.system ? now.system->localNow()
+                                            : std::chrono::floor<std::chrono::seconds>(
+                                                  std::chrono::system_clock::now()));
+                         savedAs(popupImageSaved::Outcome::Saved);
+                         return;
+                     }
+                     // fileFav stays empty, so that the next press tries again.
+                     switch (result) {
+                     case Favourites::AddResult::Full:
+                         savedAs(popupImageSaved::Outcome::Full);
+                         break;
+                     case Favourites::AddResult::NoRoom:
+                         savedAs(popupImageSaved::Outcome::NoRoom);
+                         break;
+                     default:
+                         savedAs(popupImageSaved::Outcome::CannotWrite);
+                         break;
+                     }
+                 });
+}
+
+void popupPhotoPanel::savedAs(popupImageSaved::Outcome outcome) {
     LoaderBar->setVisible(false);
     imageSavedMess->show(outcome);
 }

@@ -39,7 +39,8 @@ class popupPhotoPanel : public ui::Group {
     void btnFacebook_Click();
     void btnMail_Click();
     void btnFavorite_Click();
-    // Keeps the photo among the favourites unless it already is, and says how it went.
+    // Keeps the photo among the favourites unless it already is, and says how it went once
+    // storage has it for good (in the browser, after IndexedDB has its copy).
     void saveToFavourites();
     // Runs at once every save to favourites that still waits for its second, so that a
     // photo the player asked to keep is kept even when the game is left in between.
@@ -102,6 +103,8 @@ class popupPhotoPanel : public ui::Group {
     void placePhoto();
     // The sound at once, then one way of sharing a second later behind the busy indicator.
     void runSharing(void (PhotoSharing::*way)());
+    // Hides the busy indicator and tells how the save went.
+    void savedAs(popupImageSaved::Outcome outcome);
 
     // The photo's copy at the size it is shown, and the photo it was made from.
     struct Fitted {
@@ -112,6 +115,10 @@ class popupPhotoPanel : public ui::Group {
     Fitted fitted_;
     std::vector<ui::DelayHandle> pending_;
     std::vector<ui::DelayHandle> pendingSaves_;
+    // A save that waits for storage to say it has the photo.
+    bool saving_ = false;
+    // Gone with the panel: a save that ends after it answers no one.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // Last, so that it goes first: it calls off uploads that would answer a gone panel.
     std::unique_ptr<PhotoSharing> sharing_;
 };
