@@ -120,13 +120,13 @@ struct MimbletServer::Impl {
         h.onAnswer = [this](const HttpRequest& req, const HttpResponse& res, double ms) {
             logRequest(req, res, ms);
         };
-        http = std::make_unique<HttpServer>(opt.limits, opt.threads, std::move(h));
+        http = std::make_unique<HttpServer>(opt.limits, opt.threads, std::move(h), opt.tls);
     }
 
     std::string boundBase() const {
         std::string host = isWildcardHost(opt.host) ? "127.0.0.1" : opt.host;
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
-        return "http://" + host + ":" + std::to_string(boundPort);
+        return (http->tls() ? "https://" : "http://") + host + ":" + std::to_string(boundPort);
     }
 
     std::string base() const {
