@@ -1,5 +1,6 @@
 #include "MimbletServer.h"
 
+#include "GzipCache.h"
 #include "HttpServer.h"
 #include "PhotoStore.h"
 #include "SafeFiles.h"
@@ -98,6 +99,8 @@ struct MimbletServer::Impl {
     std::mutex logMutex;
     std::unique_ptr<HttpServer> http;
     int boundPort = -1;
+    // The game's files, gzipped once per content.
+    GzipCache gzipped;
 
     Impl(ServerOptions o, LogSink sink)
         : opt(std::move(o)), log(std::move(sink)), photos(makePhotoStore(opt)),
@@ -338,7 +341,17 @@ struct MimbletServer::Impl {
         if (!type) return reply(404, "not found");
         auto bytes = readBeneath(opt.playDir, *segs, kMaxStaticBytes);
         if (!bytes) return reply(404, "not found");
-        HttpResponse res = content(std::move(*bytes), *type);
+        // Pictures are compressed already; everything else of the game is sent gzipped to a
+        // client that takes it, from a copy made once per build of the file.
+        const bool compressible = !type->starts_with("image/");
+        std::string name;
+        for (const auto& seg : *segs) name += "/" + seg;
+        std::shared_ptr<const std::string> gzip;
+        if (compressible && GzipCache::accepted(req.header("Accept-Encoding")))
+            gzip = gzipped.compressed(name, *bytes);
+        HttpResponse res = content(gzip ? *gzip : std::move(*bytes), *type);
+        if (gzip) res.headers.emplace_back("Content-Encoding", "gzip");
+        if (compressible) res.headers.emplace_back("Vary", "Accept-Encoding");
         // The page itself is always asked for again, so a new build is found at once.
         if (segs->back() == "index.html") res.headers.emplace_back("Cache-Control", "no-cache");
         return res;
