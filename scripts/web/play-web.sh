@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
 done
 SCHEME=http
 [ -z "$CERTIFICATE" ] || SCHEME=https
-WEB=$("$ROOT/scripts/web/build-web.sh" | tail -n 1)
+WEB=$("$ROOT/scripts/web/build-web.sh")
+WEB=$(printf '%s\n' "$WEB" | tail -n 1)
 
 KEY=$(sed -n 's/^api_key *= *"\([^"]*\)".*/\1/p' "$ROOT/mimblet.toml")
 umask 077
