@@ -5,6 +5,7 @@
 // moves, until an event, a due timer or finished work asks for them again.
 
 #include "Game.h"
+#include "PageSize.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
 #include "driver/Driver.h"
@@ -111,6 +112,11 @@ EM_JS(void, showPageKeyboard, (int on), {
     if (Module.pageKeyboard) Module.pageKeyboard(!!on);
 });
 
+// The page's script reads the game's size here (window.mimblet.size).
+EM_JS(void, tellLogicalSize, (int width, int height), {
+    Module.logicalSize = {width : width, height : height};
+});
+
 } // namespace
 
 // What the page's keyboard input typed: text (an accent included, as the keyboard composed
@@ -155,6 +161,12 @@ int main() {
     // machine's loopback, which a phone cannot reach, so they follow the page's origin.
     context.settings.serveFrom(emscripten_run_script_string("location.origin"));
     context.seed = std::random_device{}();
+    // The viewport in CSS pixels is the game's size; SDL draws it at the device's pixel ratio.
+    const PageSize size = pageLogicalSize(EM_ASM_INT({ return window.innerWidth; }),
+                                          EM_ASM_INT({ return window.innerHeight; }));
+    context.width = size.width;
+    context.height = size.height;
+    tellLogicalSize(size.width, size.height);
     try {
         page->window = std::make_unique<platform::SdlWindow>(
             platform::WindowOptions{context.width, context.height, false, "Mimblet"});
