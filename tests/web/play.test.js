@@ -75,7 +75,9 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+    // As on a phone: no sound before the player has touched the page. (This chromium lets
+    // a page start sound untouched under user-gesture-required.)
+    args: ['--no-sandbox', '--autoplay-policy=document-user-activation-required'],
   });
   try {
     for (const device of devices) await playOn(browser, device);
@@ -100,8 +102,22 @@ async function playOn(browser, device) {
     await page.setViewport(device.viewport);
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    // Until the first touch the page is read through a plain evaluation: puppeteer's own
+    // counts as a user gesture, which would let sound start untouched.
+    const cdp = await page.target().createCDPSession();
+    const untouched = async (expression) => (await cdp.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false })).result.value;
+    for (let i = 0; i < 300 && !(await untouched('window.mimbletReady === true')); i++)
+      await new Promise((r) => setTimeout(r, 100));
     console.log(say('home screen ready after ' + (Date.now() - started) + ' ms'));
+    // Browsers refuse sound before the first touch; the first touch starts it.
+    const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const audioBefore = await untouched(audioState);
+    await page.touchscreen.tap(width / 2, height / 2);
+    await new Promise((r) => setTimeout(r, 300));
+    const audioAfter = await untouched(audioState);
+    check(audioBefore === 'suspended' && audioAfter === 'running',
+          say('sound starts with the first touch: ' + audioBefore + ' then ' + audioAfter));
     // The splash fades into the home screen.
     await new Promise((r) => setTimeout(r, 3500));
     const stateOf = async () => JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
