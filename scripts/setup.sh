@@ -20,7 +20,7 @@ sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
 fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fonttools
 libharfbuzz-dev libfribidi-dev libfontconfig-dev libicu-dev libfreetype-dev
 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
-python3-pil
+python3-pil optipng
 ceph-mon ceph-osd ceph-mgr radosgw ceph-common"
 
 # What the install checks of the test command run (the desktop entry, AppStream and manual

@@ -82,9 +82,13 @@ std::string GzipCache::compress(std::string_view bytes) {
     return out;
 }
 
+std::size_t GzipCache::hashOf(const std::string& bytes) {
+    return std::hash<std::string>{}(bytes);
+}
+
 std::shared_ptr<const std::string> GzipCache::compressed(const std::string& name,
-                                                         const std::string& bytes) {
-    const std::size_t hash = std::hash<std::string>{}(bytes);
+                                                         const std::string& bytes,
+                                                         std::size_t hash) {
     {
         std::lock_guard lock(mutex_);
         auto found = kept_.find(name);

@@ -20,10 +20,14 @@ class GzipCache {
     // The gzip file of `bytes`, at the best compression.
     static std::string compress(std::string_view bytes);
 
-    // The gzip file of `bytes`, which are the contents of `name` now: made on the first ask,
-    // and again only when the contents differ from those it was made of. Safe from any
-    // thread. One copy is kept per name.
-    std::shared_ptr<const std::string> compressed(const std::string& name, const std::string& bytes);
+    // The hash the cache tells contents apart by (std::hash), also good for an ETag.
+    static std::size_t hashOf(const std::string& bytes);
+
+    // The gzip file of `bytes`, which are the contents of `name` now (`hash` their hashOf):
+    // made on the first ask, and again only when the contents differ from those it was made
+    // of. Safe from any thread. One copy is kept per name.
+    std::shared_ptr<const std::string> compressed(const std::string& name, const std::string& bytes,
+                                                  std::size_t hash);
 
   private:
     struct Kept {

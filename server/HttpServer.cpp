@@ -331,7 +331,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         out->keep_alive(keepAlive);
         const std::size_t length = res.body.size();
         if (request_.method != "HEAD") out->body() = std::move(res.body);
-        out->content_length(length);
+        // A 304 has no body and names no length: it would be taken for the file's.
+        if (res.status != 304) out->content_length(length);
 
         phase_ = Phase::Writing;
         arm(limits().writeTimeout);

@@ -33,6 +33,21 @@ HttpResponse reply(int status, const std::string& line) {
     return HttpResponse{status, "text/plain; charset=utf-8", line + "\n", {}};
 }
 
+// Whether an If-None-Match header names `tag` (or is "*"). Weak tags compare by their
+// value, as the header's comparison does.
+bool matchesTag(std::string_view header, std::string_view tag) {
+    while (!header.empty()) {
+        const auto comma = header.find(',');
+        std::string_view one = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+        while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+        if (one.starts_with("W/")) one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
+    }
+    return false;
+}
+
 HttpResponse content(std::string bytes, std::string type) {
     return HttpResponse{200, std::move(type), std::move(bytes), {}};
 }
@@ -346,14 +361,27 @@ struct MimbletServer::Impl {
         const bool compressible = !type->starts_with("image/");
         std::string name;
         for (const auto& seg : *segs) name += "/" + seg;
+        const std::size_t hash = GzipCache::hashOf(*bytes);
         std::shared_ptr<const std::string> gzip;
         if (compressible && GzipCache::accepted(req.header("Accept-Encoding")))
-            gzip = gzipped.compressed(name, *bytes);
+            gzip = gzipped.compressed(name, *bytes, hash);
+        // Every file is checked again on each use (no-cache) but sent again only when it
+        // changed: a browser holding this build's file gets a 304 for it. That is what keeps
+        // the service worker's own copies from downloading the game a second time.
+        char tag[40];
+        std::snprintf(tag, sizeof tag, "\"%016zx%s\"", hash, gzip ? "-gz" : "");
+        std::vector<std::pair<std::string, std::string>> headers{{"ETag", tag},
+                                                                 {"Cache-Control", "no-cache"}};
+        if (gzip) headers.emplace_back("Content-Encoding", "gzip");
+        if (compressible) headers.emplace_back("Vary", "Accept-Encoding");
+        if (matchesTag(req.header("If-None-Match"), tag)) {
+            HttpResponse unchanged{304, "", "", {}};
+            for (auto& h : headers)
+                if (h.first != "Content-Encoding") unchanged.headers.push_back(h);
+            return unchanged;
+        }
         HttpResponse res = content(gzip ? *gzip : std::move(*bytes), *type);
-        if (gzip) res.headers.emplace_back("Content-Encoding", "gzip");
-        if (compressible) res.headers.emplace_back("Vary", "Accept-Encoding");
-        // The page itself is always asked for again, so a new build is found at once.
-        if (segs->back() == "index.html") res.headers.emplace_back("Cache-Control", "no-cache");
+        res.headers.insert(res.headers.end(), headers.begin(), headers.end());
         return res;
     }
 

@@ -67,8 +67,15 @@ void wake() {
     emscripten_resume_main_loop();
 }
 
+// How long a turn took, for a benchmark that asks (it sets Module.frameTimes to an array).
+EM_JS(void, noteTurn, (double ms), {
+    if (Module.frameTimes) Module.frameTimes.push(ms);
+});
+
 void turn() {
+    const double started = emscripten_get_now();
     const FrameStep::Next next = page->frames->step();
+    noteTurn(emscripten_get_now() - started);
     if (!next.open) {
         emscripten_cancel_main_loop();
         // The page shows its "Play again" screen in place of a dead canvas.

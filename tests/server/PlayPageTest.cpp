@@ -131,6 +131,62 @@ TEST_F(PlayPage, TheGamesFilesAreSentGzippedToAClientThatTakesIt) {
     EXPECT_EQ(gunzip(getWith(port(), "/play/", "gzip").body), "<!doctype html><title>page</title>");
 }
 
+std::string headerValue(const RawResponse& r, const std::string& name) {
+    const auto at = r.headers.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const auto from = at + name.size() + 4;
+    return r.headers.substr(from, r.headers.find("\r\n", from) - from);
+}
+
+// Each file is checked again on each use but sent again only when it changed: a browser (or
+// the service worker copying the game) that holds the file gets 304 and no body. The gzipped
+// file is another representation, with a tag of its own.
+TEST_F(PlayPage, AFileTheBrowserHoldsIsNotSentAgainUntilItChanges) {
+    startServer();
+    auto get = [&](const std::string& path, const std::string& encoding, const std::string& tag) {
+        std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        if (!encoding.empty()) request += "Accept-Encoding: " + encoding + "\r\n";
+        if (!tag.empty()) request += "If-None-Match: " + tag + "\r\n";
+        return sendRaw(port(), request + "\r\n");
+    };
+    const RawResponse plain = get("/play/mimblet.js", "", "");
+    const RawResponse zipped = get("/play/mimblet.js", "gzip", "");
+    const std::string tag = headerValue(plain, "ETag"), zippedTag = headerValue(zipped, "ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_NE(tag, zippedTag);
+    EXPECT_EQ(headerValue(plain, "Cache-Control"), "no-cache");
+    const struct {
+        const char* what;
+        std::string encoding, ifNoneMatch;
+        int status;
+    } cases[] = {
+        {"its own tag", "", tag, 304},
+        {"the gzipped file's tag", "gzip", zippedTag, 304},
+        {"among others, weak", "", "\"other\", W/" + tag, 304},
+        {"any", "", "*", 304},
+        {"the other representation's tag", "gzip", tag, 200},
+        {"another tag", "", "\"0000000000000000\"", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawResponse r = get("/play/mimblet.js", c.encoding, c.ifNoneMatch);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == 304) {
+            EXPECT_EQ(r.body, "");
+            EXPECT_EQ(headerValue(r, "ETag"), headerValue(c.encoding.empty() ? plain : zipped, "ETag"));
+            EXPECT_EQ(headerValue(r, "Content-Length"), "");
+        } else {
+            EXPECT_EQ(c.encoding.empty() ? r.body : *gunzip(r.body), "var Module;");
+        }
+    }
+    // A new build of the file: the tag the browser holds no longer matches.
+    writeFile(playDir_ / "mimblet.js", "var Module = {};");
+    const RawResponse rebuilt = get("/play/mimblet.js", "", tag);
+    EXPECT_EQ(rebuilt.status, 200);
+    EXPECT_EQ(rebuilt.body, "var Module = {};");
+    EXPECT_NE(headerValue(rebuilt, "ETag"), tag);
+}
+
 TEST_F(PlayPage, WithoutAGameFolderThereIsNoPlayRoute) {
     playDir_.clear();
     startServer();
