@@ -11,8 +11,10 @@ namespace mimbletserver {
 namespace {
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -52,8 +54,7 @@ bool GzipCache::accepted(std::string_view header) {
         header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
         const auto semi = entry.find(';');
         const std::string_view coding = trimmed(entry.substr(0, semi));
-        const double weight =
-            semi == std::string_view::npos ? 1 : weightOf(entry.substr(semi + 1));
+        const double weight = semi == std::string_view::npos ? 1 : weightOf(entry.substr(semi + 1));
         if (sameLetters(coding, "gzip") || sameLetters(coding, "x-gzip")) {
             gzipNamed = true;
             gzip = gzip || weight > 0;
@@ -86,13 +87,13 @@ std::size_t GzipCache::hashOf(const std::string& bytes) {
     return std::hash<std::string>{}(bytes);
 }
 
-std::shared_ptr<const std::string> GzipCache::compressed(const std::string& name,
-                                                         const std::string& bytes,
-                                                         std::size_t hash) {
+std::shared_ptr<const std::string>
+GzipCache::compressed(const std::string& name, const std::string& bytes, std::size_t hash) {
     {
         std::lock_guard lock(mutex_);
         auto found = kept_.find(name);
-        if (found != kept_.end() && found->second.size == bytes.size() && found->second.hash == hash)
+        if (found != kept_.end() && found->second.size == bytes.size() &&
+            found->second.hash == hash)
             return found->second.gzip;
     }
     // Compressed outside the lock: another file's visitors need not wait for this one. Two

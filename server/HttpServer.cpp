@@ -204,18 +204,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
         phase_ = Phase::Idle;
         arm(limits().idleTimeout);
         socket().async_wait(tcp::socket::wait_read,
-                           [self = this->shared_from_this()](beast::error_code ec) {
-                               if (ec) return self->close();
-                               self->readHead();
-                           });
+                            [self = this->shared_from_this()](beast::error_code ec) {
+                                if (ec) return self->close();
+                                self->readHead();
+                            });
     }
 
     void readHead(std::optional<Clock::duration> deadline = std::nullopt) {
         phase_ = Phase::Head;
         arm(deadline ? *deadline : Clock::duration(limits().headTimeout));
-        http::async_read_header(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->onHead(ec); });
     }
 
     void onHead(beast::error_code ec) {
@@ -275,9 +275,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     void readBody() {
         phase_ = Phase::Body;
         arm(limits().bodyTimeout);
-        http::async_read(
-            stream_, buffer_, *parser_,
-            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->onBody(ec);
+                         });
     }
 
     void onBody(beast::error_code ec) {
@@ -354,11 +355,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
     }
 
     void drain() {
-        stream_.async_read_some(asio::buffer(scratch_),
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                    if (ec) return self->close();
-                                    self->drain();
-                                });
+        stream_.async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](
+                                                            beast::error_code ec, std::size_t) {
+            if (ec) return self->close();
+            self->drain();
+        });
     }
 
     void close() {
@@ -441,8 +442,8 @@ HttpServer::HttpServer(ConnectionLimits limits, int workerThreads, HttpHandlers 
     if (ec)
         throw std::runtime_error("cannot read the key " + tls.key.string() + ": " + ec.message());
     if (SSL_CTX_check_private_key(context->native_handle()) != 1)
-        throw std::runtime_error("the key " + tls.key.string() + " does not belong to the certificate " +
-                                 tls.certificate.string());
+        throw std::runtime_error("the key " + tls.key.string() +
+                                 " does not belong to the certificate " + tls.certificate.string());
     impl_->tls = std::move(context);
 }
 

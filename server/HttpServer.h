@@ -72,8 +72,7 @@ class HttpServer {
     bool tls() const;
 
   private:
-    template <class Stream>
-    friend class HttpSession;
+    template <class Stream> friend class HttpSession;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

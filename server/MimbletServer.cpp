@@ -40,8 +40,10 @@ bool matchesTag(std::string_view header, std::string_view tag) {
         const auto comma = header.find(',');
         std::string_view one = header.substr(0, comma);
         header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
-        while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
-        while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
         if (one.starts_with("W/")) one.remove_prefix(2);
         if (one == "*" || one == tag) return true;
     }
@@ -360,7 +362,8 @@ struct MimbletServer::Impl {
         // client that takes it, from a copy made once per build of the file.
         const bool compressible = !type->starts_with("image/");
         std::string name;
-        for (const auto& seg : *segs) name += "/" + seg;
+        for (const auto& seg : *segs)
+            name += "/" + seg;
         const std::size_t hash = GzipCache::hashOf(*bytes);
         std::shared_ptr<const std::string> gzip;
         if (compressible && GzipCache::accepted(req.header("Accept-Encoding")))

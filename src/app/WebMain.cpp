@@ -120,9 +120,8 @@ EM_JS(void, showPageKeyboard, (int on), {
 });
 
 // The page's script reads the game's size here (window.mimblet.size).
-EM_JS(void, tellLogicalSize, (int width, int height), {
-    Module.logicalSize = {width : width, height : height};
-});
+EM_JS(void, tellLogicalSize, (int width, int height),
+      { Module.logicalSize = {width : width, height : height}; });
 
 } // namespace
 

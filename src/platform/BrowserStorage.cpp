@@ -50,19 +50,21 @@ void copyToBrowserStorage(KeyValueStore::CommitDone done) {
     EM_ASM(
         {
             var copy = $0;
-            FS.syncfs(false, function(err) {
-                var outcome = 0;
-                if (err) {
-                    console.warn('mimblet: the store could not be saved in the browser', err);
-                    var name = (err && (err.name || (err.target && err.target.error && err.target.error.name))) || '';
-                    outcome = String(name).indexOf('Quota') >= 0 ? 1 : 2;
-                }
-                try {
-                    Module['_mimblet_storage_copied'](copy, outcome);
-                } catch (e) {
-                    // The game has ended meanwhile; nobody waits for the answer.
-                }
-            });
+            FS.syncfs(
+                false, function(err) {
+                    var outcome = 0;
+                    if (err) {
+                        console.warn('mimblet: the store could not be saved in the browser', err);
+                        var name = (err && (err.name || (err.target && err.target.error &&
+                                                         err.target.error.name))) || '';
+                        outcome = String(name).indexOf('Quota') >= 0 ? 1 : 2;
+                    }
+                    try {
+                        Module['_mimblet_storage_copied'](copy, outcome);
+                    } catch (e) {
+                        // The game has ended meanwhile; nobody waits for the answer.
+                    }
+                });
         },
         copy);
 }

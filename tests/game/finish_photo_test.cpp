@@ -256,7 +256,8 @@ class CopiedStorePhotoTest : public FinishFixture {
     void endCopies(platform::KeyValueStore::FlushResult answer) {
         auto ending = std::move(copies_);
         copies_.clear();
-        for (auto& done : ending) done(answer);
+        for (auto& done : ending)
+            done(answer);
     }
     int onDisk() {
         platform::SqliteStore reopened(dir_.string() + "/", "Mimblet");
@@ -285,7 +286,8 @@ TEST_F(CopiedStorePhotoTest, TheSavedNoticeWaitsForTheCopy) {
 TEST_F(CopiedStorePhotoTest, ARefusedCopyIsARefusedSaveAndThePhotoIsNotKept) {
     using FlushResult = platform::KeyValueStore::FlushResult;
     // A favourite from before, which a refusal must leave alone.
-    ASSERT_EQ(Favourites(*store_).addJpeg(std::vector<uint8_t>{1, 2, 3}), Favourites::AddResult::Stored);
+    ASSERT_EQ(Favourites(*store_).addJpeg(std::vector<uint8_t>{1, 2, 3}),
+              Favourites::AddResult::Stored);
     endCopies(FlushResult::Stored);
     const struct {
         FlushResult answer;

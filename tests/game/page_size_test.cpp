@@ -6,8 +6,8 @@
 #include "GameFixture.h"
 #include "Mimblet_iOS_opt.h"
 #include "app/PageSize.h"
-#include "ui/View.h"
 #include "ui/Stage.h"
+#include "ui/View.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ TEST_P(PageSizeLayout, TheButtonsOfHomeAndTheDressingScreensStayOnTheScreen) {
                     << where << ": " << view.id() << " at " << b.x << "," << b.y << " " << b.w
                     << "x" << b.h;
             }
-            for (std::size_t i = 0; i < view.numChildren(); ++i) walk(*view.childAt(i));
+            for (std::size_t i = 0; i < view.numChildren(); ++i)
+                walk(*view.childAt(i));
         };
         walk(game_->stage().root());
         EXPECT_GT(buttons, 2) << where;

@@ -26,11 +26,11 @@ Fetched fetch(const std::string& url, const fs::path& ca) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     if (!ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION,
-                     +[](char* data, size_t size, size_t n, void* to) -> size_t {
-                         static_cast<std::string*>(to)->append(data, size * n);
-                         return size * n;
-                     });
+    curl_easy_setopt(
+        h, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t n, void* to) -> size_t {
+            static_cast<std::string*>(to)->append(data, size * n);
+            return size * n;
+        });
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out.body);
     out.code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &out.status);
@@ -44,8 +44,8 @@ mimbletserver::TlsFiles makeCertificate(const fs::path& dir, const std::string& 
     mimbletserver::TlsFiles files{dir / (name + "-cert.pem"), dir / (name + "-key.pem")};
     const std::string command =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-        "-addext subjectAltName=IP:127.0.0.1 -keyout '" + files.key.string() + "' -out '" +
-        files.certificate.string() + "' >/dev/null 2>&1";
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        files.key.string() + "' -out '" + files.certificate.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl req failed");
     return files;
 }
@@ -80,7 +80,8 @@ TEST_F(Https, WhatIsNotTlsGetsNoAnswerAndTheServerGoesOn) {
     startServer();
     // Not trusted: the client refuses, the server has shown nothing.
     const mimbletserver::TlsFiles other = makeCertificate(root_ / "tls", "other");
-    EXPECT_EQ(fetch(httpsBase() + "/play/", other.certificate).code, CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(fetch(httpsBase() + "/play/", other.certificate).code,
+              CURLE_PEER_FAILED_VERIFICATION);
     // Plain HTTP on the TLS port is no request.
     RawResponse plain = sendRaw(port(), rawRequest("GET", "/play/"));
     EXPECT_EQ(plain.status, 0);

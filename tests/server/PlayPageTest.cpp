@@ -96,16 +96,22 @@ bool hasHeader(const RawResponse& r, const std::string& line) {
 // client gets them as they are. A file rebuilt under the same name is compressed anew.
 TEST_F(PlayPage, TheGamesFilesAreSentGzippedToAClientThatTakesIt) {
     std::string wasm(200000, '\0');
-    for (std::size_t i = 0; i < wasm.size(); ++i) wasm[i] = static_cast<char>((i * i) % 7);
+    for (std::size_t i = 0; i < wasm.size(); ++i)
+        wasm[i] = static_cast<char>((i * i) % 7);
     writeFile(playDir_ / "mimblet.wasm", wasm);
     startServer();
     const struct {
         const char* accept;
         bool gzipped;
     } cases[] = {
-        {"gzip, deflate, br", true}, {"br;q=1.0, GZIP;q=0.5", true}, {"*", true},
-        {"", false},                 {"identity", false},            {"deflate, br", false},
-        {"gzip;q=0", false},         {"*, gzip;q=0", false},
+        {"gzip, deflate, br", true},
+        {"br;q=1.0, GZIP;q=0.5", true},
+        {"*", true},
+        {"", false},
+        {"identity", false},
+        {"deflate, br", false},
+        {"gzip;q=0", false},
+        {"*, gzip;q=0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.accept);
@@ -144,7 +150,8 @@ std::string headerValue(const RawResponse& r, const std::string& name) {
 TEST_F(PlayPage, AFileTheBrowserHoldsIsNotSentAgainUntilItChanges) {
     startServer();
     auto get = [&](const std::string& path, const std::string& encoding, const std::string& tag) {
-        std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        std::string request =
+            "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
         if (!encoding.empty()) request += "Accept-Encoding: " + encoding + "\r\n";
         if (!tag.empty()) request += "If-None-Match: " + tag + "\r\n";
         return sendRaw(port(), request + "\r\n");
@@ -173,7 +180,8 @@ TEST_F(PlayPage, AFileTheBrowserHoldsIsNotSentAgainUntilItChanges) {
         EXPECT_EQ(r.status, c.status);
         if (c.status == 304) {
             EXPECT_EQ(r.body, "");
-            EXPECT_EQ(headerValue(r, "ETag"), headerValue(c.encoding.empty() ? plain : zipped, "ETag"));
+            EXPECT_EQ(headerValue(r, "ETag"),
+                      headerValue(c.encoding.empty() ? plain : zipped, "ETag"));
             EXPECT_EQ(headerValue(r, "Content-Length"), "");
         } else {
             EXPECT_EQ(c.encoding.empty() ? r.body : *gunzip(r.body), "var Module;");

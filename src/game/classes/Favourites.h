@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -105,8 +105,7 @@ class Favourites {
     // Everything of an add before its commit: an earlier refusal, a full list, or the photo
     // and its look set under the next number, given in `number`.
     std::optional<AddResult> prepareAdd(std::span<const uint8_t> jpeg,
-                                        const std::optional<std::string>& look,
-                                        int& number);
+                                        const std::optional<std::string>& look, int& number);
 
     platform::KeyValueStore& store_;
 };

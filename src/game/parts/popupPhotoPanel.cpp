@@ -288,10 +288,10 @@ void popupPhotoPanel::saveToFavourites() {
                          // The name only marks that this photo is kept; it is stored
                          // nowhere. A newer photo taken meanwhile is not kept yet.
                          if (Globals::BMPDATAPHOTO.get() == photo)
-                             fileFav = dateFileName(
-                                 now.system ? now.system->localNow()
-                                            : std::chrono::floor<std::chrono::seconds>(
-                                                  std::chrono::system_clock::now()));
+                             fileFav =
+                                 dateFileName(now.system ? now.system->localNow()
+                                                         : std::chrono::floor<std::chrono::seconds>(
+                                                               std::chrono::system_clock::now()));
                          savedAs(popupImageSaved::Outcome::Saved);
                          return;
                      }
