@@ -13,14 +13,14 @@ BUILD="${MIMBLET_BUILD_DIR:-$ROOT/build}"
 # none of the art and sound tools; its package lists only the libraries it runs on.
 PACKAGES="build-essential cmake pkg-config git
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-libturbojpeg0-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
+libturbojpeg0-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl zlib1g-dev
 libpugixml-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
 libcairo2-dev libpng-dev libcpp-httplib-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
 sox libsox-fmt-all abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
 fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fonttools
 libharfbuzz-dev libfribidi-dev libfontconfig-dev libicu-dev libfreetype-dev
 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
-python3-pil
+python3-pil optipng
 gettext
 ceph-mon ceph-osd ceph-mgr radosgw ceph-common"
 

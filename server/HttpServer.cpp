@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 namespace mimbletserver {
 
@@ -20,6 +22,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using TlsStream = asio::ssl::stream<tcp::socket>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -102,6 +105,9 @@ struct HttpServer::Impl {
     std::unique_ptr<asio::thread_pool> workers;
     bool bound = false;
 
+    // With a certificate and key every connection speaks TLS; without, plain HTTP.
+    std::unique_ptr<asio::ssl::context> tls;
+
     Impl(ConnectionLimits l, int threads, HttpHandlers h)
         : limits(l), handlers(std::move(h)), workerThreads(std::max(1, threads)),
           workers(std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workerThreads))) {}
@@ -115,21 +121,39 @@ struct HttpServer::Impl {
     }
 };
 
-// One client connection. Every step runs on the socket's strand; between steps the session
-// waits on the network and holds no thread. One timer bounds whatever it waits for.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+// One client connection, over a plain socket or TLS. Every step runs on the socket's strand;
+// between steps the session waits on the network and holds no thread. One timer bounds
+// whatever it waits for.
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
   public:
-    HttpSession(HttpServer::Impl& server, tcp::socket socket, std::string address)
-        : server_(server), socket_(std::move(socket)), timer_(socket_.get_executor()),
+    HttpSession(HttpServer::Impl& server, Stream stream, std::string address)
+        : server_(server), stream_(std::move(stream)), timer_(stream_.get_executor()),
           address_(std::move(address)) {}
     ~HttpSession() { server_.release(address_); }
 
     void start() {
-        asio::dispatch(socket_.get_executor(),
-                       [self = shared_from_this()] { self->awaitRequest(true); });
+        asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] {
+            if constexpr (kTls) {
+                // The handshake is part of the head: it has the head's deadline.
+                self->phase_ = Phase::Head;
+                self->arm(self->limits().headTimeout);
+                self->stream_.async_handshake(asio::ssl::stream_base::server,
+                                              [self](beast::error_code ec) {
+                                                  if (ec) return self->close();
+                                                  self->awaitRequest(true);
+                                              });
+            } else {
+                self->awaitRequest(true);
+            }
+        });
     }
 
   private:
+    tcp::socket& socket() { return beast::get_lowest_layer(stream_); }
+
     enum class Phase { Idle, Head, Body, Handling, Writing, Closing };
 
     const ConnectionLimits& limits() const { return server_.limits; }
@@ -137,7 +161,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void arm(Clock::duration d) {
         timedOut_ = false;
         timer_.expires_after(d);
-        timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (ec || self->timer_.expiry() > Clock::now()) return;
             self->onTimeout();
         });
@@ -151,11 +175,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         case Phase::Head:
         case Phase::Body:
             // The pending read ends with an error, and its handler decides what to say.
-            socket_.cancel(ignored);
+            socket().cancel(ignored);
             break;
         case Phase::Writing:
         case Phase::Closing:
-            socket_.close(ignored);
+            socket().close(ignored);
             break;
         case Phase::Handling:
             break;
@@ -172,21 +196,26 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         // deadline starts when the request does. A new connection gets the head's deadline
         // at once, so a client that connects and sends nothing is let go as soon.
         if (first || buffer_.size() > 0) return readHead();
+        if constexpr (kTls) {
+            // TLS may hold the next request already decrypted-to-be where the socket shows
+            // nothing to read: the head is read at once, within the idle time.
+            return readHead(limits().idleTimeout);
+        }
         phase_ = Phase::Idle;
         arm(limits().idleTimeout);
-        socket_.async_wait(tcp::socket::wait_read,
-                           [self = shared_from_this()](beast::error_code ec) {
-                               if (ec) return self->close();
-                               self->readHead();
-                           });
+        socket().async_wait(tcp::socket::wait_read,
+                            [self = this->shared_from_this()](beast::error_code ec) {
+                                if (ec) return self->close();
+                                self->readHead();
+                            });
     }
 
-    void readHead() {
+    void readHead(std::optional<Clock::duration> deadline = std::nullopt) {
         phase_ = Phase::Head;
-        arm(limits().headTimeout);
-        http::async_read_header(
-            socket_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHead(ec); });
+        arm(deadline ? *deadline : Clock::duration(limits().headTimeout));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](
+                                    beast::error_code ec, std::size_t) { self->onHead(ec); });
     }
 
     void onHead(beast::error_code ec) {
@@ -234,8 +263,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             arm(limits().writeTimeout);
             static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             return asio::async_write(
-                socket_, asio::buffer(kContinue.data(), kContinue.size()),
-                [self = shared_from_this()](beast::error_code wec, std::size_t) {
+                stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                [self = this->shared_from_this()](beast::error_code wec, std::size_t) {
                     if (wec) return self->close();
                     self->readBody();
                 });
@@ -246,9 +275,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void readBody() {
         phase_ = Phase::Body;
         arm(limits().bodyTimeout);
-        http::async_read(
-            socket_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onBody(ec); });
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             self->onBody(ec);
+                         });
     }
 
     void onBody(beast::error_code ec) {
@@ -262,14 +292,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         phase_ = Phase::Handling;
         timer_.cancel();
         request_.body = std::move(parser_->get().body());
-        asio::post(*server_.workers, [self = shared_from_this()] {
+        asio::post(*server_.workers, [self = this->shared_from_this()] {
             HttpResponse res;
             try {
                 res = self->server_.handlers.onRequest(self->request_);
             } catch (const std::exception&) {
                 res = refusal(500, "internal server error");
             }
-            asio::post(self->socket_.get_executor(), [self, res = std::move(res)]() mutable {
+            asio::post(self->stream_.get_executor(), [self, res = std::move(res)]() mutable {
                 self->answer(std::move(res), self->keepAlive_);
             });
         });
@@ -302,13 +332,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         out->keep_alive(keepAlive);
         const std::size_t length = res.body.size();
         if (request_.method != "HEAD") out->body() = std::move(res.body);
-        out->content_length(length);
+        // A 304 has no body and names no length: it would be taken for the file's.
+        if (res.status != 304) out->content_length(length);
 
         phase_ = Phase::Writing;
         arm(limits().writeTimeout);
         http::async_write(
-            socket_, *out,
-            [self = shared_from_this(), out, keepAlive](beast::error_code ec, std::size_t) {
+            stream_, *out,
+            [self = this->shared_from_this(), out, keepAlive](beast::error_code ec, std::size_t) {
                 if (ec) return self->close();
                 if (keepAlive) return self->awaitRequest(false);
                 self->lingerThenClose();
@@ -318,28 +349,28 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void lingerThenClose() {
         phase_ = Phase::Closing;
         beast::error_code ignored;
-        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        socket().shutdown(tcp::socket::shutdown_send, ignored);
         arm(kLingerTime);
         drain();
     }
 
     void drain() {
-        socket_.async_read_some(asio::buffer(scratch_),
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                    if (ec) return self->close();
-                                    self->drain();
-                                });
+        stream_.async_read_some(asio::buffer(scratch_), [self = this->shared_from_this()](
+                                                            beast::error_code ec, std::size_t) {
+            if (ec) return self->close();
+            self->drain();
+        });
     }
 
     void close() {
         phase_ = Phase::Closing;
         timer_.cancel();
         beast::error_code ignored;
-        socket_.close(ignored);
+        socket().close(ignored);
     }
 
     HttpServer::Impl& server_;
-    tcp::socket socket_;
+    Stream stream_;
     asio::steady_timer timer_;
     std::string address_;
     // Holds what was read past the current head: at most the head's cap and one read more.
@@ -385,11 +416,40 @@ void HttpServer::Impl::admit(tcp::socket socket) {
         ++mine;
     }
     socket.set_option(tcp::no_delay(true), ec);
-    std::make_shared<HttpSession>(*this, std::move(socket), std::move(address))->start();
+    if (tls)
+        std::make_shared<HttpSession<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
+                                                 std::move(address))
+            ->start();
+    else
+        std::make_shared<HttpSession<tcp::socket>>(*this, std::move(socket), std::move(address))
+            ->start();
 }
 
-HttpServer::HttpServer(ConnectionLimits limits, int workerThreads, HttpHandlers handlers)
-    : impl_(std::make_unique<Impl>(limits, workerThreads, std::move(handlers))) {}
+HttpServer::HttpServer(ConnectionLimits limits, int workerThreads, HttpHandlers handlers,
+                       const TlsFiles& tls)
+    : impl_(std::make_unique<Impl>(limits, workerThreads, std::move(handlers))) {
+    if (tls.certificate.empty() && tls.key.empty()) return;
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    beast::error_code ec;
+    context->use_certificate_chain_file(tls.certificate.string(), ec);
+    if (ec)
+        throw std::runtime_error("cannot read the certificate " + tls.certificate.string() + ": " +
+                                 ec.message());
+    context->use_private_key_file(tls.key.string(), asio::ssl::context::pem, ec);
+    if (ec)
+        throw std::runtime_error("cannot read the key " + tls.key.string() + ": " + ec.message());
+    if (SSL_CTX_check_private_key(context->native_handle()) != 1)
+        throw std::runtime_error("the key " + tls.key.string() +
+                                 " does not belong to the certificate " + tls.certificate.string());
+    impl_->tls = std::move(context);
+}
+
+bool HttpServer::tls() const {
+    return impl_->tls != nullptr;
+}
 
 HttpServer::~HttpServer() {
     stop();

@@ -4,7 +4,8 @@
 // the network without holding a thread, the request head has a deadline and caps on its size
 // and header count, a kept-alive connection is closed when idle, and connections are capped
 // per client address and in all. Requests are answered on a pool of worker threads, so a slow
-// disk never stalls the network side. Built on Boost.Beast over Asio.
+// disk never stalls the network side. Built on Boost.Beast over Asio, with OpenSSL for HTTPS
+// when a certificate and key are given.
 
 #include "ServerOptions.h"
 
@@ -53,7 +54,9 @@ struct HttpHandlers {
 
 class HttpServer {
   public:
-    HttpServer(ConnectionLimits limits, int workerThreads, HttpHandlers handlers);
+    // Throws std::runtime_error when a certificate or key cannot be read or do not match.
+    HttpServer(ConnectionLimits limits, int workerThreads, HttpHandlers handlers,
+               const TlsFiles& tls = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -65,9 +68,11 @@ class HttpServer {
     bool run();
     // Safe from any thread, also before run(); run() returns soon after.
     void stop();
+    // Whether connections speak TLS.
+    bool tls() const;
 
   private:
-    friend class HttpSession;
+    template <class Stream> friend class HttpSession;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

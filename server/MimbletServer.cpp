@@ -1,5 +1,6 @@
 #include "MimbletServer.h"
 
+#include "GzipCache.h"
 #include "HttpServer.h"
 #include "PhotoStore.h"
 #include "SafeFiles.h"
@@ -30,6 +31,23 @@ constexpr std::size_t kMaxStaticDepth = 4;
 
 HttpResponse reply(int status, const std::string& line) {
     return HttpResponse{status, "text/plain; charset=utf-8", line + "\n", {}};
+}
+
+// Whether an If-None-Match header names `tag` (or is "*"). Weak tags compare by their
+// value, as the header's comparison does.
+bool matchesTag(std::string_view header, std::string_view tag) {
+    while (!header.empty()) {
+        const auto comma = header.find(',');
+        std::string_view one = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
+        if (one.starts_with("W/")) one.remove_prefix(2);
+        if (one == "*" || one == tag) return true;
+    }
+    return false;
 }
 
 HttpResponse content(std::string bytes, std::string type) {
@@ -98,6 +116,8 @@ struct MimbletServer::Impl {
     std::mutex logMutex;
     std::unique_ptr<HttpServer> http;
     int boundPort = -1;
+    // The game's files, gzipped once per content.
+    GzipCache gzipped;
 
     Impl(ServerOptions o, LogSink sink)
         : opt(std::move(o)), log(std::move(sink)), photos(makePhotoStore(opt)),
@@ -120,13 +140,13 @@ struct MimbletServer::Impl {
         h.onAnswer = [this](const HttpRequest& req, const HttpResponse& res, double ms) {
             logRequest(req, res, ms);
         };
-        http = std::make_unique<HttpServer>(opt.limits, opt.threads, std::move(h));
+        http = std::make_unique<HttpServer>(opt.limits, opt.threads, std::move(h), opt.tls);
     }
 
     std::string boundBase() const {
         std::string host = isWildcardHost(opt.host) ? "127.0.0.1" : opt.host;
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
-        return "http://" + host + ":" + std::to_string(boundPort);
+        return (http->tls() ? "https://" : "http://") + host + ":" + std::to_string(boundPort);
     }
 
     std::string base() const {
@@ -338,9 +358,33 @@ struct MimbletServer::Impl {
         if (!type) return reply(404, "not found");
         auto bytes = readBeneath(opt.playDir, *segs, kMaxStaticBytes);
         if (!bytes) return reply(404, "not found");
-        HttpResponse res = content(std::move(*bytes), *type);
-        // The page itself is always asked for again, so a new build is found at once.
-        if (segs->back() == "index.html") res.headers.emplace_back("Cache-Control", "no-cache");
+        // Pictures are compressed already; everything else of the game is sent gzipped to a
+        // client that takes it, from a copy made once per build of the file.
+        const bool compressible = !type->starts_with("image/");
+        std::string name;
+        for (const auto& seg : *segs)
+            name += "/" + seg;
+        const std::size_t hash = GzipCache::hashOf(*bytes);
+        std::shared_ptr<const std::string> gzip;
+        if (compressible && GzipCache::accepted(req.header("Accept-Encoding")))
+            gzip = gzipped.compressed(name, *bytes, hash);
+        // Every file is checked again on each use (no-cache) but sent again only when it
+        // changed: a browser holding this build's file gets a 304 for it. That is what keeps
+        // the service worker's own copies from downloading the game a second time.
+        char tag[40];
+        std::snprintf(tag, sizeof tag, "\"%016zx%s\"", hash, gzip ? "-gz" : "");
+        std::vector<std::pair<std::string, std::string>> headers{{"ETag", tag},
+                                                                 {"Cache-Control", "no-cache"}};
+        if (gzip) headers.emplace_back("Content-Encoding", "gzip");
+        if (compressible) headers.emplace_back("Vary", "Accept-Encoding");
+        if (matchesTag(req.header("If-None-Match"), tag)) {
+            HttpResponse unchanged{304, "", "", {}};
+            for (auto& h : headers)
+                if (h.first != "Content-Encoding") unchanged.headers.push_back(h);
+            return unchanged;
+        }
+        HttpResponse res = content(gzip ? *gzip : std::move(*bytes), *type);
+        res.headers.insert(res.headers.end(), headers.begin(), headers.end());
         return res;
     }
 

@@ -22,7 +22,8 @@ std::string oneLine(std::string text) {
 
 // The settings a TOML file may hold, each under the name of its command-line option.
 struct FileSettings {
-    std::optional<std::string> listen, data, apiKey, moregames, publicUrl, play;
+    std::optional<std::string> listen, data, apiKey, moregames, publicUrl, play, tlsCertificate,
+        tlsKey;
     std::optional<std::int64_t> maxUploadBytes, threads, maxConnections, maxPerAddress;
     std::optional<std::string> storage;
     S3Settings s3;
@@ -122,6 +123,10 @@ FileSettings readConfigFile(const std::string& path) {
             text(s.moregames);
         else if (k == "play")
             text(s.play);
+        else if (k == "tls-certificate")
+            text(s.tlsCertificate);
+        else if (k == "tls-key")
+            text(s.tlsKey);
         else if (k == "public-url")
             text(s.publicUrl);
         else if (k == "max-upload-bytes")
@@ -166,7 +171,7 @@ void parseListenAddress(const std::string& text, std::string& host, int& port) {
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"mimblet-server: the photo upload endpoint, published photos, share preview page "
                  "and more-games feed of Mimblet"};
-    std::string listen, data, apiKey, moregames, publicUrl, play, config;
+    std::string listen, data, apiKey, moregames, publicUrl, play, config, tlsCertificate, tlsKey;
     std::string storage;
     // Read as signed numbers, so that a negative value is refused instead of wrapping round.
     std::int64_t maxUpload = 0, threads = 0, maxConnections = 0, maxPerAddress = 0;
@@ -186,6 +191,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     auto* oPlay = app.add_option("--play", play,
                                  "folder of the game's browser build, served under /play/")
                       ->type_name("DIR");
+    auto* oCertificate =
+        app.add_option("--tls-certificate", tlsCertificate,
+                       "certificate chain (PEM): the server speaks HTTPS, with --tls-key")
+            ->type_name("FILE");
+    auto* oTlsKey = app.add_option("--tls-key", tlsKey, "private key (PEM) of --tls-certificate")
+                        ->type_name("FILE");
     auto* oPublic =
         app.add_option("--public-url", publicUrl,
                        "address clients reach this server at (default http://ADDRESS:PORT)")
@@ -231,6 +242,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         pick(oKey, apiKey, file.apiKey);
         pick(oMore, moregames, file.moregames);
         pick(oPlay, play, file.play);
+        pick(oCertificate, tlsCertificate, file.tlsCertificate);
+        pick(oTlsKey, tlsKey, file.tlsKey);
         pick(oPublic, publicUrl, file.publicUrl);
         pick(oMax, maxUpload, file.maxUploadBytes);
         pick(oThreads, threads, file.threads);
@@ -262,6 +275,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         opt.dataDir = data;
         opt.moregamesDir = moregames;
         opt.playDir = play;
+        if (tlsCertificate.empty() != tlsKey.empty())
+            throw std::invalid_argument("--tls-certificate and --tls-key go together");
+        opt.tls = TlsFiles{tlsCertificate, tlsKey};
         opt.apiKey = apiKey;
         if (maxGiven) opt.maxUploadBytes = static_cast<std::size_t>(maxUpload);
         if (threadsGiven) opt.threads = static_cast<int>(threads);

@@ -47,6 +47,13 @@ struct ConnectionLimits {
     int maxConnectionsPerAddress = 64;
 };
 
+// The certificate (its chain, PEM) and private key (PEM) of a server that speaks HTTPS; both
+// empty for plain HTTP.
+struct TlsFiles {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+};
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8765; // 0 picks a free port
@@ -55,6 +62,8 @@ struct ServerOptions {
     std::filesystem::path moregamesDir;
     // The browser build of the game, served under /play/; empty serves no game.
     std::filesystem::path playDir;
+    // HTTPS with this certificate and key; plain HTTP when both are empty.
+    TlsFiles tls;
     std::string apiKey;
     std::size_t maxUploadBytes = 4u * 1024u * 1024u;
     // The address clients reach this server at, without a trailing slash. Empty means

@@ -1,14 +1,39 @@
 // Figures of the browser build in headless chromium, run by hand (not a test):
-//   node bench/web/page_bench.js http://127.0.0.1:PORT/play/
-// (with puppeteer-core from tests/web/node_modules: run tests/web/run once first). Prints the
-// bytes of the first visit, the time from navigation to the home screen being ready, and
-// the main thread's busy share on an idle home screen.
+//   NODE_PATH=<puppeteer-core's node_modules> node bench/web/page_bench.js http://127.0.0.1:PORT/play/ [SERVER_LOG]
+// tests/web/run installs puppeteer-core into the cache beside the library prefix
+// (~/.cache/mimblet-web/npm-*/node_modules). Prints, at a phone's viewport (844 x 390, pixel
+// ratio 3): the bytes of the first visit as the page received them, and with the companion
+// server's log (its standard error) also what the server sent in all, the service worker's
+// copies included; the time from navigation to the home screen being ready; the features
+// screen's turn times while fur colours are chosen one after another; and the main thread's
+// busy share on an idle home screen.
 'use strict';
-const path = require('path');
-const puppeteer = require(path.join(__dirname, '../../tests/web/node_modules/puppeteer-core'));
+const fs = require('fs');
+const puppeteer = require('puppeteer-core');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// What the server's log says it sent under /play/ since `from` (its lines: METHOD PATH
+// STATUS BYTES TIME).
+function served(log, from) {
+  if (!log) return null;
+  const text = fs.readFileSync(log, 'utf8').slice(from);
+  let bytes = 0, requests = 0;
+  for (const line of text.split('\n')) {
+    const m = /^\S+ (\/play\/\S*) (\d+) (\d+) /.exec(line);
+    if (m) { bytes += Number(m[3]); requests++; }
+  }
+  return { bytes, requests };
+}
+
+function percentile(sorted, p) {
+  return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p / 100 * sorted.length))] : NaN;
+}
 
 async function main() {
   const url = process.argv[2];
+  const log = process.argv[3];
+  const logStart = log ? fs.statSync(log).size : 0;
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args: ['--no-sandbox'],
   });
@@ -24,17 +49,47 @@ async function main() {
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.mimbletReady === true, { timeout: 60000, polling: 5 });
     const readyMs = Date.now() - started;
-    // The splash runs out; then nothing moves on the home screen.
-    await new Promise((r) => setTimeout(r, 5000));
+    // The service worker keeps its copies of the files; then the splash has run out and
+    // nothing moves on the home screen.
+    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+    await sleep(5000);
+    const sent = served(log, logStart);
     const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
       .map((m) => [m.name, m.value]));
     const before = await metric();
     const seconds = 10;
-    await new Promise((r) => setTimeout(r, seconds * 1000));
+    await sleep(seconds * 1000);
     const after = await metric();
     const busy = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
-    console.log(`first visit: ${(bytes / 1e6).toFixed(2)} MB transferred`);
+
+    // The features screen: the cat panel's fur colours, touched one after another.
+    const driver = (text) => page.evaluate((t) => window.mimblet.driver(t), text);
+    const tap = async (id, nth = 0) => {
+      const state = JSON.parse(await driver('state'));
+      const view = state.views.filter((v) => v.id === id && v.visible)[nth];
+      if (!view) throw new Error('no visible ' + id);
+      await page.touchscreen.tap(view.ax + view.w / 2, view.ay + view.h / 2);
+    };
+    await tap('btnStart');
+    await sleep(1500);
+    await tap('btnPnlCat');
+    await sleep(1000);
+    await page.evaluate(() => { Module.frameTimes = []; });
+    const colours = JSON.parse(await driver('state')).views.filter((v) => v.id === 'img' && v.visible).length;
+    for (let round = 0; round < 3; round++)
+      for (let i = 0; i < colours; i++) {
+        await tap('img', i);
+        await sleep(250);
+      }
+    const turns = await page.evaluate(() => { const t = Module.frameTimes; Module.frameTimes = null; return t; });
+    const sorted = turns.slice().sort((a, b) => a - b);
+
+    console.log(`first visit: ${(bytes / 1e6).toFixed(2)} MB received by the page` +
+      (sent ? `; the server sent ${(sent.bytes / 1e6).toFixed(2)} MB in ${sent.requests} requests (service worker included)` : ''));
     console.log(`navigation to home screen ready: ${readyMs} ms`);
+    console.log(`features screen, ${colours} fur colours touched 3 times: ${turns.length} turns, ` +
+      `median ${percentile(sorted, 50).toFixed(2)} ms, p95 ${percentile(sorted, 95).toFixed(2)} ms, ` +
+      `max ${sorted[sorted.length - 1].toFixed(2)} ms, ${sorted.filter((t) => t > 16.7).length} over 16.7 ms`);
     console.log(`idle home screen: main thread busy ${(busy * 100).toFixed(2)} % over ${seconds} s`);
   } finally {
     await browser.close();

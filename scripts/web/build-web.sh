@@ -7,10 +7,12 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD="${MIMBLET_BUILD_DIR:-$ROOT/build}"
 WEB="${MIMBLET_WEB_BUILD_DIR:-$ROOT/build-web}"
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${MIMBLET_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-"$ROOT/scripts/setup.sh" >&2
-PREFIX=$("$ROOT/scripts/web/build-libs.sh" | tail -n 1)
+[ -n "${MIMBLET_WEB_NO_SETUP:-}" ] || "$ROOT/scripts/setup.sh" >&2
+# The prefix is the last line; a failed library build ends this one too.
+PREFIX=$(MIMBLET_WEB_JOBS=${MIMBLET_WEB_JOBS:-$JOBS} "$ROOT/scripts/web/build-libs.sh")
+PREFIX=$(printf '%s\n' "$PREFIX" | tail -n 1)
 # A build folder made against another prefix (the sources or toolchain changed) starts over.
 if [ -f "$WEB/CMakeCache.txt" ] && ! grep -q "^MIMBLET_WEB_PREFIX:.*=$PREFIX\$" "$WEB/CMakeCache.txt"; then
     rm -rf "$WEB"

@@ -5,12 +5,14 @@
 // moves, until an event, a due timer or finished work asks for them again.
 
 #include "Game.h"
+#include "PageSize.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
 #include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "driver/LiveDriver.h"
 #include "platform/BackgroundWork.h"
+#include "platform/BrowserStorage.h"
 #include "platform/DesktopSystem.h"
 #include "platform/EventWatch.h"
 #include "platform/FetchHttpClient.h"
@@ -65,8 +67,15 @@ void wake() {
     emscripten_resume_main_loop();
 }
 
+// How long a turn took, for a benchmark that asks (it sets Module.frameTimes to an array).
+EM_JS(void, noteTurn, (double ms), {
+    if (Module.frameTimes) Module.frameTimes.push(ms);
+});
+
 void turn() {
+    const double started = emscripten_get_now();
     const FrameStep::Next next = page->frames->step();
+    noteTurn(emscripten_get_now() - started);
     if (!next.open) {
         emscripten_cancel_main_loop();
         // The page shows its "Play again" screen in place of a dead canvas.
@@ -109,6 +118,10 @@ void fromPageKeyboard(platform::InputEvent event) {
 EM_JS(void, showPageKeyboard, (int on), {
     if (Module.pageKeyboard) Module.pageKeyboard(!!on);
 });
+
+// The page's script reads the game's size here (window.mimblet.size).
+EM_JS(void, tellLogicalSize, (int width, int height),
+      { Module.logicalSize = {width : width, height : height}; });
 
 } // namespace
 
@@ -154,6 +167,12 @@ int main() {
     // machine's loopback, which a phone cannot reach, so they follow the page's origin.
     context.settings.serveFrom(emscripten_run_script_string("location.origin"));
     context.seed = std::random_device{}();
+    // The viewport in CSS pixels is the game's size; SDL draws it at the device's pixel ratio.
+    const PageSize size = pageLogicalSize(EM_ASM_INT({ return window.innerWidth; }),
+                                          EM_ASM_INT({ return window.innerHeight; }));
+    context.width = size.width;
+    context.height = size.height;
+    tellLogicalSize(size.width, size.height);
     try {
         page->window = std::make_unique<platform::SdlWindow>(
             platform::WindowOptions{context.width, context.height, false, "Mimblet"});
@@ -161,11 +180,19 @@ int main() {
         std::fprintf(stderr, "mimblet: %s\n", e.what());
         return 1;
     }
-    page->window->fonts().loadFacesFromManifest(context.assetDir + "fonts");
+    if (page->window->fonts().loadFacesFromManifest(context.assetDir + "fonts") == 0)
+        std::fprintf(stderr, "mimblet: no font faces in %sfonts; text shows in none\n",
+                     context.assetDir.c_str());
     page->system = std::make_unique<platform::DesktopSystem>(
         platform::SystemOptions{"", context.settings.appId, kDataDir, std::nullopt});
     page->audio = std::make_unique<platform::SdlAudio>();
-    page->store = std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet");
+    // The data folder is in memory until IndexedDB has a copy: a commit is kept for good
+    // only once that copy has ended.
+    platform::SqliteStoreOptions storeOptions;
+    storeOptions.makeDurable = platform::copyToBrowserStorage;
+    platform::setBrowserStorageWake(wake);
+    page->store =
+        std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet", storeOptions);
 
     page->background.setOnResultReady(wake);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +55,15 @@ public:
     [[nodiscard]] virtual FlushResult commit() {
         return flush() ? FlushResult::Stored : FlushResult::CannotWrite;
     }
+    // How a commit ended, told when the changes are durable or were refused.
+    using CommitDone = std::function<void(FlushResult)>;
+    // A commit that tells how it ended once the changes are durable. Where a commit is
+    // durable when it returns (a file on disk) `done` is called before this returns; where
+    // the file still has to be copied somewhere (the browser's IndexedDB) it is called once
+    // the copy has finished or was refused, later, from the event loop. A copy that was
+    // refused leaves the changes in the store's file but not on storage: the caller takes
+    // back what it must not claim was kept.
+    virtual void commitThen(CommitDone done) { done(commit()); }
     // Forgets every change since the last flush that reached storage, so that the store
     // reads as storage holds it: an operation whose flush was refused can be taken back
     // whole instead of living on in memory until some later flush stores it after all.

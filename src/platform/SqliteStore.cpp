@@ -1,9 +1,6 @@
 #include "platform/SqliteStore.h"
 
 #include "platform/Log.h"
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <sqlite3.h>
 
@@ -396,6 +393,29 @@ bool SqliteStore::flush() {
 }
 
 KeyValueStore::FlushResult SqliteStore::commit() {
+    const bool wrote = !pending_.empty();
+    const FlushResult written = writeToFile();
+    // Nobody waits for this copy: whoever must know uses commitThen.
+    if (written == FlushResult::Stored && wrote && options_.makeDurable)
+        options_.makeDurable([path = path_](FlushResult copied) {
+            if (copied != FlushResult::Stored)
+                log::warn(log::Category::Store,
+                          "the local store " + path + " could not be copied to storage");
+        });
+    return written;
+}
+
+void SqliteStore::commitThen(CommitDone done) {
+    const bool wrote = !pending_.empty();
+    const FlushResult written = writeToFile();
+    if (written != FlushResult::Stored || !wrote || !options_.makeDurable) {
+        done(written);
+        return;
+    }
+    options_.makeDurable(std::move(done));
+}
+
+KeyValueStore::FlushResult SqliteStore::writeToFile() {
     if (db_ == nullptr) return FlushResult::CannotWrite;
     if (pending_.empty()) return FlushResult::Stored;
     if (const int rc = writePending(); rc != SQLITE_OK) {
@@ -408,12 +428,6 @@ KeyValueStore::FlushResult SqliteStore::commit() {
         return (rc & 0xff) == SQLITE_FULL ? FlushResult::NoRoom : FlushResult::CannotWrite;
     }
     pending_.clear();
-#ifdef __EMSCRIPTEN__
-    // In the page the file lives in memory until IndexedDB has a copy of the folder.
-    EM_ASM(FS.syncfs(false, function(err) {
-        if (err) console.warn('mimblet: the store could not be saved in the browser', err);
-    }););
-#endif
     // Everything is in the file now under its own key; long texts need not stay in memory. A
     // row keeps its number through renames, so only the values set since the last flush
     // need to learn theirs.

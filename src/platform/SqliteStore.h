@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,11 @@ struct SqliteStoreOptions {
     // How long a flush waits for another connection that is writing the same file before
     // it gives up.
     int busyTimeoutMs = 2000;
+    // Where the file is not yet durable when a commit has written it (the browser keeps its
+    // files in memory until they are copied to IndexedDB), the copy: started after each
+    // commit that wrote something, it calls its argument once, with Stored when the copy is
+    // done or the cause of its refusal. Empty: a written commit is durable.
+    std::function<void(KeyValueStore::CommitDone)> makeDurable;
 };
 
 // The local store on SQLite, in WAL mode with synchronous NORMAL: a commit appends only what
@@ -60,6 +66,8 @@ public:
     std::vector<std::string> keys() const override;
     [[nodiscard]] bool flush() override;
     [[nodiscard]] FlushResult commit() override;
+    // Stored once makeDurable has finished; the refusals of the file at once.
+    void commitThen(CommitDone done) override;
     // Drops the changes not yet stored and reads the keys again from the file; a store
     // that lives only in memory has nothing stored and is left empty.
     void revert() override;
@@ -115,6 +123,8 @@ private:
     // The same renames as one statement per group that moves the numbers of keys of one
     // prefix by the same step (a renumbering); false when they are not all of that kind.
     [[nodiscard]] bool writeRenamesAsShifts(size_t first, size_t last, int& failure);
+    // Writes the pending changes to the file; Stored (and nothing pending) when they are in.
+    [[nodiscard]] FlushResult writeToFile();
     void dropSuperseded(const std::string& key);
 
     std::string path_;

@@ -264,6 +264,85 @@ TEST_F(NoRoomPhotoTest, AStoreThatCannotBeWrittenSaysSoAndNotThatTheDeviceIsFull
     EXPECT_EQ(panel_->fileFav, "");
 }
 
+// In the browser a favourite is kept for good only once the store's file has been copied to
+// IndexedDB: the notice waits for that copy, and a copy that was refused is a refusal.
+class CopiedStorePhotoTest : public FinishFixture {
+  protected:
+    void SetUp() override {
+        FinishFixture::SetUp();
+        platform::SqliteStoreOptions copied;
+        copied.makeDurable = [this](platform::KeyValueStore::CommitDone done) {
+            copies_.push_back(std::move(done));
+        };
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet", copied);
+        build();
+        toFinishScreen();
+        copies_.clear();
+    }
+    // Ends every copy still under way with the given answer.
+    void endCopies(platform::KeyValueStore::FlushResult answer) {
+        auto ending = std::move(copies_);
+        copies_.clear();
+        for (auto& done : ending)
+            done(answer);
+    }
+    int onDisk() {
+        platform::SqliteStore reopened(dir_.string() + "/", "Mimblet");
+        return Favourites(reopened).count();
+    }
+    std::vector<platform::KeyValueStore::CommitDone> copies_;
+};
+
+TEST_F(CopiedStorePhotoTest, TheSavedNoticeWaitsForTheCopy) {
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+    ASSERT_EQ(copies_.size(), 1u);
+    EXPECT_TRUE(panel_->LoaderBar->visible());
+    EXPECT_FALSE(panel_->imageSavedMess->visible());
+    // A second press while the copy runs keeps the photo once.
+    play("tap btnFavorite\nadvance 1000\n");
+    EXPECT_EQ(copies_.size(), 1u);
+    endCopies(platform::KeyValueStore::FlushResult::Stored);
+    EXPECT_FALSE(panel_->LoaderBar->visible());
+    EXPECT_TRUE(panel_->imageSavedMess->visible());
+    EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Saved));
+    EXPECT_FALSE(panel_->fileFav.empty());
+    EXPECT_EQ(onDisk(), 1);
+}
+
+TEST_F(CopiedStorePhotoTest, ARefusedCopyIsARefusedSaveAndThePhotoIsNotKept) {
+    using FlushResult = platform::KeyValueStore::FlushResult;
+    // A favourite from before, which a refusal must leave alone.
+    ASSERT_EQ(Favourites(*store_).addJpeg(std::vector<uint8_t>{1, 2, 3}),
+              Favourites::AddResult::Stored);
+    endCopies(FlushResult::Stored);
+    const struct {
+        FlushResult answer;
+        popupImageSaved::Outcome notice;
+    } cases[] = {{FlushResult::NoRoom, popupImageSaved::Outcome::NoRoom},
+                 {FlushResult::CannotWrite, popupImageSaved::Outcome::CannotWrite}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+        ASSERT_EQ(copies_.size(), 1u);
+        endCopies(c.answer);
+        EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(), popupImageSaved::message(c.notice));
+        EXPECT_EQ(panel_->fileFav, "");
+        EXPECT_EQ(Favourites(*store_).count(), 1);
+        EXPECT_EQ(onDisk(), 1) << "the photo is taken out of the file again";
+        EXPECT_EQ(Favourites(*store_).read(1), (std::vector<uint8_t>{1, 2, 3}));
+        // Taking it back is written and copied like any change.
+        endCopies(FlushResult::Stored);
+        play("tap btnDone\ntap btnClose\n");
+    }
+    // The next try, with a copy that works, keeps the photo.
+    play("tap btnPnlPhoto\ntap btnFavorite\nadvance 1000\n");
+    endCopies(FlushResult::Stored);
+    EXPECT_EQ(panel_->imageSavedMess->lblMessage->text(),
+              popupImageSaved::message(popupImageSaved::Outcome::Saved));
+    EXPECT_EQ(onDisk(), 2);
+}
+
 // The layout numbers, from the divisors as written: for a panel of the screen's size, and
 // the button row after the finish screen's adjustment by the column's bottom padding.
 TEST(PhotoPanelLayout, NumbersFromTheWrittenDivisorsCutTowardZero) {

@@ -201,6 +201,48 @@ TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten)
     EXPECT_EQ(open()->keys(), std::vector<std::string>{"GameSound"});
 }
 
+// Where a written file still has to be copied to storage (the browser's IndexedDB), a
+// commit that waits for it ends when the copy ends, with the copy's answer; what the file
+// itself refuses, or a commit with nothing to write, ends at once and copies nothing.
+TEST_F(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
+    std::vector<KeyValueStore::CommitDone> copies;
+    SqliteStoreOptions copied;
+    copied.maxBytes = 256 * 1024;
+    copied.makeDurable = [&](KeyValueStore::CommitDone done) { copies.push_back(std::move(done)); };
+    auto store = open(copied);
+    std::vector<KeyValueStore::FlushResult> ended;
+    auto record = [&](KeyValueStore::FlushResult r) { ended.push_back(r); };
+
+    for (auto answer : {KeyValueStore::FlushResult::Stored, KeyValueStore::FlushResult::NoRoom,
+                        KeyValueStore::FlushResult::CannotWrite}) {
+        SCOPED_TRACE(int(answer));
+        ended.clear();
+        copies.clear();
+        store->set("GameSound", double(int(answer)));
+        store->commitThen(record);
+        ASSERT_EQ(copies.size(), 1u) << "the copy starts after the file has the change";
+        EXPECT_TRUE(ended.empty()) << "nothing is told before the copy ends";
+        EXPECT_EQ(open()->getNumber("GameSound"), double(int(answer))) << "the file has it";
+        copies.front()(answer);
+        EXPECT_EQ(ended, std::vector<KeyValueStore::FlushResult>{answer});
+    }
+
+    ended.clear();
+    copies.clear();
+    store->commitThen(record);
+    store->set("Favourite1", photoText(1024 * 1024, 1));
+    store->commitThen(record);
+    EXPECT_EQ(ended, (std::vector<KeyValueStore::FlushResult>{KeyValueStore::FlushResult::Stored,
+                                                              KeyValueStore::FlushResult::NoRoom}));
+    EXPECT_TRUE(copies.empty());
+    store->revert();
+
+    // A plain commit starts the copy too, though nobody waits for it.
+    store->set("GameSoundFx", 1.0);
+    EXPECT_EQ(store->commit(), KeyValueStore::FlushResult::Stored);
+    EXPECT_EQ(copies.size(), 1u);
+}
+
 TEST_F(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
     const std::string one = photoText(50 * 1024, 1), two = photoText(50 * 1024, 2);
     SqliteStoreOptions small;

@@ -189,6 +189,7 @@ void ServerFixture::startServer(std::size_t maxUploadBytes, fs::path moregames,
     }
     opt.limits = limits_;
     opt.playDir = playDir_;
+    opt.tls = tls_;
     server_ = std::make_unique<mimbletserver::MimbletServer>(opt, [this](const std::string& line) {
         std::lock_guard lock(logMutex_);
         logLines_.push_back(line);

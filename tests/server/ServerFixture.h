@@ -99,6 +99,8 @@ class ServerFixture : public ::testing::Test {
     mimbletserver::ConnectionLimits limits_;
     // The folder of the game's browser build the next startServer() serves under /play/.
     fs::path playDir_;
+    // The certificate and key the next startServer() speaks HTTPS with; plain HTTP when empty.
+    mimbletserver::TlsFiles tls_;
     std::vector<std::string> logLines_;
     std::mutex logMutex_;
 

@@ -99,6 +99,9 @@ TEST(ServerOptions, BadSettingsExitWithCodeTwoAndOneLine) {
         {"--data", "d", "--api-key", "K", "--max-connections", "0"},
         {"--data", "d", "--api-key", "K", "--max-connections-per-address", "-3"},
         {"--data", "d", "--api-key", "K", "--public-url", "ftp://x"},
+        // HTTPS needs both halves.
+        {"--data", "d", "--api-key", "K", "--tls-certificate", "cert.pem"},
+        {"--data", "d", "--api-key", "K", "--tls-key", "key.pem"},
         {"--config", unknown},
         {"--config", wrongType},
         {"--config", broken},

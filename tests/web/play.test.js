@@ -27,21 +27,22 @@ function check(ok, what) {
   if (ok) { passed++; console.log('ok   ' + what); } else { failures++; console.log('FAIL ' + what); }
 }
 
-// Where the game's picture (800 x 480 logical) lies in the page: the canvas's box, less the
-// bars the game's renderer leaves when the canvas has other proportions.
+// Where the game's picture lies in the page: the canvas's box, less the bars the game's
+// renderer leaves when the canvas has other proportions than the game's logical size.
 async function pictureBox(page) {
   return page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
-    const scale = Math.min(r.width / 800, r.height / 480);
-    return { left: r.left + (r.width - 800 * scale) / 2, top: r.top + (r.height - 480 * scale) / 2,
-             width: 800 * scale, height: 480 * scale };
+    const { width, height } = window.mimblet.size;
+    const scale = Math.min(r.width / width, r.height / height);
+    return { left: r.left + (r.width - width * scale) / 2, top: r.top + (r.height - height * scale) / 2,
+             width: width * scale, height: height * scale, scale };
   });
 }
 
 // The point of the page at the game's logical coordinates.
 async function pagePoint(page, x, y) {
   const b = await pictureBox(page);
-  return { x: b.left + x * b.width / 800, y: b.top + y * b.height / 480 };
+  return { x: b.left + x * b.scale, y: b.top + y * b.scale };
 }
 
 // The colour of a screenshot at a point of the page (CSS pixels), read in the page itself.
@@ -68,13 +69,15 @@ async function tapControl(page, id, nth = 0) {
   await new Promise((r) => setTimeout(r, 1200));
 }
 
-function isSkyBlue([r, g, b]) { return b > 200 && b > r + 40; }
+function isSkyBlue([r, g, b]) { return b > 150 && b > g && b > r + 40; }
 
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+    // As on a phone: no sound before the player has touched the page. (This chromium lets
+    // a page start sound untouched under user-gesture-required.)
+    args: ['--no-sandbox', '--autoplay-policy=document-user-activation-required'],
   });
   try {
     for (const device of devices) await playOn(browser, device);
@@ -123,19 +126,56 @@ async function playOn(browser, device) {
     await page.setViewport(device.viewport);
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+    // Until the first touch the page is read through a plain evaluation: puppeteer's own
+    // counts as a user gesture, which would let sound start untouched.
+    const cdp = await page.target().createCDPSession();
+    const untouched = async (expression) => (await cdp.send('Runtime.evaluate',
+      { expression, returnByValue: true, userGesture: false })).result.value;
+    for (let i = 0; i < 300 && !(await untouched('window.mimbletReady === true')); i++)
+      await new Promise((r) => setTimeout(r, 100));
     console.log(say('home screen ready after ' + (Date.now() - started) + ' ms'));
+    // Browsers refuse sound before the first touch; the first touch starts it.
+    const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const audioBefore = await untouched(audioState);
+    await page.touchscreen.tap(width / 2, height / 2);
+    await new Promise((r) => setTimeout(r, 300));
+    const audioAfter = await untouched(audioState);
+    check(audioBefore === 'suspended' && audioAfter === 'running',
+          say('sound starts with the first touch: ' + audioBefore + ' then ' + audioAfter));
     // The splash fades into the home screen.
     await new Promise((r) => setTimeout(r, 3500));
     const stateOf = async () => JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
     const atHome = await stateOf();
     const home = await page.screenshot({ path: path.join(shots, device.name + '-home.png') });
+    // The game is laid out at the viewport's size in CSS pixels and drawn at the device's
+    // pixel ratio: the canvas fills the viewport with no bars.
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { size: window.mimblet.size, css: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height] };
+    });
     const box = await pictureBox(page);
-    // The picture is as large as the viewport allows with its proportions, and centred.
-    const scale = Math.min(width / 800, height / 480);
-    check(Math.abs(box.width - 800 * scale) < 1 && Math.abs(box.height - 480 * scale) < 1 &&
-          Math.abs(box.left - (width - box.width) / 2) < 1 && Math.abs(box.top - (height - box.height) / 2) < 1,
-          say('the picture fills the viewport, proportions kept: ' + JSON.stringify(box)));
+    check(canvas.size.width === width && canvas.size.height === height &&
+          canvas.css.join() === [0, 0, width, height].join() &&
+          canvas.pixels.join() === [width * ratio, height * ratio].join() &&
+          Math.abs(box.width - width) < 0.5 && Math.abs(box.height - height) < 0.5,
+          say('the game is the viewport\'s size and fills it at the pixel ratio: ' + JSON.stringify(canvas)));
+    // The page can be installed: its manifest asks for full screen in landscape, and its
+    // icons are there at the sizes it names.
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch('manifest.webmanifest')).json();
+      const icons = await Promise.all(m.icons.map(async (icon) => {
+        const image = new Image();
+        image.src = icon.src;
+        await image.decode();
+        return { sizes: icon.sizes, drawn: image.naturalWidth + 'x' + image.naturalHeight };
+      }));
+      return { display: m.display, orientation: m.orientation, icons };
+    });
+    check(manifest.display === 'fullscreen' && manifest.orientation === 'landscape' &&
+          ['192x192', '512x512'].every((s) => manifest.icons.some((i) => i.sizes === s)) &&
+          manifest.icons.every((i) => i.sizes === i.drawn),
+          say('the manifest asks for full screen in landscape with icons of 192 and 512: ' + JSON.stringify(manifest)));
     // Held upright the page asks to turn the device, and goes back to the game when turned.
     const turnShown = async () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     const landscape = await turnShown();
@@ -161,13 +201,14 @@ async function playOn(browser, device) {
               (more ? more.tiles.length + ' tiles, ' + more.tiles.map((t) => t.icon).join(' ') : 'not shown')));
     await tapControl(page, 'btnClose');
     await new Promise((r) => setTimeout(r, 1000));
-    const start = await pagePoint(page, Number(process.env.START_X || 580), Number(process.env.START_Y || 242));
-    await page.touchscreen.tap(start.x, start.y);
-    await new Promise((r) => setTimeout(r, 2500));
+    await tapControl(page, 'btnStart');
+    await new Promise((r) => setTimeout(r, 1300));
     const features = await page.screenshot({ path: path.join(shots, device.name + '-after-start.png') });
     // The features screen shows the dressing room's window where the home screen has its
-    // title: the sky there is blue.
-    const sky = await pagePoint(page, 662, 80);
+    // title: the sky there is blue. The room's picture is drawn as at 800 x 480, scaled to
+    // cover the screen.
+    const room = (await stateOf()).views.find((v) => v.id === 'bgImage' && v.visible);
+    const sky = await pagePoint(page, room.ax + 662 / 800 * room.w, room.ay + 80 / 480 * room.h);
     const before = await pixelAt(page, home, sky.x, sky.y, ratio);
     const after = await pixelAt(page, features, sky.x, sky.y, ratio);
     check(!isSkyBlue(before) && isSkyBlue(after),
@@ -233,9 +274,36 @@ async function playOn(browser, device) {
     const keysBefore = await keysOf();
     const favouritesBefore = (await stateOf()).gallery.imgCnt;
     await tapControl(page, 'btnPnlPhoto');
+    // A copy to IndexedDB that the browser refuses (its quota used up) is a refused save: the
+    // notice says so and the photo is not kept.
+    await page.evaluate(() => {
+      const real = IDBFS.syncfs;
+      window.mimbletRealSyncfs = real;
+      IDBFS.syncfs = (mount, populate, done) => (populate ? real(mount, populate, done)
+        : setTimeout(() => done(new DOMException('the quota is used up', 'QuotaExceededError')), 100));
+    });
+    // The notice comes once the copy has ended, which takes the time IndexedDB takes.
+    const noticeShown = async () => {
+      for (let i = 0; i < 40; i++) {
+        const shown = (await stateOf()).views.find((v) => v.id === 'lblMessage' && v.visible);
+        if (shown) return shown;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      return null;
+    };
     await tapControl(page, 'btnFavorite');
+    const refusedNotice = await noticeShown();
+    const keysRefused = await keysOf();
+    await page.evaluate(() => { IDBFS.syncfs = window.mimbletRealSyncfs; });
+    await page.screenshot({ path: path.join(shots, device.name + '-refused.png') });
+    check(refusedNotice && refusedNotice.text === 'The photo could not be kept: there is no room left on this device.' &&
+          keysRefused.length === keysBefore.length,
+          say('a refused copy to IndexedDB is a refused save: "' + (refusedNotice && refusedNotice.text) +
+              '", store keys ' + keysBefore.length + ' then ' + keysRefused.length));
+    await tapControl(page, 'btnDone');
+    await tapControl(page, 'btnFavorite');
+    const notice = await noticeShown();
     await page.screenshot({ path: path.join(shots, device.name + '-favourite.png') });
-    const notice = (await stateOf()).views.find((v) => v.id === 'lblMessage' && v.visible);
     const keysAfter = await keysOf();
     check(notice && notice.text === 'Your photo is now in your favourites!' && keysAfter.length > keysBefore.length,
           say('the photo is kept as a favourite: "' + (notice && notice.text) + '", store keys ' +
@@ -246,9 +314,8 @@ async function playOn(browser, device) {
     await tapControl(page, 'btnPrevious');
     // The arrow at the bottom left goes back home; there Back (Escape in a browser) ends the
     // game, and the page offers to play again instead of a dead canvas.
-    const arrow = await pagePoint(page, 43, 443);
-    await page.touchscreen.tap(arrow.x, arrow.y);
-    await new Promise((r) => setTimeout(r, 1500));
+    await tapControl(page, 'btnPrevious');
+    await new Promise((r) => setTimeout(r, 300));
     const backHome = await stateOf();
     await page.keyboard.press('Escape');
     await new Promise((r) => setTimeout(r, 1500));
@@ -287,9 +354,8 @@ async function playOn(browser, device) {
     await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
     await new Promise((r) => setTimeout(r, 3500));
     const offlineHome = await stateOf();
-    const startOffline = await pagePoint(page, 580, 242);
-    await page.touchscreen.tap(startOffline.x, startOffline.y);
-    await new Promise((r) => setTimeout(r, 2500));
+    await tapControl(page, 'btnStart');
+    await new Promise((r) => setTimeout(r, 1300));
     const offlineFeatures = await stateOf();
     await page.screenshot({ path: path.join(shots, device.name + '-offline.png') });
     check(offlineHome.page === atHome.page && offlineFeatures.page === atFeatures.page,

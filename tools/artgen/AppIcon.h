@@ -10,8 +10,9 @@
 
 namespace artgen {
 
-// The sizes a desktop theme looks for (hicolor/NxN/apps).
-inline const std::vector<int> kAppIconSizes = {16, 24, 32, 48, 64, 128, 256, 512};
+// The sizes a desktop theme looks for (hicolor/NxN/apps); 192 and 512 are also the browser
+// build's install icons.
+inline const std::vector<int> kAppIconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // The icon drawn at size x size pixels, transparent around the tile.
 Surface drawAppIcon(int size);

@@ -2,7 +2,8 @@
 # worker and replaces the files the browser keeps. Run after each link with DIR (the build
 # folder) and SOURCE (this folder).
 set(stamp "")
-foreach(name mimblet.js mimblet.wasm mimblet.data index.html)
+foreach(name mimblet.js mimblet.wasm mimblet.data index.html manifest.webmanifest icons/icon-192.png
+             icons/icon-512.png)
     file(MD5 ${DIR}/${name} sum)
     string(APPEND stamp ${sum})
 endforeach()

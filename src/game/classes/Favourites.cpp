@@ -52,6 +52,63 @@ Favourites::AddResult Favourites::add(const ui::Bitmap& photo, platform::ImageCo
 
 Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg,
                                           const std::optional<std::string>& look) {
+    int number = 0;
+    const auto early = prepareAdd(jpeg, look, number);
+    if (early) return *early;
+    const auto stored = store_.commit();
+    if (stored == FlushResult::Stored) return AddResult::Stored;
+    // Taken back out of memory too, so that a later flush of some other change does not
+    // store a photo the player was told was not kept.
+    store_.revert();
+    return addResultOf(stored);
+}
+
+void Favourites::addThen(const ui::Bitmap& photo, platform::ImageCodec& codec,
+                         const std::optional<std::string>& look, std::string_view description,
+                         AddDone done) {
+    if (count() >= kMaxFavourites) {
+        addJpegThen({}, look, std::move(done));
+        return;
+    }
+    auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
+    if (jpeg.empty()) {
+        done(AddResult::NoRoom);
+        return;
+    }
+    if (!description.empty()) jpeg = PhotoMetadata::describe(jpeg, description);
+    addJpegThen(jpeg, look, std::move(done));
+}
+
+void Favourites::addJpegThen(std::span<const uint8_t> jpeg, const std::optional<std::string>& look,
+                             AddDone done) {
+    int n = 0;
+    if (const auto early = prepareAdd(jpeg, look, n)) {
+        done(*early);
+        return;
+    }
+    // The completion may come after this object is gone: it holds the store, not this.
+    platform::KeyValueStore* store = &store_;
+    store_.commitThen([store, n, done = std::move(done)](FlushResult stored) {
+        if (stored == FlushResult::Stored) {
+            done(AddResult::Stored);
+            return;
+        }
+        // Refused by the file: the changes are still only in memory, and go. Refused after
+        // the file had them (its copy to storage): the photo is taken out again, so that it
+        // does not come back at the next start after the player was told it was not kept.
+        store->revert();
+        if (store->typeOf(keyOf(n))) {
+            store->remove(keyOf(n));
+            store->remove(lookKeyOf(n));
+            store->commit();
+        }
+        done(addResultOf(stored));
+    });
+}
+
+std::optional<Favourites::AddResult> Favourites::prepareAdd(std::span<const uint8_t> jpeg,
+                                                            const std::optional<std::string>& look,
+                                                            int& number) {
     // Whatever an earlier refused flush left in memory goes first, so that a refusal below
     // takes back this photo alone.
     if (const auto earlier = store_.commit(); earlier != FlushResult::Stored)
@@ -64,17 +121,13 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg,
                                 "the favourites could not be renumbered on storage");
         return AddResult::Full;
     }
-    store_.set(keyOf(k + 1), platform::base64Encode(jpeg));
+    number = k + 1;
+    store_.set(keyOf(number), platform::base64Encode(jpeg));
     if (look)
         store_.set(lookKeyOf(k + 1), *look);
     else
         store_.remove(lookKeyOf(k + 1));
-    const auto stored = store_.commit();
-    if (stored == FlushResult::Stored) return AddResult::Stored;
-    // Taken back out of memory too, so that a later flush of some other change does not
-    // store a photo the player was told was not kept.
-    store_.revert();
-    return addResultOf(stored);
+    return std::nullopt;
 }
 
 int Favourites::closeGaps() {

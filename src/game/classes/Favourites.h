@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -62,6 +63,16 @@ class Favourites {
     // The same for a photo already encoded.
     [[nodiscard]] AddResult addJpeg(std::span<const uint8_t> jpeg,
                                     const std::optional<std::string>& look = std::nullopt);
+    // An add that tells how it ended once storage has it for good (KeyValueStore::commitThen):
+    // at once on the desktop, after the copy to IndexedDB in the browser. A copy that was
+    // refused takes the photo back out of the store before `done` hears of it. The caller
+    // waits for one add to end before it starts the next.
+    using AddDone = std::function<void(AddResult)>;
+    void addThen(const ui::Bitmap& photo, platform::ImageCodec& codec,
+                 const std::optional<std::string>& look, std::string_view description,
+                 AddDone done);
+    void addJpegThen(std::span<const uint8_t> jpeg, const std::optional<std::string>& look,
+                     AddDone done);
 
     int count() const;
     // The keys of the favourites that exist, in ascending number: "Favourite1" ...
@@ -91,6 +102,10 @@ class Favourites {
     // Moves every photo down to the first free number, in order, and drops the keys that
     // hold no photo; gives the number of photos. Not flushed.
     int closeGaps();
+    // Everything of an add before its commit: an earlier refusal, a full list, or the photo
+    // and its look set under the next number, given in `number`.
+    std::optional<AddResult> prepareAdd(std::span<const uint8_t> jpeg,
+                                        const std::optional<std::string>& look, int& number);
 
     platform::KeyValueStore& store_;
 };

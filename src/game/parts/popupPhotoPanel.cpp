@@ -233,31 +233,47 @@ ui::DelayHandle popupPhotoPanel::runDelayed(std::function<void()> action) {
 }
 
 void popupPhotoPanel::saveToFavourites() {
-    auto outcome = popupImageSaved::Outcome::Saved;
-    if (fileFav.empty()) {
-        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        auto result = Favourites::AddResult::CannotWrite;
-        if (photo)
-            result =
-                Favourites(context_.store).add(*photo, context_.codec, photoLook, photoDescription);
-        if (result == Favourites::AddResult::Stored) {
-            // The name only marks that this photo is kept; it is stored nowhere.
-            fileFav = dateFileName(context_.system.localNow());
-        } else {
-            // Left empty, so that the next press tries again.
-            switch (result) {
-            case Favourites::AddResult::Full:
-                outcome = popupImageSaved::Outcome::Full;
-                break;
-            case Favourites::AddResult::NoRoom:
-                outcome = popupImageSaved::Outcome::NoRoom;
-                break;
-            default:
-                outcome = popupImageSaved::Outcome::CannotWrite;
-                break;
-            }
-        }
+    // A save that waits for storage shows its notice when it ends; a second one now would
+    // keep the photo twice.
+    if (saving_) return;
+    if (!fileFav.empty()) {
+        savedAs(popupImageSaved::Outcome::Saved);
+        return;
     }
+    const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+    if (!photo) {
+        savedAs(popupImageSaved::Outcome::CannotWrite);
+        return;
+    }
+    saving_ = true;
+    Favourites(context_.store)
+        .addThen(*photo, context_.codec, photoLook, photoDescription,
+                 lifetime_.guard([this, photo](Favourites::AddResult result) {
+                     saving_ = false;
+                     if (result == Favourites::AddResult::Stored) {
+                         // The name only marks that this photo is kept; it is stored
+                         // nowhere. A newer photo taken meanwhile is not kept yet.
+                         if (Globals::BMPDATAPHOTO.get() == photo)
+                             fileFav = dateFileName(context_.system.localNow());
+                         savedAs(popupImageSaved::Outcome::Saved);
+                         return;
+                     }
+                     // fileFav stays empty, so that the next press tries again.
+                     switch (result) {
+                     case Favourites::AddResult::Full:
+                         savedAs(popupImageSaved::Outcome::Full);
+                         break;
+                     case Favourites::AddResult::NoRoom:
+                         savedAs(popupImageSaved::Outcome::NoRoom);
+                         break;
+                     default:
+                         savedAs(popupImageSaved::Outcome::CannotWrite);
+                         break;
+                     }
+                 }));
+}
+
+void popupPhotoPanel::savedAs(popupImageSaved::Outcome outcome) {
     LoaderBar->setVisible(false);
     imageSavedMess->show(outcome);
 }

@@ -6,6 +6,7 @@
 #include "ui/BusyIndicator.h"
 #include "ui/Group.h"
 #include "ui/Image.h"
+#include "ui/Lifetime.h"
 #include "ui/LinearGroup.h"
 #include "ui/PressableImage.h"
 #include "ui/Scheduler.h"
@@ -41,7 +42,8 @@ class popupPhotoPanel : public ui::Group {
     void btnFacebook_Click();
     void btnMail_Click();
     void btnFavorite_Click();
-    // Keeps the photo among the favourites unless it already is, and says how it went.
+    // Keeps the photo among the favourites unless it already is, and says how it went once
+    // storage has it for good (in the browser, after IndexedDB has its copy).
     void saveToFavourites();
     // Runs at once every save to favourites that still waits for its second, so that a
     // photo the player asked to keep is kept even when the game is left in between.
@@ -103,6 +105,8 @@ class popupPhotoPanel : public ui::Group {
     void fitPhoto();
     void placeRow();
     void placePhoto();
+    // Hides the busy indicator and tells how the save went.
+    void savedAs(popupImageSaved::Outcome outcome);
 
     GameContext& context_;
 
@@ -114,6 +118,10 @@ class popupPhotoPanel : public ui::Group {
     };
     Fitted fitted_;
     std::vector<ui::DelayHandle> pendingSaves_;
+    // A save that waits for storage to say it has the photo.
+    bool saving_ = false;
     // Last, so that it goes first: its delays and uploads never answer a gone panel.
     std::unique_ptr<SharingRow> sharingRow_;
+    // A save that ends after the panel is gone answers no one.
+    ui::Lifetime lifetime_;
 };
