@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -30,7 +30,9 @@ struct CurlHttpClient::Request {
 
 namespace {
 
-CURLM* multiOf(void* multi) { return static_cast<CURLM*>(multi); }
+CURLM* multiOf(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
 
 // curl would take an address without a scheme as http; the game names its scheme always.
 bool hasWebScheme(const std::string& url) {
@@ -59,7 +61,29 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// curl says how long it tried ("after 9 ms", "after 30001 milliseconds"); the same failure
+// would then read differently each time, and the log, which says each distinct warning once,
+// would repeat it. The reason stays; the timing goes.
+std::string withoutTiming(std::string text) {
+    for (const std::string unit : {" ms", " milliseconds"}) {
+        size_t at = 0;
+        while ((at = text.find(" after ", at)) != std::string::npos) {
+            size_t end = at + 7;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            if (end > at + 7 && text.compare(end, unit.size(), unit) == 0 &&
+                (end + unit.size() == text.size() || text[end + unit.size()] == ' ' ||
+                 text[end + unit.size()] == ':' || text[end + unit.size()] == ','))
+                text.erase(at, end + unit.size() - at);
+            else
+                at += 7;
+        }
+    }
     return text;
 }
 
@@ -204,7 +228,8 @@ void CurlHttpClient::poll() {
         response.error = error;
         if (done) done(response);
     }
-    for (const auto& [id, code] : ended) finish(id, code);
+    for (const auto& [id, code] : ended)
+        finish(id, code);
 }
 
 void CurlHttpClient::finish(RequestId id, int curlCode) {
@@ -222,8 +247,8 @@ void CurlHttpClient::finish(RequestId id, int curlCode) {
     if (request->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         response.error = "reply too large";
     } else if (code != CURLE_OK) {
-        response.error = oneLine(request->error[0] != '\0' ? request->error
-                                                           : curl_easy_strerror(code));
+        response.error = withoutTiming(
+            oneLine(request->error[0] != '\0' ? request->error : curl_easy_strerror(code)));
     } else if (status < 200 || status > 299) {
         response.error = "HTTP status " + std::to_string(status);
         response.body = std::move(request->body);
@@ -241,8 +266,12 @@ void CurlHttpClient::wait(int timeoutMs) {
     curl_multi_poll(multiOf(multi_), nullptr, 0, std::max(0, timeoutMs), nullptr);
 }
 
-void CurlHttpClient::wakeup() { curl_multi_wakeup(multiOf(multi_)); }
+void CurlHttpClient::wakeup() {
+    curl_multi_wakeup(multiOf(multi_));
+}
 
-size_t CurlHttpClient::pending() const { return requests_.size(); }
+size_t CurlHttpClient::pending() const {
+    return requests_.size();
+}
 
 } // namespace platform

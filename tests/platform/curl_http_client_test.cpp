@@ -178,6 +178,10 @@ TEST_F(CurlHttpClientTest, RefusedConnectionFailsWithoutStatus) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.error.empty());
+    // The reason without how long curl tried, so the same failure reads the same each time
+    // and the log says it once.
+    EXPECT_EQ(r.error.find(" ms"), std::string::npos) << r.error;
+    EXPECT_EQ(fetch(nobody.url()).error, r.error);
 }
 
 TEST_F(CurlHttpClientTest, SlowServersAreGivenUpAtTheTotalTimeout) {
@@ -189,6 +193,7 @@ TEST_F(CurlHttpClientTest, SlowServersAreGivenUpAtTheTotalTimeout) {
         const HttpResponse r = fetch(server.url(path), quick);
         EXPECT_FALSE(r.ok) << path;
         EXPECT_NE(r.error.find("timed out"), std::string::npos) << path << ": " << r.error;
+        EXPECT_EQ(r.error.find("millisecond"), std::string::npos) << path << ": " << r.error;
     }
 }
 
