@@ -105,6 +105,8 @@ void SdlRenderer::clearCache() {
     for (const Target& t : idleTargets_)
         SDL_DestroyTexture(t.texture);
     idleTargets_.clear();
+    if (strip_.texture) SDL_DestroyTexture(strip_.texture);
+    strip_ = {};
 }
 
 SDL_Texture* SdlRenderer::acquireTarget(int width, int height) {
@@ -503,9 +505,57 @@ void SdlRenderer::fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t b
         return;
     }
     settleFill();
+    if (alpha < 255 && targetOpaque_ && blendStrips(r, red, green, blue, alpha)) return;
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+// A half-transparent fill over a large area (the dimmed screen under a panel) as plain copies
+// of a strip of its colour: the software renderer blends a fill one pixel at a time, but an
+// unscaled copy of a picture with its fast blitter, several times quicker. The strip is a few
+// rows high and is copied down the area band by band, so it stays small on any screen.
+bool SdlRenderer::blendStrips(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue,
+                              uint8_t alpha) {
+    // Cut to whole pixels as the software renderer cuts a fill.
+    int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
+    int targetW = 0, targetH = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_))
+        SDL_QueryTexture(target, nullptr, nullptr, &targetW, &targetH);
+    else
+        SDL_GetRendererOutputSize(renderer_, &targetW, &targetH);
+    const int right = std::min(x + w, targetW), bottom = std::min(y + h, targetH);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = right - x;
+    h = bottom - y;
+    if (w <= 0 || h <= 0) return true;
+    if (w * h < kStripFillArea) return false;
+    const uint32_t colour = 0xff000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    if (!strip_.texture || strip_.width < w) {
+        if (strip_.texture) SDL_DestroyTexture(strip_.texture);
+        strip_ = {};
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                                 SDL_TEXTUREACCESS_STATIC, w, kStripRows);
+        if (!texture) return false;
+        strip_ = {texture, w, 0};
+    }
+    if (strip_.colour != colour || !strip_.filled) {
+        std::vector<uint32_t> words(size_t(strip_.width) * kStripRows, colour);
+        SDL_UpdateTexture(strip_.texture, nullptr, words.data(), strip_.width * 4);
+        strip_.colour = colour;
+        strip_.filled = true;
+    }
+    SDL_SetTextureBlendMode(strip_.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(strip_.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(strip_.texture, alpha);
+    for (int top = y; top < y + h; top += kStripRows) {
+        const int rows = std::min(kStripRows, y + h - top);
+        const SDL_Rect from{0, 0, w, rows}, to{x, top, w, rows};
+        SDL_RenderCopy(renderer_, strip_.texture, &from, &to);
+    }
+    ++stripFills_;
+    return true;
 }
 
 void SdlRenderer::beginFrame(int width, int height, uint32_t argb) {
@@ -595,15 +645,18 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         Target target;
         std::vector<ui::Rect>& outerClips;
         float outerDensity;
+        bool outerOpaque;
         ~Restore() {
             self.density_ = outerDensity;
+            self.targetOpaque_ = outerOpaque;
             SDL_SetRenderTarget(self.renderer_, previous);
             self.clips_.swap(outerClips);
             self.applyClip();
             self.returnTarget(target);
         }
-    } restore{*this, previous, {target, width, height}, outerClips, density_};
+    } restore{*this, previous, {target, width, height}, outerClips, density_, targetOpaque_};
     density_ = density;
+    targetOpaque_ = opaque;
 
     if (SDL_SetRenderTarget(renderer_, target) != 0) return blank();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -693,6 +746,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.evictions = evictions_;
     s.targets = idleTargets_.size();
     s.fills = fills_;
+    s.stripFills = stripFills_;
     return s;
 }
 
