@@ -48,6 +48,41 @@ Uint8 toByte(float unit) {
     return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L));
 }
 
+// Bytes B, G, R, A from bytes R, G, B, A (or back), count pixels; whether every pixel is
+// fully opaque. A rotation by 16 bits brings byte 2 to byte 0 and back, on either byte order,
+// and masks built from bytes pick which bytes to take from it.
+bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
+    const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        const uint8_t b[4] = {b0, b1, b2, b3};
+        uint32_t word;
+        std::memcpy(&word, b, 4);
+        return word;
+    };
+    const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
+    const uint32_t alphaByte = bytes(0, 0, 0, 255);
+    uint32_t all = alphaByte;
+    const auto turn = [&](uint32_t px) {
+        all &= px;
+        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha);
+    };
+    // Blocks of a fixed length, which the compiler turns into vector code, then the rest.
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint32_t block[16];
+        std::memcpy(block, in + i * 4, sizeof block);
+        for (uint32_t& px : block)
+            px = turn(px);
+        std::memcpy(out + i * 4, block, sizeof block);
+    }
+    for (; i < count; ++i) {
+        uint32_t px;
+        std::memcpy(&px, in + i * 4, 4);
+        px = turn(px);
+        std::memcpy(out + i * 4, &px, 4);
+    }
+    return (all & alphaByte) == alphaByte;
+}
+
 // The pixels of a bitmap in the byte order of kTextureFormat, with the cached colour pass
 // applied, written into out (reused from pass to pass, so no picture-sized allocation is made
 // per pass). Reports whether every pixel came out fully opaque, so such pictures can be
@@ -61,13 +96,14 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
     uint8_t* px = out.data();
     if (!isZero(matrix)) {
         writingTextureOrder(matrix).applyTo(in, px, count);
+    } else if (isZero(transform)) {
+        // A plain picture (a new photo's fitted copy) in one pass of whole words, which the
+        // compiler turns into vector code: red and blue change places, and the alpha of
+        // every pixel is gathered on the way.
+        opaque = swapRedBlue(in, px, count);
+        return;
     } else {
-        for (size_t i = 0; i < count * 4; i += 4) {
-            px[i] = in[i + 2];
-            px[i + 1] = in[i + 1];
-            px[i + 2] = in[i];
-            px[i + 3] = in[i + 3];
-        }
+        swapRedBlue(in, px, count);
     }
     if (!isZero(transform)) {
         const ui::ColorTransform t{transform[0], transform[1], transform[2], transform[3],

@@ -211,6 +211,21 @@ TEST_F(SdlRendererTest, FillRectBlendsByItsAlpha) {
     EXPECT_TRUE(near(shot->getPixel32(25, 5), 0xff7f7f7f));
 }
 
+// An opaque picture is copied without blending, so a single pixel that is not opaque must
+// be found wherever it is: in the pixels taken many at a time or in the few after them.
+TEST_F(SdlRendererTest, OneClearPixelAnywhereKeepsThePictureBlended) {
+    for (const int at : {0, 7, 15, 16, 33, 35}) {
+        auto picture = solid(36, 1, 0xff2080c0);
+        picture->setPixel32(at, 0, 0x00000000);
+        auto shot = offscreen([&](ui::Renderer& r) {
+            r.fillRect({0, 0, 40, 30}, 0xffff0000);
+            r.drawBitmap(*picture, whole(*picture), {0, 0, 36, 1}, {});
+        });
+        EXPECT_EQ(shot->getPixel32(at, 0), 0xffff0000u) << "clear pixel at " << at;
+        EXPECT_EQ(shot->getPixel32(at == 0 ? 1 : 0, 0), 0xff2080c0u) << "clear pixel at " << at;
+    }
+}
+
 TEST_F(SdlRendererTest, ChangedBitmapIsUploadedAgainAndAnUnchangedOneIsNot) {
     auto picture = solid(4, 4, 0xffff0000);
     auto draw = [&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, {}); };
