@@ -59,6 +59,10 @@ struct FinishScreen {
         // Without its faces the screen would draw no text, and the figures would flatter it.
         if (window.fonts().loadFacesFromManifest(assetDir() + "fonts") == 0)
             throw std::runtime_error("no font faces in " + assetDir() + "fonts");
+        // Nor without its pictures: a benchmark target built alone leaves the sheets unmade,
+        // and an empty screen draws and encodes several times faster than the real one.
+        if (!std::filesystem::exists(assetDir() + "atlas.json"))
+            throw std::runtime_error("no picture sheets in " + assetDir() + ": build every target");
         GameOptions options;
         options.assetDir = assetDir();
         light.openIn(dir.path);

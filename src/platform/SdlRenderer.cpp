@@ -48,6 +48,41 @@ Uint8 toByte(float unit) {
     return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L));
 }
 
+// Bytes B, G, R, A from bytes R, G, B, A (or back), count pixels; whether every pixel is
+// fully opaque. A rotation by 16 bits brings byte 2 to byte 0 and back, on either byte order,
+// and masks built from bytes pick which bytes to take from it.
+bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
+    const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+        const uint8_t b[4] = {b0, b1, b2, b3};
+        uint32_t word;
+        std::memcpy(&word, b, 4);
+        return word;
+    };
+    const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
+    const uint32_t alphaByte = bytes(0, 0, 0, 255);
+    uint32_t all = alphaByte;
+    const auto turn = [&](uint32_t px) {
+        all &= px;
+        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha);
+    };
+    // Blocks of a fixed length, which the compiler turns into vector code, then the rest.
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        uint32_t block[16];
+        std::memcpy(block, in + i * 4, sizeof block);
+        for (uint32_t& px : block)
+            px = turn(px);
+        std::memcpy(out + i * 4, block, sizeof block);
+    }
+    for (; i < count; ++i) {
+        uint32_t px;
+        std::memcpy(&px, in + i * 4, 4);
+        px = turn(px);
+        std::memcpy(out + i * 4, &px, 4);
+    }
+    return (all & alphaByte) == alphaByte;
+}
+
 // The pixels of a bitmap in the byte order of kTextureFormat, with the cached colour pass
 // applied, written into out (reused from pass to pass, so no picture-sized allocation is made
 // per pass). Reports whether every pixel came out fully opaque, so such pictures can be
@@ -61,13 +96,14 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
     uint8_t* px = out.data();
     if (!isZero(matrix)) {
         writingTextureOrder(matrix).applyTo(in, px, count);
+    } else if (isZero(transform)) {
+        // A plain picture (a new photo's fitted copy) in one pass of whole words, which the
+        // compiler turns into vector code: red and blue change places, and the alpha of
+        // every pixel is gathered on the way.
+        opaque = swapRedBlue(in, px, count);
+        return;
     } else {
-        for (size_t i = 0; i < count * 4; i += 4) {
-            px[i] = in[i + 2];
-            px[i + 1] = in[i + 1];
-            px[i + 2] = in[i];
-            px[i + 3] = in[i + 3];
-        }
+        swapRedBlue(in, px, count);
     }
     if (!isZero(transform)) {
         const ui::ColorTransform t{transform[0], transform[1], transform[2], transform[3],
@@ -105,6 +141,8 @@ void SdlRenderer::clearCache() {
     for (const Target& t : idleTargets_)
         SDL_DestroyTexture(t.texture);
     idleTargets_.clear();
+    if (strip_.texture) SDL_DestroyTexture(strip_.texture);
+    strip_ = {};
 }
 
 SDL_Texture* SdlRenderer::acquireTarget(int width, int height) {
@@ -503,9 +541,57 @@ void SdlRenderer::fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t b
         return;
     }
     settleFill();
+    if (alpha < 255 && targetOpaque_ && blendStrips(r, red, green, blue, alpha)) return;
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, red, green, blue, alpha);
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+// A half-transparent fill over a large area (the dimmed screen under a panel) as plain copies
+// of a strip of its colour: the software renderer blends a fill one pixel at a time, but an
+// unscaled copy of a picture with its fast blitter, several times quicker. The strip is a few
+// rows high and is copied down the area band by band, so it stays small on any screen.
+bool SdlRenderer::blendStrips(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue,
+                              uint8_t alpha) {
+    // Cut to whole pixels as the software renderer cuts a fill.
+    int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
+    int targetW = 0, targetH = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_))
+        SDL_QueryTexture(target, nullptr, nullptr, &targetW, &targetH);
+    else
+        SDL_GetRendererOutputSize(renderer_, &targetW, &targetH);
+    const int right = std::min(x + w, targetW), bottom = std::min(y + h, targetH);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    w = right - x;
+    h = bottom - y;
+    if (w <= 0 || h <= 0) return true;
+    if (w * h < kStripFillArea) return false;
+    const uint32_t colour = 0xff000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    if (!strip_.texture || strip_.width < w) {
+        if (strip_.texture) SDL_DestroyTexture(strip_.texture);
+        strip_ = {};
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                                 SDL_TEXTUREACCESS_STATIC, w, kStripRows);
+        if (!texture) return false;
+        strip_ = {texture, w, 0};
+    }
+    if (strip_.colour != colour || !strip_.filled) {
+        std::vector<uint32_t> words(size_t(strip_.width) * kStripRows, colour);
+        SDL_UpdateTexture(strip_.texture, nullptr, words.data(), strip_.width * 4);
+        strip_.colour = colour;
+        strip_.filled = true;
+    }
+    SDL_SetTextureBlendMode(strip_.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(strip_.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(strip_.texture, alpha);
+    for (int top = y; top < y + h; top += kStripRows) {
+        const int rows = std::min(kStripRows, y + h - top);
+        const SDL_Rect from{0, 0, w, rows}, to{x, top, w, rows};
+        SDL_RenderCopy(renderer_, strip_.texture, &from, &to);
+    }
+    ++stripFills_;
+    return true;
 }
 
 void SdlRenderer::beginFrame(int width, int height, uint32_t argb) {
@@ -595,15 +681,18 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         Target target;
         std::vector<ui::Rect>& outerClips;
         float outerDensity;
+        bool outerOpaque;
         ~Restore() {
             self.density_ = outerDensity;
+            self.targetOpaque_ = outerOpaque;
             SDL_SetRenderTarget(self.renderer_, previous);
             self.clips_.swap(outerClips);
             self.applyClip();
             self.returnTarget(target);
         }
-    } restore{*this, previous, {target, width, height}, outerClips, density_};
+    } restore{*this, previous, {target, width, height}, outerClips, density_, targetOpaque_};
     density_ = density;
+    targetOpaque_ = opaque;
 
     if (SDL_SetRenderTarget(renderer_, target) != 0) return blank();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -693,6 +782,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.evictions = evictions_;
     s.targets = idleTargets_.size();
     s.fills = fills_;
+    s.stripFills = stripFills_;
     return s;
 }
 

@@ -42,6 +42,7 @@ class SdlRenderer : public ui::Renderer {
         size_t scaledPixels = 0;   // unfiltered pictures kept at their drawn size on the CPU
         size_t targets = 0;        // offscreen render targets kept for the next picture
         uint64_t fills = 0;        // whole-target fills made at the start of a frame
+        uint64_t stripFills = 0;   // half-transparent fills blended as copies of a strip
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -137,6 +138,7 @@ class SdlRenderer : public ui::Renderer {
     // Makes the held-back fill of the frame, if there is one.
     void settleFill();
     void fill(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    bool blendStrips(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
     bool coversTarget(const SDL_FRect& r) const;
     ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);
@@ -182,6 +184,20 @@ class SdlRenderer : public ui::Renderer {
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     uint64_t fills_ = 0;
+    // The strip that half-transparent fills of a large area are copied from.
+    struct Strip {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        uint32_t colour = 0;
+        bool filled = false;
+    };
+    Strip strip_;
+    uint64_t stripFills_ = 0;
+    // Whether the target drawn on is opaque (the screen, an opaque picture): only there may a
+    // fill be blended by the blitter for pictures without alpha, which leaves alpha opaque.
+    bool targetOpaque_ = true;
+    static constexpr int kStripRows = 16;
+    static constexpr int kStripFillArea = 64 * 64;
 };
 
 } // namespace platform

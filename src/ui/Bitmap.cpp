@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace ui {
@@ -168,6 +169,10 @@ void blendDown(const uint8_t* __restrict upper, const uint8_t* __restrict lower,
 
 } // namespace
 
+// Eight 16-bit channels, two pixels, in one vector register (GCC and Clang vector types).
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(8)));
+
 std::shared_ptr<Bitmap> Bitmap::scaledTo(int width, int height) const {
     auto out = uncleared(width, height, kind_);
     if (out->pixels_.empty()) return out;
@@ -209,7 +214,28 @@ std::shared_ptr<Bitmap> Bitmap::scaledTo(int width, int height) const {
                   pixels_.data() + size_t(row.second) * inBytes, line.data(), inBytes,
                   unsigned(row.weight));
         const uint16_t* in = line.data();
-        for (const Tap& column : columns) {
+        // Two pixels at a time in eight 16-bit lanes: the same sums as the word below, so
+        // the same pixels, with one vector multiplication for both.
+        size_t c = 0;
+        for (; c + 2 <= columns.size(); c += 2) {
+            const Tap& p = columns[c];
+            const Tap& q = columns[c + 1];
+            uint64_t halves[4];
+            std::memcpy(&halves[0], in + size_t(p.first) * 4, 8);
+            std::memcpy(&halves[1], in + size_t(q.first) * 4, 8);
+            std::memcpy(&halves[2], in + size_t(p.second) * 4, 8);
+            std::memcpy(&halves[3], in + size_t(q.second) * 4, 8);
+            Lanes a, b;
+            std::memcpy(&a, &halves[0], 16);
+            std::memcpy(&b, &halves[2], 16);
+            const uint16_t wp = uint16_t(p.weight), wq = uint16_t(q.weight);
+            const Lanes w = {wp, wp, wp, wp, wq, wq, wq, wq};
+            const Lanes mixed = (a * (256 - w) + b * w + 128) >> 8;
+            const auto bytes = __builtin_convertvector(mixed, Bytes);
+            std::memcpy(dst, &bytes, 8);
+            dst += 8;
+        }
+        for (const Tap& column : std::span(columns).subspan(c)) {
             uint64_t a, b;
             std::memcpy(&a, in + size_t(column.first) * 4, 8);
             std::memcpy(&b, in + size_t(column.second) * 4, 8);

@@ -211,6 +211,21 @@ TEST_F(SdlRendererTest, FillRectBlendsByItsAlpha) {
     EXPECT_TRUE(near(shot->getPixel32(25, 5), 0xff7f7f7f));
 }
 
+// An opaque picture is copied without blending, so a single pixel that is not opaque must
+// be found wherever it is: in the pixels taken many at a time or in the few after them.
+TEST_F(SdlRendererTest, OneClearPixelAnywhereKeepsThePictureBlended) {
+    for (const int at : {0, 7, 15, 16, 33, 35}) {
+        auto picture = solid(36, 1, 0xff2080c0);
+        picture->setPixel32(at, 0, 0x00000000);
+        auto shot = offscreen([&](ui::Renderer& r) {
+            r.fillRect({0, 0, 40, 30}, 0xffff0000);
+            r.drawBitmap(*picture, whole(*picture), {0, 0, 36, 1}, {});
+        });
+        EXPECT_EQ(shot->getPixel32(at, 0), 0xffff0000u) << "clear pixel at " << at;
+        EXPECT_EQ(shot->getPixel32(at == 0 ? 1 : 0, 0), 0xff2080c0u) << "clear pixel at " << at;
+    }
+}
+
 TEST_F(SdlRendererTest, ChangedBitmapIsUploadedAgainAndAnUnchangedOneIsNot) {
     auto picture = solid(4, 4, 0xffff0000);
     auto draw = [&](ui::Renderer& r) { r.drawBitmap(*picture, whole(*picture), {0, 0, 4, 4}, {}); };
@@ -748,6 +763,113 @@ const FrameCase kFrameCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Frames, SdlRendererFrameFillTest, ::testing::ValuesIn(kFrameCases),
                          [](const ::testing::TestParamInfo<FrameCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+} // namespace
+
+namespace {
+
+// A half-transparent fill over a large area (the dimmed screen under a panel) is blended as
+// copies of a strip of its colour on an opaque target. It must look as the fill would: over
+// what is under it, inside the clip and the target, in bands to the last row; on a
+// transparent target, where that blitter would make the pixels opaque, it stays a fill.
+struct DimCase {
+    const char* name;
+    enum class Target { Screen, OpaquePicture, TransparentPicture } target;
+    std::function<void(ui::Renderer&, const Bitmap& scene)> draw;
+    unsigned strips; // the fills made from the strip
+};
+
+void PrintTo(const DimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlRendererDimTest : public SdlRendererTest, public ::testing::WithParamInterface<DimCase> {};
+
+TEST_P(SdlRendererDimTest, LargeHalfTransparentFillLooksLikeTheReference) {
+    const DimCase& c = GetParam();
+    auto scene = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            scene->setPixel32(x, y, 0xff000000u | uint32_t(x) << 16 | uint32_t(y * 2) << 8 | 0x40);
+    const bool opaque = c.target != DimCase::Target::TransparentPicture;
+    const uint64_t before = renderer.cacheStats().stripFills;
+    BitmapPtr shot;
+    if (c.target == DimCase::Target::Screen) {
+        window.beginFrame();
+        c.draw(renderer, *scene);
+        window.present();
+        shot = window.readScreen();
+    } else {
+        shot = renderer.renderToBitmap(200, 120,
+                                       opaque ? Bitmap::Kind::Opaque : Bitmap::Kind::Transparent,
+                                       [&](ui::Renderer& r) { c.draw(r, *scene); });
+    }
+    EXPECT_EQ(renderer.cacheStats().stripFills - before, c.strips);
+    auto reference = std::make_shared<Bitmap>(
+        200, 120, opaque ? Bitmap::Kind::Opaque : Bitmap::Kind::Transparent,
+        c.target == DimCase::Target::Screen ? 0xff000000
+        : opaque                            ? 0xffffffff
+                                            : 0);
+    ui::BitmapRenderer cpu(reference);
+    c.draw(cpu, *scene);
+    ASSERT_EQ(shot->width(), 200);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int d = std::abs(int((shot->getPixel32(x, y) >> shift) & 0xff) -
+                                       int((reference->getPixel32(x, y) >> shift) & 0xff));
+                if (d > worst) std::tie(worst, worstX, worstY) = std::tuple{d, x, y};
+            }
+    EXPECT_LE(worst, 2) << "largest channel difference, at " << worstX << "," << worstY;
+}
+
+const DimCase kDimCases[] = {
+    {"ScreenDimmed", DimCase::Target::Screen,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), whole(s), {});
+         r.fillRect({0, 0, 200, 120}, 0xb0000000);
+     },
+     1},
+    {"ColouredDimPartlyOffTheTarget", DimCase::Target::OpaquePicture,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), whole(s), {});
+         r.fillRect({-30, 47, 400, 100}, 0xff3080ff, 0.4f);
+     },
+     1},
+    {"TwoColoursOneAfterTheOther", DimCase::Target::OpaquePicture,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), whole(s), {});
+         r.fillRect({0, 0, 120, 120}, 0x60000000);
+         r.fillRect({40, 10, 160, 90}, 0x80ff0000);
+     },
+     2},
+    {"Clipped", DimCase::Target::OpaquePicture,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), whole(s), {});
+         r.pushClip({30, 20, 100, 50});
+         r.fillRect({0, 0, 200, 120}, 0xb0000000);
+         r.popClip();
+     },
+     1},
+    {"SmallFillStaysAFill", DimCase::Target::OpaquePicture,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), whole(s), {});
+         r.fillRect({10, 10, 20, 20}, 0xb0000000);
+     },
+     0},
+    {"TransparentPictureKeepsItsAlpha", DimCase::Target::TransparentPicture,
+     [](ui::Renderer& r, const Bitmap& s) {
+         r.drawBitmap(s, whole(s), {0, 0, 100, 120}, {});
+         r.fillRect({0, 0, 200, 120}, 0xb0000000);
+     },
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dims, SdlRendererDimTest, ::testing::ValuesIn(kDimCases),
+                         [](const ::testing::TestParamInfo<DimCase>& c) {
                              return std::string(c.param.name);
                          });
 
