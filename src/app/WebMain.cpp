@@ -5,12 +5,14 @@
 // moves, until an event, a due timer or finished work asks for them again.
 
 #include "Game.h"
+#include "Mimblet_iOS_opt.h"
 #include "PageSize.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
 #include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "driver/LiveDriver.h"
+#include "gallery/popupGallery.h"
 #include "platform/BackgroundWork.h"
 #include "platform/BrowserStorage.h"
 #include "platform/DesktopSystem.h"
@@ -21,6 +23,8 @@
 #include "platform/SdlWindow.h"
 #include "platform/Settings.h"
 #include "platform/SqliteStore.h"
+#include "views/Home.h"
+#include "views/MainView.h"
 #include "ui/Stage.h"
 
 #include <emscripten.h>
@@ -56,6 +60,8 @@ struct Page {
     std::string driverReply;
     bool resting = false;
     long restTimer = 0;
+    // What the canvas says it shows, for a screen reader: the photo in view, in words.
+    std::string canvasLabel;
 };
 
 Page* page = nullptr;
@@ -72,9 +78,28 @@ EM_JS(void, noteTurn, (double ms), {
     if (Module.frameTimes) Module.frameTimes.push(ms);
 });
 
+// The canvas is one picture to the browser; while the gallery shows a photo, its words are
+// the canvas's alternative text, as an image element's alt would be.
+EM_JS(void, labelCanvas, (const char* label), {
+    const canvas = Module.canvas;
+    const text = UTF8ToString(label);
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', text || 'Mimblet');
+});
+
+void labelCanvasWithThePhoto() {
+    std::string label;
+    if (MainView* main = page->game->app().main)
+        if (main->home && main->home->photoGallery) label = main->home->photoGallery->shownLabel();
+    if (label == page->canvasLabel) return;
+    page->canvasLabel = label;
+    labelCanvas(label.c_str());
+}
+
 void turn() {
     const double started = emscripten_get_now();
     const FrameStep::Next next = page->frames->step();
+    labelCanvasWithThePhoto();
     noteTurn(emscripten_get_now() - started);
     if (!next.open) {
         emscripten_cancel_main_loop();

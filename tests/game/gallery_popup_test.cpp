@@ -828,12 +828,20 @@ TEST_F(GalleryTest, TheWordsAFavouriteWasKeptWithLabelItsPictureAndGoToTheShareS
     store(1);
     build();
     settle();
+    // The words of the photo in view, as the page gives them to the canvas.
+    EXPECT_EQ(g->shownLabel(), "A teal cat in space.");
     tap(g->btnMail);
     scheduler_.advance(1000);
     tap(g->btnNext);
     snap();
+    EXPECT_EQ(g->shownLabel(), "");
     tap(g->btnMail);
     scheduler_.advance(1000);
+    tap(g->btnPrevious);
+    snap();
+    EXPECT_EQ(g->shownLabel(), "A teal cat in space.");
+    g->setVisible(false);
+    EXPECT_EQ(g->shownLabel(), "") << "a hidden gallery shows nothing";
     auto shared = system_->takeShared();
     ASSERT_EQ(shared.size(), 2u);
     EXPECT_EQ(shared[0].text, "A teal cat in space.");

@@ -342,6 +342,11 @@ async function playOn(browser, device) {
     }
     check(galleryAfterReload && galleryAfterReload.imgCnt === favouritesBefore + 1,
           say('after a reload the gallery holds the favourite: ' + JSON.stringify(galleryAfterReload && galleryAfterReload.imgCnt)));
+    // The canvas says in words what the photo in view shows, as an image's alt text would.
+    await new Promise((r) => setTimeout(r, 500));
+    const photoWords = await page.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));
+    check(photoWords && photoWords !== 'Mimblet' && / cat /i.test(photoWords),
+          say('the photo in view is the canvas\'s alternative text: ' + JSON.stringify(photoWords)));
     check(atHome.globals.IDENTIFIER.length === 64 && reloaded.globals.IDENTIFIER === atHome.globals.IDENTIFIER &&
           storeAfter === storeBefore,
           say('the identifier and the store survive a reload: ' + reloaded.globals.IDENTIFIER.slice(0, 12) + '..., ' +

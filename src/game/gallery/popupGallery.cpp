@@ -552,6 +552,11 @@ int popupGallery::keyShown() const {
     return strip_.keyOf(CURRENT_IMAGE);
 }
 
+std::string popupGallery::shownLabel() const {
+    if (!visible() || CURRENT_IMAGE < 1 || std::size_t(CURRENT_IMAGE) > pictures_.size()) return {};
+    return pictures_[std::size_t(CURRENT_IMAGE) - 1]->accessibleLabel();
+}
+
 void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
     deleteRefused->show(result == Favourites::RemoveResult::NoRoom
                             ? popupDeleteRefused::Outcome::NoRoom

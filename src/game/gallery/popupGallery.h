@@ -67,6 +67,9 @@ class popupGallery : public ui::Group {
     std::function<void(const std::string& look)> on_edit;
     // The key number of the favourite shown (picture CURRENT_IMAGE of the strip); 0 when none.
     int keyShown() const;
+    // What the photo in view shows, in words (its accessible label); empty while the gallery
+    // is hidden or shows no photo.
+    std::string shownLabel() const;
     // Tells the player that a delete could not be stored, and why; the photo stays.
     void deleteRefusedBy(Favourites::RemoveResult result);
 
