@@ -418,21 +418,29 @@ void SqliteStore::renumber(const std::string& prefix, int first, int last, int b
         KeyValueStore::renumber(prefix, first, last, by);
         return;
     }
-    std::vector<decltype(index_)::node_type> moved;
-    for (int n = first; n <= last; ++n) {
-        auto node = index_.extract(prefix + std::to_string(n));
-        if (node.empty()) continue;
-        node.key() = prefix + std::to_string(n + by);
-        moved.push_back(std::move(node));
+    // The keys are taken out as they lie in the map and go back in their new order with a
+    // hint, so a renumbering of a thousand keys searches the map hardly at all.
+    const auto end = index_.lower_bound(pastDigits(prefix));
+    std::vector<std::pair<int, decltype(index_)::node_type>> moved;
+    for (auto it = index_.lower_bound(prefix + '1'); it != end;) {
+        const int n = std::stoi(it->first.substr(prefix.size()));
+        auto next = std::next(it);
+        if (n >= first && n <= last) moved.emplace_back(n + by, index_.extract(it));
+        it = next;
     }
     if (moved.empty()) return;
     // What a moved key lands on outside the range is replaced; the removals reach the file
     // before the statement, so that it never makes a second row of one key.
-    for (const auto& node : moved)
-        if (const int n = std::stoi(node.key().substr(prefix.size())); n < first || n > last)
-            remove(node.key());
-    for (auto& node : moved)
-        index_.insert(std::move(node));
+    for (auto& [n, node] : moved) {
+        node.key().resize(prefix.size());
+        node.key() += std::to_string(n);
+        if (n < first || n > last) remove(node.key());
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const auto& a, const auto& b) { return a.second.key() < b.second.key(); });
+    auto hint = index_.lower_bound(moved.front().second.key());
+    for (auto& [n, node] : moved)
+        hint = std::next(index_.insert(hint, std::move(node)));
     Change change{Change::Kind::Renumber, prefix, {}, {}};
     change.first = first;
     change.last = last;
