@@ -155,6 +155,8 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
         {&renumber_, "UPDATE kv SET key = ?1 || (CAST(substr(key, ?2) AS INTEGER) + ?3)"
                      " WHERE key >= ?6 AND key < ?7"
                      " AND CAST(substr(key, ?2) AS INTEGER) BETWEEN ?4 AND ?5"},
+        {&renumberAll_, "UPDATE kv SET key = ?1 || (CAST(substr(key, ?2) AS INTEGER) + ?3)"
+                        " WHERE key >= ?6 AND key < ?7"},
         {&insertBlob_, "INSERT INTO blobs (data) VALUES (?1)"},
         {&rewriteBlob_, "UPDATE blobs SET data = ?2 WHERE id ="
                         " (SELECT blob FROM kv WHERE rowid = ?1 AND type = 1)"},
@@ -245,8 +247,8 @@ void SqliteStore::reloadRows() {
 
 void SqliteStore::closeDatabase() {
     for (sqlite3_stmt** stmt :
-         {&update_, &insert_, &shift_, &renumber_, &insertBlob_, &rewriteBlob_, &resize_, &erase_,
-          &eraseAll_, &moveRow_, &select_, &blobOf_}) {
+         {&update_, &insert_, &shift_, &renumber_, &renumberAll_, &insertBlob_, &rewriteBlob_,
+          &resize_, &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -422,10 +424,14 @@ void SqliteStore::renumber(const std::string& prefix, int first, int last, int b
     // hint, so a renumbering of a thousand keys searches the map hardly at all.
     const auto end = index_.lower_bound(pastDigits(prefix));
     std::vector<std::pair<int, decltype(index_)::node_type>> moved;
+    size_t staying = 0;
     for (auto it = index_.lower_bound(prefix + '1'); it != end;) {
         const int n = std::stoi(it->first.substr(prefix.size()));
         auto next = std::next(it);
-        if (n >= first && n <= last) moved.emplace_back(n + by, index_.extract(it));
+        if (n >= first && n <= last)
+            moved.emplace_back(n + by, index_.extract(it));
+        else
+            ++staying;
         it = next;
     }
     if (moved.empty()) return;
@@ -434,7 +440,10 @@ void SqliteStore::renumber(const std::string& prefix, int first, int last, int b
     for (auto& [n, node] : moved) {
         node.key().resize(prefix.size());
         node.key() += std::to_string(n);
-        if (n < first || n > last) remove(node.key());
+        if ((n < first || n > last) && index_.count(node.key())) {
+            remove(node.key());
+            --staying;
+        }
     }
     std::sort(moved.begin(), moved.end(),
               [](const auto& a, const auto& b) { return a.second.key() < b.second.key(); });
@@ -445,6 +454,9 @@ void SqliteStore::renumber(const std::string& prefix, int first, int last, int b
     change.first = first;
     change.last = last;
     change.by = by;
+    // The common renumbering after a delete moves every number of its prefix: the statement
+    // then need not read the numbers to choose its keys.
+    change.whole = staying == 0;
     pending_.push_back(std::move(change));
 }
 
@@ -676,16 +688,19 @@ int SqliteStore::writeRenumber(const Change& change) {
         return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
     });
     const std::string low = prefix + '1', high = pastDigits(prefix);
-    sqlite3_bind_text(renumber_, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(renumber_, 2, static_cast<sqlite3_int64>(characters) + 1);
-    sqlite3_bind_int(renumber_, 3, change.by);
-    sqlite3_bind_int(renumber_, 4, change.first);
-    sqlite3_bind_int(renumber_, 5, change.last);
-    sqlite3_bind_text(renumber_, 6, low.data(), static_cast<int>(low.size()), SQLITE_STATIC);
-    sqlite3_bind_text(renumber_, 7, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(renumber_);
-    sqlite3_reset(renumber_);
-    sqlite3_clear_bindings(renumber_);
+    sqlite3_stmt* stmt = change.whole ? renumberAll_ : renumber_;
+    sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(characters) + 1);
+    sqlite3_bind_int(stmt, 3, change.by);
+    if (!change.whole) {
+        sqlite3_bind_int(stmt, 4, change.first);
+        sqlite3_bind_int(stmt, 5, change.last);
+    }
+    sqlite3_bind_text(stmt, 6, low.data(), static_cast<int>(low.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 7, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) return rc;
     // The file and the rows known here disagree: nothing of this flush is kept.
     if (size_t(sqlite3_changes(db_)) != moved.size()) return SQLITE_CORRUPT;

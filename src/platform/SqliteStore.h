@@ -101,6 +101,7 @@ private:
         std::string to;                  // Rename only
         Value value;                     // Set only
         int first = 0, last = 0, by = 0; // Renumber only
+        bool whole = false;              // Renumber: it moves every number of its prefix
     };
 
     [[nodiscard]] OpenResult openDatabase();
@@ -133,6 +134,7 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* shift_ = nullptr;
     sqlite3_stmt* renumber_ = nullptr;
+    sqlite3_stmt* renumberAll_ = nullptr;
     sqlite3_stmt* insertBlob_ = nullptr;
     sqlite3_stmt* rewriteBlob_ = nullptr;
     sqlite3_stmt* resize_ = nullptr;

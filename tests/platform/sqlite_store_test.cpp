@@ -637,6 +637,12 @@ TEST_F(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
           {"F10", "F10"},
           {"FL2", "FL2"},
           {"FL3", "FL3"}}},
+        {"every number of the prefix",
+         [](auto& s) {
+             s.remove("F1");
+             s.renumber("F", 2, 10, -1);
+         },
+         {{"F1", "F2"}, {"F2", "F3"}, {"F3", "F4"}, {"F9", "F10"}, {"FL2", "FL2"}, {"FL3", "FL3"}}},
         {"a range with holes, onto keys outside it",
          [](auto& s) { s.renumber("F", 4, 10, -2); },
          {{"F1", "F1"}, {"F2", "F4"}, {"F3", "F3"}, {"F8", "F10"}, {"FL2", "FL2"}, {"FL3", "FL3"}}},
