@@ -145,6 +145,32 @@ void BM_AddDelete_999_vs_0(benchmark::State& state) {
     state.counters["ratio"] = many / none;
 }
 
+// What a delete cannot go below while every favourite is a row under its own key: the
+// renumbering of 998 rows alone (one statement and its commit, moving the keys up and down in
+// turn), against a whole add and delete in the empty store. The floor of the ratio of the
+// benchmark above is (ms_0 + ms_renumber) / ms_0.
+void BM_Renumber998_vs_AddDelete0(benchmark::State& state) {
+    auto full = sqliteWith(998);
+    auto empty = sqliteWith(0);
+    Favourites withNone(*empty);
+    double renumbering = 0, none = 0;
+    bool up = true;
+    for (auto _ : state) {
+        renumbering += secondsOf([&] {
+            if (up)
+                full->renumber("Favourite", 1, 998, 1);
+            else
+                full->renumber("Favourite", 2, 999, -1);
+            if (!full->flush()) std::abort();
+        });
+        up = !up;
+        none += secondsOf([&] { ourAddDelete(withNone); });
+    }
+    state.counters["ms_renumber"] = renumbering * 1000 / double(state.iterations());
+    state.counters["ms_0"] = none * 1000 / double(state.iterations());
+    state.counters["floor_ratio"] = (renumbering + none) / none;
+}
+
 // 999 stored in our store against 1000 in the rewriting one with the straightforward steps.
 void BM_AddDelete_Rewriting1000_vs_Sqlite999(benchmark::State& state) {
     auto ours = sqliteWith(999);
@@ -185,6 +211,7 @@ BENCHMARK(BM_AddDelete_999_vs_0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+BENCHMARK(BM_Renumber998_vs_AddDelete0)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_AddDelete_Rewriting1000_vs_Sqlite999)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,8 +39,33 @@ public:
         set(to, std::move(*value));
         remove(from);
     }
+    // Moves every key `prefix` + N, N from `first` to `last` written plainly, to `prefix` +
+    // (N + `by`), as one step: what the new keys held outside that range is replaced, and the
+    // numbers in the range that have no key stay without one. Numbers start at 1: a call
+    // that would move a key below 1 does nothing. A store may do this in one statement; this
+    // default renames the keys one by one, in an order that never lands on a key still to move.
+    virtual void renumber(const std::string& prefix, int first, int last, int by) {
+        if (by == 0 || first > last || first < 1 || first + by < 1) return;
+        for (int i = 0; i <= last - first; ++i) {
+            const int n = by < 0 ? first + i : last - i;
+            if (std::string from = prefix + std::to_string(n); has(from))
+                rename(from, prefix + std::to_string(n + by));
+        }
+    }
     virtual void clear() = 0;
     virtual std::vector<std::string> keys() const = 0;
+    // Every key that begins with `prefix`, in ascending byte order, with the type of its
+    // value, read without reading any long text.
+    virtual std::vector<std::pair<std::string, Type>>
+    typesWithPrefix(const std::string& prefix) const {
+        std::vector<std::string> all = keys();
+        std::sort(all.begin(), all.end());
+        std::vector<std::pair<std::string, Type>> out;
+        for (auto& key : all)
+            if (key.compare(0, prefix.size(), prefix) == 0)
+                if (const auto type = typeOf(key)) out.emplace_back(std::move(key), *type);
+        return out;
+    }
     // Commits every change since the last flush; false when the storage refused it (the
     // changes then stay in memory and the next flush tries again).
     [[nodiscard]] virtual bool flush() = 0;

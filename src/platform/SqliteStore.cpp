@@ -146,6 +146,14 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
                   " WHERE substr(key, 1, ?2 - 1) = ?1 AND substr(key, ?2) GLOB '[1-9]*'"
                   " AND NOT substr(key, ?2) GLOB '*[^0-9]*'"
                   " AND CAST(substr(key, ?2) AS INTEGER) BETWEEN ?4 AND ?5"},
+        // Every key from ?6 (inclusive) to ?7 (exclusive), which the store knows to be the
+        // prefix ?1 and a number written plainly, whose number lies in [?4, ?5] moves by ?3.
+        // Plain comparisons of the key find them: the one conversion per key is its number.
+        {&renumber_, "UPDATE kv SET key = ?1 || (CAST(substr(key, ?2) AS INTEGER) + ?3)"
+                     " WHERE key >= ?6 AND key < ?7"
+                     " AND CAST(substr(key, ?2) AS INTEGER) BETWEEN ?4 AND ?5"},
+        {&renumberAll_, "UPDATE kv SET key = ?1 || (CAST(substr(key, ?2) AS INTEGER) + ?3)"
+                        " WHERE key >= ?6 AND key < ?7"},
         {&insertBlob_, "INSERT INTO blobs (data) VALUES (?1)"},
         {&rewriteBlob_, "UPDATE blobs SET data = ?2 WHERE id ="
                         " (SELECT blob FROM kv WHERE rowid = ?1 AND type = 1)"},
@@ -235,8 +243,9 @@ void SqliteStore::reloadRows() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt : {&update_, &insert_, &shift_, &insertBlob_, &rewriteBlob_, &resize_,
-                                &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_}) {
+    for (sqlite3_stmt** stmt :
+         {&update_, &insert_, &shift_, &renumber_, &renumberAll_, &insertBlob_, &rewriteBlob_,
+          &resize_, &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -362,6 +371,7 @@ void SqliteStore::dropSuperseded(const std::string& key) {
         const Change& change = pending_[i];
         if (change.kind == Change::Kind::Clear) return;
         if (change.kind == Change::Kind::Rename && (change.key == key || change.to == key)) return;
+        if (change.kind == Change::Kind::Renumber && key.starts_with(change.key)) return;
         if (change.key == key) pending_.erase(pending_.begin() + std::ptrdiff_t(i));
     }
 }
@@ -373,6 +383,87 @@ void SqliteStore::rename(const std::string& from, const std::string& to) {
     index_.erase(it);
     index_[to] = std::move(moved);
     pending_.push_back({Change::Kind::Rename, from, to, {}});
+}
+
+namespace {
+
+// The first key after every key that begins with `prefix` followed by a digit.
+std::string pastDigits(const std::string& prefix) {
+    return prefix + char('9' + 1);
+}
+
+// Whether `key` is `prefix` and a number written plainly (no sign, no leading zero) that
+// fits in an int.
+bool plainlyNumbered(std::string_view key, size_t prefix) {
+    const size_t digits = key.size() - prefix;
+    if (digits == 0 || digits > 9 || key[prefix] == '0') return false;
+    return std::all_of(key.begin() + std::ptrdiff_t(prefix), key.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+void SqliteStore::renumber(const std::string& prefix, int first, int last, int by) {
+    if (by == 0 || first > last || first < 1 || first + by < 1) return;
+    // The statement finds its keys by their bytes, from the prefix and "1" to the prefix and
+    // the character after "9": every such key must be a plain number, or "Favourite3x" would
+    // move as 3. Such keys are left to the renames. The prefix must not end in a digit, or
+    // "Favourite1" + 2 would read as 12.
+    const bool plain =
+        !keyIndex_ && !prefix.empty() && !(prefix.back() >= '0' && prefix.back() <= '9') &&
+        std::all_of(index_.lower_bound(prefix + '1'), index_.lower_bound(pastDigits(prefix)),
+                    [&](const auto& entry) { return plainlyNumbered(entry.first, prefix.size()); });
+    if (!plain) {
+        KeyValueStore::renumber(prefix, first, last, by);
+        return;
+    }
+    // The keys are taken out as they lie in the map and go back in their new order with a
+    // hint, so a renumbering of a thousand keys searches the map hardly at all.
+    const auto end = index_.lower_bound(pastDigits(prefix));
+    std::vector<std::pair<int, decltype(index_)::node_type>> moved;
+    size_t staying = 0;
+    for (auto it = index_.lower_bound(prefix + '1'); it != end;) {
+        const int n = std::stoi(it->first.substr(prefix.size()));
+        auto next = std::next(it);
+        if (n >= first && n <= last)
+            moved.emplace_back(n + by, index_.extract(it));
+        else
+            ++staying;
+        it = next;
+    }
+    if (moved.empty()) return;
+    // What a moved key lands on outside the range is replaced; the removals reach the file
+    // before the statement, so that it never makes a second row of one key.
+    for (auto& [n, node] : moved) {
+        node.key().resize(prefix.size());
+        node.key() += std::to_string(n);
+        if ((n < first || n > last) && index_.count(node.key())) {
+            remove(node.key());
+            --staying;
+        }
+    }
+    std::sort(moved.begin(), moved.end(),
+              [](const auto& a, const auto& b) { return a.second.key() < b.second.key(); });
+    auto hint = index_.lower_bound(moved.front().second.key());
+    for (auto& [n, node] : moved)
+        hint = std::next(index_.insert(hint, std::move(node)));
+    Change change{Change::Kind::Renumber, prefix, {}, {}};
+    change.first = first;
+    change.last = last;
+    change.by = by;
+    // The common renumbering after a delete moves every number of its prefix: the statement
+    // then need not read the numbers to choose its keys.
+    change.whole = staying == 0;
+    pending_.push_back(std::move(change));
+}
+
+std::vector<std::pair<std::string, KeyValueStore::Type>>
+SqliteStore::typesWithPrefix(const std::string& prefix) const {
+    std::vector<std::pair<std::string, Type>> out;
+    for (auto it = index_.lower_bound(prefix);
+         it != index_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        out.emplace_back(it->first, it->second.text ? Type::Text : Type::Number);
+    return out;
 }
 
 void SqliteStore::clear() {
@@ -506,6 +597,9 @@ int SqliteStore::writePending() {
             i = last - 1;
             break;
         }
+        case Change::Kind::Renumber:
+            if (const int rc = writeRenumber(change); rc != SQLITE_OK) return rc;
+            break;
         case Change::Kind::Set: {
             auto row = rows_.find(change.key);
             const bool stored = row != rows_.end();
@@ -590,6 +684,42 @@ int SqliteStore::writeRenames(size_t first, size_t last) {
         rows_.erase(from);
         rows_[change.to] = row;
     }
+    return SQLITE_OK;
+}
+
+int SqliteStore::writeRenumber(const Change& change) {
+    const std::string& prefix = change.key;
+    std::vector<decltype(rows_)::node_type> moved;
+    for (int n = change.first; n <= change.last; ++n) {
+        auto node = rows_.extract(prefix + std::to_string(n));
+        if (node.empty()) continue;
+        node.key() = prefix + std::to_string(n + change.by);
+        moved.push_back(std::move(node));
+    }
+    if (moved.empty()) return SQLITE_OK;
+    // Its character count, which substr() counts in.
+    const auto characters = std::count_if(prefix.begin(), prefix.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    });
+    const std::string low = prefix + '1', high = pastDigits(prefix);
+    sqlite3_stmt* stmt = change.whole ? renumberAll_ : renumber_;
+    sqlite3_bind_text(stmt, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 2, static_cast<sqlite3_int64>(characters) + 1);
+    sqlite3_bind_int(stmt, 3, change.by);
+    if (!change.whole) {
+        sqlite3_bind_int(stmt, 4, change.first);
+        sqlite3_bind_int(stmt, 5, change.last);
+    }
+    sqlite3_bind_text(stmt, 6, low.data(), static_cast<int>(low.size()), SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 7, high.data(), static_cast<int>(high.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    // The file and the rows known here disagree: nothing of this flush is kept.
+    if (size_t(sqlite3_changes(db_)) != moved.size()) return SQLITE_CORRUPT;
+    for (auto& node : moved)
+        rows_.insert(std::move(node));
     return SQLITE_OK;
 }
 

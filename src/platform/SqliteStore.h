@@ -62,8 +62,13 @@ public:
     void remove(const std::string& key) override;
     // Renames the row, leaving the value where it lies in the file: cheap whatever its size.
     void rename(const std::string& from, const std::string& to) override;
+    // Renames the rows in one statement at the next flush, when every key of the prefix and
+    // a number is written plainly; else one by one as the default does.
+    void renumber(const std::string& prefix, int first, int last, int by) override;
     void clear() override;
     std::vector<std::string> keys() const override;
+    std::vector<std::pair<std::string, Type>>
+    typesWithPrefix(const std::string& prefix) const override;
     [[nodiscard]] bool flush() override;
     [[nodiscard]] FlushResult commit() override;
     // Stored once makeDurable has finished; the refusals of the file at once.
@@ -98,11 +103,13 @@ private:
 
     // One change waiting for the next flush, kept in the order the game made them.
     struct Change {
-        enum class Kind { Set, Remove, Rename, Clear };
+        enum class Kind { Set, Remove, Rename, Renumber, Clear };
         Kind kind;
-        std::string key;
-        std::string to; // Rename only
-        Value value;    // Set only
+        std::string key;                 // the prefix, for Renumber
+        std::string to;                  // Rename only
+        Value value;                     // Set only
+        int first = 0, last = 0, by = 0; // Renumber only
+        bool whole = false;              // Renumber: it moves every number of its prefix
     };
 
     [[nodiscard]] OpenResult openDatabase();
@@ -123,6 +130,8 @@ private:
     // The same renames as one statement per group that moves the numbers of keys of one
     // prefix by the same step (a renumbering); false when they are not all of that kind.
     [[nodiscard]] bool writeRenamesAsShifts(size_t first, size_t last, int& failure);
+    // Writes a renumbering, and keeps rows_ up to date with it.
+    [[nodiscard]] int writeRenumber(const Change& change);
     // Writes the pending changes to the file; Stored (and nothing pending) when they are in.
     [[nodiscard]] FlushResult writeToFile();
     void dropSuperseded(const std::string& key);
@@ -134,6 +143,8 @@ private:
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* shift_ = nullptr;
+    sqlite3_stmt* renumber_ = nullptr;
+    sqlite3_stmt* renumberAll_ = nullptr;
     sqlite3_stmt* insertBlob_ = nullptr;
     sqlite3_stmt* rewriteBlob_ = nullptr;
     sqlite3_stmt* resize_ = nullptr;

@@ -25,8 +25,15 @@ class RefusingStore : public platform::KeyValueStore {
     std::optional<std::string> getTextPrefix(const std::string& key, size_t bytes) const override {
         return inner_.getTextPrefix(key, bytes);
     }
+    void renumber(const std::string& prefix, int first, int last, int by) override {
+        inner_.renumber(prefix, first, last, by);
+    }
     void clear() override { inner_.clear(); }
     std::vector<std::string> keys() const override { return inner_.keys(); }
+    std::vector<std::pair<std::string, Type>>
+    typesWithPrefix(const std::string& prefix) const override {
+        return inner_.typesWithPrefix(prefix);
+    }
     bool flush() override { return commit() == FlushResult::Stored; }
     FlushResult commit() override { return refuse ? *refuse : inner_.commit(); }
     void revert() override { inner_.revert(); }

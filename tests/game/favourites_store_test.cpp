@@ -312,6 +312,9 @@ TEST_F(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
         {"a missing key", {{1, 1}, {3, 3}, {4, 4}}, {"Favourite1", "Favourite3", "Favourite4"}},
         {"a 0 first", {{1, 0}, {2, 2}}, {"Favourite2"}},
         {"a 0 last", {{1, 1}, {2, 0}}, {"Favourite1"}},
+        {"two gaps, so the photos move in runs of different steps",
+         {{1, 1}, {2, 0}, {3, 3}, {5, 5}, {6, 6}},
+         {"Favourite1", "Favourite3", "Favourite5", "Favourite6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -340,6 +343,25 @@ TEST_F(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
         EXPECT_EQ(favourites.list().back(), Favourites::keyOf(int(oldest.size())));
         EXPECT_EQ(tags(favourites), oldest);
     }
+}
+
+// Keys that only look like favourites ("Favourite01", a number past 1000) are not counted,
+// and a delete leaves them where they are.
+TEST_F(FavouritesTest, KeysThatAreNotFavouriteNumbersAreNeitherListedNorMoved) {
+    auto store = open();
+    const std::string strays[] = {"Favourite01", "Favourite1001", "Favourite2x"};
+    for (const auto& key : strays)
+        store->set(key, std::string("not a photo of the game"));
+    Favourites favourites(*store);
+    addTagged(favourites, {1, 2, 3});
+    EXPECT_EQ(favourites.list(),
+              (std::vector<std::string>{"Favourite1", "Favourite2", "Favourite3"}));
+    ASSERT_EQ(favourites.remove(1), Favourites::RemoveResult::Removed);
+    auto reopened = open();
+    Favourites again(*reopened);
+    EXPECT_EQ(tags(again), (std::vector<int>{2, 3}));
+    for (const auto& key : strays)
+        EXPECT_EQ(reopened->getText(key), std::string("not a photo of the game")) << key;
 }
 
 // A refused add or delete is taken back whole, in memory as on storage, and says why; a

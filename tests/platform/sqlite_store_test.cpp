@@ -655,3 +655,114 @@ TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
         EXPECT_EQ(contents(*open()), expected);
     }
 }
+
+// A renumbering moves the keys of its prefix and range by its step, replaces what they land
+// on, and leaves every other key alone, in memory, after the flush and after a reopening; the
+// same whether it runs as one statement or, beside keys whose number is not written plainly,
+// as renames one by one.
+TEST_F(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
+    const struct {
+        const char* name;
+        std::function<void(SqliteStore&)> changes;
+        // Every key of the prefixes "F" and "FL" after the changes, with the key whose first
+        // value it holds ("new" for the one set during the changes).
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        {"down by one onto a removed key",
+         [](auto& s) {
+             s.remove("F1");
+             s.renumber("F", 2, 4, -1);
+         },
+         {{"F1", "F2"},
+          {"F2", "F3"},
+          {"F3", "F4"},
+          {"F10", "F10"},
+          {"FL2", "FL2"},
+          {"FL3", "FL3"}}},
+        {"every number of the prefix",
+         [](auto& s) {
+             s.remove("F1");
+             s.renumber("F", 2, 10, -1);
+         },
+         {{"F1", "F2"}, {"F2", "F3"}, {"F3", "F4"}, {"F9", "F10"}, {"FL2", "FL2"}, {"FL3", "FL3"}}},
+        {"a range with holes, onto keys outside it",
+         [](auto& s) { s.renumber("F", 4, 10, -2); },
+         {{"F1", "F1"}, {"F2", "F4"}, {"F3", "F3"}, {"F8", "F10"}, {"FL2", "FL2"}, {"FL3", "FL3"}}},
+        {"up, onto keys of the range itself",
+         [](auto& s) { s.renumber("F", 3, 4, 1); },
+         {{"F1", "F1"},
+          {"F2", "F2"},
+          {"F4", "F3"},
+          {"F5", "F4"},
+          {"F10", "F10"},
+          {"FL2", "FL2"},
+          {"FL3", "FL3"}}},
+        {"a longer prefix alone",
+         [](auto& s) { s.renumber("FL", 2, 3, -1); },
+         {{"F1", "F1"},
+          {"F2", "F2"},
+          {"F3", "F3"},
+          {"F4", "F4"},
+          {"F10", "F10"},
+          {"FL1", "FL2"},
+          {"FL2", "FL3"}}},
+        {"below 1 nothing moves",
+         [](auto& s) { s.renumber("F", 1, 4, -1); },
+         {{"F1", "F1"},
+          {"F2", "F2"},
+          {"F3", "F3"},
+          {"F4", "F4"},
+          {"F10", "F10"},
+          {"FL2", "FL2"},
+          {"FL3", "FL3"}}},
+        {"keys set before and after it in the same flush",
+         [](auto& s) {
+             s.set("F5", std::string("new"));
+             s.remove("F1");
+             s.renumber("F", 2, 5, -1);
+             s.set("F5", std::string("new"));
+         },
+         {{"F1", "F2"},
+          {"F2", "F3"},
+          {"F3", "F4"},
+          {"F4", "new"},
+          {"F5", "new"},
+          {"F10", "F10"},
+          {"FL2", "FL2"},
+          {"FL3", "FL3"}}},
+    };
+    // Long texts, short ones and numbers all move.
+    auto valueOf = [](const std::string& key) -> KeyValueStore::Value {
+        if (key == "new") return std::string("new");
+        if (key == "F3") return 3.0;
+        if (key == "F4") return key;
+        return photoText(300, key.back()) + key;
+    };
+    for (const bool oddKey : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (oddKey ? ", beside F03 and F3x" : ""));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(file().string() + suffix);
+            std::vector<std::string> others = {"G3"};
+            if (oddKey) others.insert(others.end(), {"F03", "F3x"});
+            std::map<std::string, KeyValueStore::Value> expected;
+            for (const auto& [key, from] : c.expected)
+                expected[key] = valueOf(from);
+            for (const auto& key : others)
+                expected[key] = valueOf(key);
+            {
+                auto store = open();
+                for (const char* key : {"F1", "F2", "F3", "F4", "F10", "FL2", "FL3"})
+                    store->set(key, valueOf(key));
+                for (const auto& key : others)
+                    store->set(key, valueOf(key));
+                ASSERT_TRUE(store->flush());
+                c.changes(*store);
+                EXPECT_EQ(contents(*store), expected);
+                ASSERT_TRUE(store->flush());
+                EXPECT_EQ(contents(*store), expected);
+            }
+            EXPECT_EQ(contents(*open()), expected);
+        }
+    }
+}

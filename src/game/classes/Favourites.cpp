@@ -8,6 +8,8 @@
 #include "platform/Log.h"
 #include "ui/Bitmap.h"
 
+#include <algorithm>
+
 Favourites::Favourites(platform::KeyValueStore& store) : store_(store) {}
 
 std::string Favourites::keyOf(int n) {
@@ -130,32 +132,62 @@ std::optional<Favourites::AddResult> Favourites::prepareAdd(std::span<const uint
     return std::nullopt;
 }
 
+namespace {
+
+// The number of a key `prefix` + N with N from 1 to 1000 written plainly; 0 for any other key.
+int numberAfter(std::string_view key, std::string_view prefix) {
+    if (key.size() <= prefix.size() || key.size() > prefix.size() + 4 ||
+        key.substr(0, prefix.size()) != prefix || key[prefix.size()] == '0')
+        return 0;
+    int n = 0;
+    for (const char c : key.substr(prefix.size())) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= Favourites::kMaxFavourites ? n : 0;
+}
+
+} // namespace
+
 int Favourites::closeGaps() {
-    int next = 1;
+    // One look at the store's favourite keys tells which numbers hold a photo, which hold
+    // something else (a 0 left by a delete) and which have a look; the photos then move down
+    // in runs, each run of neighbours by one renumbering of its photos and one of its looks.
+    std::vector<char> photo(kMaxFavourites + 1, 0), other(kMaxFavourites + 1, 0),
+        look(kMaxFavourites + 1, 0);
+    for (const auto& [key, type] : store_.typesWithPrefix("Favourite")) {
+        if (const int n = numberAfter(key, "Favourite"))
+            (type == platform::KeyValueStore::Type::Text ? photo : other)[size_t(n)] = 1;
+        else if (const int m = numberAfter(key, "FavouriteLook"))
+            look[size_t(m)] = 1;
+    }
+    // What is not a photo goes, and a look goes with its photo's number.
     for (int m = 1; m <= kMaxFavourites; ++m) {
-        const std::string key = keyOf(m);
-        const auto type = store_.typeOf(key);
-        // A look goes wherever its photo goes, and with it.
-        if (!type || *type != platform::KeyValueStore::Type::Text) {
-            if (type) store_.remove(key);
-            if (store_.typeOf(lookKeyOf(m))) store_.remove(lookKeyOf(m));
+        if (photo[size_t(m)]) continue;
+        if (other[size_t(m)]) store_.remove(keyOf(m));
+        if (look[size_t(m)]) store_.remove(lookKeyOf(m));
+    }
+    int next = 1;
+    for (int m = 1; m <= kMaxFavourites;) {
+        if (!photo[size_t(m)]) {
+            ++m;
             continue;
         }
+        int last = m;
+        while (last < kMaxFavourites && photo[size_t(last) + 1])
+            ++last;
         if (m != next) {
-            store_.rename(key, keyOf(next));
-            if (store_.typeOf(lookKeyOf(next))) store_.remove(lookKeyOf(next));
-            if (store_.typeOf(lookKeyOf(m))) store_.rename(lookKeyOf(m), lookKeyOf(next));
+            store_.renumber("Favourite", m, last, next - m);
+            store_.renumber("FavouriteLook", m, last, next - m);
         }
-        ++next;
+        next += last - m + 1;
+        m = last + 1;
     }
     return next - 1;
 }
 
 int Favourites::count() const {
-    int k = 0;
-    for (int n = 1; n <= kMaxFavourites; ++n)
-        if (holdsPhoto(n)) ++k;
-    return k;
+    return int(numbers().size());
 }
 
 std::vector<std::string> Favourites::list() const {
@@ -167,8 +199,11 @@ std::vector<std::string> Favourites::list() const {
 
 std::vector<int> Favourites::numbers() const {
     std::vector<int> out;
-    for (int n = 1; n <= kMaxFavourites; ++n)
-        if (holdsPhoto(n)) out.push_back(n);
+    for (const auto& [key, type] : store_.typesWithPrefix("Favourite"))
+        if (type == platform::KeyValueStore::Type::Text)
+            if (const int n = numberAfter(key, "Favourite")) out.push_back(n);
+    // The store lists "Favourite10" before "Favourite2".
+    std::sort(out.begin(), out.end());
     return out;
 }
 
