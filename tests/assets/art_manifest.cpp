@@ -394,7 +394,7 @@ TEST_F(Manifest, ChestThumbnailsStandOutOnThePanel) {
 TEST_F(Manifest, FilesExistWithTheSizesListed) {
     const std::vector<std::string> pictures = {
         "Body", "greyX", "check_box_on", "check_box_off", "spectrumChart", "textPanelBg", "photoPanelBg", "popUp",
-        "start_page_bg", "start_page_cat", "startPage"};
+        "start_page_bg", "start_page_title", "start_page_cat", "startPage"};
     for (const auto& p : pictures)
         EXPECT_TRUE(manifest().at("pictures").contains(p)) << p;
     for (int j = 0; j < 10; ++j)

@@ -95,7 +95,7 @@ TEST(ArtUiPieces, NoOutlineIsCutAtTheEdge) {
     // Of the single pictures, the ones that are not meant to fill their whole rectangle.
     const auto pictures = artgen::singlePictures();
     for (const char* name : {"greyX", "check_box_on", "check_box_off", "textPanelBg", "photoPanelBg", "popUp",
-                             "start_page_cat", "circle", "imgNoIcon", "Left_ON", "Left_OFF", "Right_ON",
+                             "start_page_title", "start_page_cat", "circle", "imgNoIcon", "Left_ON", "Left_OFF", "Right_ON",
                              "Right_OFF", "btnX"})
         pieces.push_back(find(pictures, name));
     for (const auto& p : pieces) {

@@ -200,7 +200,40 @@ TEST_F(MoreGamesTiles, ALongTitleIsCutToTwoLines) {
     const ui::Label* text = page().tiles()[0]->textLabel();
     EXPECT_EQ(text->layoutLines().lines.size(), 2u);
     EXPECT_TRUE(text->layoutLines().truncated);
-    EXPECT_EQ(text->y() + text->height(), 135);
+    // The first line where a one-line title sits, the second below it.
+    EXPECT_EQ(text->y() + text->height(), 135 + 18);
+}
+
+// A title that wraps keeps its first line where a one-line title sits, under the icon, and
+// adds the second below: never up over the icon, and on the screen, in both rows, on a
+// phone held sideways as on the screen the page was drawn for.
+TEST_F(MoreGamesTiles, AWrappedTitleGrowsDownFromUnderItsIcon) {
+    const std::vector<FeedGame> eight = {
+        {"a", "Wobble"},          {"b", "Crumbcake Castle"}, {"c", "Zigzag"}, {"d", "Pebble"},
+        {"e", "Moonbeam Melody"}, {"f", "Froggle"},          {"g", "Cloud"},  {"h", "Lantern"}};
+    for (auto [w, h] : {std::pair{800, 480}, {844, 390}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        options_.width = w;
+        options_.height = h;
+        useDeviceLanguage("en");
+        openUntilLaidOut(feedXml({{"en", {{"Puzzles", eight}}}}));
+        ASSERT_EQ(page().tiles().size(), 8u) << size;
+        for (auto [wrapped, oneLine] : {std::pair{1, 0}, {4, 5}}) {
+            const GameTile& tile = *page().tiles()[std::size_t(wrapped)];
+            const GameTile& beside = *page().tiles()[std::size_t(oneLine)];
+            for (auto [label, besideLabel] : {std::pair{tile.textLabel(), beside.textLabel()},
+                                              {tile.shadowLabel(), beside.shadowLabel()}}) {
+                SCOPED_TRACE(tile.Title + " " + label->id() + " at " + size);
+                ASSERT_EQ(label->layoutLines().lines.size(), 2u);
+                EXPECT_FALSE(label->layoutLines().truncated);
+                const ui::Rect icon = tile.icon()->globalBounds(), box = label->globalBounds();
+                EXPECT_GE(box.y, icon.y + icon.h);
+                EXPECT_EQ(box.y, besideLabel->globalBounds().y);
+                EXPECT_LE(box.y + box.h, float(h));
+            }
+        }
+        tap(page().btnClose);
+    }
 }
 
 // A title no game has (hundreds of thousands of characters) is cut to the page's cap on a

@@ -363,6 +363,57 @@ TEST_F(StartUp, TheButtonColumnSitsAboveTheBottomPadding) {
     }
 }
 
+// The box of the title's letters as the player sees them: their orange lower part and their
+// yellow sheen, anywhere on the screen (nothing else on the home screen has either colour).
+std::optional<ui::Rect> titleBoxOnScreen(const ui::Bitmap& screen) {
+    int left = screen.width(), right = -1, top = screen.height(), bottom = -1;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const uint32_t p = screen.getPixel32(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const bool orange = r > 225 && g > 130 && g < 175 && b < 90;
+            const bool yellow = r > 240 && g > 195 && g < 225 && b < 110;
+            if (orange || yellow) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) return std::nullopt;
+    return ui::Rect{float(left), float(top), float(right - left + 1), float(bottom - top + 1)};
+}
+
+// On a short screen (a phone held sideways) as on the taller ones, the title, the cat and the
+// buttons are whole on the screen, and no button covers the title.
+TEST_F(StartUp, TheHomeScreenFitsEveryAllowedSize) {
+    for (auto [w, h] : {std::pair{844, 390}, {800, 480}, {1024, 768}, {480, 320}, {1280, 800}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        startGame(w, h);
+        advance(Mimblet_iOS_opt::kSplashMs);
+        Home& home = *main().home;
+        const auto title = titleBoxOnScreen(*game_->screenshot());
+        ASSERT_TRUE(title) << "no title found at " << size;
+        // A letter touching an edge of the screen is one cut by it.
+        EXPECT_GT(title->x, 0.f) << size;
+        EXPECT_GT(title->y, 0.f) << size;
+        EXPECT_LT(title->x + title->w, float(w)) << size;
+        EXPECT_LT(title->y + title->h, float(h)) << size;
+        const std::vector<ui::View*> views = {home.startPageCat, home.btnStart, home.btnGallery,
+                                              home.btnMoregames};
+        for (ui::View* v : views) {
+            const ui::Rect r = v->globalBounds();
+            EXPECT_GE(r.x, 0.f) << v->id() << " at " << size;
+            EXPECT_GE(r.y, 0.f) << v->id() << " at " << size;
+            EXPECT_LE(r.x + r.w, float(w) + 0.5f) << v->id() << " at " << size;
+            EXPECT_LE(r.y + r.h, float(h) + 0.5f) << v->id() << " at " << size;
+        }
+        // The column starts under the title's last row of letters.
+        EXPECT_GT(home.btnStart->globalBounds().y, title->y + title->h) << size;
+    }
+}
+
 namespace {
 
 // Remembers every play with its start and loop count.

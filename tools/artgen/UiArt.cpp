@@ -1564,8 +1564,17 @@ void homeBackground(cairo_t* cr) {
     // A soft floor the cat sits on.
     ground(cr, 470, 10, Rgb::hex(0xF2B984), 0);
     scenery(cr, [](cairo_t* c) { ellipsePath(c, 290, 500, 240, 36); }, Rgb::hex(0xE8A672), 0, 0);
-    title(cr, 715, 110, 120, 460);
 }
+
+// The home screen's title is a picture of its own, so that a short screen can move it and
+// shrink it to stay clear of the buttons. Over the home background it belongs with its top
+// left corner at (kHomeTitleX, kHomeTitleY), which the home screen's layout repeats.
+constexpr int kHomeTitleX = 475;
+constexpr int kHomeTitleY = 44;
+constexpr int kHomeTitleW = 480;
+constexpr int kHomeTitleH = 132;
+
+void homeTitle(cairo_t* cr) { title(cr, 715 - kHomeTitleX, 110 - kHomeTitleY, 120, 460); }
 
 Piece homeCat() {
     return {"start_page_cat", kHomeCatW, kHomeCatH, friendlyCat};
@@ -1894,10 +1903,15 @@ std::vector<Piece> singlePictures() {
             cairo_stroke(cr);
         }});
     out.push_back({"start_page_bg", kSceneW, kSceneH, homeBackground});
+    out.push_back({"start_page_title", kHomeTitleW, kHomeTitleH, homeTitle});
     out.push_back(homeCat());
     // The whole home picture in one: background, title and the cat on its floor.
     out.push_back({"startPage", kSceneW, kSceneH, [](cairo_t* cr) {
         homeBackground(cr);
+        cairo_save(cr);
+        cairo_translate(cr, kHomeTitleX, kHomeTitleY);
+        homeTitle(cr);
+        cairo_restore(cr);
         cairo_translate(cr, 290 - kHomeCatW / 2.0, 520 - kHomeCatH);
         friendlyCat(cr);
     }});

@@ -36,7 +36,7 @@ std::vector<Piece> navigationPieces();
 // `background0` .. `background9`, the scenes behind the cat.
 std::vector<Piece> backgrounds();
 // Every other single picture: greyX, check_box_on/off, spectrumChart, textPanelBg,
-// photoPanelBg, popUp, start_page_bg, start_page_cat, startPage, SplashScreenImage, and
+// photoPanelBg, popUp, start_page_bg, start_page_title, start_page_cat, startPage, SplashScreenImage, and
 // the more-games pictures (bg1..bg5, circle, imgNoIcon, Left_ON/OFF, Right_ON/OFF, btnX).
 std::vector<Piece> singlePictures();
 

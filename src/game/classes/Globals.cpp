@@ -143,7 +143,8 @@ void Globals::setUp(GameContext& context) {
     for (int n = 1; n < kScenes; ++n)
         scenes.push_back(Images::regionName("background", n));
     if (!Images::load(context.codec, context.assetDir, Images::Wait::Sheets,
-                      {"SplashScreenImage", "start_page_bg", "start_page_cat", "Body", "background0"},
+                      {"SplashScreenImage", "start_page_bg", "start_page_title", "start_page_cat",
+                       "Body", "background0"},
                       context.renderer.density(), &context.background, scenes))
         platform::log::note(platform::log::Category::App,
                             "the art in " + context.assetDir +

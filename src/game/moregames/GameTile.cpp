@@ -79,11 +79,17 @@ void GameTile::build(ui::Scheduler& scheduler) {
         l->setWidth(kWidth);
         return l;
     };
+    // The first line lies where a one-line title does, just under the icon; a second line
+    // goes below it, never up over the icon.
+    const auto firstLineTop = [](const ui::Label& l, float above) {
+        const auto lines = std::max<std::size_t>(1, l.layoutLines().lines.size());
+        return kHeight - above - l.height() / float(lines);
+    };
     shadow_ = label("tileShadow", 0x000000);
     shadow_->setAlpha(0.5f);
-    shadow_->setPosition(1, kHeight - 4 - shadow_->height());
+    shadow_->setPosition(1, firstLineTop(*shadow_, 4));
     text_ = label("tileTitle", 0xFFFFFF);
-    text_->setPosition(0, kHeight - 5 - text_->height());
+    text_->setPosition(0, firstLineTop(*text_, 5));
 }
 
 void GameTile::unbuild() {

@@ -12,9 +12,11 @@
 
 namespace {
 
-// Places in the home background picture (in its own pixels) that the layout lines up
-// with: the middle of the title, and the shadow on the floor where the cat sits.
-constexpr float kTitleCentreX = 0.715f;
+// Places in the home background picture (as shares of its size) that the layout lines up
+// with: the top left corner of the title's own picture, and the shadow on the floor where
+// the cat sits.
+constexpr float kTitleLeft = 475.f / 1000;
+constexpr float kTitleTop = 44.f / 600;
 constexpr float kShadowCentreX = 0.29f;
 constexpr float kShadowCentreY = 0.835f;
 // Where the horizontal overflow of a tall screen is cut: more on the left than on the
@@ -24,6 +26,8 @@ constexpr float kCropAlign = 0.85f;
 // its width: on a squarer screen it keeps clear of the title.
 constexpr float kCatHeight = 0.78f;
 constexpr float kTallestShare = 0.6f;
+// The space between two buttons of the column, before scaling.
+constexpr float kButtonGap = 12;
 
 } // namespace
 
@@ -40,6 +44,32 @@ Home::Home(MainView& main, GameContext& context, float width, float height)
     startPageBg->setPosition(bgX, bgY);
     startPageBg->setSize(bw * cover, bh * cover);
 
+    // The title lies where it belongs on the background, unless that would put it above
+    // the screen or under the button column (a screen shorter than the background's
+    // proportions, such as a phone held sideways): then it moves down, and shrinks if it
+    // must, into the room between the top margin and the column.
+    float s = ScreenLayout::uiScale(width, height);
+    const float margin = ScreenLayout::kMargin * s;
+    const float column = imgStart.bitmap->logicalHeight() + imgGallery.bitmap->logicalHeight() +
+                         imgMoregames.bitmap->logicalHeight() + 2 * kButtonGap;
+    const float roomBottom = height - (bottomPaddingFor(height) + column) * s - margin;
+    auto titlePicture = Images::picture("start_page_title");
+    startPageTitle = add<ui::Image>("start_page_title", titlePicture, "start_page_title");
+    startPageTitle->setSmoothing(true);
+    float tw = titlePicture->logicalWidth() * cover, th = titlePicture->logicalHeight() * cover;
+    float titleX = bgX + bw * cover * kTitleLeft + tw / 2;
+    float ty = bgY + bh * cover * kTitleTop;
+    if (tw > 0 && th > 0) {
+        const float fit = std::min({1.0f, (roomBottom - margin) / th, (width - 2 * margin) / tw});
+        tw *= std::max(fit, 0.0f);
+        th *= std::max(fit, 0.0f);
+        titleX =
+            std::clamp(titleX, margin + tw / 2, std::max(margin + tw / 2, width - margin - tw / 2));
+        ty = std::clamp(ty, margin, std::max(margin, roomBottom - th));
+    }
+    startPageTitle->setPosition(titleX - tw / 2, ty);
+    startPageTitle->setSize(tw, th);
+
     // The cat sits on the shadow of the floor, on the left half.
     auto cat = Images::picture("start_page_cat");
     startPageCat = add<ui::Image>("start_page_cat", cat, "start_page_cat");
@@ -55,17 +85,15 @@ Home::Home(MainView& main, GameContext& context, float width, float height)
 
     // The buttons stand in a column on the right half, under the title, down to the
     // bottom padding.
-    float s = ScreenLayout::uiScale(width, height);
     pageContent = add<ui::VGroup>("pageContent");
     pageContent->setScale(s, s);
     pageContent->setSize(width / 2 / s, height / s);
-    pageContent->setGap(12);
+    pageContent->setGap(kButtonGap);
     pageContent->setHorizontalAlign(ui::HorizontalAlign::Center);
     pageContent->setVerticalAlign(ui::VerticalAlign::Bottom);
     pageContent->setPaddingBottom(bottomPaddingFor(height));
     // The column is half the screen wide with its buttons in its middle, so it is placed by
     // the title's middle; only a title too near an edge for a whole button moves it off.
-    float titleX = bgX + bw * cover * kTitleCentreX;
     float half = imgStart.bitmap->logicalWidth() * s / 2 + ScreenLayout::kMargin * s;
     float centre = std::clamp(titleX, width / 2 + half, std::max(width / 2 + half, width - half));
     pageContent->setPosition(centre - width / 4, 0);

@@ -26,6 +26,7 @@ class Home : public ui::Group {
     void editFavourite(const std::string& lookText);
 
     ui::Image* startPageBg = nullptr;
+    ui::Image* startPageTitle = nullptr;
     ui::Image* startPageCat = nullptr;
     ui::VGroup* pageContent = nullptr;
     ui::PressableImage* btnStart = nullptr;
