@@ -42,7 +42,8 @@ void BM_EncodeJpeg_800x480_q80(benchmark::State& state) {
 void BM_DecodeJpeg_800x480(benchmark::State& state) {
     platform::PictureCodec codec;
     const auto jpeg = codec.encodeJpeg(scene(800, 480, ui::Bitmap::Kind::Opaque), 80);
-    for (auto _ : state) benchmark::DoNotOptimize(codec.decode(jpeg));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.decode(jpeg));
 }
 
 void BM_DecodePng_1024x1024(benchmark::State& state) {
@@ -55,17 +56,19 @@ void BM_DecodePng_1024x1024(benchmark::State& state) {
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
-    for (auto _ : state) benchmark::DoNotOptimize(codec.decode(png));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.decode(png));
     state.counters["png_KB"] = double(png.size()) / 1024;
 }
 
 // What a refusal costs: a small file that declares a picture far over the limits.
 void BM_RefuseHugeDeclaredPng(benchmark::State& state) {
     platform::PictureCodec codec;
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13,
-                                'I',  'H', 'D', 'R', 0,    0,    0x75, 0x30, 0, 0, 0x75, 0x30,
-                                8,    6,   0,   0,   0,    0,    0,    0,    0};
-    for (auto _ : state) benchmark::DoNotOptimize(codec.decode(png));
+    std::vector<uint8_t> png = {0x89, 'P',  'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0,    0, 0,
+                                13,   'I',  'H', 'D', 'R',  0,    0,    0x75, 0x30, 0, 0,
+                                0x75, 0x30, 8,   6,   0,    0,    0,    0,    0,    0, 0};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.decode(png));
 }
 
 BENCHMARK(BM_EncodeJpeg_800x480_q80)->Unit(benchmark::kMillisecond);

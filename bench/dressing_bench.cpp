@@ -147,7 +147,8 @@ void BM_ChooseFurColourOnATablet(benchmark::State& state) {
     {
         benchgame::HeadlessGame rig(w, h, dir, density);
         platform::SdlWindow& window = rig.window;
-        if (window.fonts().loadFacesFromManifest((buildTree() / "assets" / "fonts").string()) == 0) {
+        if (window.fonts().loadFacesFromManifest((buildTree() / "assets" / "fonts").string()) ==
+            0) {
             state.SkipWithError("no fonts in the build tree");
             fs::remove_all(dir);
             return;

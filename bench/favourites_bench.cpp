@@ -48,7 +48,6 @@ const std::vector<uint8_t>& jpeg() {
     return bytes;
 }
 
-
 bench::BenchDir& benchDir() {
     static bench::BenchDir dir("mimblet-favourites-bench");
     return dir;

@@ -112,8 +112,9 @@ struct Fixture {
     double jpegBytes = 0;
 
     explicit Fixture(int d)
-        : density(d), dir(fs::temp_directory_path() / ("mimblet-gallery-bench-" + std::to_string(getpid()) +
-                                                       "-" + std::to_string(d))) {
+        : density(d),
+          dir(fs::temp_directory_path() /
+              ("mimblet-gallery-bench-" + std::to_string(getpid()) + "-" + std::to_string(d))) {
         fs::create_directories(dir);
         store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
         Favourites favourites(*store);
@@ -248,8 +249,8 @@ void BM_GalleryFramesWhileLoading(benchmark::State& state) {
 BENCHMARK(BM_GalleryFramesWhileLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Deleting the photo shown in a full strip, from the Yes press until the strip holds every
-// remaining favourite again and the picture shown has its pixels. The photo is put back afterwards, untimed, so each run
-// starts from a thousand.
+// remaining favourite again and the picture shown has its pixels. The photo is put back afterwards,
+// untimed, so each run starts from a thousand.
 void BM_GalleryDeleteToStripComplete(benchmark::State& state) {
     fixture();
     std::vector<double> waits;

@@ -5,10 +5,10 @@
 #include "LightServices.h"
 #include "moregames/MoreToviGames.h"
 #include "platform/Xml.h"
+#include "ui/Label.h"
 #include "ui/Scheduler.h"
 #include "ui/Stage.h"
 #include "ui/TextEngine.h"
-#include "ui/Label.h"
 #include "ui/TextStyles.h"
 #include "ui/Utf8.h"
 
@@ -26,9 +26,11 @@ namespace {
 
 // Glyphs of a fixed width, so the labels of the built tiles cost a measurement but no font.
 class FixedText : public ui::TextEngine {
-public:
+  public:
     bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override { return 8.f * float(text.size()); }
+    float measure(std::string_view, float, std::string_view text) override {
+        return 8.f * float(text.size());
+    }
     float lineHeight(std::string_view, float) override { return 18; }
     ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t) override {
         return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 8), 18);
@@ -37,7 +39,8 @@ public:
 
 // A feed as the maker would write it: groups of 30 games with titles, icons and links.
 std::string feedOf(int games) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MoreGames>\n<Language Locale=\"en\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MoreGames>\n<Language Locale=\"en\">\n";
     for (int i = 0; i < games; ++i) {
         if (i % 30 == 0) {
             if (i > 0) xml += "</Group>\n";
@@ -45,8 +48,8 @@ std::string feedOf(int games) {
         }
         const std::string id = "game-" + std::to_string(i);
         xml += "<Game id=\"" + id + "\" Title=\"The game number " + std::to_string(i) +
-               "\" Icon=\"http://games.example/moregames/icons/" + id + ".png\" Link=\"https://games.example/" + id +
-               "\"/>\n";
+               "\" Icon=\"http://games.example/moregames/icons/" + id +
+               ".png\" Link=\"https://games.example/" + id + "\"/>\n";
     }
     return xml + "</Group>\n</Language>\n</MoreGames>\n";
 }
@@ -98,7 +101,7 @@ BENCHMARK(BM_LayoutFeed)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMi
 // Glyphs of a fixed width, measured by walking the text as a font library does, so a
 // measurement costs in proportion to its length.
 class WalkingText : public FixedText {
-public:
+  public:
     float measure(std::string_view, float, std::string_view text) override {
         return 8.f * float(ui::utf8::length(text));
     }
@@ -112,7 +115,8 @@ void BM_TitleLabel(benchmark::State& state) {
     const auto chars = std::size_t(state.range(0));
     const std::string unit = state.range(1) == 0 ? "W" : "Wobble ";
     std::string title;
-    while (title.size() < chars) title += unit;
+    while (title.size() < chars)
+        title += unit;
     title.resize(chars);
     ui::Label label("tileTitle");
     label.setWidth(114);

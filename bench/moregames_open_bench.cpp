@@ -16,8 +16,8 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +40,8 @@ std::string readLine(int fd) {
 }
 
 struct Setup {
-    fs::path dir = fs::temp_directory_path() / ("mimblet_bench_moregames_" + std::to_string(getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("mimblet_bench_moregames_" + std::to_string(getpid()));
     pid_t server = 0;
     int serverOut = -1;
     std::string address;
@@ -48,9 +49,10 @@ struct Setup {
 
     Setup() {
         fs::create_directories(dir / "data" / "moregames" / "icons");
-        server = benchgame::spawnReadingOutput({(buildTree() / "mimblet-server").string(), "--listen", "127.0.0.1:0",
-                        "--data", (dir / "data").string(), "--api-key", "MB7K2Q9XA"},
-                       &serverOut);
+        server = benchgame::spawnReadingOutput({(buildTree() / "mimblet-server").string(),
+                                                "--listen", "127.0.0.1:0", "--data",
+                                                (dir / "data").string(), "--api-key", "MB7K2Q9XA"},
+                                               &serverOut);
         const std::string first = readLine(serverOut);
         const auto at = first.rfind(' ');
         if (first.rfind("listening on", 0) != 0 || at == std::string::npos)
@@ -72,17 +74,20 @@ struct Setup {
             }
             const std::string id = "game-" + std::to_string(i);
             xml += "<Game id=\"" + id + "\" Title=\"The game number " + std::to_string(i) +
-                   "\" Icon=\"" + address + "/moregames/icons/" + id + ".png\" Link=\"https://games.example/" +
-                   id + "\"/>\n";
+                   "\" Icon=\"" + address + "/moregames/icons/" + id +
+                   ".png\" Link=\"https://games.example/" + id + "\"/>\n";
         }
         xml += "</Group>\n</Language>\n</MoreGames>\n";
         std::ofstream(dir / "data" / "moregames" / "componenta.xml") << xml;
         const fs::path icon = buildTree() / "assets" / "pictures" / "Body.png";
         for (int i = 0; i < kIcons; ++i)
-            fs::copy_file(icon, dir / "data" / "moregames" / "icons" / ("game-" + std::to_string(i) + ".png"));
-        std::ofstream(dir / "game.toml") << "xml_path = \"" << address << "/moregames/componenta.xml\"\n";
+            fs::copy_file(icon, dir / "data" / "moregames" / "icons" /
+                                    ("game-" + std::to_string(i) + ".png"));
+        std::ofstream(dir / "game.toml")
+            << "xml_path = \"" << address << "/moregames/componenta.xml\"\n";
         std::ofstream(dir / "base.txt") << "advance 1100\nsettle 15000\nstate\nquit\n";
-        std::ofstream(dir / "open.txt") << "advance 1100\ntap btnMoregames\nsettle 15000\nstate\nquit\n";
+        std::ofstream(dir / "open.txt")
+            << "advance 1100\ntap btnMoregames\nsettle 15000\nstate\nquit\n";
         fs::create_directories(dir / "dd");
     }
     ~Setup() {
@@ -100,10 +105,11 @@ struct Setup {
     double run(const char* script, std::string& state) {
         int out = -1;
         const auto start = std::chrono::steady_clock::now();
-        const pid_t game = benchgame::spawnReadingOutput({(buildTree() / "mimblet").string(), "--headless", "--config",
-                                  (dir / "game.toml").string(), "--data-dir", (dir / "dd").string(),
-                                  "--script", (dir / script).string()},
-                                 &out);
+        const pid_t game = benchgame::spawnReadingOutput(
+            {(buildTree() / "mimblet").string(), "--headless", "--config",
+             (dir / "game.toml").string(), "--data-dir", (dir / "dd").string(), "--script",
+             (dir / script).string()},
+            &out);
         // The state line is long (every page's background): read in large pieces, so the
         // game never waits on this side of the pipe.
         std::string all;
@@ -115,7 +121,8 @@ struct Setup {
         int status = 0;
         waitpid(game, &status, 0);
         const auto end = std::chrono::steady_clock::now();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the game failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            throw std::runtime_error("the game failed");
         return std::chrono::duration<double>(end - start).count();
     }
 };
@@ -140,7 +147,10 @@ void BM_MoreGames40000_TapToSettled(benchmark::State& state) {
     state.counters["median_ms"] = waits[waits.size() / 2] * 1000;
     state.counters["goal_ms"] = 1000;
 }
-BENCHMARK(BM_MoreGames40000_TapToSettled)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MoreGames40000_TapToSettled)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

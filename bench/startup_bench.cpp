@@ -58,9 +58,10 @@ fs::path scratchFolder(const char* name) {
 double runOnce(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
     int output = -1;
     auto start = std::chrono::steady_clock::now();
-    const pid_t pid = benchgame::spawnReadingOutput(
-        {binary.string(), "--headless", "--script", script.string(), "--data-dir", dataDir.string()},
-        &output);
+    const pid_t pid =
+        benchgame::spawnReadingOutput({binary.string(), "--headless", "--script", script.string(),
+                                       "--data-dir", dataDir.string()},
+                                      &output);
     char c = 0;
     std::string firstLine;
     while (read(output, &c, 1) == 1 && c != '\n')
@@ -104,8 +105,8 @@ BENCHMARK(BM_ColdStartProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // The processor time (user and system, every thread) of a process of the game that starts,
 // reaches home and then stays a while with nothing pressed.
 double cpuSecondsOfRun(const fs::path& binary, const fs::path& script, const fs::path& dataDir) {
-    std::vector<std::string> args = {binary.string(), "--headless", "--script", script.string(),
-                                     "--data-dir", dataDir.string()};
+    std::vector<std::string> args = {binary.string(), "--headless", "--script",
+                                     script.string(), "--data-dir", dataDir.string()};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -137,9 +138,10 @@ void storeWithFavourites(const fs::path& dataDir, int photos) {
         ui::Bitmap photo(800, 480, ui::Bitmap::Kind::Opaque);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 800; ++x)
-                photo.setPixel32(x, y, 0xff000000u | uint32_t(((x + v * 31) * 255 / 800) << 16) |
-                                           uint32_t((y * 255 / 480) << 8) |
-                                           (((x / 9 + y / 7 + v) % 3) ? 200u : uint32_t(x * y % 256)));
+                photo.setPixel32(x, y,
+                                 0xff000000u | uint32_t(((x + v * 31) * 255 / 800) << 16) |
+                                     uint32_t((y * 255 / 480) << 8) |
+                                     (((x / 9 + y / 7 + v) % 3) ? 200u : uint32_t(x * y % 256)));
         jpegs.push_back(codec.encodeJpeg(photo, Favourites::kJpegQuality));
     }
     for (int k = 0; k < photos; ++k)

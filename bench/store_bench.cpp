@@ -26,11 +26,14 @@ constexpr int storedPhotos = 750;         // 750 x 133 KB is about 100 MB
 
 std::string photoText(int seed) {
     std::string text(photoBytes, 'A');
-    for (size_t i = 0; i < photoBytes; ++i) text[i] = char('A' + (i * 31 + size_t(seed)) % 26);
+    for (size_t i = 0; i < photoBytes; ++i)
+        text[i] = char('A' + (i * 31 + size_t(seed)) % 26);
     return text;
 }
 
-std::string favourite(int n) { return "Favourite" + std::to_string(n); }
+std::string favourite(int n) {
+    return "Favourite" + std::to_string(n);
+}
 
 bench::BenchDir& benchDir() {
     static bench::BenchDir dir("mimblet-store-bench");
@@ -42,7 +45,8 @@ using bench::RewritingStore;
 platform::SqliteStore& sqliteStore() {
     static std::unique_ptr<platform::SqliteStore> store = [] {
         auto s = std::make_unique<platform::SqliteStore>(benchDir().path.string(), "Mimblet");
-        for (int n = 1; n <= storedPhotos; ++n) s->set(favourite(n), photoText(n));
+        for (int n = 1; n <= storedPhotos; ++n)
+            s->set(favourite(n), photoText(n));
         s->set("GameSound", 1.0);
         if (!s->flush()) throw std::runtime_error("the bench's store refused its photos");
         return s;
@@ -53,18 +57,19 @@ platform::SqliteStore& sqliteStore() {
 RewritingStore& rewritingStore() {
     static std::unique_ptr<RewritingStore> store = [] {
         auto s = std::make_unique<RewritingStore>(benchDir().path / "rewriting.store");
-        for (int n = 1; n <= storedPhotos; ++n) s->set(favourite(n), photoText(n));
+        for (int n = 1; n <= storedPhotos; ++n)
+            s->set(favourite(n), photoText(n));
         s->flush();
         return s;
     }();
     return *store;
 }
 
-template <typename Store>
-void commitOnePhoto(benchmark::State& state, Store& store) {
+template <typename Store> void commitOnePhoto(benchmark::State& state, Store& store) {
     // Eight photos over four keys: each key gets a different photo than it held before.
     std::vector<std::string> photos;
-    for (int i = 0; i < 8; ++i) photos.push_back(photoText(-1 - i));
+    for (int i = 0; i < 8; ++i)
+        photos.push_back(photoText(-1 - i));
     int next = 0;
     for (auto _ : state) {
         // A few keys past the stored ones, in turn, as adding and deleting favourites does;
@@ -77,7 +82,9 @@ void commitOnePhoto(benchmark::State& state, Store& store) {
     state.counters["store_MB"] = double(storedPhotos + 4) * photoBytes / 1e6;
 }
 
-void BM_SqliteStore_CommitPhoto(benchmark::State& state) { commitOnePhoto(state, sqliteStore()); }
+void BM_SqliteStore_CommitPhoto(benchmark::State& state) {
+    commitOnePhoto(state, sqliteStore());
+}
 
 void BM_RewritingStore_CommitPhoto(benchmark::State& state) {
     commitOnePhoto(state, rewritingStore());
@@ -97,7 +104,8 @@ void BM_SqliteStore_Open(benchmark::State& state) {
 void BM_SqliteStore_ReadPhoto(benchmark::State& state) {
     auto& store = sqliteStore();
     int n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store.getText(favourite(1 + n++ % storedPhotos)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.getText(favourite(1 + n++ % storedPhotos)));
 }
 
 BENCHMARK(BM_SqliteStore_CommitPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,8 +29,8 @@ std::string fontDir() {
 // 120 characters: a bit of each script a player may type, and emoji with a skin tone.
 std::string mixedBubble() {
     const std::string parts[] = {"Bonjour ça va ? ", "Zażółć gęślą jaźń ", "Привет ",
-                                 "こんにちは世界 ",  "你好，小猫 ",         "שלום חתול ",
-                                 "مرحبا قطة ",       "สวัสดีแมว ",          "😺🎩🌈👍🏽 "};
+                                 "こんにちは世界 ",  "你好，小猫 ",        "שלום חתול ",
+                                 "مرحبا قطة ",       "สวัสดีแมว ",           "😺🎩🌈👍🏽 "};
     std::string text;
     for (std::size_t i = 0; ui::utf8::length(text) < 120; ++i)
         text += parts[i % std::size(parts)];

@@ -116,7 +116,8 @@ std::optional<std::string> FolderPhotoStore::read(std::string_view identifier,
     if (!namesOk(identifier, name)) return std::nullopt;
     // Read as every other file is, beneath the data folder one name at a time.
     const std::filesystem::path parent = dir_.parent_path();
-    const std::string names[] = {dir_.filename().string(), std::string(identifier), std::string(name)};
+    const std::string names[] = {dir_.filename().string(), std::string(identifier),
+                                 std::string(name)};
     return readBeneath(parent.empty() ? std::filesystem::path(".") : parent, names, maxBytes);
 }
 

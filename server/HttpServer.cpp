@@ -471,11 +471,12 @@ int HttpServer::bind(const std::string& host, int port) {
     if (ec || found.empty()) {
         // Said in the words a person looks for, so a port held by another program reads as
         // such.
-        std::string why = found.empty() && !ec                       ? "no such address"
-                          : ec == asio::error::address_in_use        ? "address in use"
-                          : ec == asio::error::access_denied         ? "permission denied"
-                          : ec == boost::system::errc::address_not_available ? "no such address on this machine"
-                                                                     : ec.message();
+        std::string why = found.empty() && !ec                ? "no such address"
+                          : ec == asio::error::address_in_use ? "address in use"
+                          : ec == asio::error::access_denied  ? "permission denied"
+                          : ec == boost::system::errc::address_not_available
+                              ? "no such address on this machine"
+                              : ec.message();
         throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " +
                                  why);
     }

@@ -180,17 +180,18 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             ->type_name("ADDRESS:PORT");
     auto* oData = app.add_option("--data", data,
                                  "data folder: uploads/ is written here, moregames/ is served")
-                     ->type_name("DIR");
-    auto* oKey = app.add_option("--api-key", apiKey, "the key every upload must carry")->type_name("KEY");
+                      ->type_name("DIR");
+    auto* oKey =
+        app.add_option("--api-key", apiKey, "the key every upload must carry")->type_name("KEY");
     auto* oMax =
         app.add_option("--max-upload-bytes", maxUpload, "largest accepted photo (default 4194304)")
-                   ->type_name("BYTES");
+            ->type_name("BYTES");
     auto* oMore = app.add_option("--moregames", moregames,
                                  "folder of the feed and its icons (default DATA/moregames)")
-                     ->type_name("DIR");
-    auto* oPlay = app.add_option("--play", play,
-                                 "folder of the game's browser build, served under /play/")
                       ->type_name("DIR");
+    auto* oPlay =
+        app.add_option("--play", play, "folder of the game's browser build, served under /play/")
+            ->type_name("DIR");
     auto* oCertificate =
         app.add_option("--tls-certificate", tlsCertificate,
                        "certificate chain (PEM): the server speaks HTTPS, with --tls-key")
@@ -201,12 +202,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         app.add_option("--public-url", publicUrl,
                        "address clients reach this server at (default http://ADDRESS:PORT)")
             ->type_name("URL");
-    auto* oThreads = app.add_option("--threads", threads, "worker threads (default 64)")->type_name("N");
-    auto* oStorage = app.add_option(
-                            "--storage", storage,
-                            "where photos are kept: folder (DATA/uploads, the default) or s3 (the "
-                            "bucket of the settings file's [s3] table)")
-                         ->type_name("KIND");
+    auto* oThreads =
+        app.add_option("--threads", threads, "worker threads (default 64)")->type_name("N");
+    auto* oStorage =
+        app.add_option("--storage", storage,
+                       "where photos are kept: folder (DATA/uploads, the default) or s3 (the "
+                       "bucket of the settings file's [s3] table)")
+            ->type_name("KIND");
     auto* oConns = app.add_option("--max-connections", maxConnections,
                                   "open connections in all (default 10000)")
                        ->type_name("N");

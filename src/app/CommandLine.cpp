@@ -13,10 +13,12 @@ namespace {
 // tiny, and the library's regex trips a false alarm of the compiler under the sanitizers.
 bool readNumber(std::string_view& text, size_t minDigits, size_t maxDigits, int& value) {
     size_t n = 0;
-    while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9') ++n;
+    while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9')
+        ++n;
     if (n < minDigits || (n < text.size() && text[n] >= '0' && text[n] <= '9')) return false;
     value = 0;
-    for (size_t i = 0; i < n; ++i) value = value * 10 + (text[i] - '0');
+    for (size_t i = 0; i < n; ++i)
+        value = value * 10 + (text[i] - '0');
     text.remove_prefix(n);
     return true;
 }
@@ -28,8 +30,12 @@ bool readChar(std::string_view& text, char c) {
     return true;
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isAsciiLetterOrDigit(char c) {
+    return isAsciiLetter(c) || (c >= '0' && c <= '9');
+}
 
 // Turns "YYYY-MM-DDTHH:MM:SS" into seconds, refusing dates that do not exist.
 std::optional<std::chrono::sys_seconds> parseLocalTime(std::string_view text) {
@@ -58,7 +64,8 @@ bool parseSize(std::string_view text, int& width, int& height) {
 // region of letters and digits ("pt_BR").
 bool isLanguageCode(std::string_view text) {
     size_t letters = 0;
-    while (letters < text.size() && isAsciiLetter(text[letters])) ++letters;
+    while (letters < text.size() && isAsciiLetter(text[letters]))
+        ++letters;
     if (letters < 2 || letters > 3) return false;
     text.remove_prefix(letters);
     if (text.empty()) return true;
@@ -79,19 +86,26 @@ ParseResult parseCommandLine(int argc, char** argv) {
     std::string now;
     uint32_t seed = 0;
 
-    app.add_option("--size", size, "Game size in logical pixels, WIDTHxHEIGHT (default 800x480)")->type_name("WxH");
-    auto* scaleOpt = app.add_option("--scale", cl.scale,
-                                    "Device pixels per logical pixel, 1 to 4 (default: the window's own)")
-                         ->type_name("N");
-    app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files")->type_name("DIR");
-    app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml")->type_name("FILE");
+    app.add_option("--size", size, "Game size in logical pixels, WIDTHxHEIGHT (default 800x480)")
+        ->type_name("WxH");
+    auto* scaleOpt =
+        app.add_option("--scale", cl.scale,
+                       "Device pixels per logical pixel, 1 to 4 (default: the window's own)")
+            ->type_name("N");
+    app.add_option("--data-dir", cl.dataDir, "Folder for the local store and shared files")
+        ->type_name("DIR");
+    app.add_option("--config", cl.config, "Settings file laid over the shipped mimblet.toml")
+        ->type_name("FILE");
     app.add_option("--lang", cl.lang,
                    "Device language the game sees (two or three letters, e.g. en or fil)")
         ->type_name("CODE");
-    auto* nowOpt = app.add_option("--now", now, "Local time at start, YYYY-MM-DDTHH:MM:SS")->type_name("TIME");
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)")->type_name("N");
+    auto* nowOpt =
+        app.add_option("--now", now, "Local time at start, YYYY-MM-DDTHH:MM:SS")->type_name("TIME");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (a whole number)")
+                        ->type_name("N");
     app.add_flag("--headless", cl.headless, "Run without a window, driven by a script");
-    app.add_option("--script", cl.script, "Driver script for --headless: a file, or - for stdin")->type_name("FILE|-");
+    app.add_option("--script", cl.script, "Driver script for --headless: a file, or - for stdin")
+        ->type_name("FILE|-");
     app.add_option("--assets", cl.assets,
                    "Asset folder (default: assets/ beside the program, else the installed one)")
         ->type_name("DIR");
@@ -103,7 +117,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         "Driver script (--headless --script FILE|-), one command a line; blank lines and lines\n"
         "starting with # are skipped:\n"
         "  advance MS | tap ID | tap ID#N | press ID | release ID | out ID\n"
-        "  down X Y | move X Y | up X Y | drag ID DX DY | key back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y\n"
+        "  down X Y | move X Y | up X Y | drag ID DX DY | key "
+        "back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y\n"
         "  focus ID | type TEXT | blur | deactivate | activate | settle MS\n"
         "  state | store | screenshot PATH | quit\n"
         "A bad line prints 'error: line N: ...' and exits with status 2. Once the game has\n"
@@ -139,7 +154,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
 
     if (nowOpt->count() > 0) {
         cl.now = parseLocalTime(now);
-        if (!cl.now) return bad("--now must be a real local time YYYY-MM-DDTHH:MM:SS, not '" + now + "'");
+        if (!cl.now)
+            return bad("--now must be a real local time YYYY-MM-DDTHH:MM:SS, not '" + now + "'");
     }
     if (seedOpt->count() > 0) cl.seed = seed;
 

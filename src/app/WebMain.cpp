@@ -23,9 +23,9 @@
 #include "platform/SdlWindow.h"
 #include "platform/Settings.h"
 #include "platform/SqliteStore.h"
+#include "ui/Stage.h"
 #include "views/Home.h"
 #include "views/MainView.h"
-#include "ui/Stage.h"
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>

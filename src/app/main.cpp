@@ -2,9 +2,9 @@
 // either plays the game in a window or lets a script drive it.
 
 #include "CommandLine.h"
-#include "StartChecks.h"
 #include "Game.h"
 #include "RunLoop.h"
+#include "StartChecks.h"
 #include "driver/Driver.h"
 #include "driver/ScriptClockSystem.h"
 #include "platform/BackgroundWork.h"

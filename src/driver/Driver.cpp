@@ -6,7 +6,6 @@
 #include "driver/StateJson.h"
 #include "gallery/popupGallery.h"
 #include "moregames/MoreToviGames.h"
-#include "views/Cat.h"
 #include "parts/popupParentalGate.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Crypto.h"
@@ -42,7 +41,8 @@ ui::Key keyNamed(const std::string& name) {
 
 // Commands that only look at the game; they still run once it has exited.
 bool observes(Kind kind) {
-    return kind == Kind::State || kind == Kind::Store || kind == Kind::Screenshot || kind == Kind::Quit;
+    return kind == Kind::State || kind == Kind::Store || kind == Kind::Screenshot ||
+           kind == Kind::Quit;
 }
 
 } // namespace
@@ -55,20 +55,23 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
     // The main view's one-second timer behind the ambient cat sounds.
     addSection("timer", [this] {
         const ui::Timer& timer = game_.app().main->timer;
-        return nlohmann::ordered_json{{"running", timer.running()}, {"count", timer.currentCount()}};
+        return nlohmann::ordered_json{{"running", timer.running()},
+                                      {"count", timer.currentCount()}};
     });
     addSection("opened", [] { return nlohmann::ordered_json::array(); });
     addSection("shared", [] { return nlohmann::ordered_json::array(); });
     // The more-games page while it is shown, null otherwise.
     addSection("moreGames", [this] {
         const MoreToviGames* page = game_.app().moreGamesPage;
-        return page && page->stage() ? StateJson::moreGames(page->describeState()) : nlohmann::ordered_json(nullptr);
+        return page && page->stage() ? StateJson::moreGames(page->describeState())
+                                     : nlohmann::ordered_json(nullptr);
     });
     // The cat's history of looks: whether a step can be taken back or again, and how many
     // steps can be taken back.
     addSection("undo", [this] {
         const LookHistory& h = game_.app().main->cat->history();
-        return nlohmann::ordered_json{{"canUndo", h.canUndo()}, {"canRedo", h.canRedo()}, {"depth", h.depth()}};
+        return nlohmann::ordered_json{
+            {"canUndo", h.canUndo()}, {"canRedo", h.canRedo()}, {"depth", h.depth()}};
     });
     // The category buttons of both dressing screens that are locked against a surprise.
     addSection("locks", [this] {
@@ -109,13 +112,15 @@ void Driver::addSection(std::string name, Section section) {
 void Driver::addRecorders(platform::RecordingAudio* audio, platform::RecordingSystem* system) {
     if (audio) {
         addSection("music", [audio] { return nlohmann::ordered_json(audio->musicPlaying()); });
-        addSection("sounds", [audio] { return nlohmann::ordered_json(audio->takeStartedEffects()); });
+        addSection("sounds",
+                   [audio] { return nlohmann::ordered_json(audio->takeStartedEffects()); });
     }
     if (system) {
         addSection("opened", [system] { return nlohmann::ordered_json(system->takeOpened()); });
         addSection("shared", [system] {
             auto list = nlohmann::ordered_json::array();
-            for (const auto& f : system->takeShared()) list.push_back({{"path", f.path}, {"title", f.title}, {"text", f.text}});
+            for (const auto& f : system->takeShared())
+                list.push_back({{"path", f.path}, {"title", f.title}, {"text", f.text}});
             return list;
         });
     }
@@ -160,7 +165,9 @@ std::pair<float, float> Driver::centre(const DriverCommand& command) {
     if (command.entry && command.id == "tile") {
         const MoreToviGames* page = game_.app().moreGamesPage;
         auto at = page && page->stage() ? page->tileCentre(size_t(*command.entry)) : std::nullopt;
-        if (!at) throw DriverError(command.line, "the more-games page shows no tile " + std::to_string(*command.entry));
+        if (!at)
+            throw DriverError(command.line, "the more-games page shows no tile " +
+                                                std::to_string(*command.entry));
         return {at->x, at->y};
     }
     ui::View& view = control(command);
@@ -169,8 +176,9 @@ std::pair<float, float> Driver::centre(const DriverCommand& command) {
         auto* list = dynamic_cast<ui::List*>(&view);
         if (!list) throw DriverError(command.line, "control '" + command.id + "' is not a list");
         if (size_t(*command.entry) >= list->size())
-            throw DriverError(command.line, "list '" + command.id + "' has " + std::to_string(list->size()) +
-                                                " entries, no entry " + std::to_string(*command.entry));
+            throw DriverError(command.line,
+                              "list '" + command.id + "' has " + std::to_string(list->size()) +
+                                  " entries, no entry " + std::to_string(*command.entry));
         list->ensureIndexIsVisible(size_t(*command.entry));
         r = list->rendererBounds(size_t(*command.entry));
     }
@@ -181,7 +189,9 @@ void Driver::execute(const DriverCommand& c) {
     if (game_.exited() && !observes(c.kind)) return;
     ui::Stage& stage = game_.stage();
     switch (c.kind) {
-    case Kind::Advance: game_.scheduler().advance(c.a); break;
+    case Kind::Advance:
+        game_.scheduler().advance(c.a);
+        break;
     case Kind::Tap: {
         auto [x, y] = centre(c);
         stage.pointerDown({x, y});
@@ -198,10 +208,18 @@ void Driver::execute(const DriverCommand& c) {
         stage.pointerUp({x, y});
         break;
     }
-    case Kind::Out: stage.pointerOut(control(c)); break;
-    case Kind::Down: stage.pointerDown({float(c.a), float(c.b)}); break;
-    case Kind::Move: stage.pointerMove({float(c.a), float(c.b)}); break;
-    case Kind::Up: stage.pointerUp({float(c.a), float(c.b)}); break;
+    case Kind::Out:
+        stage.pointerOut(control(c));
+        break;
+    case Kind::Down:
+        stage.pointerDown({float(c.a), float(c.b)});
+        break;
+    case Kind::Move:
+        stage.pointerMove({float(c.a), float(c.b)});
+        break;
+    case Kind::Up:
+        stage.pointerUp({float(c.a), float(c.b)});
+        break;
     case Kind::Drag: {
         auto [x, y] = centre(c);
         stage.pointerDown({x, y});
@@ -211,7 +229,9 @@ void Driver::execute(const DriverCommand& c) {
         stage.pointerUp({x + float(c.a), y + float(c.b)});
         break;
     }
-    case Kind::Key: game_.keyDown(keyNamed(c.text)); break;
+    case Kind::Key:
+        game_.keyDown(keyNamed(c.text));
+        break;
     case Kind::Focus: {
         ui::View& view = control(c);
         stage.setFocus(&view);
@@ -220,26 +240,43 @@ void Driver::execute(const DriverCommand& c) {
         break;
     }
     case Kind::Type:
-        if (!stage.focused()) throw DriverError(c.line, "type needs a focused text area (use focus ID)");
+        if (!stage.focused())
+            throw DriverError(c.line, "type needs a focused text area (use focus ID)");
         stage.textInput(c.text);
         break;
-    case Kind::Blur: stage.setFocus(nullptr); break;
-    case Kind::Deactivate: game_.deactivate(); break;
-    case Kind::Activate: game_.activate(); break;
-    case Kind::Settle: settle(c.a); break;
-    case Kind::State: report(state()); break;
-    case Kind::Store: report(store()); break;
+    case Kind::Blur:
+        stage.setFocus(nullptr);
+        break;
+    case Kind::Deactivate:
+        game_.deactivate();
+        break;
+    case Kind::Activate:
+        game_.activate();
+        break;
+    case Kind::Settle:
+        settle(c.a);
+        break;
+    case Kind::State:
+        report(state());
+        break;
+    case Kind::Store:
+        report(store());
+        break;
     case Kind::Screenshot: {
         auto shot = game_.screenshot();
         if (!shot || !game_.context().codec.savePng(*shot, c.text))
             throw DriverError(c.line, "cannot write the screenshot to '" + c.text + "'");
         break;
     }
-    case Kind::Quit: quit_ = true; break;
+    case Kind::Quit:
+        quit_ = true;
+        break;
     }
 }
 
-void Driver::report(const nlohmann::ordered_json& line) { out_ << reportLine(line) << std::endl; }
+void Driver::report(const nlohmann::ordered_json& line) {
+    out_ << reportLine(line) << std::endl;
+}
 
 std::string Driver::reportLine(const nlohmann::ordered_json& line) {
     // Texts reach the report from outside the game's control: bytes typed by the player, an
@@ -254,7 +291,8 @@ void Driver::settle(double ms) {
     auto& ctx = game_.context();
     game_.pollWork();
     while (game_.workPending() && Clock::now() < end) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         int slice = int(std::max<long long>(1, std::min<long long>(left, 10)));
         // Rest where the work is: the network when a transfer is under way, else the worker.
         if (ctx.http.pending() > 0)
@@ -269,18 +307,20 @@ nlohmann::ordered_json Driver::views() {
     auto list = nlohmann::ordered_json::array();
     game_.stage().visit([&](const ui::ViewInfo& v) {
         if (v.view->id().empty()) return;
-        auto& entry = list.emplace_back(nlohmann::ordered_json{{"id", v.view->id()},
-                        {"x", v.x},
-                        {"y", v.y},
-                        {"ax", v.ax},
-                        {"ay", v.ay},
-                        {"w", v.w},
-                        {"h", v.h},
-                        {"visible", v.visible},
-                        {"alpha", v.alpha},
-                        {"brightness", v.brightness},
-                        {"source", v.source ? nlohmann::ordered_json(*v.source) : nlohmann::ordered_json(nullptr)},
-                        {"text", v.text ? nlohmann::ordered_json(*v.text) : nlohmann::ordered_json(nullptr)}});
+        auto& entry = list.emplace_back(nlohmann::ordered_json{
+            {"id", v.view->id()},
+            {"x", v.x},
+            {"y", v.y},
+            {"ax", v.ax},
+            {"ay", v.ay},
+            {"w", v.w},
+            {"h", v.h},
+            {"visible", v.visible},
+            {"alpha", v.alpha},
+            {"brightness", v.brightness},
+            {"source",
+             v.source ? nlohmann::ordered_json(*v.source) : nlohmann::ordered_json(nullptr)},
+            {"text", v.text ? nlohmann::ordered_json(*v.text) : nlohmann::ordered_json(nullptr)}});
         // Only views with words for a screen reader carry them.
         if (!v.view->accessibleLabel().empty()) entry["label"] = v.view->accessibleLabel();
     });
@@ -293,7 +333,8 @@ nlohmann::ordered_json Driver::state() {
     s["exited"] = game_.exited();
     s["time"] = game_.scheduler().now();
     s["globals"] = StateJson::globals();
-    for (auto& [name, section] : sections_) s[name] = section();
+    for (auto& [name, section] : sections_)
+        s[name] = section();
     // What "settle" left under way.
     auto& ctx = game_.context();
     s["pending"] = {{"http", ctx.http.pending()}, {"background", ctx.background.pending()}};
@@ -308,7 +349,8 @@ nlohmann::ordered_json Driver::store() const {
             keys[key] = {{"type", "number"}, {"value", *number}};
         } else {
             const auto& text = std::get<std::string>(value);
-            keys[key] = {{"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
+            keys[key] = {
+                {"type", "text"}, {"length", text.size()}, {"sha256", platform::sha256Hex(text)}};
         }
     };
     const platform::KeyValueStore& kv = game_.context().store;

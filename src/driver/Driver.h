@@ -28,7 +28,7 @@ class View;
 // After the game has exited, commands other than state, store, screenshot and quit are
 // read and checked but do nothing, so a script can still look at what the exit left.
 class Driver {
-public:
+  public:
     Driver(Game& game, std::ostream& out);
 
     // A part of the state line, under its name. Later parts of the game add their own; a
@@ -54,7 +54,7 @@ public:
     // valid UTF-8 written with U+FFFD in place of its bad bytes.
     static std::string reportLine(const nlohmann::ordered_json& line);
 
-private:
+  private:
     ui::View& control(const DriverCommand& command, bool mustBeVisible = true);
     std::pair<float, float> centre(const DriverCommand& command);
     void settle(double ms);

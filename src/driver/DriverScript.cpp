@@ -23,22 +23,33 @@ struct CommandForm {
 };
 
 constexpr CommandForm kCommands[] = {
-    {"advance", Kind::Advance, Args::Ms},       {"tap", Kind::Tap, Args::TapTarget},
-    {"press", Kind::Press, Args::Id},           {"release", Kind::Release, Args::Id},
-    {"out", Kind::Out, Args::Id},               {"down", Kind::Down, Args::Point},
-    {"move", Kind::Move, Args::Point},          {"up", Kind::Up, Args::Point},
-    {"drag", Kind::Drag, Args::Drag},           {"key", Kind::Key, Args::KeyName},
-    {"focus", Kind::Focus, Args::Id},           {"type", Kind::Type, Args::RestOfLine},
-    {"blur", Kind::Blur, Args::None},           {"deactivate", Kind::Deactivate, Args::None},
-    {"activate", Kind::Activate, Args::None},   {"settle", Kind::Settle, Args::Ms},
-    {"state", Kind::State, Args::None},         {"store", Kind::Store, Args::None},
-    {"screenshot", Kind::Screenshot, Args::Path}, {"quit", Kind::Quit, Args::None},
+    {"advance", Kind::Advance, Args::Ms},
+    {"tap", Kind::Tap, Args::TapTarget},
+    {"press", Kind::Press, Args::Id},
+    {"release", Kind::Release, Args::Id},
+    {"out", Kind::Out, Args::Id},
+    {"down", Kind::Down, Args::Point},
+    {"move", Kind::Move, Args::Point},
+    {"up", Kind::Up, Args::Point},
+    {"drag", Kind::Drag, Args::Drag},
+    {"key", Kind::Key, Args::KeyName},
+    {"focus", Kind::Focus, Args::Id},
+    {"type", Kind::Type, Args::RestOfLine},
+    {"blur", Kind::Blur, Args::None},
+    {"deactivate", Kind::Deactivate, Args::None},
+    {"activate", Kind::Activate, Args::None},
+    {"settle", Kind::Settle, Args::Ms},
+    {"state", Kind::State, Args::None},
+    {"store", Kind::Store, Args::None},
+    {"screenshot", Kind::Screenshot, Args::Path},
+    {"quit", Kind::Quit, Args::None},
 };
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -51,7 +62,8 @@ std::optional<double> decimal(const std::string& word) {
     const size_t n = word.size();
     auto digitsFrom = [&] {
         size_t start = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(word[i]))) ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(word[i])))
+            ++i;
         return i - start;
     };
     if (i < n && word[i] == '-') ++i;
@@ -104,7 +116,8 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
     if (first == std::string::npos || line[first] == '#') return std::nullopt;
 
     size_t nameEnd = line.find_first_of(" \t", first);
-    std::string name = line.substr(first, nameEnd == std::string::npos ? std::string::npos : nameEnd - first);
+    std::string name =
+        line.substr(first, nameEnd == std::string::npos ? std::string::npos : nameEnd - first);
     const CommandForm* form = nullptr;
     for (const auto& c : kCommands)
         if (name == c.name) form = &c;
@@ -138,7 +151,8 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
             int v = -1;
             auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
             if (ec != std::errc() || end != n.data() + n.size() || v < 0 || n.empty())
-                throw DriverError(lineNumber, "malformed entry number '" + n + "' in '" + w[0] + "'");
+                throw DriverError(lineNumber,
+                                  "malformed entry number '" + n + "' in '" + w[0] + "'");
             cmd.entry = v;
         }
         break;
@@ -158,8 +172,9 @@ std::optional<DriverCommand> parseDriverLine(const std::string& raw, int lineNum
         expectCount(w, 1, lineNumber, "key back|home|menu|search|ctrl+z|ctrl+shift+z|ctrl+y");
         if (w[0] != "back" && w[0] != "home" && w[0] != "menu" && w[0] != "search" &&
             w[0] != "ctrl+z" && w[0] != "ctrl+shift+z" && w[0] != "ctrl+y")
-            throw DriverError(lineNumber, "unknown key '" + w[0] +
-                                              "' (back, home, menu, search, ctrl+z, ctrl+shift+z or ctrl+y)");
+            throw DriverError(lineNumber,
+                              "unknown key '" + w[0] +
+                                  "' (back, home, menu, search, ctrl+z, ctrl+shift+z or ctrl+y)");
         cmd.text = w[0];
         break;
     case Args::RestOfLine:

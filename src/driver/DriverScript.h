@@ -33,20 +33,20 @@ struct DriverCommand {
 
     Kind kind = Kind::Quit;
     int line = 0;
-    std::string id;            // the control for Tap, Press, Release, Out, Drag, Focus
-    std::optional<int> entry;  // N of "tap ID#N"
-    std::string text;          // Type: the text; Key: the key name; Screenshot: the path
-    double a = 0;              // Advance, Settle: MS; Down/Move/Up: X; Drag: DX
-    double b = 0;              // Down/Move/Up: Y; Drag: DY
+    std::string id;           // the control for Tap, Press, Release, Out, Drag, Focus
+    std::optional<int> entry; // N of "tap ID#N"
+    std::string text;         // Type: the text; Key: the key name; Screenshot: the path
+    double a = 0;             // Advance, Settle: MS; Down/Move/Up: X; Drag: DX
+    double b = 0;             // Down/Move/Up: Y; Drag: DY
 };
 
 // A script line that cannot run; what() is the whole "error: line N: ..." message.
 class DriverError : public std::runtime_error {
-public:
+  public:
     DriverError(int line, const std::string& what);
     int line() const { return line_; }
 
-private:
+  private:
     int line_;
 };
 

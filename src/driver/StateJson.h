@@ -1,7 +1,7 @@
 #pragma once
 
-#include "moregames/MoreToviGames.h"
 #include "gallery/popupGallery.h"
+#include "moregames/MoreToviGames.h"
 #include "parts/popupParentalGate.h"
 
 #include <nlohmann/json.hpp>

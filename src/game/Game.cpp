@@ -27,15 +27,33 @@ Game::~Game() {
 bool Game::handle(const platform::InputEvent& event) {
     using Type = platform::InputEvent::Type;
     switch (event.type) {
-    case Type::PointerDown: stage_->pointerDown({event.x, event.y}); break;
-    case Type::PointerMove: stage_->pointerMove({event.x, event.y}); break;
-    case Type::PointerUp: stage_->pointerUp({event.x, event.y}); break;
-    case Type::PointerCancel: stage_->pointerCancel(); break;
-    case Type::Wheel: stage_->wheel({event.x, event.y}, event.wheelX, event.wheelY); break;
-    case Type::KeyDown: keyDown(event.key); break;
-    case Type::TextInput: stage_->textInput(event.text); break;
-    case Type::Deactivate: deactivate(); break;
-    case Type::Activate: activate(); break;
+    case Type::PointerDown:
+        stage_->pointerDown({event.x, event.y});
+        break;
+    case Type::PointerMove:
+        stage_->pointerMove({event.x, event.y});
+        break;
+    case Type::PointerUp:
+        stage_->pointerUp({event.x, event.y});
+        break;
+    case Type::PointerCancel:
+        stage_->pointerCancel();
+        break;
+    case Type::Wheel:
+        stage_->wheel({event.x, event.y}, event.wheelX, event.wheelY);
+        break;
+    case Type::KeyDown:
+        keyDown(event.key);
+        break;
+    case Type::TextInput:
+        stage_->textInput(event.text);
+        break;
+    case Type::Deactivate:
+        deactivate();
+        break;
+    case Type::Activate:
+        activate();
+        break;
     case Type::Quit:
         // The window is closing: what is being saved is saved first.
         app_->finishPendingSaves();
@@ -81,7 +99,9 @@ bool Game::workPending() const {
     return context_.http.pending() > 0 || context_.background.pending() > 0;
 }
 
-void Game::draw(ui::Renderer& renderer) { stage_->draw(renderer); }
+void Game::draw(ui::Renderer& renderer) {
+    stage_->draw(renderer);
+}
 
 ui::BitmapPtr Game::screenshot() {
     return context_.renderer.renderToBitmap(context_.width, context_.height,

@@ -14,7 +14,7 @@ class Mimblet_iOS_opt;
 // translation of platform input into stage input. The run loop and the headless driver both
 // play the game through this class.
 class Game {
-public:
+  public:
     // Takes the platform pieces in services (not owned), builds the application and runs its
     // start-up sequence.
     Game(GameOptions options, GameServices services);
@@ -41,7 +41,7 @@ public:
     // What the screen shows, drawn offscreen at the game's size.
     ui::BitmapPtr screenshot();
 
-private:
+  private:
     ui::Scheduler scheduler_;
     std::unique_ptr<ui::Stage> stage_;
     GameContext context_;

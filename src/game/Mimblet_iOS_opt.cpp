@@ -74,7 +74,9 @@ Mimblet_iOS_opt::~Mimblet_iOS_opt() {
     if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
 }
 
-void Mimblet_iOS_opt::showMoreGames() { moreGames_->show(*this); }
+void Mimblet_iOS_opt::showMoreGames() {
+    moreGames_->show(*this);
+}
 
 void Mimblet_iOS_opt::removeSplash() {
     if (!splash_) return;

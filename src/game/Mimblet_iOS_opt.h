@@ -21,7 +21,7 @@ class MoreToviGames;
 // picture at once, and init() runs the start-up sequence when the whole tree is complete.
 // The screens are added below the splash, so the splash stays on top until it goes.
 class Mimblet_iOS_opt : public ui::View {
-public:
+  public:
     static constexpr double kSplashMs = 1000;
 
     explicit Mimblet_iOS_opt(GameContext& context);
@@ -54,10 +54,10 @@ public:
     // Puts the more-games page on top of everything; its close button takes it off again.
     void showMoreGames();
 
-protected:
+  protected:
     void drawContent(ui::Renderer& renderer, const ui::DrawContext& context) override;
 
-private:
+  private:
     void removeSplash();
 
     GameContext& context_;

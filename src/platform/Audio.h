@@ -8,7 +8,7 @@ namespace platform {
 // Sound output. A sound is loaded once by file; play returns a channel handle that stop
 // takes. Music (long, looped) is streamed, effects are decoded whole.
 class Audio {
-public:
+  public:
     enum class Kind { Effect, Music };
     using SoundId = int;
     using Channel = int64_t; // 0 is "no channel"

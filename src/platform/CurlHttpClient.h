@@ -13,7 +13,7 @@ namespace platform {
 // inside get() or post(). Every request has a connect timeout, a total timeout, a size cap
 // and a redirect limit, and a server that trickles bytes is dropped by a low-speed limit.
 class CurlHttpClient : public HttpClient {
-public:
+  public:
     CurlHttpClient();
     ~CurlHttpClient() override; // cancels what is under way; no callback is called
     CurlHttpClient(const CurlHttpClient&) = delete;
@@ -33,7 +33,7 @@ public:
 
     struct Request;
 
-private:
+  private:
     RequestId start(std::unique_ptr<Request> request);
     void finish(RequestId id, int curlCode);
 

@@ -35,7 +35,8 @@ extern "C" char** environ;
 // not be started or ended with an error. Returns false when it could not be started.
 bool spawn(std::vector<std::string> args, std::function<void()> onFailure = {}) {
     std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
+    for (auto& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
@@ -102,14 +103,14 @@ std::string DesktopSystem::languageOf(const std::string& locale) {
         ++letters;
     if (letters < 2 || letters > 3) return "en";
     std::string code = locale.substr(0, letters);
-    for (char& c : code) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : code)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return code;
 }
 
 DesktopSystem::DesktopSystem(SystemOptions options)
     : language_(languageOf(options.language.empty() ? environmentLanguage() : options.language)),
-      appId_(std::move(options.appId)),
-      startTime_(options.startTime),
+      appId_(std::move(options.appId)), startTime_(options.startTime),
       startedAt_(std::chrono::steady_clock::now()) {
     if (options.dataDir.empty()) {
         dataDir_ = withSlash(desktopDataDir());
@@ -130,8 +131,8 @@ void DesktopSystem::openUrl(const std::string& url) {
     SDL_OpenURL(url.c_str());
 #else
     spawn({"xdg-open", url}, [url] {
-        log::warn(log::Category::System,
-                  "xdg-open could not open " + url + " (it comes with xdg-utils and needs a browser)");
+        log::warn(log::Category::System, "xdg-open could not open " + url +
+                                             " (it comes with xdg-utils and needs a browser)");
     });
 #endif
 }
@@ -139,33 +140,44 @@ void DesktopSystem::openUrl(const std::string& url) {
 #ifdef __EMSCRIPTEN__
 // The page hands the photo to the Web Share API as a file where the browser takes files,
 // and offers it as a download where not.
-EM_JS(void, sharePhotoInPage, (const char* pathText, const char* titleText, const char* wordsText), {
-    const path = UTF8ToString(pathText);
-    const title = UTF8ToString(titleText);
-    const words = UTF8ToString(wordsText);
-    const name = path.substring(path.lastIndexOf('/') + 1);
-    const blob = new Blob([FS.readFile(path)], {type : 'image/jpeg'});
-    const file = new File([blob], name, {type : 'image/jpeg'});
-    if (navigator.canShare && navigator.canShare({files : [file]})) {
-        navigator.share({files : [file], title : title, text : words}).catch(function() {});
-        return;
-    }
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = name;
-    document.body.appendChild(a);
-    a.click();
-    setTimeout(function() {
-        URL.revokeObjectURL(a.href);
-        a.remove();
-    }, 1000);
-});
+EM_JS(void, sharePhotoInPage, (const char* pathText, const char* titleText, const char* wordsText),
+      {
+          const path = UTF8ToString(pathText);
+          const title = UTF8ToString(titleText);
+          const words = UTF8ToString(wordsText);
+          const name = path.substring(path.lastIndexOf('/') + 1);
+          const blob = new Blob([FS.readFile(path)], {
+              type:
+                  'image/jpeg'
+          });
+          const file = new File([blob], name, {
+              type:
+                  'image/jpeg'
+          });
+          if (navigator.canShare && navigator.canShare({files : [file]})) {
+              navigator.share({files : [file], title : title, text : words}).catch(function(){});
+              return;
+          }
+          const a = document.createElement('a');
+          a.href = URL.createObjectURL(blob);
+          a.download = name;
+          document.body.appendChild(a);
+          a.click();
+          setTimeout(
+              function() {
+                  URL.revokeObjectURL(a.href);
+                  a.remove();
+              },
+              1000);
+      });
 
-void DesktopSystem::shareFile(const std::string& path, const std::string& title, const std::string& text) {
+void DesktopSystem::shareFile(const std::string& path, const std::string& title,
+                              const std::string& text) {
     sharePhotoInPage(path.c_str(), title.c_str(), text.c_str());
 }
 #else
-void DesktopSystem::shareFile(const std::string& path, const std::string& title, const std::string& text) {
+void DesktopSystem::shareFile(const std::string& path, const std::string& title,
+                              const std::string& text) {
     // An absolute path cannot be mistaken for an option of the program it is handed to.
     std::error_code ec;
     const fs::path file = fs::absolute(path, ec);
@@ -196,7 +208,9 @@ std::chrono::sys_seconds DesktopSystem::localNow() const {
     return std::chrono::sys_seconds(std::chrono::seconds(timegm(&local)));
 }
 
-std::vector<std::string> RecordingSystem::takeOpened() { return std::exchange(opened_, {}); }
+std::vector<std::string> RecordingSystem::takeOpened() {
+    return std::exchange(opened_, {});
+}
 
 std::vector<RecordingSystem::SharedFile> RecordingSystem::takeShared() {
     return std::exchange(shared_, {});

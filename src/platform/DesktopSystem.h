@@ -10,9 +10,9 @@
 namespace platform {
 
 struct SystemOptions {
-    std::string language;  // the --lang option; empty takes the environment's language
-    std::string appId;     // from the settings
-    std::string dataDir;   // the --data-dir option; empty takes the desktop's app data folder
+    std::string language; // the --lang option; empty takes the environment's language
+    std::string appId;    // from the settings
+    std::string dataDir;  // the --data-dir option; empty takes the desktop's app data folder
     // The --now option: the local time the game sees at start, the clock running on from it.
     std::optional<std::chrono::sys_seconds> startTime;
 };
@@ -21,12 +21,13 @@ struct SystemOptions {
 // a mail program, their folder to xdg-open). Both are started directly with an argument
 // vector, never through a shell, so no address or file name can run a command.
 class DesktopSystem : public System {
-public:
+  public:
     explicit DesktopSystem(SystemOptions options);
 
     // Only http and https addresses are handed on; anything else is dropped.
     void openUrl(const std::string& url) override;
-    void shareFile(const std::string& path, const std::string& title, const std::string& text = {}) override;
+    void shareFile(const std::string& path, const std::string& title,
+                   const std::string& text = {}) override;
     std::string language() const override { return language_; }
     std::string appId() const override { return appId_; }
     std::string dataDir() const override { return dataDir_; }
@@ -39,7 +40,7 @@ public:
     // that does not start with a language code.
     static std::string languageOf(const std::string& locale);
 
-private:
+  private:
     std::string language_;
     std::string appId_;
     std::string dataDir_;
@@ -51,7 +52,7 @@ private:
 // The same system for runs without a person: addresses and files are written down for the
 // driver to report instead of being handed to the desktop.
 class RecordingSystem : public DesktopSystem {
-public:
+  public:
     struct SharedFile {
         std::string path;
         std::string title;
@@ -62,14 +63,15 @@ public:
     using DesktopSystem::DesktopSystem;
 
     void openUrl(const std::string& url) override { opened_.push_back(url); }
-    void shareFile(const std::string& path, const std::string& title, const std::string& text = {}) override {
+    void shareFile(const std::string& path, const std::string& title,
+                   const std::string& text = {}) override {
         shared_.push_back({path, title, text});
     }
     // What was asked since the previous call, in order; the lists start afresh.
     std::vector<std::string> takeOpened();
     std::vector<SharedFile> takeShared();
 
-private:
+  private:
     std::vector<std::string> opened_;
     std::vector<SharedFile> shared_;
 };

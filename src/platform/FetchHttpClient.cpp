@@ -90,7 +90,8 @@ HttpClient::RequestId FetchHttpClient::start(const char* method, const std::stri
         request->headers.push_back(std::move(name));
         request->headers.push_back(std::move(value));
     }
-    for (const auto& text : request->headers) request->headerList.push_back(text.c_str());
+    for (const auto& text : request->headers)
+        request->headerList.push_back(text.c_str());
     request->headerList.push_back(nullptr);
 
     emscripten_fetch_attr_t attr;
@@ -145,6 +146,8 @@ void FetchHttpClient::poll() {
         if (done) done(response);
 }
 
-size_t FetchHttpClient::pending() const { return running_.size(); }
+size_t FetchHttpClient::pending() const {
+    return running_.size();
+}
 
 } // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 // connect timeout, so the connect is bounded by the total), a 2xx status counted as ok.
 // Redirects are the browser's to follow.
 class FetchHttpClient : public HttpClient {
-public:
+  public:
     FetchHttpClient() = default;
     ~FetchHttpClient() override;
     FetchHttpClient(const FetchHttpClient&) = delete;
@@ -32,7 +32,7 @@ public:
 
     struct Request; // one transfer under way, shared with the browser's callbacks
 
-private:
+  private:
     RequestId start(const char* method, const std::string& url, std::vector<uint8_t> body,
                     Headers headers, Callback done, HttpOptions options);
 

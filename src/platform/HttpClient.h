@@ -12,10 +12,10 @@
 namespace platform {
 
 struct HttpResponse {
-    bool ok = false;        // true when an HTTP reply arrived with a 2xx status
-    int status = 0;         // the HTTP status, 0 when no reply arrived
+    bool ok = false; // true when an HTTP reply arrived with a 2xx status
+    int status = 0;  // the HTTP status, 0 when no reply arrived
     std::string body;
-    std::string error;      // one line saying why it failed, empty when ok
+    std::string error; // one line saying why it failed, empty when ok
 };
 
 struct HttpOptions {
@@ -28,7 +28,7 @@ struct HttpOptions {
 // HTTP over the network, polled from the UI thread's loop: completions and failures are
 // delivered by poll(), never from another thread. Only http and https addresses are taken.
 class HttpClient {
-public:
+  public:
     using RequestId = uint64_t;
     using Callback = std::function<void(const HttpResponse&)>;
     using Headers = std::vector<std::pair<std::string, std::string>>;

@@ -25,7 +25,7 @@ struct DecodeLimits {
 
 // PNG and JPEG in, JPEG out.
 class ImageCodec {
-public:
+  public:
     virtual ~ImageCodec() = default;
     [[nodiscard]] virtual ui::BitmapPtr decode(std::span<const uint8_t> bytes,
                                                DecodeLimits limits = {}) = 0;

@@ -16,7 +16,7 @@ namespace platform {
 // the bitmap is delivered on the UI thread, never holding up a frame. A failed transfer, an
 // error status, bytes that are no picture or a picture over the limits all end in null.
 class ImageLoader {
-public:
+  public:
     using Done = std::function<void(ui::BitmapPtr)>;
     using Ticket = uint64_t;
 
@@ -32,7 +32,7 @@ public:
     void cancel(Ticket ticket);
     size_t pending() const { return loads_.size(); }
 
-private:
+  private:
     struct Load {
         Done done;
         HttpClient::RequestId request = 0;

@@ -13,7 +13,7 @@ namespace platform {
 // A persistent key-value store of numbers and texts. Writes are held in memory until
 // flush(), which makes them durable in one step.
 class KeyValueStore {
-public:
+  public:
     using Value = std::variant<double, std::string>;
     virtual ~KeyValueStore() = default;
 

@@ -28,8 +28,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
 int readBigEndianSize(const uint8_t* p) {
-    const uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
-                       uint32_t(p[3]);
+    const uint32_t v =
+        (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
     return v > uint32_t(INT_MAX) ? INT_MAX : int(v);
 }
 
@@ -159,9 +159,9 @@ PictureCodec::Header PictureCodec::readHeader(std::span<const uint8_t> bytes) {
     if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
         TjHandle tj(tjInitDecompress());
         int width = 0, height = 0, subsampling = 0, colorspace = 0;
-        if (tj && tjDecompressHeader3(tj.get(), bytes.data(),
-                                      static_cast<unsigned long>(bytes.size()), &width, &height,
-                                      &subsampling, &colorspace) == 0) {
+        if (tj &&
+            tjDecompressHeader3(tj.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
+                                &width, &height, &subsampling, &colorspace) == 0) {
             header.format = Format::Jpeg;
             header.width = width;
             header.height = height;

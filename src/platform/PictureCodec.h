@@ -9,7 +9,7 @@ namespace platform {
 // in the header is checked against the limits before any pixel is decoded, so a small file
 // that declares a huge picture costs nothing. decode() may be called from any thread.
 class PictureCodec : public ImageCodec {
-public:
+  public:
     PictureCodec();
     ~PictureCodec() override;
     PictureCodec(const PictureCodec&) = delete;

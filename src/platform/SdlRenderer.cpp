@@ -88,8 +88,7 @@ bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
 // per pass). Reports whether every pixel came out fully opaque, so such pictures can be
 // copied without blending.
 void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix,
-                   const std::array<float, 8>& transform, std::vector<uint8_t>& out,
-                   bool& opaque) {
+                   const std::array<float, 8>& transform, std::vector<uint8_t>& out, bool& opaque) {
     const size_t count = size_t(bitmap.width()) * size_t(bitmap.height());
     out.resize(count * 4);
     const uint8_t* in = bitmap.data();
@@ -119,7 +118,8 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
         }
     }
     uint8_t all = 0xff;
-    for (size_t i = 3; i < count * 4; i += 4) all &= px[i];
+    for (size_t i = 3; i < count * 4; i += 4)
+        all &= px[i];
     opaque = all == 0xff;
 }
 
@@ -323,10 +323,10 @@ void SdlRenderer::keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKe
             }
             kept.opaque = (alpha >> 24) == 0xff; // RGBA bytes: alpha is the top byte
             if (scaledPixels_.size() >= kScaledPixelsKept) {
-                auto oldest = std::min_element(
-                    scaledPixels_.begin(), scaledPixels_.end(), [](const auto& a, const auto& b) {
-                        return a.second.lastUsed < b.second.lastUsed;
-                    });
+                auto oldest = std::min_element(scaledPixels_.begin(), scaledPixels_.end(),
+                                               [](const auto& a, const auto& b) {
+                                                   return a.second.lastUsed < b.second.lastUsed;
+                                               });
                 scaledPixels_.erase(oldest);
             }
             scaledPixels_[scaledKey] = std::move(kept);
@@ -426,11 +426,12 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SD
 }
 
 ui::Rect SdlRenderer::toPixels(const ui::Rect& r) const {
-    return density_ == 1 ? r : ui::Rect{r.x * density_, r.y * density_, r.w * density_, r.h * density_};
+    return density_ == 1 ? r
+                         : ui::Rect{r.x * density_, r.y * density_, r.w * density_, r.h * density_};
 }
 
-void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
-                             const ui::Rect& logical, const ui::DrawStyle& style) {
+void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& logical,
+                             const ui::DrawStyle& style) {
     const ui::Rect dst = toPixels(logical);
     if (bitmap.width() <= 0 || bitmap.height() <= 0 || dst.empty() || src.empty()) return;
     if (!clips_.empty() && clips_.back().empty()) return;
@@ -501,8 +502,8 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src,
         entry = pictureTexture(bitmap, key);
         if (!entry) return;
         if (scaled) {
-            if (const Entry* copy = prescaledTexture(bitmap, key, *entry, {sx, sy, sw, sh}, dw,
-                                                     dh, style.smooth)) {
+            if (const Entry* copy =
+                    prescaledTexture(bitmap, key, *entry, {sx, sy, sw, sh}, dw, dh, style.smooth)) {
                 entry = copy;
                 from = {0, 0, dw, dh};
                 to.w = float(dw);

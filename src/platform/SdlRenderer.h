@@ -39,10 +39,10 @@ class SdlRenderer : public ui::Renderer {
         uint64_t uploads = 0;      // pixel uploads since construction (new or changed bitmaps)
         uint64_t filterPasses = 0; // CPU colour passes since construction
         uint64_t evictions = 0;
-        size_t scaledPixels = 0;   // unfiltered pictures kept at their drawn size on the CPU
-        size_t targets = 0;        // offscreen render targets kept for the next picture
-        uint64_t fills = 0;        // whole-target fills made at the start of a frame
-        uint64_t stripFills = 0;   // half-transparent fills blended as copies of a strip
+        size_t scaledPixels = 0; // unfiltered pictures kept at their drawn size on the CPU
+        size_t targets = 0;      // offscreen render targets kept for the next picture
+        uint64_t fills = 0;      // whole-target fills made at the start of a frame
+        uint64_t stripFills = 0; // half-transparent fills blended as copies of a strip
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -106,8 +106,8 @@ class SdlRenderer : public ui::Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
         size_t bytes = 0;
-        uint64_t lastUsed = 0; // the frame it was last drawn in
-        bool opaque = false;   // every pixel opaque: drawn as a plain copy, no blending
+        uint64_t lastUsed = 0;             // the frame it was last drawn in
+        bool opaque = false;               // every pixel opaque: drawn as a plain copy, no blending
         std::weak_ptr<const void> picture; // expires with the bitmap it was made from
         bool feedsCopies = false;          // a pre-scaled copy was made from it
     };
@@ -169,7 +169,7 @@ class SdlRenderer : public ui::Renderer {
     std::map<Key, ScaledPixels> scaledPixels_;
     static constexpr size_t kScaledPixelsKept = 8;
     std::vector<ui::Rect> clips_;
-    std::vector<uint8_t> scratch_; // the pixels of the texture being made
+    std::vector<uint8_t> scratch_;    // the pixels of the texture being made
     std::vector<Target> idleTargets_; // most recently returned last
     uint64_t frame_ = 1;
     size_t bytes_ = 0;

@@ -102,8 +102,8 @@ void blend(ui::Bitmap& dst, const ui::Bitmap& src, int dx, int dy) {
     const int x0 = std::max(0, -dx), x1 = std::min(src.width(), dst.width() - dx);
     for (int y = std::max(0, -dy); y < src.height() && y + dy < dst.height(); ++y) {
         const uint8_t* p = s + 4 * (std::size_t(y) * std::size_t(src.width()) + std::size_t(x0));
-        uint8_t* q = d + 4 * (std::size_t(y + dy) * std::size_t(dst.width()) +
-                              std::size_t(x0 + dx));
+        uint8_t* q =
+            d + 4 * (std::size_t(y + dy) * std::size_t(dst.width()) + std::size_t(x0 + dx));
         for (int x = x0; x < x1; ++x, p += 4, q += 4) {
             const unsigned sa = p[3];
             if (sa == 0) continue;
@@ -140,8 +140,8 @@ ui::BitmapPtr resample(const ui::Bitmap& src, int w, int h) {
                     const float wx = std::min(x1, float(xx + 1)) - std::max(x0, float(xx));
                     const float wy = std::min(y1, float(yy + 1)) - std::max(y0, float(yy));
                     const float wgt = std::max(0.f, wx) * std::max(0.f, wy);
-                    const uint8_t* p = s + 4 * (std::size_t(yy) * std::size_t(src.width()) +
-                                                std::size_t(xx));
+                    const uint8_t* p =
+                        s + 4 * (std::size_t(yy) * std::size_t(src.width()) + std::size_t(xx));
                     const float a = p[3] * wgt;
                     acc[0] += p[0] * a;
                     acc[1] += p[1] * a;
@@ -182,8 +182,8 @@ int baselineIn(TTF_Font* font, std::string_view text, int surfaceHeight) {
         top = std::min(top, ascent - maxy);
         bottom = std::max(bottom, ascent - miny);
     }
-    const int above = std::clamp(-top + std::max(0, surfaceHeight - (bottom - top)), 0,
-                                 surfaceHeight - height);
+    const int above =
+        std::clamp(-top + std::max(0, surfaceHeight - (bottom - top)), 0, surfaceHeight - height);
     return ascent + above;
 }
 
@@ -332,9 +332,9 @@ void* SdlTextEngine::font(const Face& face, int px) {
         for (const auto& [k, f] : fonts_)
             if (std::get<0>(k) == face.path && std::get<1>(k) == face.index) sizes.push_back(k);
         if (sizes.size() >= kSizesPerFallback) {
-            const auto oldest = *std::min_element(sizes.begin(), sizes.end(), [&](auto& a, auto& b) {
-                return lastUse_[a] < lastUse_[b];
-            });
+            const auto oldest =
+                *std::min_element(sizes.begin(), sizes.end(),
+                                  [&](auto& a, auto& b) { return lastUse_[a] < lastUse_[b]; });
             TTF_CloseFont(asFont(fonts_[oldest]));
             fonts_.erase(oldest);
             lastUse_.erase(oldest);
@@ -386,9 +386,9 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
                     FcPatternGetCharSet(f, FC_CHARSET, 0, &has) != FcResultMatch)
                     continue;
                 const std::string name(reinterpret_cast<const char*>(family));
-                const bool sans = (name.rfind("Noto Sans", 0) == 0 &&
-                                   name.find("Mono") == std::string::npos) ||
-                                  name == "Noto Color Emoji";
+                const bool sans =
+                    (name.rfind("Noto Sans", 0) == 0 && name.find("Mono") == std::string::npos) ||
+                    name == "Noto Color Emoji";
                 if (name.rfind("Noto", 0) != 0 || (pass == 0 && !sans)) continue;
                 if (!std::all_of(chars.begin(), chars.end(),
                                  [&](char32_t c) { return FcCharSetHasChar(has, FcChar32(c)); }))
@@ -462,8 +462,7 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
     hb_script_t last = HB_SCRIPT_INVALID;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         hb_script_t s = hb_unicode_script(unicode, hb_codepoint_t(chars[i].cp));
-        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN)
-            s = last;
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN) s = last;
         scripts[i] = s;
         if (s != HB_SCRIPT_INVALID) last = s;
     }
@@ -528,8 +527,7 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
         const hb_script_t script = scripts[first];
         // Emoji are kept one cluster a run: each is drawn once at its size and kept.
         if (!runs.empty() && runs.back().face == face && !face->bitmap &&
-            runs.back().level == level && runs.back().script == script &&
-            runs.back().end == from) {
+            runs.back().level == level && runs.back().script == script && runs.back().end == from) {
             runs.back().end = to;
         } else {
             runs.push_back({from, to, face, level, script});
@@ -558,9 +556,8 @@ std::vector<SdlTextEngine::Run> SdlTextEngine::itemize(const Face& primary, int 
     return runs;
 }
 
-SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size,
-                                           std::string_view text, float scale,
-                                           ui::TextDirection paragraph) {
+SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size, std::string_view text,
+                                           float scale, ui::TextDirection paragraph) {
     Shaped shaped;
     const int px = pixelSize(size * scale);
     shaped.primary = asFont(font(primary, px));
@@ -570,13 +567,9 @@ SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size,
         if (!f) continue;
         char tag[5] = {};
         hb_tag_to_string(hb_script_to_iso15924_tag(run.script), tag);
-        Piece piece{f,
-                            run.face,
-                            std::string(text.substr(run.begin, run.end - run.begin)),
-                            1,
-                            0,
-                            run.level % 2 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR,
-                            tag};
+        Piece piece{f,  run.face, std::string(text.substr(run.begin, run.end - run.begin)),
+                    1,  0,        run.level % 2 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR,
+                    tag};
         piece.prepare();
         if (run.face->bitmap) piece.factor = float(px) / std::max(1.f, run.face->ppem);
         int w = 0, h = 0;
@@ -615,8 +608,8 @@ const SdlTextEngine::Emoji* SdlTextEngine::scaledEmoji(const Piece& piece, int p
     Emoji& e = emoji_[key];
     e.bitmap = resample(*full, int(std::lround(float(full->width()) * piece.factor)),
                         int(std::lround(float(full->height()) * piece.factor)));
-    e.ascent = int(std::lround(float(baselineIn(piece.font, piece.text, full->height())) *
-                               piece.factor));
+    e.ascent =
+        int(std::lround(float(baselineIn(piece.font, piece.text, full->height())) * piece.factor));
     return &e;
 }
 
@@ -640,7 +633,8 @@ float SdlTextEngine::caretX(std::string_view face, float size, std::string_view 
     float pen = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
-        const bool inside = atEnd ? run.end == line.size() : run.begin <= offset && offset < run.end;
+        const bool inside =
+            atEnd ? run.end == line.size() : run.begin <= offset && offset < run.end;
         if (!inside) {
             pen += shaped.pieces[i].width;
             continue;
@@ -668,9 +662,8 @@ ui::TextDirection SdlTextEngine::direction(std::string_view paragraph) {
     return ui::TextDirection::LeftToRight;
 }
 
-ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size,
-                                           std::string_view text, uint32_t rgb, float scale,
-                                           ui::TextDirection paragraph) {
+ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size, std::string_view text,
+                                           uint32_t rgb, float scale, ui::TextDirection paragraph) {
     scale = scale > 0 ? scale : 1;
     const Face* named = namedFace(face);
     const Shaped shaped = named ? shape(*named, size, text, scale, paragraph) : Shaped{};

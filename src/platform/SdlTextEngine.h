@@ -3,9 +3,9 @@
 #include "ui/TextEngine.h"
 
 #include <map>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,7 +89,7 @@ class SdlTextEngine : public ui::TextEngine {
 
     bool ready_ = false;
     bool fallback_ = true;
-    std::vector<std::pair<std::string, Face>> faces_; // name, file; first = fallback
+    std::vector<std::pair<std::string, Face>> faces_;          // name, file; first = fallback
     std::map<std::tuple<std::string, int, int>, void*> fonts_; // file, index, px
     std::map<std::tuple<std::string, int, int>, uint64_t> lastUse_;
     uint64_t uses_ = 0;

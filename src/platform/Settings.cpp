@@ -47,7 +47,8 @@ std::string formProblem(Form form, const std::string& v) {
     case Form::ApiKey:
         if (v.size() != 9) return "must be 9 characters long";
         for (unsigned char c : v)
-            if (!std::isdigit(c) && !std::isupper(c)) return "must hold only digits and capital letters";
+            if (!std::isdigit(c) && !std::isupper(c))
+                return "must hold only digits and capital letters";
         return {};
     case Form::Address:
         return isAddress(v) ? std::string{} : "must be an http:// or https:// address";
@@ -107,7 +108,8 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
     std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const auto quotesAt = [&](std::size_t at, char quote) {
         std::size_t n = 0;
-        while (at + n < text.size() && text[at + n] == quote) ++n;
+        while (at + n < text.size() && text[at + n] == quote)
+            ++n;
         return n;
     };
     const auto isSpace = [](char s) { return s == ' ' || s == '\t' || s == '\r' || s == '\n'; };
@@ -141,7 +143,8 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
                 last = c;
             }
             break;
-        case In::Comment: break;
+        case In::Comment:
+            break;
         case In::Basic:
             if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
                 i += 2;
@@ -161,8 +164,10 @@ std::size_t lineOfStrayNonAscii(std::string_view text) {
             if (in == In::MultiBasic && c == '\\' && i + 1 < text.size()) {
                 std::size_t next = i + 1;
                 if (isSpace(text[next])) {
-                    while (next < text.size() && isSpace(text[next])) line += text[next++] == '\n';
-                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80) return line;
+                    while (next < text.size() && isSpace(text[next]))
+                        line += text[next++] == '\n';
+                    if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80)
+                        return line;
                     i = next;
                 } else {
                     if (static_cast<unsigned char>(text[next]) >= 0x80) return line;
@@ -202,7 +207,8 @@ void Settings::overlayFile(const std::string& path) {
 void Settings::overlayText(std::string_view document, const std::string& path) {
     if (std::size_t line = lineOfStrayNonAscii(document); line > 0)
         fail(path + " line " + std::to_string(line),
-             "a character outside ASCII stands outside a quoted text or a comment, or right after a backslash");
+             "a character outside ASCII stands outside a quoted text or a comment, or right after "
+             "a backslash");
 
     toml::table table;
     try {
@@ -247,8 +253,8 @@ void Settings::overlayText(std::string_view document, const std::string& path) {
 void Settings::requireComplete(const std::string& sources) const {
     for (const auto& k : kKeys)
         if ((this->*(k.field)).empty())
-            throw SettingsError("setting '" + std::string(k.name) + "' is given by no settings file (" +
-                                sources + ")");
+            throw SettingsError("setting '" + std::string(k.name) +
+                                "' is given by no settings file (" + sources + ")");
     if (photoScale <= 0)
         throw SettingsError("setting 'photo_scale' is given by no settings file (" + sources + ")");
 }

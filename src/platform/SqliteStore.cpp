@@ -56,11 +56,13 @@ SqliteStore::SqliteStore(const std::string& dir, const std::string& name,
         opened = openDatabase();
     }
     if (opened != OpenResult::Ok)
-        log::warn(log::Category::Store, "the local store " + path_ +
-                                            " cannot be opened; nothing of this run is kept");
+        log::warn(log::Category::Store,
+                  "the local store " + path_ + " cannot be opened; nothing of this run is kept");
 }
 
-SqliteStore::~SqliteStore() { closeDatabase(); }
+SqliteStore::~SqliteStore() {
+    closeDatabase();
+}
 
 SqliteStore::OpenResult SqliteStore::openDatabase() {
     const OpenResult result = tryOpen();
@@ -260,11 +262,12 @@ void SqliteStore::moveAside() {
     // its log beside it, to the first free name; never removed.
     std::error_code ec;
     std::string aside = path_ + ".unreadable";
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".unreadable-" + std::to_string(n);
+    for (int n = 1; fs::exists(aside, ec); ++n)
+        aside = path_ + ".unreadable-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
-        log::warn(log::Category::Store, "the local store " + path_ +
-                                            " cannot be read, nor moved aside: " + ec.message());
+        log::warn(log::Category::Store,
+                  "the local store " + path_ + " cannot be read, nor moved aside: " + ec.message());
         return;
     }
     movedAside_ = aside;
@@ -273,11 +276,14 @@ void SqliteStore::moveAside() {
                                         " and a new one was started");
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
-        if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, aside + suffix, ignored);
+        if (fs::exists(path_ + suffix, ignored))
+            fs::rename(path_ + suffix, aside + suffix, ignored);
     }
 }
 
-bool SqliteStore::has(const std::string& key) const { return index_.contains(key); }
+bool SqliteStore::has(const std::string& key) const {
+    return index_.contains(key);
+}
 
 std::optional<KeyValueStore::Type> SqliteStore::typeOf(const std::string& key) const {
     auto it = index_.find(key);
@@ -292,8 +298,7 @@ std::optional<KeyValueStore::Value> SqliteStore::get(const std::string& key) con
     return readFromFile(it->second.row);
 }
 
-std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key,
-                                                      size_t bytes) const {
+std::optional<std::string> SqliteStore::getTextPrefix(const std::string& key, size_t bytes) const {
     auto it = index_.find(key);
     if (it == index_.end() || !it->second.text) return std::nullopt;
     if (it->second.cached) {
@@ -475,7 +480,8 @@ void SqliteStore::clear() {
 std::vector<std::string> SqliteStore::keys() const {
     std::vector<std::string> out;
     out.reserve(index_.size());
-    for (const auto& [key, entry] : index_) out.push_back(key);
+    for (const auto& [key, entry] : index_)
+        out.push_back(key);
     return out;
 }
 

@@ -44,7 +44,7 @@ struct SqliteStoreOptions {
 // keeps them for the next one. A file that is not a readable database is renamed aside
 // (never deleted) and a fresh store takes its place.
 class SqliteStore : public KeyValueStore {
-public:
+  public:
     // Opens (or creates) the store `name` in the folder `dir`, creating the folder when needed.
     // When the folder cannot hold a database at all the store still works in memory, and every
     // flush reports the failure.
@@ -84,7 +84,7 @@ public:
     // False when no database could be opened and the values live only in memory.
     bool persistent() const { return db_ != nullptr; }
 
-private:
+  private:
     // How an attempt to open the file ended: a file that is not a database, or is damaged, is
     // moved aside; when the storage itself refuses, the file is left alone.
     enum class OpenResult { Ok, Unreadable, Unavailable };

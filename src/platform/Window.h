@@ -19,7 +19,7 @@ struct InputEvent {
         PointerMove,
         PointerUp,
         PointerCancel, // the press ends without a release: the mouse left the window
-        Wheel,      // the mouse wheel turned over (x, y): wheelX steps right, wheelY away
+        Wheel,         // the mouse wheel turned over (x, y): wheelX steps right, wheelY away
         KeyDown,
         TextInput,  // text typed by the on-screen or hardware keyboard, UTF-8 in `text`
         Deactivate, // the app left the foreground (or the desktop window lost focus)
@@ -49,7 +49,7 @@ struct WindowOptions {
 // The window with its renderer and fonts. The game lays out at its fixed logical size and
 // is drawn at the window's density.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual ui::Renderer& renderer() = 0;
     virtual ui::TextEngine& text() = 0;

@@ -14,14 +14,15 @@ const std::string* XmlElement::attribute(std::string_view attributeName) const {
 namespace {
 
 class Converter {
-public:
+  public:
     explicit Converter(const XmlLimits& limits) : limits_(limits) {}
 
     // False when the element limit is passed. The recursion is bounded by maxDepth.
     bool convert(const pugi::xml_node& from, XmlElement& to, int depth) {
         if (++elements_ > limits_.maxElements) return false;
         to.name = from.name();
-        for (const pugi::xml_attribute& a : from.attributes()) to.attributes.emplace_back(a.name(), a.value());
+        for (const pugi::xml_attribute& a : from.attributes())
+            to.attributes.emplace_back(a.name(), a.value());
         if (depth >= limits_.maxDepth) return true;
         for (const pugi::xml_node& child : from.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -31,7 +32,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const XmlLimits& limits_;
     std::size_t elements_ = 0;
 };
@@ -42,8 +43,8 @@ XmlResult parseXml(std::string_view text, XmlLimits limits) {
     XmlResult result;
     pugi::xml_document doc;
     // The doctype is kept in the tree only so that it can be refused below.
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
     if (!parsed) {
         result.error = std::string("not well-formed XML: ") + parsed.description() + " at byte " +
                        std::to_string(parsed.offset);
@@ -62,7 +63,8 @@ XmlResult parseXml(std::string_view text, XmlLimits limits) {
         }
     }
     if (roots != 1) {
-        result.error = roots == 0 ? "not well-formed XML: no root element" : "not well-formed XML: more than one root element";
+        result.error = roots == 0 ? "not well-formed XML: no root element"
+                                  : "not well-formed XML: more than one root element";
         return result;
     }
     XmlElement element;

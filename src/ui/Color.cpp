@@ -32,7 +32,8 @@ std::array<float, 20> multiply(const std::array<float, 20>& outer,
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c) {
             double sum = 0;
-            for (int k = 0; k < 5; ++k) sum += double(at(outer, r, k)) * at(inner, k, c);
+            for (int k = 0; k < 5; ++k)
+                sum += double(at(outer, r, k)) * at(inner, k, c);
             out[r * 5 + c] = float(sum);
         }
     return out;
@@ -61,12 +62,11 @@ std::array<float, 20> hueMatrix(int degrees) {
     const double c = std::cos(a), s = std::sin(a);
     // Rotation about the grey axis that keeps luminance (weights 0.213, 0.715, 0.072).
     const double lr = 0.213, lg = 0.715, lb = 0.072;
-    return rgbMatrix({lr + c * (1 - lr) + s * -lr, lg + c * -lg + s * -lg,
-                      lb + c * -lb + s * (1 - lb), lr + c * -lr + s * 0.143,
-                      lg + c * (1 - lg) + s * 0.140, lb + c * -lb + s * -0.283,
-                      lr + c * -lr + s * -(1 - lr), lg + c * -lg + s * lg,
-                      lb + c * (1 - lb) + s * lb},
-                     0);
+    return rgbMatrix(
+        {lr + c * (1 - lr) + s * -lr, lg + c * -lg + s * -lg, lb + c * -lb + s * (1 - lb),
+         lr + c * -lr + s * 0.143, lg + c * (1 - lg) + s * 0.140, lb + c * -lb + s * -0.283,
+         lr + c * -lr + s * -(1 - lr), lg + c * -lg + s * lg, lb + c * (1 - lb) + s * lb},
+        0);
 }
 
 std::array<float, 20> contrastMatrix(int value) {
@@ -100,7 +100,9 @@ ColorTransform ColorTransform::brightness(float b) {
     return t;
 }
 
-bool ColorTransform::isIdentity() const { return *this == ColorTransform{}; }
+bool ColorTransform::isIdentity() const {
+    return *this == ColorTransform{};
+}
 
 ColorTransform ColorTransform::concat(const ColorTransform& inner) const {
     ColorTransform t;
@@ -135,7 +137,9 @@ ColorMatrix ColorMatrix::adjustColor(int brightness, int contrast, int hue, int 
     return out;
 }
 
-bool ColorMatrix::isIdentity() const { return *this == ColorMatrix{}; }
+bool ColorMatrix::isIdentity() const {
+    return *this == ColorMatrix{};
+}
 
 ColorMatrix ColorMatrix::concat(const ColorMatrix& inner) const {
     ColorMatrix out;

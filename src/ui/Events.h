@@ -23,9 +23,9 @@ struct PointerEvent {
 // A turn of the mouse wheel (or a two-finger swipe on a touchpad) over the view under the
 // pointer. It goes to that view, then up through its ancestors until one of them scrolls.
 struct WheelEvent {
-    Point stage;       // where the pointer is, in stage coordinates
-    float dx = 0;      // steps to the right
-    float dy = 0;      // steps away from the user (the content moves down, as to the top)
+    Point stage;  // where the pointer is, in stage coordinates
+    float dx = 0; // steps to the right
+    float dy = 0; // steps away from the user (the content moves down, as to the top)
     bool handled = false;
 };
 

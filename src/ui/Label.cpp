@@ -278,8 +278,8 @@ void Label::drawContent(Renderer& renderer, const DrawContext& ctx) {
         for (std::size_t i = 0; i < l.lines.size(); ++i)
             rendered_.push_back(l.lines[i].empty()
                                     ? RenderedLine{}
-                                    : engine->renderLine(face, size_, l.lines[i], color_,
-                                                         density, l.directions[i]));
+                                    : engine->renderLine(face, size_, l.lines[i], color_, density,
+                                                         l.directions[i]));
     }
     const float w = width();
     for (std::size_t i = 0; i < rendered_.size(); ++i) {

@@ -77,7 +77,7 @@ class Label : public View {
     mutable float lineHeight_ = 0;
     mutable std::vector<float> lineWidths_;
     std::vector<RenderedLine> rendered_; // one per line, made at the first draw after a change
-    float renderedDensity_ = 0; // the renderer density the lines were rasterised for
+    float renderedDensity_ = 0;          // the renderer density the lines were rasterised for
 };
 
 } // namespace ui

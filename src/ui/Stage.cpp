@@ -116,7 +116,8 @@ bool Stage::wheel(Point p, float dx, float dy) {
     WalkGuard walk(*this);
     WheelEvent e{p, dx, dy, false};
     const auto path = pathTo(hitTarget(p));
-    for (auto it = path.rbegin(); it != path.rend() && !e.handled; ++it) (*it)->onWheel(e);
+    for (auto it = path.rbegin(); it != path.rend() && !e.handled; ++it)
+        (*it)->onWheel(e);
     if (e.handled) dirty_ = true;
     return e.handled;
 }

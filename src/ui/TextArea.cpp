@@ -13,12 +13,14 @@ namespace {
 
 // Cluster boundaries as the engine sees them; without an engine, each character is one.
 std::size_t clusterAfter(std::string_view text, std::size_t i) {
-    if (TextEngine* engine = TextStyles::engine()) return TextBoundaries(*engine, text).nextCluster(i);
+    if (TextEngine* engine = TextStyles::engine())
+        return TextBoundaries(*engine, text).nextCluster(i);
     return utf8::next(text, i);
 }
 
 std::size_t clusterBefore(std::string_view text, std::size_t i) {
-    if (TextEngine* engine = TextStyles::engine()) return TextBoundaries(*engine, text).prevCluster(i);
+    if (TextEngine* engine = TextStyles::engine())
+        return TextBoundaries(*engine, text).prevCluster(i);
     return utf8::prev(text, i);
 }
 
@@ -215,10 +217,10 @@ Rect TextArea::caretRect() const {
     const std::size_t row = before.lines.size() - 1;
     // Right-to-left letters put the caret where the whole line's order says.
     const TextLayout& shown = lines();
-    const float x = row < shown.lines.size() && shown.lines[row].starts_with(last)
-                        ? engine->caretX(face, size_, shown.lines[row], last.size(),
-                                         shown.directions[row])
-                        : engine->measure(face, size_, last);
+    const float x =
+        row < shown.lines.size() && shown.lines[row].starts_with(last)
+            ? engine->caretX(face, size_, shown.lines[row], last.size(), shown.directions[row])
+            : engine->measure(face, size_, last);
     return {pad + x, pad + lh * float(row), 1, lh};
 }
 
@@ -235,8 +237,8 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
         for (std::size_t i = 0; i < l.lines.size(); ++i)
             rendered_.push_back(l.lines[i].empty()
                                     ? RenderedLine{}
-                                    : engine->renderLine(face, size_, l.lines[i], color_,
-                                                         density, l.directions[i]));
+                                    : engine->renderLine(face, size_, l.lines[i], color_, density,
+                                                         l.directions[i]));
     }
     const float pad = skin_->padding(), lh = engine->lineHeight(face, size_);
     const float room = width() - 2 * pad;
@@ -250,10 +252,10 @@ void TextArea::drawContent(Renderer& renderer, const DrawContext& ctx) {
             const float advance = engine->measure(face, size_, l.lines[i]);
             x += align_ == TextAlign::Center ? (room - advance) / 2 : room - advance;
         }
-        renderer.drawBitmap(
-            *r.bitmap, {0, 0, bw, bh},
-            ctx.transform.apply(Rect{x + r.x, pad + lh * float(i) + r.y, bw / r.scale, bh / r.scale}),
-            ctx.style(true));
+        renderer.drawBitmap(*r.bitmap, {0, 0, bw, bh},
+                            ctx.transform.apply(Rect{x + r.x, pad + lh * float(i) + r.y,
+                                                     bw / r.scale, bh / r.scale}),
+                            ctx.style(true));
     }
     if (focused_) skin_->drawCaret(renderer, ctx, *this, caretRect());
     renderer.popClip();

@@ -36,8 +36,8 @@ class TextBoundaries {
     TextEngine& engine_;
     std::string_view text_;
     std::vector<TextBreak> kinds_;
-    std::size_t from_ = 0;          // where the window starts
-    std::size_t trustFrom_ = 1;     // the trusted boundaries: [trustFrom_, trustTo_)
+    std::size_t from_ = 0;      // where the window starts
+    std::size_t trustFrom_ = 1; // the trusted boundaries: [trustFrom_, trustTo_)
     std::size_t trustTo_ = 0;
 };
 

@@ -21,7 +21,8 @@ struct Png {
     int height() const { return cairo_image_surface_get_height(s); }
     uint32_t at(int x, int y) const {
         cairo_surface_flush(s);
-        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        const unsigned char* row =
+            cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
         return reinterpret_cast<const uint32_t*>(row)[x];
     }
     int alpha(int x, int y) const { return int(at(x, y) >> 24); }

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,7 +20,8 @@ using namespace artgen;
 namespace fs = std::filesystem;
 
 bool overlapOrTouch(const Box& a, const Box& b, int gap) {
-    return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
+    return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap &&
+           b.y < a.y + a.h + gap;
 }
 
 TEST(Packer, KeepsPiecesApartInsideTheSheet) {
@@ -52,7 +53,8 @@ TEST(Packer, KeepsPiecesApartInsideTheSheet) {
             EXPECT_LE(b.right() + 2, r.width);
             EXPECT_LE(b.bottom() + 2, r.height);
             for (size_t k = i + 1; k < r.boxes.size(); ++k)
-                EXPECT_FALSE(overlapOrTouch(b, r.boxes[k], 2)) << i << " and " << k << " are closer than the gap";
+                EXPECT_FALSE(overlapOrTouch(b, r.boxes[k], 2))
+                    << i << " and " << k << " are closer than the gap";
         }
     }
 }
@@ -111,20 +113,22 @@ std::string readAll(const fs::path& p) {
 }
 
 TEST(Generator, TwoRunsWriteIdenticalFiles) {
-    const fs::path root = fs::temp_directory_path() / ("artgen_twice_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("artgen_twice_" + std::to_string(::getpid()));
     fs::remove_all(root);
     for (const char* run : {"a", "b"}) {
-        const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" --out \"" + (root / run).string() + "\"";
+        const std::string cmd =
+            std::string("\"") + ARTGEN_EXE + "\" --out \"" + (root / run).string() + "\"";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(root / "a")) {
-        if (!e.is_regular_file())
-            continue;
+        if (!e.is_regular_file()) continue;
         ++files;
         const fs::path rel = fs::relative(e.path(), root / "a");
         ASSERT_TRUE(fs::exists(root / "b" / rel)) << rel;
-        EXPECT_TRUE(readAll(e.path()) == readAll(root / "b" / rel)) << rel << " differs between runs";
+        EXPECT_TRUE(readAll(e.path()) == readAll(root / "b" / rel))
+            << rel << " differs between runs";
     }
     EXPECT_GT(files, 13u + 21u);
     fs::remove_all(root);

@@ -3,8 +3,8 @@
 // regions are where the manifest says on sheets of the size it says, and every item sits on
 // the cat.
 
-#include "Catalogue.h"
 #include "CatShape.h"
+#include "Catalogue.h"
 #include "Fur.h"
 #include "Raster.h"
 
@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,11 +43,15 @@ struct Rect {
     int x, y, w, h;
 };
 
-Rect rectOf(const json& r) { return {r.at("x").get<int>(), r.at("y").get<int>(), r.at("w").get<int>(), r.at("h").get<int>()}; }
+Rect rectOf(const json& r) {
+    return {r.at("x").get<int>(), r.at("y").get<int>(), r.at("w").get<int>(), r.at("h").get<int>()};
+}
 
 class Manifest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(manifest().is_object()) << "no readable atlas.json in " << kAssets; }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(manifest().is_object()) << "no readable atlas.json in " << kAssets;
+    }
     const json& regions() const { return manifest().at("regions"); }
     bool has(const std::string& name) const { return regions().contains(name); }
 };
@@ -59,11 +63,16 @@ struct ItemFamilyCase {
 };
 
 const ItemFamilyCase kItemFamilies[] = {
-    {"ear", "ears", 18, 114, 348, 82, 196},        {"mouth", "mouths", 9, 148, 154, 54, 84},
-    {"mouthline", "mouthlines", 9, 86, 88, 54, 74}, {"eye", "eyes", 18, 54, 92, 26, 48},
-    {"chest", "chests", 6, 82, 84, 166, 166},       {"tail", "tails", 23, 24, 144, 38, 202},
-    {"hat", "hats", 29, 80, 280, 58, 246},          {"tattoo", "tattoos", 20, 24, 36, 32, 108},
-    {"collar", "collars", 54, 42, 126, 20, 142},    {"sunglass", "sunglasses", 15, 50, 154, 42, 130},
+    {"ear", "ears", 18, 114, 348, 82, 196},
+    {"mouth", "mouths", 9, 148, 154, 54, 84},
+    {"mouthline", "mouthlines", 9, 86, 88, 54, 74},
+    {"eye", "eyes", 18, 54, 92, 26, 48},
+    {"chest", "chests", 6, 82, 84, 166, 166},
+    {"tail", "tails", 23, 24, 144, 38, 202},
+    {"hat", "hats", 29, 80, 280, 58, 246},
+    {"tattoo", "tattoos", 20, 24, 36, 32, 108},
+    {"collar", "collars", 54, 42, 126, 20, 142},
+    {"sunglass", "sunglasses", 15, 50, 154, 42, 130},
     {"shoe", "shoes", 27, 218, 230, 84, 104},
 };
 
@@ -134,8 +143,8 @@ TEST_F(Manifest, NavigationFacesHaveTheirExactSizes) {
         std::vector<std::string> names;
         int w, h;
     };
-    const char* categories[] = {"Cat", "Ears", "Mouth", "Eye", "Chest", "Tail", "Hat", "Tattoo", "Collar", "Sunglasses",
-                                "Shoes", "Background"};
+    const char* categories[] = {"Cat", "Ears",   "Mouth",  "Eye",        "Chest", "Tail",
+                                "Hat", "Tattoo", "Collar", "Sunglasses", "Shoes", "Background"};
     Group on{{}, 62, 64}, off{{}, 62, 62};
     for (const char* c : categories) {
         on.names.push_back(std::string("btn") + c + "On");
@@ -170,7 +179,8 @@ TEST_F(Manifest, NavigationFacesHaveTheirExactSizes) {
             EXPECT_EQ(rectOf(r).h, g.h) << name;
             EXPECT_FALSE(r.contains("anchor")) << name;
         }
-    EXPECT_EQ(count, 47u + 4u + 1u) << "46 faces, the panel, four bubbles and the gate's answer pill";
+    EXPECT_EQ(count, 47u + 4u + 1u)
+        << "46 faces, the panel, four bubbles and the gate's answer pill";
     EXPECT_FALSE(has("bubble0")) << "bubbles count from 1";
     EXPECT_FALSE(has("bubble5"));
     for (const char* c : categories)
@@ -220,11 +230,12 @@ TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
     std::map<std::string, std::vector<std::pair<std::string, Rect>>> bySheet;
     for (const auto& [name, r] : regions().items()) {
         const std::string sheet = r.at("sheet");
-        ASSERT_TRUE(manifest().at("sheets").contains(sheet)) << name << " on unknown sheet " << sheet;
+        ASSERT_TRUE(manifest().at("sheets").contains(sheet))
+            << name << " on unknown sheet " << sheet;
         const json& s = manifest().at("sheets").at(sheet);
         const Rect b = rectOf(r);
-        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 && b.x + b.w <= s.at("w").get<int>() &&
-                    b.y + b.h <= s.at("h").get<int>())
+        EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.w > 0 && b.h > 0 &&
+                    b.x + b.w <= s.at("w").get<int>() && b.y + b.h <= s.at("h").get<int>())
             << name << " leaves " << sheet;
         bySheet[sheet].emplace_back(name, b);
     }
@@ -238,8 +249,10 @@ TEST_F(Manifest, RegionsLieInsideTheirSheetWithoutOverlapping) {
         for (size_t i = 0; i < list.size(); ++i)
             for (size_t k = i + 1; k < list.size(); ++k) {
                 const Rect &a = list[i].second, &b = list[k].second;
-                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-                EXPECT_TRUE(apart) << list[i].first << " overlaps " << list[k].first << " on " << sheet;
+                const bool apart =
+                    a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart)
+                    << list[i].first << " overlaps " << list[k].first << " on " << sheet;
             }
 }
 
@@ -248,12 +261,12 @@ TEST_F(Manifest, EveryItemSitsInsideTheHolder) {
     const json& body = manifest().at("pictures").at("Body");
     const int w = body.at("w"), h = body.at("h");
     for (const auto& [name, r] : regions().items()) {
-        if (!r.contains("anchor"))
-            continue;
+        if (!r.contains("anchor")) continue;
         const int ax = r.at("anchor")[0], ay = r.at("anchor")[1];
         const Rect b = rectOf(r);
         EXPECT_TRUE(ax >= 0 && ay >= 0 && ax + b.w <= w && ay + b.h <= h)
-            << name << " at (" << ax << ", " << ay << ") leaves the " << w << " x " << h << " holder";
+            << name << " at (" << ax << ", " << ay << ") leaves the " << w << " x " << h
+            << " holder";
     }
 }
 
@@ -261,7 +274,8 @@ TEST_F(Manifest, EachMouthLineSitsOnItsMuzzle) {
     for (int k = 0; k < 9; ++k) {
         const json& m = regions().at("mouth" + std::to_string(k));
         const json& l = regions().at("mouthline" + std::to_string(k));
-        const int mx = m.at("anchor")[0], my = m.at("anchor")[1], lx = l.at("anchor")[0], ly = l.at("anchor")[1];
+        const int mx = m.at("anchor")[0], my = m.at("anchor")[1], lx = l.at("anchor")[0],
+                  ly = l.at("anchor")[1];
         const Rect mb = rectOf(m), lb = rectOf(l);
         // Centred on each other and overlapping in height: one face, not two.
         EXPECT_NEAR(mx + mb.w / 2.0, lx + lb.w / 2.0, 6.0) << k;
@@ -278,7 +292,8 @@ TEST_F(Manifest, ItemsShowWhereTheyWereDrawn) {
         const char* prefix;
         int dx, dy, narrower;
     };
-    const Case cases[] = {{"sunglass", 4, -15, 0}, {"tattoo", -2, 18, 6}, {"eye", 0, 0, 0}, {"collar", 0, 0, 0}};
+    const Case cases[] = {
+        {"sunglass", 4, -15, 0}, {"tattoo", -2, 18, 6}, {"eye", 0, 0, 0}, {"collar", 0, 0, 0}};
     std::map<std::string, artgen::ItemFamily> families;
     for (auto& f : artgen::itemFamilies())
         families.emplace(f.prefix, std::move(f));
@@ -287,14 +302,17 @@ TEST_F(Manifest, ItemsShowWhereTheyWereDrawn) {
         for (size_t j = 0; j < family.drawings.size(); ++j) {
             const std::string name = c.prefix + std::to_string(j);
             SCOPED_TRACE(name);
-            artgen::Surface canvas = artgen::newSurface(artgen::cat::kHolderW, artgen::cat::kHolderH);
+            artgen::Surface canvas =
+                artgen::newSurface(artgen::cat::kHolderW, artgen::cat::kHolderH);
             artgen::drawOn(canvas.get(), [&](cairo_t* cr) { family.drawings[j](cr); });
             const artgen::Box drawn = artgen::alphaBounds(canvas.get());
             const json& r = regions().at(name);
             const Rect b = rectOf(r);
-            const int x = r.at("anchor")[0].get<int>() + c.dx, y = r.at("anchor")[1].get<int>() + c.dy;
+            const int x = r.at("anchor")[0].get<int>() + c.dx,
+                      y = r.at("anchor")[1].get<int>() + c.dy;
             const int w = b.w - c.narrower;
-            EXPECT_NEAR(x + w / 2.0, drawn.x + drawn.w / 2.0, 1.0) << "shown at x " << x << ", " << w << " wide";
+            EXPECT_NEAR(x + w / 2.0, drawn.x + drawn.w / 2.0, 1.0)
+                << "shown at x " << x << ", " << w << " wide";
             EXPECT_LE(y, drawn.y) << "shown at y " << y;
             EXPECT_GE(y + b.h, drawn.bottom()) << "shown at y " << y;
         }
@@ -304,7 +322,7 @@ TEST_F(Manifest, ItemsShowWhereTheyWereDrawn) {
 // A region's pixels as the panel shows them: centred in a cell of the thumbnail size over a
 // plain backdrop (white, or a slice of another region), each pixel as 0xRRGGBB.
 class PanelCell {
-public:
+  public:
     static constexpr int kW = 56, kH = 54;
     PanelCell() : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH)) {
         cairo_t* cr = cairo_create(surface_);
@@ -319,15 +337,16 @@ public:
     // Lays the region `name` of the atlas in `assets` over the cell, centred, or from its
     // top-left corner at (x, y) of the region when `centred` is false; with what lies over
     // it on its sheet's detail sheet, where there is one, as the game draws it.
-    void lay(const json& regions, const std::string& name, bool centred = true, int x = 0, int y = 0) {
+    void lay(const json& regions, const std::string& name, bool centred = true, int x = 0,
+             int y = 0) {
         const json& r = regions.at(name);
         const std::string sheetName = r.at("sheet").get<std::string>();
         const Rect b = rectOf(r);
         const double ox = centred ? (kW - b.w) / 2.0 : -x, oy = centred ? (kH - b.h) / 2.0 : -y;
         for (const std::string& layer : {sheetName, sheetName + "_detail"}) {
-            if (!manifest().at("sheets").contains(layer))
-                continue;
-            const fs::path file = kAssets / manifest().at("sheets").at(layer).at("file").get<std::string>();
+            if (!manifest().at("sheets").contains(layer)) continue;
+            const fs::path file =
+                kAssets / manifest().at("sheets").at(layer).at("file").get<std::string>();
             cairo_surface_t* sheet = cairo_image_surface_create_from_png(file.c_str());
             cairo_t* cr = cairo_create(surface_);
             cairo_rectangle(cr, ox, oy, b.w, b.h);
@@ -340,18 +359,20 @@ public:
         cairo_surface_flush(surface_);
     }
     uint32_t at(int x, int y) const {
-        const auto* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        const auto* row =
+            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
         return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
     }
 
-private:
+  private:
     cairo_surface_t* surface_;
 };
 
 int channelGap(uint32_t a, uint32_t b) {
     int gap = 0;
     for (int shift : {0, 8, 16})
-        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                     static_cast<int>((b >> shift) & 0xFF)));
     return gap;
 }
 
@@ -374,7 +395,8 @@ TEST_F(Manifest, MouthThumbnailsShowDistinctExpressions) {
     for (int a = 0; a < 9; ++a)
         for (int b = a + 1; b < 9; ++b)
             EXPECT_GT(plainlyDifferent(*cells[a], *cells[b]), 40)
-                << "icon_mouth" << a << " and icon_mouth" << b << " differ in " << plainlyDifferent(*cells[a], *cells[b]);
+                << "icon_mouth" << a << " and icon_mouth" << b << " differ in "
+                << plainlyDifferent(*cells[a], *cells[b]);
 }
 
 // Thumbnails lie on the panel's pale strip: most of a chest thumbnail's cell must stand out
@@ -393,8 +415,9 @@ TEST_F(Manifest, ChestThumbnailsStandOutOnThePanel) {
 
 TEST_F(Manifest, FilesExistWithTheSizesListed) {
     const std::vector<std::string> pictures = {
-        "Body", "greyX", "check_box_on", "check_box_off", "spectrumChart", "textPanelBg", "photoPanelBg", "popUp",
-        "start_page_bg", "start_page_title", "start_page_cat", "startPage"};
+        "Body",           "greyX",        "check_box_on", "check_box_off", "spectrumChart",
+        "textPanelBg",    "photoPanelBg", "popUp",        "start_page_bg", "start_page_title",
+        "start_page_cat", "startPage"};
     for (const auto& p : pictures)
         EXPECT_TRUE(manifest().at("pictures").contains(p)) << p;
     for (int j = 0; j < 10; ++j)
@@ -421,7 +444,8 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
         EXPECT_EQ(sheets.at(detail).at("h"), sheets.at(fur).at("h")) << detail;
     }
     ASSERT_TRUE(manifest().at("pictures").contains("Body_detail"));
-    EXPECT_EQ(manifest().at("pictures").at("Body_detail").at("w"), manifest().at("pictures").at("Body").at("w"));
+    EXPECT_EQ(manifest().at("pictures").at("Body_detail").at("w"),
+              manifest().at("pictures").at("Body").at("w"));
     for (const char* language : {"de", "es", "fr", "pt"})
         EXPECT_TRUE(manifest().at("sheets").contains(std::string("words-") + language)) << language;
 }
@@ -431,7 +455,9 @@ TEST_F(Manifest, FilesExistWithTheSizesListed) {
 struct Pixels {
     int w = 0, h = 0;
     std::vector<uint8_t> v;
-    int at(int x, int y, int c) const { return v[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)]; }
+    int at(int x, int y, int c) const {
+        return v[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+    }
 };
 
 Pixels readPng(const fs::path& file) {
@@ -449,7 +475,8 @@ Pixels readPng(const fs::path& file) {
                 uint32_t px;
                 std::memcpy(&px, data + y * stride + x * 4, 4);
                 for (int c = 0; c < 4; ++c)
-                    p.v[(size_t(y) * size_t(p.w) + size_t(x)) * 4 + size_t(c)] = uint8_t(px >> (8 * c));
+                    p.v[(size_t(y) * size_t(p.w) + size_t(x)) * 4 + size_t(c)] =
+                        uint8_t(px >> (8 * c));
             }
     }
     cairo_surface_destroy(s);
@@ -458,11 +485,13 @@ Pixels readPng(const fs::path& file) {
 
 // How far, on average per channel, a box of the dense picture averaged down by its density
 // is from the box of the 1x picture moved by (dx, dy), kept inside the 1x picture.
-double meanDifference(const Pixels& base, const Pixels& dense, int d, const Rect& box, int dx = 0, int dy = 0) {
+double meanDifference(const Pixels& base, const Pixels& dense, int d, const Rect& box, int dx = 0,
+                      int dy = 0) {
     double total = 0;
     for (int y = box.y; y < box.y + box.h; ++y)
         for (int x = box.x; x < box.x + box.w; ++x) {
-            const int bx = std::clamp(x + dx, 0, base.w - 1), by = std::clamp(y + dy, 0, base.h - 1);
+            const int bx = std::clamp(x + dx, 0, base.w - 1),
+                      by = std::clamp(y + dy, 0, base.h - 1);
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int j = 0; j < d; ++j)
@@ -485,13 +514,15 @@ TEST_F(Manifest, DenserSetsAreTheSamePicturesWithTheirPixelsMultiplied) {
             for (const int d : {2, 3}) {
                 const std::string key = std::to_string(d);
                 ASSERT_TRUE(entry.at("scaled").contains(key)) << name << " at " << d << "x";
-                const Pixels dense = readPng(kAssets / entry.at("scaled").at(key).get<std::string>());
+                const Pixels dense =
+                    readPng(kAssets / entry.at("scaled").at(key).get<std::string>());
                 ASSERT_EQ(dense.w, base.w * d) << name << " at " << d << "x";
                 ASSERT_EQ(dense.h, base.h * d) << name << " at " << d << "x";
                 EXPECT_LE(dense.w, 4096) << name;
                 EXPECT_LE(dense.h, 4096) << name;
                 if (std::string(kind) == "pictures") {
-                    EXPECT_LT(meanDifference(base, dense, d, {0, 0, base.w, base.h}), 6) << name << " at " << d << "x";
+                    EXPECT_LT(meanDifference(base, dense, d, {0, 0, base.w, base.h}), 6)
+                        << name << " at " << d << "x";
                     continue;
                 }
                 // Each region is close to its 1x pixels, and closer than it would be one unit
@@ -513,7 +544,8 @@ TEST_F(Manifest, DenserSetsAreTheSamePicturesWithTheirPixelsMultiplied) {
 TEST_F(Manifest, EveryRegionHasPixels) {
     std::map<std::string, cairo_surface_t*> sheets;
     for (const auto& [name, entry] : manifest().at("sheets").items())
-        sheets[name] = cairo_image_surface_create_from_png((kAssets / entry.at("file").get<std::string>()).c_str());
+        sheets[name] = cairo_image_surface_create_from_png(
+            (kAssets / entry.at("file").get<std::string>()).c_str());
     for (const auto& [name, r] : regions().items()) {
         cairo_surface_t* s = sheets.at(r.at("sheet"));
         ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
@@ -535,8 +567,8 @@ TEST_F(Manifest, EveryRegionHasPixels) {
 // The game says what a photo shows with these words: every item of a named family has one,
 // and no other region does.
 TEST_F(Manifest, NamedFamiliesGiveEveryItemItsWords) {
-    const std::set<std::string> named = {"ear",    "eye",      "mouth", "chest", "tail",
-                                         "hat",    "tattoo",   "collar", "sunglass", "shoe"};
+    const std::set<std::string> named = {"ear", "eye",    "mouth",  "chest",    "tail",
+                                         "hat", "tattoo", "collar", "sunglass", "shoe"};
     std::map<std::string, int> labelled;
     for (const auto& family : artgen::itemFamilies()) {
         const bool hasNames = named.count(family.prefix) > 0;
@@ -566,7 +598,8 @@ namespace {
 
 // A picture of the built art as a cairo surface; null when it cannot be read.
 artgen::Surface loadPicture(const std::string& name) {
-    const fs::path file = kAssets / manifest().at("pictures").at(name).at("file").get<std::string>();
+    const fs::path file =
+        kAssets / manifest().at("pictures").at(name).at("file").get<std::string>();
     artgen::Surface s(cairo_image_surface_create_from_png(file.c_str()));
     return cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS ? std::move(s) : nullptr;
 }
@@ -622,7 +655,8 @@ TEST_F(Manifest, TheHomeCatIsTheDefaultCatOfTheFigure) {
     cairo_surface_flush(homeCut.get());
     const auto* a = cairo_image_surface_get_data(fitted.get());
     const auto* b = cairo_image_surface_get_data(homeCut.get());
-    const int sa = cairo_image_surface_get_stride(fitted.get()), sb = cairo_image_surface_get_stride(homeCut.get());
+    const int sa = cairo_image_surface_get_stride(fitted.get()),
+              sb = cairo_image_surface_get_stride(homeCut.get());
     double total = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -666,7 +700,9 @@ namespace {
 struct Mask {
     int w = 0, h = 0;
     std::vector<bool> on;
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && on[size_t(y) * size_t(w) + size_t(x)]; }
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w && y < h && on[size_t(y) * size_t(w) + size_t(x)];
+    }
 };
 
 Mask opaque(cairo_surface_t* s, int threshold = 64) {
@@ -717,7 +753,8 @@ std::vector<int> pieceSizes(const Mask& m) {
 TEST_F(Manifest, ChestPatternsStayOnTheChestAndTheBellyBetweenTheLegs) {
     namespace cat = artgen::cat;
     const double legsBegin = cat::kLegLineTop - 14;
-    const double bellyLeft = cat::kPawLeftX + 8 + cat::kLegHalfW, bellyRight = cat::kPawRightX - 8 - cat::kLegHalfW;
+    const double bellyLeft = cat::kPawLeftX + 8 + cat::kLegHalfW,
+                 bellyRight = cat::kPawRightX - 8 - cat::kLegHalfW;
     for (int j = 0; j < 6; ++j) {
         const std::string name = "chest" + std::to_string(j);
         const json& r = regions().at(name);
@@ -732,7 +769,8 @@ TEST_F(Manifest, ChestPatternsStayOnTheChestAndTheBellyBetweenTheLegs) {
         EXPECT_EQ(astray, 0) << name << " shows on a leg or beside the legs";
         const std::vector<int> pieces = pieceSizes(m);
         ASSERT_FALSE(pieces.empty()) << name;
-        EXPECT_GE(pieces.front(), 60) << name << " leaves a sliver of " << pieces.front() << " pixels";
+        EXPECT_GE(pieces.front(), 60)
+            << name << " leaves a sliver of " << pieces.front() << " pixels";
     }
 }
 
@@ -773,7 +811,8 @@ TEST_F(Manifest, BootShaftsSitOnTheLegsOutlines) {
         const int ax = r.at("anchor")[0], ay = r.at("anchor")[1];
         const Mask m = opaque(loadRegion(name).get(), 128);
         for (const double legX : {cat::kPawLeftX + 8.0, cat::kPawRightX - 8.0}) {
-            const double outerLeft = legX - cat::kLegHalfW - 2, outerRight = legX + cat::kLegHalfW + 2;
+            const double outerLeft = legX - cat::kLegHalfW - 2,
+                         outerRight = legX + cat::kLegHalfW + 2;
             // Rows between a cuff or flare at the top and the foot over the paw.
             for (int hy = 408; hy <= 416; hy += 4) {
                 const int y = hy - ay;
@@ -785,7 +824,8 @@ TEST_F(Manifest, BootShaftsSitOnTheLegsOutlines) {
                     }
                 ASSERT_GE(first, 0) << name << " has no shaft at " << hy;
                 EXPECT_NEAR(first, outerLeft, 3) << name << " at " << hy << ", the leg at " << legX;
-                EXPECT_NEAR(last + 1, outerRight, 3) << name << " at " << hy << ", the leg at " << legX;
+                EXPECT_NEAR(last + 1, outerRight, 3)
+                    << name << " at " << hy << ", the leg at " << legX;
             }
         }
     }

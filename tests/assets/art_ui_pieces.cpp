@@ -20,10 +20,10 @@ using artgen::Piece;
 
 // A rendered piece, read back as straight-alpha 0xAARRGGBB.
 class Rendered {
-public:
+  public:
     explicit Rendered(const Piece& p)
-        : w_(p.w), h_(p.h),
-          surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h), cairo_surface_destroy) {
+        : w_(p.w), h_(p.h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h),
+                                     cairo_surface_destroy) {
         cairo_t* cr = cairo_create(surface_.get());
         p.draw(cr);
         cairo_destroy(cr);
@@ -36,21 +36,19 @@ public:
         const int stride = cairo_image_surface_get_stride(surface_.get());
         uint32_t px = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
         uint32_t a = px >> 24;
-        if (a == 0 || a == 255)
-            return px;
+        if (a == 0 || a == 255) return px;
         auto un = [&](int shift) { return (((px >> shift) & 0xFF) * 255 + a / 2) / a; };
         return (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
     }
 
-private:
+  private:
     int w_, h_;
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface_;
 };
 
 const Piece& find(const std::vector<Piece>& pieces, const std::string& name) {
     for (const auto& p : pieces)
-        if (p.name == name)
-            return p;
+        if (p.name == name) return p;
     throw std::runtime_error("no piece " + name);
 }
 
@@ -64,7 +62,8 @@ TEST(ArtUiChart, OffersBlackWhiteAndThePrimariesOnAnOpaqueChart) {
             ASSERT_EQ(px >> 24, 0xFFu) << "transparent pixel at " << x << "," << y;
             colours.insert(px & 0xFFFFFF);
         }
-    for (uint32_t wanted : {0x000000u, 0xFFFFFFu, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu})
+    for (uint32_t wanted :
+         {0x000000u, 0xFFFFFFu, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0x00FFFFu, 0xFF00FFu})
         EXPECT_TRUE(colours.count(wanted)) << std::hex << "missing colour 0x" << wanted;
     // A hue chart, not a handful of swatches.
     EXPECT_GT(colours.size(), 5000u);
@@ -94,9 +93,10 @@ TEST(ArtUiPieces, NoOutlineIsCutAtTheEdge) {
     std::vector<Piece> pieces = artgen::navigationPieces();
     // Of the single pictures, the ones that are not meant to fill their whole rectangle.
     const auto pictures = artgen::singlePictures();
-    for (const char* name : {"greyX", "check_box_on", "check_box_off", "textPanelBg", "photoPanelBg", "popUp",
-                             "start_page_title", "start_page_cat", "circle", "imgNoIcon", "Left_ON", "Left_OFF", "Right_ON",
-                             "Right_OFF", "btnX"})
+    for (const char* name :
+         {"greyX", "check_box_on", "check_box_off", "textPanelBg", "photoPanelBg", "popUp",
+          "start_page_title", "start_page_cat", "circle", "imgNoIcon", "Left_ON", "Left_OFF",
+          "Right_ON", "Right_OFF", "btnX"})
         pieces.push_back(find(pictures, name));
     for (const auto& p : pieces) {
         const Rendered r(p);
@@ -104,8 +104,7 @@ TEST(ArtUiPieces, NoOutlineIsCutAtTheEdge) {
         auto check = [&](int x, int y) {
             uint32_t px = r.at(x, y);
             uint32_t lum = ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF);
-            if ((px >> 24) > 230 && lum < 3 * 90)
-                ++cut;
+            if ((px >> 24) > 230 && lum < 3 * 90) ++cut;
         };
         for (int x = 0; x < r.w(); ++x) {
             check(x, 0);
@@ -125,17 +124,14 @@ int dominantHue(const Rendered& r) {
     for (int y = 0; y < r.h(); ++y)
         for (int x = 0; x < r.w(); ++x) {
             const uint32_t px = r.at(x, y);
-            if ((px >> 24) < 250)
-                continue;
+            if ((px >> 24) < 250) continue;
             const int red = (px >> 16) & 0xFF, green = (px >> 8) & 0xFF, blue = px & 0xFF;
             const int hi = std::max({red, green, blue}), lo = std::min({red, green, blue});
-            if (hi - lo < 60)
-                continue; // outline, letters, sheen
+            if (hi - lo < 60) continue; // outline, letters, sheen
             double h = hi == red     ? 60.0 * (green - blue) / (hi - lo)
                        : hi == green ? 120.0 + 60.0 * (blue - red) / (hi - lo)
                                      : 240.0 + 60.0 * (red - green) / (hi - lo);
-            if (h < 0)
-                h += 360;
+            if (h < 0) h += 360;
             ++votes[int(h / 10) % 36];
         }
     return int(std::max_element(votes.begin(), votes.end()) - votes.begin()) * 10 + 5;
@@ -152,7 +148,8 @@ TEST(ArtUiPieces, TheAnswerThatDestroysIsTheWarningColour) {
 
 TEST(ArtUiPieces, NamesAreUniqueAndEveryPieceDrawsSomething) {
     std::set<std::string> names;
-    for (const auto& group : {artgen::navigationPieces(), artgen::backgrounds(), artgen::singlePictures()})
+    for (const auto& group :
+         {artgen::navigationPieces(), artgen::backgrounds(), artgen::singlePictures()})
         for (const auto& p : group) {
             EXPECT_TRUE(names.insert(p.name).second) << "two pieces named " << p.name;
             ASSERT_GT(p.w, 0);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 const fs::path kFontDir = fs::path(MIMBLET_ASSET_DIR) / "fonts";
 
 class FontFaces : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
     static void TearDownTestSuite() { TTF_Quit(); }
 
@@ -46,7 +46,8 @@ protected:
         double sum = 0.0;
         for (int y = 0; y < rgba->h; ++y) {
             const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x) sum += row[4 * x + 3] / 255.0;
+            for (int x = 0; x < rgba->w; ++x)
+                sum += row[4 * x + 3] / 255.0;
         }
         SDL_FreeSurface(rgba);
         return sum;
@@ -55,14 +56,15 @@ protected:
 
 TEST_F(FontFaces, FontsJsonNamesEveryFaceOfTheGameAndItsFile) {
     // The six faces of the game and the two of the more-games page.
-    const std::set<std::string> expected = {"Duzuv",     "Helvetica", "HelveticaText", "HelveticaBold",
-                                            "Ravie",     "TektonPro", "Segoe UI",      "Segoe UI Bold"};
+    const std::set<std::string> expected = {"Duzuv", "Helvetica", "HelveticaText", "HelveticaBold",
+                                            "Ravie", "TektonPro", "Segoe UI",      "Segoe UI Bold"};
     const nlohmann::json json = faces();
     std::set<std::string> named;
     for (const auto& [face, file] : json.items()) {
         named.insert(face);
         ASSERT_TRUE(file.is_string()) << face;
-        EXPECT_TRUE(fs::is_regular_file(kFontDir / file.get<std::string>())) << face << ": " << file;
+        EXPECT_TRUE(fs::is_regular_file(kFontDir / file.get<std::string>()))
+            << face << ": " << file;
     }
     EXPECT_EQ(named, expected);
 }
@@ -86,7 +88,8 @@ TEST_F(FontFaces, EveryFaceHasTheAccentedLettersPlayersType) {
         for (const char32_t* c = letters; *c; ++c)
             if (!TTF_GlyphIsProvided32(font, *c)) missing += *c;
         TTF_CloseFont(font);
-        EXPECT_TRUE(missing.empty()) << face << " lacks " << missing.size() << " of the accented letters";
+        EXPECT_TRUE(missing.empty())
+            << face << " lacks " << missing.size() << " of the accented letters";
     }
 }
 
@@ -94,7 +97,8 @@ TEST_F(FontFaces, BoldFacesAreBolderThanTheirRegularFaces) {
     const std::pair<const char*, const char*> pairs[] = {{"HelveticaBold", "Helvetica"},
                                                          {"Segoe UI Bold", "Segoe UI"}};
     for (const auto& [bold, regular] : pairs)
-        EXPECT_GT(ink(bold, "Mimblet"), 1.2 * ink(regular, "Mimblet")) << bold << " against " << regular;
+        EXPECT_GT(ink(bold, "Mimblet"), 1.2 * ink(regular, "Mimblet"))
+            << bold << " against " << regular;
 }
 
-}  // namespace
+} // namespace

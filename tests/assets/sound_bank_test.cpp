@@ -21,9 +21,9 @@ constexpr int kChannels = 2;
 constexpr double kPi = 3.14159265358979323846;
 
 const char* const kMusic = "SND_BG";
-const std::vector<std::string> kEffects = {"SND_START",  "SND_NEXT",       "SND_PREV",     "SND_MENU",
-                                           "SND_SELECT", "SND_STARTOVER",  "SND_CAMERA",   "SND_CATPURRING",
-                                           "SND_CATBARK1", "SND_CATBARK2"};
+const std::vector<std::string> kEffects = {
+    "SND_START",     "SND_NEXT",   "SND_PREV",       "SND_MENU",     "SND_SELECT",
+    "SND_STARTOVER", "SND_CAMERA", "SND_CATPURRING", "SND_CATBARK1", "SND_CATBARK2"};
 
 // One decoded sound: interleaved stereo floats at kRate.
 struct Sound {
@@ -33,12 +33,14 @@ struct Sound {
     double seconds() const { return static_cast<double>(frames()) / kRate; }
     std::vector<float> channel(int c) const {
         std::vector<float> out(frames());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = samples[i * kChannels + c];
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = samples[i * kChannels + c];
         return out;
     }
     std::vector<float> mono() const {
         std::vector<float> out(frames());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = 0.5f * (samples[2 * i] + samples[2 * i + 1]);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = 0.5f * (samples[2 * i] + samples[2 * i + 1]);
         return out;
     }
 };
@@ -47,11 +49,14 @@ using Signal = std::vector<float>;
 
 double rms(const Signal& x, std::size_t from, std::size_t count) {
     double sum = 0.0;
-    for (std::size_t i = from; i < from + count && i < x.size(); ++i) sum += double(x[i]) * x[i];
+    for (std::size_t i = from; i < from + count && i < x.size(); ++i)
+        sum += double(x[i]) * x[i];
     return std::sqrt(sum / std::max<std::size_t>(count, 1));
 }
 
-std::size_t frameAt(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+std::size_t frameAt(double seconds) {
+    return static_cast<std::size_t>(seconds * kRate);
+}
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -63,7 +68,8 @@ void fft(std::vector<std::complex<double>>& a) {
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
@@ -90,11 +96,14 @@ std::vector<double> powerSpectrum(const Signal& x, double fromSec, double toSec)
         a[i] = x[from + i] * (0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(count)));
     fft(a);
     std::vector<double> power(a.size() / 2);
-    for (std::size_t k = 0; k < power.size(); ++k) power[k] = std::norm(a[k]);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = std::norm(a[k]);
     return power;
 }
 
-double binHz(std::size_t k) { return double(k) * kRate / 16384.0; }
+double binHz(std::size_t k) {
+    return double(k) * kRate / 16384.0;
+}
 
 // The frequency of the strongest spectral peak between 100 Hz and 10 kHz.
 double dominantHz(const Signal& x, double fromSec, double toSec) {
@@ -130,7 +139,7 @@ double lowShare(const Signal& x, double hz) {
 // searched between 300 and 1500 Hz. The shortest lag within 90 % of the best
 // correlation wins, so a period is not mistaken for two.
 double pitchHz(const Signal& x, double atSec) {
-    const std::size_t size = 1024;  // 23 ms: local enough to follow a sweep, seven periods at 300 Hz
+    const std::size_t size = 1024; // 23 ms: local enough to follow a sweep, seven periods at 300 Hz
     const std::size_t start = frameAt(atSec) > size / 2 ? frameAt(atSec) - size / 2 : 0;
     const int shortest = kRate / 1500, longest = kRate / 300;
     std::vector<double> r(longest + 1, 0.0);
@@ -145,7 +154,8 @@ double pitchHz(const Signal& x, double atSec) {
     }
     const double best = *std::max_element(r.begin(), r.end());
     for (int lag = shortest + 1; lag < longest; ++lag)
-        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) return double(kRate) / lag;
+        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1])
+            return double(kRate) / lag;
     return 0.0;
 }
 
@@ -153,12 +163,13 @@ double pitchHz(const Signal& x, double atSec) {
 std::vector<double> envelope(const Signal& x, double windowSec) {
     const std::size_t w = std::max<std::size_t>(1, frameAt(windowSec));
     std::vector<double> out;
-    for (std::size_t i = 0; i + w <= x.size(); i += w) out.push_back(rms(x, i, w));
+    for (std::size_t i = 0; i + w <= x.size(); i += w)
+        out.push_back(rms(x, i, w));
     return out;
 }
 
 class SoundBank : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
@@ -195,7 +206,7 @@ protected:
         return sound;
     }
 
-private:
+  private:
     static inline bool opened_ = false;
     static inline std::map<std::string, Sound> cache_;
 };
@@ -208,17 +219,18 @@ TEST_F(SoundBank, EverySoundDecodesWithASensibleLength) {
     // The interface effects stay under two seconds so they never trail behind a
     // press; the loop is about thirty seconds; the meows last half a second or so.
     const Case cases[] = {
-        {kMusic, 29.5, 30.5},         {"SND_START", 0.3, 2.0},      {"SND_NEXT", 0.05, 2.0},
-        {"SND_PREV", 0.05, 2.0},      {"SND_MENU", 0.03, 2.0},      {"SND_SELECT", 0.01, 2.0},
-        {"SND_STARTOVER", 0.2, 2.0},  {"SND_CAMERA", 0.1, 2.0},     {"SND_CATPURRING", 1.0, 5.0},
-        {"SND_CATBARK1", 0.5, 0.8},   {"SND_CATBARK2", 0.3, 0.8},
+        {kMusic, 29.5, 30.5},        {"SND_START", 0.3, 2.0},    {"SND_NEXT", 0.05, 2.0},
+        {"SND_PREV", 0.05, 2.0},     {"SND_MENU", 0.03, 2.0},    {"SND_SELECT", 0.01, 2.0},
+        {"SND_STARTOVER", 0.2, 2.0}, {"SND_CAMERA", 0.1, 2.0},   {"SND_CATPURRING", 1.0, 5.0},
+        {"SND_CATBARK1", 0.5, 0.8},  {"SND_CATBARK2", 0.3, 0.8},
     };
     for (const Case& c : cases) {
         const Sound& s = load(c.name);
         EXPECT_GE(s.seconds(), c.shortest) << c.name;
         EXPECT_LE(s.seconds(), c.longest) << c.name;
     }
-    EXPECT_LT(load("SND_CATBARK2").seconds(), load("SND_CATBARK1").seconds()) << "the second meow is the shorter";
+    EXPECT_LT(load("SND_CATBARK2").seconds(), load("SND_CATBARK1").seconds())
+        << "the second meow is the shorter";
 }
 
 TEST_F(SoundBank, EveryPeakStaysUnderOneDecibelBelowFullScale) {
@@ -227,7 +239,8 @@ TEST_F(SoundBank, EveryPeakStaysUnderOneDecibelBelowFullScale) {
     for (const std::string& name : all) {
         const Sound& s = load(name);
         float peak = 0.0f;
-        for (float v : s.samples) peak = std::max(peak, std::fabs(v));
+        for (float v : s.samples)
+            peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 0.891f) << name << " peaks above -1 dBFS (" << peak << ")";
         EXPECT_GT(peak, 0.05f) << name << " is nearly silent (peak " << peak << ")";
     }
@@ -243,9 +256,11 @@ TEST_F(SoundBank, EffectsShareOneLoudnessAndTheMusicSitsUnderThem) {
         effects.push_back(lufs);
     }
     const auto [quietest, loudest] = std::minmax_element(effects.begin(), effects.end());
-    EXPECT_LT(*loudest - *quietest, 1.5) << "the effects spread over " << *loudest - *quietest << " LU";
+    EXPECT_LT(*loudest - *quietest, 1.5)
+        << "the effects spread over " << *loudest - *quietest << " LU";
     double mean = 0.0;
-    for (double e : effects) mean += e / double(effects.size());
+    for (double e : effects)
+        mean += e / double(effects.size());
     const double music = soundgen::integratedLoudness(load(kMusic).samples, kChannels, kRate);
     EXPECT_GE(mean - music, 6.0) << "music at " << music << " LUFS, effects at " << mean;
     EXPECT_LE(mean - music, 10.0) << "music at " << music << " LUFS, effects at " << mean;
@@ -267,9 +282,11 @@ TEST_F(SoundBank, MusicLoopSeamIsAnOrdinaryStep) {
     for (int c = 0; c < kChannels; ++c) {
         const Signal x = music.channel(c);
         std::vector<double> steps;
-        for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::fabs(x[i] - x[i - 1]));
+        for (std::size_t i = 1; i < x.size(); ++i)
+            steps.push_back(std::fabs(x[i] - x[i - 1]));
         const double seam = std::fabs(x.front() - x.back());
-        EXPECT_LE(seam, percentile(steps, 0.9)) << "channel " << c << ": the jump from the last sample to the first";
+        EXPECT_LE(seam, percentile(steps, 0.9))
+            << "channel " << c << ": the jump from the last sample to the first";
     }
 }
 
@@ -278,7 +295,8 @@ TEST_F(SoundBank, MusicLoopIsAsLoudAcrossTheSeamAsAnywhereElse) {
     ASSERT_GT(rmsOf.size(), 100u);
     auto ratio = [](double a, double b) { return std::max(a, b) / std::max(std::min(a, b), 1e-9); };
     std::vector<double> inside;
-    for (std::size_t i = 1; i < rmsOf.size(); ++i) inside.push_back(ratio(rmsOf[i - 1], rmsOf[i]));
+    for (std::size_t i = 1; i < rmsOf.size(); ++i)
+        inside.push_back(ratio(rmsOf[i - 1], rmsOf[i]));
     const double last = rmsOf.back(), first = rmsOf.front();
     // Neither side of the seam may be a gap of silence, and the change of level
     // from the last 50 ms to the first is one the music makes elsewhere too
@@ -308,10 +326,12 @@ TEST_F(SoundBank, EffectsAreDistinct) {
     for (std::size_t i = 0; i < features.size(); ++i) {
         for (std::size_t j = i + 1; j < features.size(); ++j) {
             const Features &a = features[i], &b = features[j];
-            const bool oppositeMotion = (a.motion > 1.1 && b.motion < 0.9) || (a.motion < 0.9 && b.motion > 1.1);
-            EXPECT_TRUE(differ(a.seconds, b.seconds) || differ(a.centroid, b.centroid) || oppositeMotion)
-                << a.name << " and " << b.name << " sound alike: " << a.seconds << " s / " << b.seconds << " s, "
-                << a.centroid << " Hz / " << b.centroid << " Hz";
+            const bool oppositeMotion =
+                (a.motion > 1.1 && b.motion < 0.9) || (a.motion < 0.9 && b.motion > 1.1);
+            EXPECT_TRUE(differ(a.seconds, b.seconds) || differ(a.centroid, b.centroid) ||
+                        oppositeMotion)
+                << a.name << " and " << b.name << " sound alike: " << a.seconds << " s / "
+                << b.seconds << " s, " << a.centroid << " Hz / " << b.centroid << " Hz";
         }
     }
 }
@@ -332,9 +352,12 @@ TEST_F(SoundBank, PitchMovesTheWayEachEffectSays) {
     };
     for (const Case& c : cases) {
         const Signal x = load(c.name).mono();
-        const double early = dominantHz(x, c.earlyFrom, c.earlyTo), late = dominantHz(x, c.lateFrom, c.lateTo);
-        if (c.rises) EXPECT_GT(late, 1.4 * early) << c.name << ": " << early << " Hz then " << late << " Hz";
-        else EXPECT_LT(late * 1.4, early) << c.name << ": " << early << " Hz then " << late << " Hz";
+        const double early = dominantHz(x, c.earlyFrom, c.earlyTo),
+                     late = dominantHz(x, c.lateFrom, c.lateTo);
+        if (c.rises)
+            EXPECT_GT(late, 1.4 * early) << c.name << ": " << early << " Hz then " << late << " Hz";
+        else
+            EXPECT_LT(late * 1.4, early) << c.name << ": " << early << " Hz then " << late << " Hz";
     }
 }
 
@@ -345,11 +368,14 @@ TEST_F(SoundBank, MeowsRiseThenFallAndDarken) {
         const Sound& s = load(meows[m]);
         const Signal x = s.mono();
         const double d = s.seconds();
-        const double start = pitchHz(x, 0.08 * d), top = pitchHz(x, 0.33 * d), end = pitchHz(x, 0.9 * d);
-        EXPECT_GT(top, 1.3 * start) << meows[m] << ": " << start << " Hz rising to " << top << " Hz";
+        const double start = pitchHz(x, 0.08 * d), top = pitchHz(x, 0.33 * d),
+                     end = pitchHz(x, 0.9 * d);
+        EXPECT_GT(top, 1.3 * start)
+            << meows[m] << ": " << start << " Hz rising to " << top << " Hz";
         EXPECT_GT(top, 1.3 * end) << meows[m] << ": " << top << " Hz falling to " << end << " Hz";
         const double middle = centroidHz(x, 0.2 * d, 0.5 * d), tail = centroidHz(x, 0.7 * d, d);
-        EXPECT_LT(tail, 0.8 * middle) << meows[m] << " does not darken: " << middle << " Hz then " << tail << " Hz";
+        EXPECT_LT(tail, 0.8 * middle)
+            << meows[m] << " does not darken: " << middle << " Hz then " << tail << " Hz";
         topPitch[m] = top;
     }
     EXPECT_GT(topPitch[1], 1.1 * topPitch[0]) << "the second meow is the higher";
@@ -364,12 +390,16 @@ TEST_F(SoundBank, PurrIsGatedAbout26TimesASecondOverARumble) {
         level.push_back(rms(x, at, frameAt(0.008)));
     ASSERT_GT(level.size(), 500u);
     double mean = 0.0;
-    for (double v : level) mean += v / level.size();
-    for (double& v : level) v -= mean;
+    for (double v : level)
+        mean += v / level.size();
+    for (double& v : level)
+        v -= mean;
     auto correlation = [&](std::size_t lag) {
         double xy = 0.0, xx = 0.0;
-        for (std::size_t i = 0; i + lag < level.size(); ++i) xy += level[i] * level[i + lag];
-        for (double v : level) xx += v * v;
+        for (std::size_t i = 0; i + lag < level.size(); ++i)
+            xy += level[i] * level[i + lag];
+        for (double v : level)
+            xx += v * v;
         return xy / xx;
     };
     std::size_t bestLag = 20;
@@ -390,8 +420,10 @@ TEST_F(SoundBank, CameraIsTwoShortBursts) {
     bool above = false;
     for (std::size_t i = 0; i < level.size(); ++i) {
         if (!above && level[i] > 0.3 * loudest) onsets.push_back(i);
-        if (level[i] > 0.3 * loudest) above = true;
-        else if (level[i] < 0.05 * loudest) above = false;
+        if (level[i] > 0.3 * loudest)
+            above = true;
+        else if (level[i] < 0.05 * loudest)
+            above = false;
     }
     ASSERT_EQ(onsets.size(), 2u) << "a shutter opens and closes";
     const double gapMs = 5.0 * double(onsets[1] - onsets[0]);
@@ -399,4 +431,4 @@ TEST_F(SoundBank, CameraIsTwoShortBursts) {
     EXPECT_LT(gapMs, 250.0);
 }
 
-}  // namespace
+} // namespace

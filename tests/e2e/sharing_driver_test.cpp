@@ -94,8 +94,9 @@ TEST_F(SharingThroughTheDriver, MailHandsTheSameFileOnTwice) {
     // The default look in its first scene, without a bubble, in words beside the file.
     const json shared = {{"path", (dir_ / "app" / "201335974.jpg").string()},
                          {"title", "Mimblet"},
-                         {"text", "A ginger cat with pointed ears, big green eyes, a smile and a curved "
-                                  "tail, in a cosy room."}};
+                         {"text",
+                          "A ginger cat with pointed ears, big green eyes, a smile and a curved "
+                          "tail, in a cosy room."}};
     EXPECT_EQ(states[0]["shared"], json::array({shared}));
     EXPECT_EQ(states[1]["shared"], json::array({shared}));
     const std::string file = slurp(dir_ / "app" / "201335974.jpg");

@@ -18,7 +18,7 @@
 // placeholders). startGame() builds it, on the store openStore() opened, else on a new one
 // in the test's folder.
 class GameFixture : public TempFolderTest {
-protected:
+  protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         std::filesystem::create_directories(dir_ / "assets" / "sounds");
@@ -45,7 +45,9 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    void openStore() { store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet"); }
+    void openStore() {
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet");
+    }
 
     void startGame(int width = 800, int height = 480) {
         driver_.reset();
@@ -75,7 +77,8 @@ protected:
 
     int musicPlays() const {
         int n = 0;
-        for (const auto& p : audio_.plays()) n += p.name == "SND_BG";
+        for (const auto& p : audio_.plays())
+            n += p.name == "SND_BG";
         return n;
     }
 

@@ -9,7 +9,7 @@
 
 // A fresh folder per test, named after the process and the test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("mimblet_" + std::to_string(::getpid()) + "_" +

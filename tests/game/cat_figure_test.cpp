@@ -174,7 +174,8 @@ std::vector<DetailPixel> solidDetail(const ui::Image& layer, float minY) {
                 for (int i = -1; i <= 1 && solid; ++i)
                     solid = d.getPixel32(x + i, y + j) >> 24 == 0xff &&
                             near(d.getPixel32(x + i, y + j), d.getPixel32(x, y));
-            const ui::Point at{layer.x() + (float(x) + 0.5f) / k, layer.y() + (float(y) + 0.5f) / k};
+            const ui::Point at{layer.x() + (float(x) + 0.5f) / k,
+                               layer.y() + (float(y) + 0.5f) / k};
             if (solid && at.y >= minY) out.push_back({at, d.getPixel32(x, y)});
         }
     return out;
@@ -212,7 +213,8 @@ TEST_F(CatFigure, OutlinesAndInnerEarsKeepTheirColoursUnderEveryFur) {
             const uint32_t seen = shot->getPixel32(int(on.x), int(on.y));
             int gap = 0;
             for (int shift : {0, 8, 16})
-                gap = std::max(gap, std::abs(int((seen >> shift) & 0xff) - int((p.colour >> shift) & 0xff)));
+                gap = std::max(
+                    gap, std::abs(int((seen >> shift) & 0xff) - int((p.colour >> shift) & 0xff)));
             wrong += gap > 24;
         }
         EXPECT_EQ(wrong, 0) << "of " << samples.size() << " outline and inner-ear pixels";

@@ -34,8 +34,8 @@ class DensityTest : public FinishFixture {
 
 TEST(ArtSet, NearestAboveTheDensityAmongThoseDrawn) {
     const std::vector<int> drawn{1, 2, 3};
-    const std::pair<float, int> cases[] = {{1, 1}, {0.75f, 1}, {1.5f, 2}, {2, 2},
-                                           {2.625f, 3}, {3, 3}, {4, 3}};
+    const std::pair<float, int> cases[] = {{1, 1},      {0.75f, 1}, {1.5f, 2}, {2, 2},
+                                           {2.625f, 3}, {3, 3},     {4, 3}};
     for (const auto& [density, set] : cases)
         EXPECT_EQ(Images::nearestAbove(density, drawn), set) << density;
     // A manifest of 1x files alone serves every density.

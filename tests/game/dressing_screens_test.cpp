@@ -425,7 +425,8 @@ namespace {
 std::vector<std::size_t> wornEntries(CategoryScreen& screen) {
     std::vector<std::size_t> worn;
     for (std::size_t i = 0; i < screen.pnlList->size(); ++i)
-        if (dynamic_cast<PanelRenderer&>(*screen.pnlList->rendererAt(i)).isWorn()) worn.push_back(i);
+        if (dynamic_cast<PanelRenderer&>(*screen.pnlList->rendererAt(i)).isWorn())
+            worn.push_back(i);
     return worn;
 }
 

@@ -22,7 +22,7 @@ ui::BitmapPtr block(int w, int h) {
 }
 
 class DriverControls : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         startGame();
@@ -145,8 +145,11 @@ TEST_F(DriverControls, StateReportsWhatHappenedSinceThePreviousState) {
     EXPECT_EQ(a["music"], true);
     EXPECT_EQ(a["sounds"], nlohmann::json({"SND_SELECT"}));
     EXPECT_EQ(a["opened"], nlohmann::json({"http://127.0.0.1:8765/sharer.php?s=100"}));
-    EXPECT_EQ(a["shared"], nlohmann::json::parse(R"([{"path":"/data/2013351479.jpg","title":"Mimblet","text":"A grey cat."}])"));
-    for (const char* drained : {"sounds", "opened", "shared"}) EXPECT_TRUE(b[drained].empty()) << drained;
+    EXPECT_EQ(a["shared"],
+              nlohmann::json::parse(
+                  R"([{"path":"/data/2013351479.jpg","title":"Mimblet","text":"A grey cat."}])"));
+    for (const char* drained : {"sounds", "opened", "shared"})
+        EXPECT_TRUE(b[drained].empty()) << drained;
     EXPECT_EQ(b["music"], true);
 }
 
@@ -154,7 +157,12 @@ TEST_F(DriverControls, SettleDeliversFinishedWorkWithoutMovingTheClock) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     bool delivered = false;
-    background_.run([released] { released.wait(); return 7; }, [&](int v) { delivered = v == 7; });
+    background_.run(
+        [released] {
+            released.wait();
+            return 7;
+        },
+        [&](int v) { delivered = v == 7; });
 
     // Work still under way when settle's time is up shows in the state.
     ASSERT_EQ(run("settle 0\nstate\n"), 0) << err_.str();
@@ -181,7 +189,11 @@ TEST_F(DriverControls, TextsThatAreNotUtf8AreReportedWithReplacementsAndTheRunGo
         std::string reported;
     };
     const Case cases[] = {
-        {"a byte that starts nothing", "ab\xff" "cd", "ab\xEF\xBF\xBD" "cd"},
+        {"a byte that starts nothing",
+         "ab\xff"
+         "cd",
+         "ab\xEF\xBF\xBD"
+         "cd"},
         {"a sequence cut short at the end", "ab\xc3", "ab\xEF\xBF\xBD"},
         {"a lone continuation byte", "\x80x", "\xEF\xBF\xBDx"},
         {"valid text stays as it is", "caf\xc3\xa9", "caf\xc3\xa9"},
@@ -191,7 +203,8 @@ TEST_F(DriverControls, TextsThatAreNotUtf8AreReportedWithReplacementsAndTheRunGo
         out_.str("");
         area->setText("");
         // The state after the bad text is written, and so is the one after it.
-        ASSERT_EQ(run("focus txtInput\ntype " + c.typed + "\nstate\nblur\nstate\n"), 0) << err_.str();
+        ASSERT_EQ(run("focus txtInput\ntype " + c.typed + "\nstate\nblur\nstate\n"), 0)
+            << err_.str();
         std::istringstream lines(out_.str());
         int states = 0;
         for (std::string line; std::getline(lines, line); ++states) {

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,7 +66,7 @@ const json* findView(const json& state, const std::string& id) {
 }
 
 class BinaryRun : public TempFolderTest {
-protected:
+  protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         fs::create_directories(dir_ / "data");
@@ -74,16 +74,18 @@ protected:
 
     // Runs the binary with the script on standard input and a data folder of this test.
     RunResult run(const std::string& script, const std::string& args = "--headless --script -",
-            const std::string& env = "") {
-        return runBinary(MIMBLET_BINARY, script, args + " --data-dir '" + (dir_ / "data").string() + "'", env);
+                  const std::string& env = "") {
+        return runBinary(MIMBLET_BINARY, script,
+                         args + " --data-dir '" + (dir_ / "data").string() + "'", env);
     }
 
     // Runs a binary with exactly these arguments.
     RunResult runBinary(const fs::path& binary, const std::string& script, const std::string& args,
                         const std::string& env = "") {
         std::ofstream(dir_ / "script.txt") << script;
-        std::string cmd = env + " '" + binary.string() + "' " + args + " < '" + (dir_ / "script.txt").string() +
-                          "' > '" + (dir_ / "out.txt").string() + "' 2> '" + (dir_ / "err.txt").string() + "'";
+        std::string cmd = env + " '" + binary.string() + "' " + args + " < '" +
+                          (dir_ / "script.txt").string() + "' > '" + (dir_ / "out.txt").string() +
+                          "' 2> '" + (dir_ / "err.txt").string() + "'";
         int raw = std::system(cmd.c_str());
         RunResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -108,7 +110,8 @@ TEST_F(BinaryRun, StateAndScreenshotAfterTheSplash) {
     EXPECT_EQ(s["globals"]["GAME_HEIGHT"], 480);
     EXPECT_EQ(s["globals"]["DSPTEXT_TEXT"], "[type here...]");
     EXPECT_EQ(s["globals"]["COLOR_FILTERS"].size(), 20u);
-    EXPECT_TRUE(s["globals"]["DSPTEXT_BUBBLE"].is_null() || s["globals"]["DSPTEXT_BUBBLE"].is_string());
+    EXPECT_TRUE(s["globals"]["DSPTEXT_BUBBLE"].is_null() ||
+                s["globals"]["DSPTEXT_BUBBLE"].is_string());
     for (const char* key : {"music", "sounds", "timer", "opened", "shared", "views"})
         EXPECT_TRUE(s.contains(key)) << key;
 
@@ -129,9 +132,10 @@ TEST_F(BinaryRun, SplashCoversTheScreenForItsFirstSecondOnly) {
         const char* size;
         float w, h;
     };
-    for (const Case& c : {Case{"800x480", 800, 480}, Case{"480x800", 480, 800}, Case{"1024x768", 1024, 768}}) {
+    for (const Case& c :
+         {Case{"800x480", 800, 480}, Case{"480x800", 480, 800}, Case{"1024x768", 1024, 768}}) {
         RunResult r = run("state\nadvance 999\nstate\nadvance 1\nstate\n",
-                    std::string("--headless --script - --size ") + c.size);
+                          std::string("--headless --script - --size ") + c.size);
         ASSERT_EQ(r.status, 0) << c.size << ": " << r.err;
         auto states = r.states();
         ASSERT_EQ(states.size(), 3u) << r.out;
@@ -141,16 +145,19 @@ TEST_F(BinaryRun, SplashCoversTheScreenForItsFirstSecondOnly) {
             EXPECT_EQ((*splash)["visible"], true);
             EXPECT_EQ((*splash)["source"], "SplashScreenImage");
             // Covering: the picture reaches every edge, and overflows on at most one axis.
-            float ax = (*splash)["ax"], ay = (*splash)["ay"], w = (*splash)["w"], h = (*splash)["h"];
+            float ax = (*splash)["ax"], ay = (*splash)["ay"], w = (*splash)["w"],
+                  h = (*splash)["h"];
             EXPECT_LE(ax, 0.01f) << c.size;
             EXPECT_LE(ay, 0.01f) << c.size;
             EXPECT_GE(ax + w, c.w - 0.01f) << c.size;
             EXPECT_GE(ay + h, c.h - 0.01f) << c.size;
-            EXPECT_TRUE(std::abs(w - c.w) < 0.5f || std::abs(h - c.h) < 0.5f) << c.size << " " << w << "x" << h;
+            EXPECT_TRUE(std::abs(w - c.w) < 0.5f || std::abs(h - c.h) < 0.5f)
+                << c.size << " " << w << "x" << h;
             EXPECT_NEAR(ax, (c.w - w) / 2, 0.5f) << "centred";
             EXPECT_NEAR(ay, (c.h - h) / 2, 0.5f) << "centred";
         }
-        EXPECT_EQ(findView(states[2], "splash"), nullptr) << c.size << ": still there after 1000 ms";
+        EXPECT_EQ(findView(states[2], "splash"), nullptr)
+            << c.size << ": still there after 1000 ms";
     }
 }
 
@@ -182,7 +189,8 @@ TEST_F(BinaryRun, BadLinesStopTheRunWithTheirLineNumber) {
 
 TEST_F(BinaryRun, ExitKeysEndTheGameWithStatusZero) {
     for (const char* key : {"back", "home", "menu", "search"}) {
-        RunResult r = run(std::string("advance 1200\nkey ") + key + "\nadvance 500\nstate\ntap nothingAtAll\n");
+        RunResult r = run(std::string("advance 1200\nkey ") + key +
+                          "\nadvance 500\nstate\ntap nothingAtAll\n");
         EXPECT_EQ(r.status, 0) << key << ": " << r.err;
         json s = r.firstState();
         ASSERT_TRUE(s.is_object()) << key << ": " << r.out;
@@ -203,7 +211,8 @@ TEST_F(BinaryRun, FirstRunWritesTheSettingsAndAnIdentifierNoOneCanGuess) {
         ASSERT_EQ(lines.size(), 2u) << r.out;
         std::string identifier = lines[0]["globals"]["IDENTIFIER"];
         EXPECT_EQ(identifier.size(), 64u);
-        EXPECT_EQ(identifier.find_first_not_of("0123456789abcdef"), std::string::npos) << identifier;
+        EXPECT_EQ(identifier.find_first_not_of("0123456789abcdef"), std::string::npos)
+            << identifier;
         // Not the digest of the date alone (day 5, month 2 from 0, 2013, 14, 7, 9), which
         // anyone could compute.
         EXPECT_NE(identifier, platform::sha256Hex(std::string("5220131479")));
@@ -304,11 +313,14 @@ TEST_F(BinaryRun, ScaleKeepsTheLogicalLayoutAndScreenshotsTheDevicePixels) {
             return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
                    (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
         };
-        return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0} : std::pair{be32(16), be32(20)};
+        return png.size() < 24 ? std::pair<uint32_t, uint32_t>{0, 0}
+                               : std::pair{be32(16), be32(20)};
     };
-    const std::string script = "advance 1200\nstate\ntap btnStart\nadvance 1000\ntap btnPnlEars\nstate\nscreenshot " +
-                               (dir_ / "shot.png").string() + "\nquit\n";
-    const std::string args = "--headless --script - --seed 7 --now 2013-03-05T10:00:00 --size 1024x768";
+    const std::string script =
+        "advance 1200\nstate\ntap btnStart\nadvance 1000\ntap btnPnlEars\nstate\nscreenshot " +
+        (dir_ / "shot.png").string() + "\nquit\n";
+    const std::string args =
+        "--headless --script - --seed 7 --now 2013-03-05T10:00:00 --size 1024x768";
     RunResult logical = run(script, args);
     ASSERT_EQ(logical.status, 0) << logical.err;
     EXPECT_EQ(pngSize(slurp(dir_ / "shot.png")), (std::pair<uint32_t, uint32_t>{1024, 768}));
@@ -366,9 +378,9 @@ TEST_F(BinaryRun, VersionIsTheProjectVersionAndHelpNamesEachValue) {
     EXPECT_EQ(version.out, "mimblet " MIMBLET_VERSION "\n");
     RunResult help = run("", "--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* shown : {"--size WxH", "--data-dir DIR", "--config FILE", "--lang CODE",
-                              "--now TIME", "--seed N", "--script FILE|-", "--assets DIR",
-                              "--verbose", "--version"})
+    for (const char* shown :
+         {"--size WxH", "--data-dir DIR", "--config FILE", "--lang CODE", "--now TIME", "--seed N",
+          "--script FILE|-", "--assets DIR", "--verbose", "--version"})
         EXPECT_NE(help.out.find(shown), std::string::npos) << shown << "\n" << help.out;
 }
 
@@ -377,7 +389,8 @@ TEST_F(BinaryRun, VersionIsTheProjectVersionAndHelpNamesEachValue) {
 TEST_F(BinaryRun, SaysOnceWhatWentWrongForThePlayer) {
     auto count = [](const std::string& text, const std::string& part) {
         size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
         return n;
     };
     const fs::path data = dir_ / "data";
@@ -399,13 +412,19 @@ TEST_F(BinaryRun, SaysOnceWhatWentWrongForThePlayer) {
              store.set("Favourite1", std::string("bm90IGEgcGhvdG8="));
              ASSERT_TRUE(store.flush());
          },
-         "advance 1200\ntap btnGallery\nsettle 3000\ntap btnClose\nadvance 1000\ntap btnGallery\nsettle 3000\n",
+         "advance 1200\ntap btnGallery\nsettle 3000\ntap btnClose\nadvance 1000\ntap "
+         "btnGallery\nsettle 3000\n",
          "", "mimblet: gallery: the favourite Favourite1 cannot be read as a photo"},
         {"a feed nobody serves, on a page opened twice",
-         [&] { std::ofstream(dir_ / "feed.toml") << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n"; },
-         "advance 1200\ntap btnMoregames\nsettle 3000\ntap btnClose\nadvance 1000\ntap btnMoregames\nsettle 3000\n",
+         [&] {
+             std::ofstream(dir_ / "feed.toml")
+                 << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n";
+         },
+         "advance 1200\ntap btnMoregames\nsettle 3000\ntap btnClose\nadvance 1000\ntap "
+         "btnMoregames\nsettle 3000\n",
          "--headless --script - --config '" + (dir_ / "feed.toml").string() + "'",
-         "mimblet: network: the more-games feed http://127.0.0.1:1/moregames/componenta.xml did not load: "},
+         "mimblet: network: the more-games feed http://127.0.0.1:1/moregames/componenta.xml did "
+         "not load: "},
     };
     for (const Case& c : cases) {
         fs::remove_all(data);
@@ -426,8 +445,10 @@ TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {
     fs::path bad = dir_ / "bad.toml";
     std::ofstream(bad) << "api_key = \"SHORT\"\n";
     for (std::string how : {"--config", "env"}) {
-        RunResult r = how == "env" ? run("quit\n", "--headless --script -", "MIMBLET_CONFIG='" + bad.string() + "'")
-                             : run("quit\n", "--headless --script - --config '" + bad.string() + "'");
+        RunResult r =
+            how == "env"
+                ? run("quit\n", "--headless --script -", "MIMBLET_CONFIG='" + bad.string() + "'")
+                : run("quit\n", "--headless --script - --config '" + bad.string() + "'");
         EXPECT_EQ(r.status, 2) << how;
         EXPECT_NE(r.err.find("api_key"), std::string::npos) << how << ": " << r.err;
         EXPECT_NE(r.err.find(bad.string()), std::string::npos) << how << ": " << r.err;
@@ -439,7 +460,8 @@ TEST_F(BinaryRun, BadSettingsFilesStopTheStartWithTheKeyAndFile) {
     ASSERT_EQ(r.status, 0) << r.err;
     json s = r.firstState();
     EXPECT_EQ(s["globals"]["API_KEY"], "A1B2C3D4E");
-    EXPECT_EQ(s["globals"]["UPLOAD_URL"], platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "").uploadUrl);
+    EXPECT_EQ(s["globals"]["UPLOAD_URL"],
+              platform::Settings::load(MIMBLET_SHIPPED_SETTINGS, "").uploadUrl);
 }
 
 TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
@@ -455,14 +477,20 @@ TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
     EXPECT_EQ(s["page"], 1);
     EXPECT_EQ(s["sounds"], json::array({"SND_START"}));
     EXPECT_EQ(s["timer"]["running"], true);
-    for (auto [id, shown] : {std::pair{"cat", true}, {"musicBtns", true}, {"page1", true}, {"home", false},
-                             {"page2", false}, {"page3", false}, {"imgSnapL", false}, {"imgSnapR", false}}) {
+    for (auto [id, shown] : {std::pair{"cat", true},
+                             {"musicBtns", true},
+                             {"page1", true},
+                             {"home", false},
+                             {"page2", false},
+                             {"page3", false},
+                             {"imgSnapL", false},
+                             {"imgSnapR", false}}) {
         const json* v = findView(s, id);
         ASSERT_NE(v, nullptr) << id;
         EXPECT_EQ((*v)["visible"], shown) << id;
     }
-    for (const char* layer : {"bgImage", "body", "ears", "mouth", "mouthline", "eyes", "chest", "tail", "hat",
-                              "tattoo", "collar", "sunglasses", "shoes"})
+    for (const char* layer : {"bgImage", "body", "ears", "mouth", "mouthline", "eyes", "chest",
+                              "tail", "hat", "tattoo", "collar", "sunglasses", "shoes"})
         EXPECT_NE(findView(s, layer), nullptr) << layer;
     EXPECT_EQ((*findView(s, "ears"))["source"], "ear0");
     EXPECT_EQ((*findView(s, "hat"))["source"], nullptr);
@@ -474,8 +502,9 @@ TEST_F(BinaryRun, StartSlidesToTheDressedCatAndTheSwitchesOutliveARestart) {
     EXPECT_EQ(states[3]["music"], false);
 
     // The next start with the same data folder shows both switches off and stays silent.
-    RunResult again = run("advance 1200\ntap btnStart\nadvance 700\nstate\ntap btnReset\nstate\ntap btnFx\n"
-                          "tap btnMusic\nstate\n");
+    RunResult again =
+        run("advance 1200\ntap btnStart\nadvance 700\nstate\ntap btnReset\nstate\ntap btnFx\n"
+            "tap btnMusic\nstate\n");
     ASSERT_EQ(again.status, 0) << again.err;
     auto later = again.states();
     ASSERT_EQ(later.size(), 3u) << again.out;
@@ -493,15 +522,17 @@ TEST_F(BinaryRun, CloseButtonsAndGalleryArrowsTakeAFingertip) {
     // answers), each looked at while open. Every shown close button and gallery arrow is at
     // least 44 x 44 on screen, as the driver reports it, and the arrows are not cut by the
     // screen's edges.
-    std::ofstream(dir_ / "nofeed.toml") << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n";
+    std::ofstream(dir_ / "nofeed.toml")
+        << "xml_path = \"http://127.0.0.1:1/moregames/componenta.xml\"\n";
     for (auto [size, width] : {std::pair{"800x480", 800.f}, {"1024x768", 1024.f}}) {
         SCOPED_TRACE(size);
-        RunResult r = run("advance 1200\ntap btnGallery\nadvance 100\nstate\ntap btnClose\n"
-                          "tap btnMoregames\nsettle 1000\nstate\ntap btnClose\n"
-                          "tap btnStart\nadvance 700\ntap btnNext\nadvance 700\ntap btnNext\nadvance 700\n"
-                          "tap btnPnlPhoto\nstate\n",
-                          std::string("--headless --script - --size ") + size + " --config '" +
-                              (dir_ / "nofeed.toml").string() + "'");
+        RunResult r =
+            run("advance 1200\ntap btnGallery\nadvance 100\nstate\ntap btnClose\n"
+                "tap btnMoregames\nsettle 1000\nstate\ntap btnClose\n"
+                "tap btnStart\nadvance 700\ntap btnNext\nadvance 700\ntap btnNext\nadvance 700\n"
+                "tap btnPnlPhoto\nstate\n",
+                std::string("--headless --script - --size ") + size + " --config '" +
+                    (dir_ / "nofeed.toml").string() + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         auto states = r.states();
         ASSERT_EQ(states.size(), 3u) << r.out;
@@ -509,7 +540,8 @@ TEST_F(BinaryRun, CloseButtonsAndGalleryArrowsTakeAFingertip) {
             int closes = 0;
             for (const auto& v : states[i]["views"]) {
                 const std::string id = v["id"];
-                if (!v["visible"].get<bool>() || (id != "btnClose" && id != "btnPrevious" && id != "btnNext"))
+                if (!v["visible"].get<bool>() ||
+                    (id != "btnClose" && id != "btnPrevious" && id != "btnNext"))
                     continue;
                 // The finish screen's own previous button is not the gallery's arrow.
                 if (i == 2 && id != "btnClose") continue;
@@ -557,17 +589,20 @@ TEST_F(BinaryRun, MissingAssetsAndBadDataFoldersStopTheStartWithOneLine) {
         std::string mentions;
     };
     const std::vector<Case> cases = {
-        {"no asset folder", "", "", "--assets '" + (dir_ / "nowhere").string() + "'", (dir_ / "nowhere").string()},
+        {"no asset folder", "", "", "--assets '" + (dir_ / "nowhere").string() + "'",
+         (dir_ / "nowhere").string()},
         {"no manifest", "atlas.json", "", "", assets + "/atlas.json"},
         {"a manifest that is not JSON", "atlas.json", "{\"sheets\": ", "", assets + "/atlas.json"},
         {"a sheet", "sheets/ears.png", "", "", assets + "/sheets/ears.png"},
-        {"a picture", "pictures/SplashScreenImage.png", "", "", assets + "/pictures/SplashScreenImage.png"},
+        {"a picture", "pictures/SplashScreenImage.png", "", "",
+         assets + "/pictures/SplashScreenImage.png"},
         {"a sound", "sounds/SND_MENU.ogg", "", "", assets + "/sounds/SND_MENU.ogg"},
         {"the fonts manifest", "fonts/fonts.json", "", "", assets + "/fonts/fonts.json"},
         {"a font", "fonts/OpenSans-Bold.ttf", "", "", assets + "/fonts/OpenSans-Bold.ttf"},
         {"a data folder that is a file", "", "", "--data-dir '" + (dir_ / "a-file").string() + "'",
          (dir_ / "a-file").string()},
-        {"a data folder inside a file", "", "", "--data-dir '" + (dir_ / "a-file" / "data").string() + "'",
+        {"a data folder inside a file", "", "",
+         "--data-dir '" + (dir_ / "a-file" / "data").string() + "'",
          (dir_ / "a-file" / "data").string()},
         // Not even root may write there.
         {"a data folder that cannot be written", "", "", "--data-dir /proc/self", "/proc/self"},
@@ -576,7 +611,8 @@ TEST_F(BinaryRun, MissingAssetsAndBadDataFoldersStopTheStartWithOneLine) {
         SCOPED_TRACE(c.what);
         std::string args = "--headless --script - " + c.options;
         if (!c.removed.empty()) args += " " + assetsWithout(c.removed, c.replacement);
-        if (c.options.find("--data-dir") == std::string::npos) args += " --data-dir '" + (dir_ / "data").string() + "'";
+        if (c.options.find("--data-dir") == std::string::npos)
+            args += " --data-dir '" + (dir_ / "data").string() + "'";
         RunResult r = runBinary(MIMBLET_BINARY, "state\n", args);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.err.rfind("mimblet: ", 0), 0u) << r.err;

@@ -51,8 +51,8 @@ TEST(DriverScript, NumbersAreReadAsPlainDecimals) {
         double value;
     };
     const Accepted accepted[] = {
-        {"1e3", 1000}, {"1E+2", 100}, {".5", 0.5}, {"-.5", -0.5}, {"5.", 5}, {"-0", 0},
-        {"2.25e-1", 0.225}, {"1e-310", 1e-310},
+        {"1e3", 1000}, {"1E+2", 100}, {".5", 0.5},        {"-.5", -0.5},
+        {"5.", 5},     {"-0", 0},     {"2.25e-1", 0.225}, {"1e-310", 1e-310},
     };
     for (const auto& c : accepted) {
         auto move = parseDriverLine(std::string("move ") + c.word + " 0", 1);

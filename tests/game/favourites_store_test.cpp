@@ -36,9 +36,7 @@ class RecordingStore : public platform::KeyValueStore {
   public:
     explicit RecordingStore(platform::KeyValueStore& inner) : inner_(inner) {}
     bool has(const std::string& key) const override { return inner_.has(key); }
-    std::optional<Type> typeOf(const std::string& key) const override {
-        return inner_.typeOf(key);
-    }
+    std::optional<Type> typeOf(const std::string& key) const override { return inner_.typeOf(key); }
     std::optional<Value> get(const std::string& key) const override { return inner_.get(key); }
     void set(const std::string& key, Value value) override {
         if (auto* text = std::get_if<std::string>(&value)) writtenBytes += text->size();
@@ -290,8 +288,8 @@ TEST_F(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClose
     addTagged(favourites, {1, 2, 3, 4});
     store->set("Favourite2", 0.0);
     ASSERT_TRUE(store->flush());
-    EXPECT_EQ(favourites.list(), (std::vector<std::string>{"Favourite1", "Favourite3",
-                                                           "Favourite4"}));
+    EXPECT_EQ(favourites.list(),
+              (std::vector<std::string>{"Favourite1", "Favourite3", "Favourite4"}));
     ASSERT_EQ(favourites.remove(4), Favourites::RemoveResult::Removed);
     auto reopened = open();
     Favourites again(*reopened);

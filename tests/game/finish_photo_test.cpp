@@ -137,8 +137,8 @@ TEST_F(PanelSharingTest, ASecondPhotoEmptiesTheRememberedNamesAndIsStoredAgain) 
     EXPECT_EQ(shown->height(), int(panel_->photoShot->height()));
     const ui::Bitmap& photo = *Globals::SNAPPHOTO.get();
     for (auto [fx, fy] : {std::pair{0.5, 0.5}, std::pair{0.25, 0.75}, std::pair{0.0, 0.0}}) {
-        const uint32_t a = shown->getPixel32(int(fx * (shown->width() - 1)),
-                                             int(fy * (shown->height() - 1)));
+        const uint32_t a =
+            shown->getPixel32(int(fx * (shown->width() - 1)), int(fy * (shown->height() - 1)));
         const uint32_t b =
             photo.getPixel32(int(fx * (photo.width() - 1)), int(fy * (photo.height() - 1)));
         for (int shift : {0, 8, 16})

@@ -613,7 +613,8 @@ TEST_F(GalleryTest, TheStripLearnsEachPictureFromTheStartOfItsText) {
         ui::Bitmap bitmap(800, 480, ui::Bitmap::Kind::Opaque);
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 800; ++x)
-                bitmap.setPixel32(x, y, 0xff000000u | uint32_t((x * 7 + y * 13 + k) * 2654435761u >> 8));
+                bitmap.setPixel32(x, y,
+                                  0xff000000u | uint32_t((x * 7 + y * 13 + k) * 2654435761u >> 8));
         const auto jpeg = codec_.encodeJpeg(bitmap, 80);
         textSize = std::max(textSize, platform::base64Encode(jpeg).size());
         ASSERT_EQ(f.addJpeg(jpeg), Favourites::AddResult::Stored);
@@ -999,13 +1000,19 @@ TEST_F(GalleryTest, PhotosOfAnyStoredSizeFitTheirElement) {
         const ui::Rect shownAt = view->pictureRect();
         // Touches the element on one side, and keeps the stored shape.
         EXPECT_TRUE(std::abs(shownAt.w - elementW) < 1 || std::abs(shownAt.h - elementH) < 1) << k;
-        EXPECT_NEAR(shownAt.w / shownAt.h, float(sizes[k - 1].first) / float(sizes[k - 1].second), 0.02) << k;
+        EXPECT_NEAR(shownAt.w / shownAt.h, float(sizes[k - 1].first) / float(sizes[k - 1].second),
+                    0.02)
+            << k;
         ui::BitmapRenderer renderer(std::make_shared<ui::Bitmap>(800, 480));
-        auto shown = stage_.snapshot(renderer, *view, int(elementW), int(elementH), ui::Bitmap::Kind::Opaque);
+        auto shown = stage_.snapshot(renderer, *view, int(elementW), int(elementH),
+                                     ui::Bitmap::Kind::Opaque);
         const int cx = int(shownAt.x + shownAt.w / 2), cy = int(shownAt.y + shownAt.h / 2);
-        for (const auto& [x, y] : {std::pair{int(shownAt.x) + 2, int(shownAt.y) + 2}, {cx, cy},
-                                   {int(shownAt.x + shownAt.w) - 3, int(shownAt.y + shownAt.h) - 3}})
-            EXPECT_TRUE(looksLike(shown->getPixel32(x, y), colourOf(k))) << k << " at " << x << "," << y;
+        for (const auto& [x, y] :
+             {std::pair{int(shownAt.x) + 2, int(shownAt.y) + 2},
+              {cx, cy},
+              {int(shownAt.x + shownAt.w) - 3, int(shownAt.y + shownAt.h) - 3}})
+            EXPECT_TRUE(looksLike(shown->getPixel32(x, y), colourOf(k)))
+                << k << " at " << x << "," << y;
         tap(g->btnNext);
         snap();
     }

@@ -288,12 +288,8 @@ TEST_F(SnapScrollerTest, TheWheelTurnsOnePictureAStep) {
         float dx, dy;
         int settled;
     } steps[] = {
-        {"down", 0, -1, 700},
-        {"down again", 0, -1, 1400},
-        {"down at the end", 0, -1, 1400},
-        {"up", 0, 1, 700},
-        {"tilt left", -1, 0, 0},
-        {"tilt right", 1, 0, 700},
+        {"down", 0, -1, 700}, {"down again", 0, -1, 1400}, {"down at the end", 0, -1, 1400},
+        {"up", 0, 1, 700},    {"tilt left", -1, 0, 0},     {"tilt right", 1, 0, 700},
     };
     for (const Step& step : steps) {
         EXPECT_TRUE(stage.wheel({300, 200}, step.dx, step.dy)) << step.what;
@@ -302,7 +298,8 @@ TEST_F(SnapScrollerTest, TheWheelTurnsOnePictureAStep) {
     }
 
     // A swipe on a touchpad: many small steps, one picture.
-    for (int i = 0; i < 10; ++i) stage.wheel({300, 200}, 0, -0.2f);
+    for (int i = 0; i < 10; ++i)
+        stage.wheel({300, 200}, 0, -0.2f);
     settle();
     EXPECT_EQ(s->position(), 1400);
 

@@ -188,7 +188,8 @@ TEST_F(MissingAssets, WithoutThreadsPicturesDecodeInSlicesOrWhenAskedFor) {
     EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet", "three"}));
     // A zero slice runs one job a poll: the sheet's (already done), then the pictures, the
     // first screens' first, none decoded twice.
-    while (work.pending() > 0) work.poll();
+    while (work.pending() > 0)
+        work.poll();
     EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet", "three", "two", "one"}));
     EXPECT_FALSE(codec.offThread);
     for (const auto& [name, width] : widths) {
@@ -200,7 +201,8 @@ TEST_F(MissingAssets, WithoutThreadsPicturesDecodeInSlicesOrWhenAskedFor) {
     codec.loads.clear();
     ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::Sheets, {}, 1, &work));
     Images::unload();
-    while (work.pending() > 0) work.poll();
+    while (work.pending() > 0)
+        work.poll();
     EXPECT_EQ(codec.loads, (std::vector<std::string>{"sheet"}));
 }
 
@@ -277,8 +279,10 @@ TEST_F(MissingAssets, HeldBackPicturesDecodeWhenAskedForOrLetGo) {
 // is loaded, never one the manifest names but the package lacks.
 TEST_F(MissingAssets, ASetWhoseFilesAreMissingIsNotChosen) {
     platform::PictureCodec codec;
-    ASSERT_TRUE(codec.savePng(ui::Bitmap(4, 3, ui::Bitmap::Kind::Opaque, 0xff102030), (dir_ / "sheet.png").string()));
-    ASSERT_TRUE(codec.savePng(ui::Bitmap(8, 6, ui::Bitmap::Kind::Opaque, 0xff102030), (dir_ / "sheet@2x.png").string()));
+    ASSERT_TRUE(codec.savePng(ui::Bitmap(4, 3, ui::Bitmap::Kind::Opaque, 0xff102030),
+                              (dir_ / "sheet.png").string()));
+    ASSERT_TRUE(codec.savePng(ui::Bitmap(8, 6, ui::Bitmap::Kind::Opaque, 0xff102030),
+                              (dir_ / "sheet@2x.png").string()));
     std::ofstream(dir_ / "atlas.json") << R"({"sheets": {"sheet": {"file": "sheet.png",
         "scaled": {"2": "sheet@2x.png", "3": "sheet@3x.png"}}}, "pictures": {},
         "regions": {"r0": {"sheet": "sheet", "x": 0, "y": 0, "w": 2, "h": 2}}})";
@@ -287,7 +291,8 @@ TEST_F(MissingAssets, ASetWhoseFilesAreMissingIsNotChosen) {
         int loaded, sheetWidth;
     } cases[] = {{1, 1, 4}, {2, 2, 8}, {3, 2, 8}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::All, {}, c.screen)) << c.screen;
+        ASSERT_TRUE(Images::load(codec, dir_.string() + "/", Images::Wait::All, {}, c.screen))
+            << c.screen;
         EXPECT_EQ(Images::density(), c.loaded) << c.screen;
         EXPECT_EQ(Images::sheet("sheet")->width(), c.sheetWidth) << c.screen;
     }

@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The build tree holds the game, the companion server and its sample data side by side.
-fs::path buildDir() { return fs::path(MIMBLET_BINARY).parent_path(); }
+fs::path buildDir() {
+    return fs::path(MIMBLET_BINARY).parent_path();
+}
 
 // A copy of the sample feed and icons for one test's server.
 const fs::path& withSampleData(const fs::path& data) {
@@ -33,17 +35,18 @@ struct CompanionServer : LoopbackServer {
 };
 
 class MoreGamesDriverRun : public TempFolderTest {
-protected:
+  protected:
     // Runs the game headless on the script at the given size; returns the state lines.
     std::vector<nlohmann::json> run(const std::string& script, const std::string& size, int port,
                                     const std::string& lang = "en") {
-        std::ofstream(dir_ / "mimblet.toml") << "xml_path = \"http://127.0.0.1:" << port
-                                             << "/moregames/componenta.xml\"\n"
-                                             << "parental_gate = false\n";
+        std::ofstream(dir_ / "mimblet.toml")
+            << "xml_path = \"http://127.0.0.1:" << port << "/moregames/componenta.xml\"\n"
+            << "parental_gate = false\n";
         std::ofstream(dir_ / "script.txt") << script;
         const std::string cmd = "'" + std::string(MIMBLET_BINARY) + "' --headless --script '" +
-                                (dir_ / "script.txt").string() + "' --config '" + (dir_ / "mimblet.toml").string() +
-                                "' --data-dir '" + (dir_ / "data").string() + "' --size " + size + " --lang " + lang;
+                                (dir_ / "script.txt").string() + "' --config '" +
+                                (dir_ / "mimblet.toml").string() + "' --data-dir '" +
+                                (dir_ / "data").string() + "' --size " + size + " --lang " + lang;
         fs::create_directories(dir_ / "data");
         std::vector<nlohmann::json> states;
         FILE* out = ::popen(cmd.c_str(), "r");
@@ -76,14 +79,16 @@ TEST_F(MoreGamesDriverRun, OpenPageTileAndCloseFromHome) {
                             "settle 8000\n"
                             "advance 1000\n"
                             "state\n"
-                            "screenshot " + (dir_ / "page.png").string() + "\n"
-                            "tap tile#0\n"
-                            "state\n"
-                            "tap btnRight\n"
-                            "advance 1000\n"
-                            "state\n"
-                            "tap btnClose\n"
-                            "state\n",
+                            "screenshot " +
+                                (dir_ / "page.png").string() +
+                                "\n"
+                                "tap tile#0\n"
+                                "state\n"
+                                "tap btnRight\n"
+                                "advance 1000\n"
+                                "state\n"
+                                "tap btnClose\n"
+                                "state\n",
                             "800x480", server.port());
     EXPECT_EQ(WEXITSTATUS(status_), 0);
     ASSERT_EQ(states.size(), 5u);
@@ -108,11 +113,13 @@ TEST_F(MoreGamesDriverRun, OpenPageTileAndCloseFromHome) {
     EXPECT_EQ(first["y"], 14);
     EXPECT_EQ(first["icon"], "loaded");
     // The running game is listed in the sample feed and left out.
-    for (const auto& tile : open["tiles"]) EXPECT_NE(tile["title"], "Mimblet");
+    for (const auto& tile : open["tiles"])
+        EXPECT_NE(tile["title"], "Mimblet");
     // The home screen stays underneath: the game is still on page 0.
     EXPECT_TRUE(fs::exists(dir_ / "page.png"));
 
-    EXPECT_EQ(states[2]["opened"], nlohmann::json::array({base + "/moregames/game.html?id=wobblefish-bay"}));
+    EXPECT_EQ(states[2]["opened"],
+              nlohmann::json::array({base + "/moregames/game.html?id=wobblefish-bay"}));
     EXPECT_TRUE(states[2]["moreGames"].is_object());
 
     EXPECT_EQ(states[3]["moreGames"]["pageDisp"], 2);

@@ -9,42 +9,49 @@
 namespace {
 
 class MoreGamesBadInput : public MoreGamesTest {
-protected:
+  protected:
     void extraRoutes() override {
         auto fixed = [this](const std::string& path, std::string body, int status = 200) {
-            server_.routes.Get(path, [body, status](const httplib::Request&, httplib::Response& res) {
-                res.status = status;
-                res.set_content(body, "application/octet-stream");
-            });
+            server_.routes.Get(path,
+                               [body, status](const httplib::Request&, httplib::Response& res) {
+                                   res.status = status;
+                                   res.set_content(body, "application/octet-stream");
+                               });
         };
         fixed("/bad/html.xml", "<html><body><p>Service unavailable</body></html>");
         fixed("/bad/well-formed-html.xml",
               "<!-- proxy --><html><head><title>Sign in</title></head><body><p>Please sign in to "
               "this network.</p></body></html>");
-        fixed("/bad/other-xml.xml", "<rss version=\"2.0\"><channel><title>News</title></channel></rss>");
+        fixed("/bad/other-xml.xml",
+              "<rss version=\"2.0\"><channel><title>News</title></channel></rss>");
         fixed("/bad/text.xml", "games are coming soon");
         fixed("/bad/json.xml", R"({"games": []})");
-        fixed("/bad/truncated.xml", "<MoreGames><Language Locale=\"en\"><Group Title=\"Puzzles\"><Game id=\"a\"");
+        fixed("/bad/truncated.xml",
+              "<MoreGames><Language Locale=\"en\"><Group Title=\"Puzzles\"><Game id=\"a\"");
         fixed("/bad/two-roots.xml", "<MoreGames/><MoreGames/>");
-        fixed("/bad/entities.xml",
-              "<?xml version=\"1.0\"?>\n<!DOCTYPE MoreGames [\n <!ENTITY lol \"lol\">\n"
-              " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-              " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
-              "<MoreGames><Language Locale=\"en\"><Group Title=\"&lol3;\"><Game Title=\"&lol3;\" "
-              "Icon=\"x\" Link=\"https://games.example/\"/></Group></Language></MoreGames>");
+        fixed(
+            "/bad/entities.xml",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE MoreGames [\n <!ENTITY lol \"lol\">\n"
+            " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+            " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+            "<MoreGames><Language Locale=\"en\"><Group Title=\"&lol3;\"><Game Title=\"&lol3;\" "
+            "Icon=\"x\" Link=\"https://games.example/\"/></Group></Language></MoreGames>");
         fixed("/bad/status500.xml", feedXml({{"en", {{"Puzzles", games("a")}}}}), 500);
         fixed("/bad/huge.xml", "<MoreGames>" + std::string(20u << 20, ' ') + "</MoreGames>");
         std::string crowd = "<MoreGames>";
-        for (int i = 0; i < 500'000; ++i) crowd += "<x/>";
+        for (int i = 0; i < 500'000; ++i)
+            crowd += "<x/>";
         fixed("/bad/crowd.xml", crowd + "</MoreGames>");
         // One byte a second, for as long as the client listens.
-        server_.routes.Get("/bad/slow.xml", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/xml", [this](size_t, httplib::DataSink& sink) {
-                for (int i = 0; i < 10 && !server_.released(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                return !server_.released() && sink.write("<", 1);
+        server_.routes.Get(
+            "/bad/slow.xml", [this](const httplib::Request&, httplib::Response& res) {
+                res.set_chunked_content_provider(
+                    "application/xml", [this](size_t, httplib::DataSink& sink) {
+                        for (int i = 0; i < 10 && !server_.released(); ++i)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        return !server_.released() && sink.write("<", 1);
+                    });
             });
-        });
 
         fixed("/icons/notapicture.png", "GIF89a, or rather, not a picture at all");
         fixed("/icons/truncated.png", iconPng_.substr(0, iconPng_.size() / 2));
@@ -73,10 +80,11 @@ protected:
 TEST_F(MoreGamesBadInput, AFeedThatCannotBeUsedShowsTheConnectionError) {
     // A short total time, so the slow server's reply is given up on soon.
     page().feedOptions.totalTimeoutMs = 1200;
-    for (const char* path : {"/bad/html.xml", "/bad/well-formed-html.xml", "/bad/other-xml.xml", "/bad/text.xml",
-                             "/bad/json.xml", "/bad/truncated.xml", "/bad/two-roots.xml", "/bad/entities.xml",
-                             "/bad/status500.xml", "/bad/huge.xml", "/bad/crowd.xml", "/bad/slow.xml",
-                             "/bad/no-such-feed.xml"}) {
+    for (const char* path :
+         {"/bad/html.xml", "/bad/well-formed-html.xml", "/bad/other-xml.xml", "/bad/text.xml",
+          "/bad/json.xml", "/bad/truncated.xml", "/bad/two-roots.xml", "/bad/entities.xml",
+          "/bad/status500.xml", "/bad/huge.xml", "/bad/crowd.xml", "/bad/slow.xml",
+          "/bad/no-such-feed.xml"}) {
         SCOPED_TRACE(path);
         openAt(path);
         expectConnectionError();
@@ -144,15 +152,16 @@ TEST_F(MoreGamesBadInput, RetryAfterAFailedLoadStartsTheFeedAgain) {
 // beside them still loads.
 TEST_F(MoreGamesBadInput, BadIconsShowTheStandInAndSpareTheOthers) {
     std::vector<FeedGame> list;
-    for (const char* icon : {"ok", "notapicture", "truncated", "huge", "hugest", "hugejpeg", "oversize",
-                             "missing"})
+    for (const char* icon :
+         {"ok", "notapicture", "truncated", "huge", "hugest", "hugejpeg", "oversize", "missing"})
         list.push_back({icon, icon, icon});
     open(feedXml({{"en", {{"Puzzles", list}}}}));
     ASSERT_EQ(page().tiles().size(), 8u);
     for (const GameTile* tile : page().tiles()) {
         SCOPED_TRACE(tile->Title);
         const bool good = tile->Title == "ok";
-        EXPECT_EQ(tile->iconState(), good ? GameTile::IconState::Loaded : GameTile::IconState::Failed);
+        EXPECT_EQ(tile->iconState(),
+                  good ? GameTile::IconState::Loaded : GameTile::IconState::Failed);
         EXPECT_EQ(tile->icon()->sourceName(), good ? "icon" : "imgNoIcon");
         EXPECT_EQ(tile->loader(), nullptr);
         ASSERT_TRUE(tile->icon()->bitmap());
@@ -168,7 +177,8 @@ TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShow
     std::vector<FeedGame> list;
     // Icons from an address nobody answers, so that they fail at once.
     for (int i = 0; i < kGames; ++i)
-        list.push_back({"g" + std::to_string(i), "g" + std::to_string(i), "http://127.0.0.1:1/icon.png"});
+        list.push_back(
+            {"g" + std::to_string(i), "g" + std::to_string(i), "http://127.0.0.1:1/icon.png"});
     open(feedXml({{"en", {{"Everything", list}}}}));
 
     MoreToviGames& p = page();
@@ -181,7 +191,8 @@ TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShow
 
     auto built = [&] {
         std::size_t n = 0;
-        for (const GameTile* t : p.tiles()) n += t->built();
+        for (const GameTile* t : p.tiles())
+            n += t->built();
         return n;
     };
     const std::size_t window = (MoreToviGames::kBuildWindow + 1) * 8;
@@ -210,7 +221,7 @@ TEST_F(MoreGamesBadInput, TensOfThousandsOfGamesArePlacedAndBuiltNearThePageShow
     EXPECT_EQ(p.pageDisp, MoreToviGames::kKeepWindow + 3);
     EXPECT_FALSE(p.tiles()[0]->built());
     EXPECT_EQ(p.tiles()[0]->numChildren(), 0u);
-    EXPECT_FALSE(p.tiles()[8]->built());  // page 2, one page past the window
+    EXPECT_FALSE(p.tiles()[8]->built()); // page 2, one page past the window
     EXPECT_TRUE(p.tiles()[16]->built()); // page 3, at its edge
     EXPECT_LE(built(), std::size_t(2 * MoreToviGames::kKeepWindow + 1) * 8);
     // Paging back builds the first page anew, its icon loading again.
@@ -235,16 +246,20 @@ TEST_F(MoreGamesBadInput, AReplyOfAnEarlierOpeningIsIgnored) {
     server.routes.Get("/late.xml", [&](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ++served;
-        res.set_content("<MoreGames><Language Locale=\"en\"><Group Title=\"Old\"><Game Title=\"old\" "
-                        "Icon=\"http://127.0.0.1:1/x.png\" Link=\"https://games.example/old\"/></Group></Language>"
-                        "</MoreGames>",
-                        "application/xml");
+        res.set_content(
+            "<MoreGames><Language Locale=\"en\"><Group Title=\"Old\"><Game Title=\"old\" "
+            "Icon=\"http://127.0.0.1:1/x.png\" "
+            "Link=\"https://games.example/old\"/></Group></Language>"
+            "</MoreGames>",
+            "application/xml");
     });
     server.routes.Get("/now.xml", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<MoreGames><Language Locale=\"en\"><Group Title=\"New\"><Game Title=\"new\" "
-                        "Icon=\"http://127.0.0.1:1/x.png\" Link=\"https://games.example/new\"/></Group></Language>"
-                        "</MoreGames>",
-                        "application/xml");
+        res.set_content(
+            "<MoreGames><Language Locale=\"en\"><Group Title=\"New\"><Game Title=\"new\" "
+            "Icon=\"http://127.0.0.1:1/x.png\" "
+            "Link=\"https://games.example/new\"/></Group></Language>"
+            "</MoreGames>",
+            "application/xml");
     });
     server.start();
 

@@ -66,10 +66,17 @@ inline std::string xmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -77,20 +84,22 @@ inline std::string xmlEscape(const std::string& s) {
 
 // Glyphs 8 px wide, lines 18 px high: labels measure the same on every machine.
 class FixedGlyphText : public ui::TextEngine {
-public:
+  public:
     bool hasFace(std::string_view) const override { return true; }
-    float measure(std::string_view, float, std::string_view text) override { return 8.f * float(text.size()); }
+    float measure(std::string_view, float, std::string_view text) override {
+        return 8.f * float(text.size());
+    }
     float lineHeight(std::string_view, float) override { return 18; }
     ui::BitmapPtr render(std::string_view, float, std::string_view text, uint32_t rgb) override {
-        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 8), 18, ui::Bitmap::Kind::Transparent,
-                                            0xff000000u | rgb);
+        return std::make_shared<ui::Bitmap>(std::max(1, int(text.size()) * 8), 18,
+                                            ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
     }
 };
 
 // The page on its own stage, with the real HTTP client, codec and worker against a test
 // server on loopback, and a system that records the links it is asked to open.
 class MoreGamesTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 480;
 
@@ -155,20 +164,21 @@ protected:
         // One request a connection: the client's pooled connections then never keep the
         // server's stop waiting for them to time out.
         server_.routes.set_keep_alive_max_count(1);
-        server_.routes.Get("/moregames/componenta.xml", [this](const httplib::Request&, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            ++feedRequests_;
-            res.status = feedStatus_;
-            // Served as bytes: the server would spend seconds compressing a long feed for a
-            // client that accepts compressed replies.
-            res.set_content(feed_, "application/octet-stream");
-        });
-        server_.routes.Get("/icons/ok.png", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(iconPng_, "image/png");
-        });
-        server_.routes.Get("/icons/missing.png", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-        });
+        server_.routes.Get("/moregames/componenta.xml",
+                           [this](const httplib::Request&, httplib::Response& res) {
+                               std::lock_guard lock(mutex_);
+                               ++feedRequests_;
+                               res.status = feedStatus_;
+                               // Served as bytes: the server would spend seconds compressing a long
+                               // feed for a client that accepts compressed replies.
+                               res.set_content(feed_, "application/octet-stream");
+                           });
+        server_.routes.Get("/icons/ok.png",
+                           [this](const httplib::Request&, httplib::Response& res) {
+                               res.set_content(iconPng_, "image/png");
+                           });
+        server_.routes.Get("/icons/missing.png", [](const httplib::Request&,
+                                                    httplib::Response& res) { res.status = 404; });
         // An icon that never comes while the test runs.
         server_.routes.Get("/icons/slow.png", [this](const httplib::Request&, httplib::Response&) {
             server_.holdUntilReleased();
@@ -191,12 +201,13 @@ protected:
                 for (const auto& game : g.games) {
                     xml += "      <Game";
                     if (!game.id.empty()) xml += " id=\"" + xmlEscape(game.id) + "\"";
-                    const std::string link = game.link.empty() ? "https://games.example/" + game.title : game.link;
+                    const std::string link =
+                        game.link.empty() ? "https://games.example/" + game.title : game.link;
                     xml += " Title=\"" + xmlEscape(game.title) + "\" Icon=\"" +
-                           xmlEscape(game.icon.rfind("http", 0) == 0 ? game.icon
-                                                                     : server_.url("/icons/" + game.icon + ".png")) +
-                           "\" Link=\"" + xmlEscape(link) +
-                           "\"/>\n";
+                           xmlEscape(game.icon.rfind("http", 0) == 0
+                                         ? game.icon
+                                         : server_.url("/icons/" + game.icon + ".png")) +
+                           "\" Link=\"" + xmlEscape(link) + "\"/>\n";
                 }
                 xml += "    </Group>\n";
             }
@@ -259,13 +270,15 @@ protected:
 
     std::vector<std::string> tileTitles() {
         std::vector<std::string> out;
-        for (const GameTile* t : page().tiles()) out.push_back(t->Title);
+        for (const GameTile* t : page().tiles())
+            out.push_back(t->Title);
         return out;
     }
 
     std::string pngOf(int w, int h, uint32_t argb) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("mimblet_moregames_" + std::to_string(::getpid()) + "_" + std::to_string(w) + ".png");
+        const auto path =
+            std::filesystem::temp_directory_path() /
+            ("mimblet_moregames_" + std::to_string(::getpid()) + "_" + std::to_string(w) + ".png");
         EXPECT_TRUE(
             codec_.savePng(ui::Bitmap(w, h, ui::Bitmap::Kind::Transparent, argb), path.string()));
         std::ifstream in(path, std::ios::binary);

@@ -60,7 +60,12 @@ const std::vector<LayoutCase> kLayoutCases = {
     {"EveryGroupStartsOnANewPage",
      "en",
      {{"en", {{"Puzzles", games("a b c")}, {"Pets", games("d e f")}}}},
-     {{"a", 14, 14}, {"b", 143, 14}, {"c", 272, 14}, {"d", 548, 14}, {"e", 677, 14}, {"f", 806, 14}},
+     {{"a", 14, 14},
+      {"b", 143, 14},
+      {"c", 272, 14},
+      {"d", 548, 14},
+      {"e", 677, 14},
+      {"f", 806, 14}},
      {0, 1},
      "en",
      "Puzzles"},
@@ -106,7 +111,13 @@ const std::vector<LayoutCase> kLayoutCases = {
      {0},
      "en",
      "Puzzles"},
-    {"NoEnglishEitherPlacesNothing", "de", {{"fr", {{"Casse-tetes", games("b")}}}}, {}, {}, "en", ""},
+    {"NoEnglishEitherPlacesNothing",
+     "de",
+     {{"fr", {{"Casse-tetes", games("b")}}}},
+     {},
+     {},
+     "en",
+     ""},
     {"AThreeLetterLanguageIsUsedAsItIs",
      "fil",
      {{"en", {{"Puzzles", games("a")}}}, {"fil", {{"Palaisipan", games("b c")}}}},
@@ -195,7 +206,8 @@ TEST_F(MoreGamesTiles, IconReplacesTheBusyIndicatorAsChildZero) {
 }
 
 TEST_F(MoreGamesTiles, ALongTitleIsCutToTwoLines) {
-    open(feedXml({{"en", {{"Puzzles", {{"long", "The very long name of a game that needs many lines"}}}}}}));
+    open(feedXml(
+        {{"en", {{"Puzzles", {{"long", "The very long name of a game that needs many lines"}}}}}}));
     ASSERT_EQ(page().tiles().size(), 1u);
     const ui::Label* text = page().tiles()[0]->textLabel();
     EXPECT_EQ(text->layoutLines().lines.size(), 2u);
@@ -246,17 +258,20 @@ TEST_F(MoreGamesTiles, AnEndlessTitleIsCappedWhenTheFeedIsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string endless;
-        for (int i = 0; i < 200'000; ++i) endless += c.letter;
+        for (int i = 0; i < 200'000; ++i)
+            endless += c.letter;
         open(feedXml({{"en", {{endless, {{"long", endless}}}}}}));
         ASSERT_EQ(page().tiles().size(), 1u);
         const GameTile& tile = *page().tiles()[0];
         std::string capped;
-        for (std::size_t i = 0; i < MoreToviGames::kTitleChars; ++i) capped += c.letter;
+        for (std::size_t i = 0; i < MoreToviGames::kTitleChars; ++i)
+            capped += c.letter;
         // (compared whole, so that a failure does not print the endless text)
         EXPECT_TRUE(tile.Title == capped) << tile.Title.size() << " bytes";
         EXPECT_EQ(tile.textLabel()->layoutLines().lines.size(), 2u);
         EXPECT_TRUE(tile.textLabel()->layoutLines().truncated);
-        EXPECT_TRUE(page().titleText->text() == capped) << page().titleText->text().size() << " bytes";
+        EXPECT_TRUE(page().titleText->text() == capped)
+            << page().titleText->text().size() << " bytes";
         EXPECT_TRUE(page().pendingTitle() == capped);
         tap(page().btnClose);
     }

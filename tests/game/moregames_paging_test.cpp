@@ -12,7 +12,8 @@ std::vector<FeedGroup> groupsOf(const std::vector<int>& sizes) {
     std::vector<FeedGroup> out;
     for (std::size_t g = 0; g < sizes.size(); ++g) {
         std::string names;
-        for (int i = 0; i < sizes[g]; ++i) names += "g" + std::to_string(g) + "_" + std::to_string(i) + " ";
+        for (int i = 0; i < sizes[g]; ++i)
+            names += "g" + std::to_string(g) + "_" + std::to_string(i) + " ";
         out.push_back({"Group " + std::to_string(g), games(names)});
     }
     return out;
@@ -151,7 +152,8 @@ TEST_F(MoreGamesArrows, TheNewBackgroundFadesInOverTheOld) {
     EXPECT_EQ(p.childIndex(p.bgImg[1]) + 1, p.childIndex(p.bgImg[2]));
     EXPECT_FLOAT_EQ(p.bgImg[1]->alpha(), 1);
     EXPECT_FLOAT_EQ(p.bgImg[2]->alpha(), 0);
-    for (std::size_t i : {0u, 3u, 4u}) EXPECT_FLOAT_EQ(p.bgImg[i]->alpha(), 0);
+    for (std::size_t i : {0u, 3u, 4u})
+        EXPECT_FLOAT_EQ(p.bgImg[i]->alpha(), 0);
     advance(p.imgFade.duration() / 2);
     EXPECT_GT(p.bgImg[2]->alpha(), 0);
     EXPECT_LT(p.bgImg[2]->alpha(), 1);
@@ -209,7 +211,9 @@ TEST_F(MoreGamesArrows, TheGateStandsBeforeEveryLinkATileOpens) {
     options_.settings.parentalGate = platform::ParentalGate::On;
     useDeviceLanguage("en");
     open(feedXml({{"en",
-                   {{"Puzzles", {{"a", "a", "ok", "https://games.example/a"}, {"b", "b", "ok", "javascript:alert(1)"}}}}}}));
+                   {{"Puzzles",
+                     {{"a", "a", "ok", "https://games.example/a"},
+                      {"b", "b", "ok", "javascript:alert(1)"}}}}}}));
     popupParentalGate& gate = *page().gate;
     tap(page().tiles()[1]);
     EXPECT_FALSE(gate.visible());
@@ -247,7 +251,8 @@ TEST_F(MoreGamesArrows, TheGateStandsBeforeEveryLinkATileOpens) {
 // icon is still on its way.
 TEST_F(MoreGamesArrows, AReleaseOverATileStillLoadingOpensIt) {
     // The feed is in, the icon never comes.
-    openUntilLaidOut(feedXml({{"en", {{"Puzzles", {{"a", "a", "slow", "https://games.example/a"}}}}}}));
+    openUntilLaidOut(
+        feedXml({{"en", {{"Puzzles", {{"a", "a", "slow", "https://games.example/a"}}}}}}));
     ASSERT_EQ(page().tiles().size(), 1u);
     GameTile& a = *page().tiles()[0];
     ASSERT_EQ(a.iconState(), GameTile::IconState::Loading);
@@ -276,7 +281,8 @@ TEST(MoreGamesLinks, OnlyWebAddressesAreOpened) {
         {"games.example/a", false},
         {"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(MoreToviGames::isOpenableLink(c.link), c.opened) << c.link;
+    for (const Case& c : cases)
+        EXPECT_EQ(MoreToviGames::isOpenableLink(c.link), c.opened) << c.link;
 }
 
 TEST_F(MoreGamesArrows, CloseTakesThePageOffAtOnce) {

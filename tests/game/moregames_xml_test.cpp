@@ -9,9 +9,10 @@
 namespace {
 
 TEST(MoreGamesXml, ReadsElementsAndAttributesInDocumentOrder) {
-    const auto r = platform::parseXml("<?xml version=\"1.0\"?>\n<!-- the feed -->\n<Root a=\"1\">text"
-                                      "<Language Locale=\"en\"><Group Title=\"Fish &amp; Chips &#x263A;\"/>"
-                                      "<![CDATA[ignored]]><Group Title=\"B\"/></Language><Other/></Root>");
+    const auto r =
+        platform::parseXml("<?xml version=\"1.0\"?>\n<!-- the feed -->\n<Root a=\"1\">text"
+                           "<Language Locale=\"en\"><Group Title=\"Fish &amp; Chips &#x263A;\"/>"
+                           "<![CDATA[ignored]]><Group Title=\"B\"/></Language><Other/></Root>");
     ASSERT_TRUE(r.root) << r.error;
     EXPECT_EQ(r.root->name, "Root");
     ASSERT_NE(r.root->attribute("a"), nullptr);
@@ -50,7 +51,8 @@ TEST(MoreGamesXml, ElementsBelowTheDepthAreLeftOutAndTooManyAreRefused) {
     EXPECT_TRUE(b.children.empty());
 
     std::string many = "<r>";
-    for (int i = 0; i < 11; ++i) many += "<x/>";
+    for (int i = 0; i < 11; ++i)
+        many += "<x/>";
     EXPECT_TRUE(platform::parseXml(many + "</r>", {3, 12}).root);
     EXPECT_FALSE(platform::parseXml(many + "<x/></r>", {3, 12}).root);
 }
@@ -79,7 +81,8 @@ TEST(MoreGamesIcon, FitIconAveragesDownToTheShownSize) {
 
     // A picture of three by one pixels stretched to two: the middle pixel is shared.
     auto row = std::make_shared<ui::Bitmap>(3, 3, ui::Bitmap::Kind::Transparent, 0xFF000000u);
-    for (int y = 0; y < 3; ++y) row->setPixel32(2, y, 0xFFFFFFFFu);
+    for (int y = 0; y < 3; ++y)
+        row->setPixel32(2, y, 0xFFFFFFFFu);
     const auto two = GameTile::fitIcon(row, 2);
     EXPECT_EQ(two->getPixel32(0, 0), 0xFF000000u);
     EXPECT_EQ(two->getPixel32(1, 0), 0xFFAAAAAAu);

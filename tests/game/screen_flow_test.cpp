@@ -1,8 +1,8 @@
 // The screens and the moves between them, on the whole game: the visibility table, the
 // sounds of each move, the two-snapshot slide and the ambient-sound timer.
 
-#include "moregames/MoreToviGames.h"
 #include "ScreenFixture.h"
+#include "moregames/MoreToviGames.h"
 #include "parts/popupStartOver.h"
 #include "views/Page3.h"
 

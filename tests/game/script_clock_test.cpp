@@ -5,9 +5,11 @@
 using namespace std::chrono;
 
 TEST(ScriptClockSystem, LocalTimeMovesWithTheGameClockInWholeSeconds) {
-    const sys_seconds start = sys_days(year(2013) / March / 5) + hours(14) + minutes(7) + seconds(9);
+    const sys_seconds start =
+        sys_days(year(2013) / March / 5) + hours(14) + minutes(7) + seconds(9);
     double gameMs = 0;
-    ScriptClockSystem system(platform::SystemOptions{"en", "mimblet", "/unused/", start}, [&] { return gameMs; });
+    ScriptClockSystem system(platform::SystemOptions{"en", "mimblet", "/unused/", start},
+                             [&] { return gameMs; });
     EXPECT_EQ(system.localNow(), start);
     gameMs = 999;
     EXPECT_EQ(system.localNow(), start);

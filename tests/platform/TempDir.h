@@ -9,7 +9,7 @@
 // A fresh folder under the system's temporary directory, removed with everything in it when
 // the test ends.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device seed;
         const auto base = std::filesystem::temp_directory_path();
@@ -36,6 +36,6 @@ public:
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

@@ -13,7 +13,7 @@
 // class that adds routes using its own members calls stop() in its destructor, so that no
 // handler runs on after those members are gone.
 class TestHttpServer {
-public:
+  public:
     TestHttpServer() = default;
     ~TestHttpServer() { stop(); }
     void stop() {
@@ -30,7 +30,8 @@ public:
         port_ = routes.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { routes.listen_after_bind(); });
         // stop() before the accept loop has begun would be missed and the loop never end.
-        while (!routes.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!routes.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -45,7 +46,7 @@ public:
 
     httplib::Server routes;
 
-private:
+  private:
     std::atomic<bool> released_{false};
     int port_ = 0;
     std::thread thread_;

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 // An HTTP server on a free loopback port, serving the cases the client must survive. It runs
 // on its own thread for the life of the test.
 class LoopbackServer : public TestHttpServer {
-public:
+  public:
     LoopbackServer() {
         routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello from the loopback", "text/plain");
@@ -88,7 +88,7 @@ public:
 // A port on loopback where nobody listens: bound, so no one else takes it, never listening,
 // so every connection is refused.
 class RefusingPort {
-public:
+  public:
     RefusingPort() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -102,7 +102,7 @@ public:
     ~RefusingPort() { close(fd_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -119,7 +119,7 @@ struct Outcome {
 };
 
 class CurlHttpClientTest : public ::testing::Test {
-protected:
+  protected:
     // Drives the client as the run loop does until nothing is under way (or a generous
     // deadline passes, so a broken timeout fails the test instead of hanging it).
     void runUntilIdle() {
@@ -156,13 +156,12 @@ TEST_F(CurlHttpClientTest, GetDeliversTheBodyOnPoll) {
 TEST_F(CurlHttpClientTest, PostSendsTheBytesAndHeadersAsGiven) {
     std::vector<uint8_t> body = {0xff, 0xd8, 0x00, 'j', 'p', 'g', 0x00, 0xd9};
     Outcome outcome;
-    client.post(server.url("/echo"), body,
-                {{"X-Mimblet", "photo"}, {"Content-Type", "image/jpeg"}}, outcome.callback());
+    client.post(server.url("/echo"), body, {{"X-Mimblet", "photo"}, {"Content-Type", "image/jpeg"}},
+                outcome.callback());
     runUntilIdle();
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.response.ok) << outcome.response.error;
-    EXPECT_EQ(outcome.response.body,
-              "photo|image/jpeg|" + std::string(body.begin(), body.end()));
+    EXPECT_EQ(outcome.response.body, "photo|image/jpeg|" + std::string(body.begin(), body.end()));
 }
 
 TEST_F(CurlHttpClientTest, ErrorStatusFailsAndKeepsTheStatus) {
@@ -239,9 +238,9 @@ TEST_F(CurlHttpClientTest, RedirectsAreFollowedUpToTheLimit) {
 TEST_F(CurlHttpClientTest, OnlyHttpAndHttpsAreTaken) {
     // The last one is a working address but for its missing scheme.
     const std::string noScheme = server.url("/hello").substr(std::string("http://").size());
-    for (const std::string& url : {std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"),
-                                  std::string("gopher://127.0.0.1/"), std::string("not an address"),
-                                  noScheme}) {
+    for (const std::string& url :
+         {std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/"),
+          std::string("gopher://127.0.0.1/"), std::string("not an address"), noScheme}) {
         const HttpResponse r = fetch(url);
         EXPECT_FALSE(r.ok) << url;
         EXPECT_TRUE(r.body.empty()) << url;

@@ -22,19 +22,21 @@ using namespace std::chrono_literals;
 
 // Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -44,12 +46,23 @@ TEST(DesktopSystem, LanguageIsTheLeadingTwoOrThreeLettersOfTheLocale) {
         const char* locale;
         const char* language;
     } cases[] = {
-        {"de_DE.UTF-8", "de"}, {"fr", "fr"}, {"PT-br", "pt"}, {"es_ES@euro", "es"},
-        {"fil_PH.UTF-8", "fil"}, {"haw", "haw"}, {"HAW_US", "haw"}, {"yue-HK", "yue"},
-        {"C", "en"},           {"C.UTF-8", "en"}, {"POSIX", "en"}, {"", "en"},
-        {"1x", "en"}, {"abcd_EF", "en"},
+        {"de_DE.UTF-8", "de"},
+        {"fr", "fr"},
+        {"PT-br", "pt"},
+        {"es_ES@euro", "es"},
+        {"fil_PH.UTF-8", "fil"},
+        {"haw", "haw"},
+        {"HAW_US", "haw"},
+        {"yue-HK", "yue"},
+        {"C", "en"},
+        {"C.UTF-8", "en"},
+        {"POSIX", "en"},
+        {"", "en"},
+        {"1x", "en"},
+        {"abcd_EF", "en"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DesktopSystem::languageOf(c.locale), c.language) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopSystem::languageOf(c.locale), c.language) << c.locale;
 }
 
 TEST(DesktopSystem, LanguageComesFromTheOptionElseFromTheEnvironment) {
@@ -95,8 +108,8 @@ TEST(DesktopSystem, WithoutAStartTheClockIsTheLocalTime) {
     ScopedEnv zone("TZ", "XYZ-3");
     tzset();
     DesktopSystem system({.dataDir = dir.str()});
-    const auto offset = system.localNow() - std::chrono::floor<std::chrono::seconds>(
-                                                std::chrono::system_clock::now());
+    const auto offset = system.localNow() -
+                        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     unsetenv("TZ");
     tzset();
     EXPECT_GE(offset, 3h - 2s);
@@ -129,7 +142,7 @@ TEST(RecordingSystem, RecordsAddressesAndFilesInOrderAndHandsThemOverOnce) {
 // Stand-ins for the desktop's programs, first on the PATH, that write down the arguments
 // they were started with, one a line.
 class DesktopProgramsTest : public ::testing::Test {
-protected:
+  protected:
     DesktopProgramsTest() : path_("PATH", dir.str() + ":" + std::getenv("PATH")) {}
 
     void fakeProgram(const std::string& name, int exitStatus) {
@@ -152,7 +165,7 @@ protected:
 
     TempDir dir;
 
-private:
+  private:
     ScopedEnv path_;
 };
 
@@ -168,7 +181,8 @@ TEST_F(DesktopProgramsTest, AddressGoesToXdgOpenAsOneArgumentWithoutAShell) {
 TEST_F(DesktopProgramsTest, OtherSchemesAreNotHandedOn) {
     fakeProgram("xdg-open", 0);
     DesktopSystem system({.dataDir = dir.str()});
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "--help", "market://x", ""}) {
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "--help", "market://x", ""}) {
         system.openUrl(url);
     }
     system.openUrl("HTTP://127.0.0.1/last");

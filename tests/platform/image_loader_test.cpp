@@ -39,7 +39,7 @@ std::string iconPng(platform::PictureCodec& codec, const TempDir& dir) {
 
 // Serves the icon, and the things that are not an icon, on a loopback port.
 class IconServer : public TestHttpServer {
-public:
+  public:
     explicit IconServer(std::string png) : png_(std::move(png)) {
         // The same PNG with a header that claims 30000 x 30000 pixels (the checksum is not
         // looked at before the size is).
@@ -70,12 +70,12 @@ public:
     }
     ~IconServer() { stop(); }
 
-private:
+  private:
     std::string png_, hugePng_;
 };
 
 class ImageLoaderTest : public ::testing::Test {
-protected:
+  protected:
     std::string url(const std::string& path) const { return server.url(path); }
     // Moves the transfers on until no more than `left` are under way.
     void driveHttp(size_t left = 0) {

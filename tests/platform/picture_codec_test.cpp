@@ -36,7 +36,8 @@ uint32_t crc32(const uint8_t* data, size_t size) {
     uint32_t crc = 0xffffffffu;
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
@@ -100,7 +101,7 @@ std::vector<uint8_t> handMadePng(uint32_t width, uint32_t height, uint8_t depth,
 }
 
 class PictureCodecTest : public ::testing::Test {
-protected:
+  protected:
     // A real PNG file of the given bitmap, as bytes.
     std::vector<uint8_t> pngOf(const ui::Bitmap& bitmap) {
         const std::string path = (dir.path() / "picture.png").string();
@@ -146,7 +147,8 @@ TEST_F(PictureCodecTest, PngKeepsStraightAlphaExactly) {
     ui::Bitmap original(3, 2);
     const uint32_t pixels[] = {0x00000000, 0x80c86432, 0xff112233,
                                0x01ffffff, 0x7f0000ff, 0xfe808080};
-    for (int i = 0; i < 6; ++i) original.setPixel32(i % 3, i / 3, pixels[i]);
+    for (int i = 0; i < 6; ++i)
+        original.setPixel32(i % 3, i / 3, pixels[i]);
 
     const ui::BitmapPtr decoded = codec.decode(pngOf(original));
     ASSERT_TRUE(decoded);
@@ -182,7 +184,8 @@ TEST_F(PictureCodecTest, BytesThatAreNotAWholePictureAreRefused) {
         {"png cut in half", {png.begin(), png.begin() + long(png.size() / 2)}},
         {"png header only", {png.begin(), png.begin() + 33}},
     };
-    for (const auto& c : cases) EXPECT_FALSE(codec.decode(c.bytes)) << c.name;
+    for (const auto& c : cases)
+        EXPECT_FALSE(codec.decode(c.bytes)) << c.name;
 }
 
 TEST_F(PictureCodecTest, HugeDeclaredSizeIsRefusedFromTheHeader) {

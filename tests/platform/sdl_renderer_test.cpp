@@ -410,8 +410,8 @@ TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
             renderer.endFrame();
             for (int y = 0; y < 30; ++y)
                 for (int x = 0; x < 40; ++x)
-                    ASSERT_TRUE(near(shot->getPixel32(x, y), direct[size_t(frames[f])]->getPixel32(x, y),
-                                     smooth ? 16 : 2))
+                    ASSERT_TRUE(near(shot->getPixel32(x, y),
+                                     direct[size_t(frames[f])]->getPixel32(x, y), smooth ? 16 : 2))
                         << "smooth " << smooth << " frame " << f << " at " << x << "," << y;
             if (f == 3) texturesAfterSecondColour = renderer.cacheStats().textures;
         }
@@ -645,8 +645,8 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
         const BitmapPtr screen =
             renderer.renderToBitmap(40, 30, Bitmap::Kind::Opaque, scene, float(density));
         ASSERT_EQ(screen->width(), 40 * density);
-        auto reference = std::make_shared<Bitmap>(40 * density, 30 * density,
-                                                  Bitmap::Kind::Opaque, 0xffffffff);
+        auto reference =
+            std::make_shared<Bitmap>(40 * density, 30 * density, Bitmap::Kind::Opaque, 0xffffffff);
         reference->setDensity(float(density));
         ui::BitmapRenderer cpu(reference);
         scene(cpu);
@@ -654,9 +654,9 @@ TEST_F(SdlRendererTest, AgreesWithTheCpuReferenceRenderer) {
         for (int y = 0; y < 30 * density; ++y)
             for (int x = 0; x < 40 * density; ++x)
                 for (int shift = 0; shift < 24; shift += 8)
-                    worst = std::max(
-                        worst, std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
-                                        int((reference->getPixel32(x, y) >> shift) & 0xff)));
+                    worst = std::max(worst,
+                                     std::abs(int((screen->getPixel32(x, y) >> shift) & 0xff) -
+                                              int((reference->getPixel32(x, y) >> shift) & 0xff)));
         EXPECT_LE(worst, 3) << "largest channel difference at density " << density;
         // The clipped fill stops at the clip's scaled edge, 24 units down.
         EXPECT_NE(screen->getPixel32(30 * density, 24 * density - 1),

@@ -65,9 +65,8 @@ class ScriptsTest : public ::testing::Test {
     }
     bool opened(const std::string& part) const {
         const auto files = text.openedFallbacks();
-        return std::any_of(files.begin(), files.end(), [&](const std::string& f) {
-            return f.find(part) != std::string::npos;
-        });
+        return std::any_of(files.begin(), files.end(),
+                           [&](const std::string& f) { return f.find(part) != std::string::npos; });
     }
     SdlTextEngine text;
 };
@@ -78,10 +77,8 @@ TEST_F(ScriptsTest, ACharacterTheFaceLacksIsDrawnInAFallbackFaceThatHasIt) {
         const char* text;
         const char* file; // part of the fallback's file name
     } cases[] = {
-        {"Cyrillic", "Привет", "NotoSans-"},
-        {"Hebrew", "שלום", "NotoSansHebrew"},
-        {"Arabic", "مرحبا", "NotoSansArabic"},
-        {"Thai", "สวัสดี", "NotoSansThai"},
+        {"Cyrillic", "Привет", "NotoSans-"},   {"Hebrew", "שלום", "NotoSansHebrew"},
+        {"Arabic", "مرحبا", "NotoSansArabic"}, {"Thai", "สวัสดี", "NotoSansThai"},
         {"Chinese", "你好", "NotoSansCJK"},
     };
     for (const auto& c : cases) {
@@ -129,7 +126,8 @@ TEST(SdlTextEngineFallback, ABoldFaceFallsBackToABoldFace) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     fs::path bold = exe.parent_path() / "../../assets/fonts/OpenSans-Bold.ttf";
-    if (ec || !fs::is_regular_file(bold)) bold = "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
+    if (ec || !fs::is_regular_file(bold))
+        bold = "/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf";
     SdlTextEngine text;
     ASSERT_TRUE(text.registerFace("Segoe UI Bold", bold.string()));
     text.render("Segoe UI Bold", 20, "שלום", 0);
@@ -202,22 +200,20 @@ TEST_F(ScriptsTest, RightToLeftRunsAreDrawnRightToLeft) {
     const int top1 = int(-hebrewFirst.y), top2 = int(-latinFirst.y);
     EXPECT_EQ(difference(*latinFirst.bitmap, 0, *abc, top2), 0);
     EXPECT_EQ(difference(*hebrewFirst.bitmap, 0, *abc, top1), 0);
-    EXPECT_GT(difference(*hebrewFirst.bitmap, hebrewFirst.bitmap->width() - abc->width(), *abc,
-                         top1),
-              0);
+    EXPECT_GT(
+        difference(*hebrewFirst.bitmap, hebrewFirst.bitmap->width() - abc->width(), *abc, top1), 0);
 }
 
 // The paragraph's first letter sets the direction of all its lines: a wrapped line of a
 // Hebrew paragraph that holds only Latin letters and an emoji still reads right to left.
 TEST_F(ScriptsTest, EveryLineOfARightToLeftParagraphReadsRightToLeft) {
     const std::string para = "שלום abc 😺\nabc 😺";
-    const ui::TextLayout layout = ui::TextLayout::make(
-        text, "Duzuv", 40, para, text.measure("Duzuv", 40, "abc 😺") + 1, 0);
+    const ui::TextLayout layout =
+        ui::TextLayout::make(text, "Duzuv", 40, para, text.measure("Duzuv", 40, "abc 😺") + 1, 0);
     ASSERT_EQ(layout.lines, (std::vector<std::string>{"שלום", "abc 😺", "abc 😺"}));
-    ASSERT_EQ(layout.directions,
-              (std::vector<ui::TextDirection>{ui::TextDirection::RightToLeft,
-                                              ui::TextDirection::RightToLeft,
-                                              ui::TextDirection::LeftToRight}));
+    ASSERT_EQ(layout.directions, (std::vector<ui::TextDirection>{ui::TextDirection::RightToLeft,
+                                                                 ui::TextDirection::RightToLeft,
+                                                                 ui::TextDirection::LeftToRight}));
     const auto abc = text.render("Duzuv", 40, "abc", 0);
     const auto rtl = text.renderLine("Duzuv", 40, "abc 😺", 0, 1, layout.directions[1]);
     const auto ltr = text.renderLine("Duzuv", 40, "abc 😺", 0, 1, layout.directions[2]);
@@ -239,8 +235,7 @@ TEST_F(ScriptsTest, TheCaretFollowsTheLettersWhereTheyAreDrawn) {
     const std::string mixed = "abc שלום";
     const float abc = text.measure("Duzuv", 24, "abc ");
     EXPECT_FLOAT_EQ(text.caretX("Duzuv", 24, mixed, 2), text.measure("Duzuv", 24, "ab"));
-    EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, 4 + std::string("ש").size()),
-                abc + word - shin, 1);
+    EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, 4 + std::string("ש").size()), abc + word - shin, 1);
     EXPECT_NEAR(text.caretX("Duzuv", 24, mixed, mixed.size()), abc, 1);
 }
 
@@ -287,16 +282,17 @@ TEST_F(ScriptsTest, WrappingAndTruncationNeverSplitACluster) {
         std::string text;
     } cases[] = {
         {"decomposed accents", "e\xcc\x81"
-                                   "e\xcc\x81"
-                                   "e\xcc\x81"
-                                   "a\xcc\x88"
-                                   "a\xcc\x88"
-                                   "o\xcc\x8a"
-                                   "o\xcc\x8a"
-                                   "u\xcc\x81"
-                                   "u\xcc\x81"},
+                               "e\xcc\x81"
+                               "e\xcc\x81"
+                               "a\xcc\x88"
+                               "a\xcc\x88"
+                               "o\xcc\x8a"
+                               "o\xcc\x8a"
+                               "u\xcc\x81"
+                               "u\xcc\x81"},
         {"Thai", "สวัสดีแมวสวัสดีแมวสวัสดี"},
-        {"skin tones and joined emoji", "👍🏽👍🏽👍🏽👩‍👩‍👧👩‍👩‍👧👍🏽"},
+        {"skin tones and joined emoji",
+         "👍🏽👍🏽👍🏽👩‍👩‍👧👩‍👩‍👧👍🏽"},
         {"Devanagari", "नमस्ते बिल्ली नमस्ते"},
     };
     for (const auto& c : cases) {
@@ -339,8 +335,8 @@ TEST_F(ScriptsTest, LinesBreakByTheRulesOfTheScript) {
     }
     EXPECT_EQ(joined, chinese);
     // Without spaces, kana and kanji wrap too instead of running off the line.
-    const ui::TextLayout japanese = ui::TextLayout::make(
-        text, "Duzuv", 24, "こんにちは世界", text.measure("Duzuv", 24, "こんにち"), 0);
+    const ui::TextLayout japanese = ui::TextLayout::make(text, "Duzuv", 24, "こんにちは世界",
+                                                         text.measure("Duzuv", 24, "こんにち"), 0);
     EXPECT_EQ(japanese.lines, (std::vector<std::string>{"こんにち", "は世界"}));
 }
 

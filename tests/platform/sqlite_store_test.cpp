@@ -20,7 +20,8 @@ namespace {
 // A text of the size of a stored photo, different for each seed so a mix-up shows.
 std::string photoText(size_t bytes, char seed) {
     std::string text(bytes, 'A');
-    for (size_t i = 0; i < bytes; ++i) text[i] = char('A' + (i * 7 + size_t(seed)) % 26);
+    for (size_t i = 0; i < bytes; ++i)
+        text[i] = char('A' + (i * 7 + size_t(seed)) % 26);
     return text;
 }
 
@@ -33,7 +34,7 @@ std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store)
 }
 
 class SqliteStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
         return std::make_unique<SqliteStore>(dir.str(), "Mimblet", options);
     }
@@ -277,7 +278,8 @@ TEST_F(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
 // Writes a store with a few values and flushes it, for the damage cases to start from.
 void writeGoodStore(const std::string& dir) {
     SqliteStore store(dir, "Mimblet");
-    for (int i = 1; i <= 20; ++i) store.set("Favourite" + std::to_string(i), photoText(5000, char(i)));
+    for (int i = 1; i <= 20; ++i)
+        store.set("Favourite" + std::to_string(i), photoText(5000, char(i)));
     store.set("GameSound", 1.0);
     ASSERT_TRUE(store.flush());
 }
@@ -294,7 +296,8 @@ const DamageCase damageCases[] = {
     {"GarbledFirstPage",
      [](std::string good) {
          // The SQLite signature stays; the rest of the header and the schema are noise.
-         for (size_t i = 16; i < 4096 && i < good.size(); ++i) good[i] = char(i * 31 + 7);
+         for (size_t i = 16; i < 4096 && i < good.size(); ++i)
+             good[i] = char(i * 31 + 7);
          return good;
      }},
 };

@@ -201,9 +201,9 @@ TEST(ServerOptions, HelpNamesWhatEachValueIs) {
     auto r = parse({"--help"});
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(r));
     const std::string help = std::get<CommandLineExit>(r).message;
-    for (const char* shown : {"--listen ADDRESS:PORT", "--data DIR", "--api-key KEY",
-                              "--max-upload-bytes BYTES", "--moregames DIR", "--public-url URL",
-                              "--threads N", "--config FILE"})
+    for (const char* shown :
+         {"--listen ADDRESS:PORT", "--data DIR", "--api-key KEY", "--max-upload-bytes BYTES",
+          "--moregames DIR", "--public-url URL", "--threads N", "--config FILE"})
         EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
     EXPECT_EQ(help.find(" TEXT"), std::string::npos) << help;
     EXPECT_EQ(help.find(" INT"), std::string::npos) << help;

@@ -67,14 +67,15 @@ TEST_F(ServerProcess, PortTakenByAnotherProgramSaysAddressInUse) {
     const std::string port = line.substr(line.rfind(':') + 1);
     ASSERT_FALSE(port.empty()) << line;
 
-    Child second({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:" + port, "--data",
-                  data_.string(), "--api-key", kKey});
+    Child second({MIMBLET_SERVER_BINARY, "--listen", "127.0.0.1:" + port, "--data", data_.string(),
+                  "--api-key", kKey});
     ASSERT_GT(second.pid(), 0);
     int status = second.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string err = second.allStderr();
-    EXPECT_NE(err.find("cannot listen on 127.0.0.1:" + port + ": address in use"), std::string::npos)
+    EXPECT_NE(err.find("cannot listen on 127.0.0.1:" + port + ": address in use"),
+              std::string::npos)
         << err;
 }
 

@@ -31,10 +31,10 @@ class FakeTextEngine : public ui::TextEngine {
         rendered.emplace_back(text);
         faces.emplace_back(face);
         scales.push_back(scale);
-        auto line = std::make_shared<ui::Bitmap>(
-            ui::Renderer::pixelSize(measure(face, 0, text), scale),
-            ui::Renderer::pixelSize(kLine, scale), ui::Bitmap::Kind::Transparent,
-            0xff000000u | rgb);
+        auto line =
+            std::make_shared<ui::Bitmap>(ui::Renderer::pixelSize(measure(face, 0, text), scale),
+                                         ui::Renderer::pixelSize(kLine, scale),
+                                         ui::Bitmap::Kind::Transparent, 0xff000000u | rgb);
         line->setDensity(scale);
         return {line, 0, 0, scale};
     }

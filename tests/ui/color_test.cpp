@@ -107,7 +107,8 @@ std::vector<uint8_t> samplePixels(std::mt19937& rng, size_t count) {
             if (k == 0) p[3] = uint8_t(p[3] ^ 1);
             continue;
         }
-        for (int c = 0; c < 4; ++c) p[c] = uint8_t(byte(rng));
+        for (int c = 0; c < 4; ++c)
+            p[c] = uint8_t(byte(rng));
         if (k == 4) p[3] = 0;
         if (k == 5) p[0] = p[1] = p[2] = 255;
     }
@@ -125,8 +126,7 @@ std::vector<uint8_t> samplePixels(std::mt19937& rng, size_t count) {
                              (uint32_t(dst[i + 1]) << 8) | dst[i + 2];
         if (!near(got, want))
             return ::testing::AssertionFailure()
-                   << "pixel " << i / 4 << " in " << in << ": " << got << " vs "
-                   << want;
+                   << "pixel " << i / 4 << " in " << in << ": " << got << " vs " << want;
     }
     return ::testing::AssertionSuccess();
 }
@@ -153,7 +153,8 @@ TEST(ColorMatrix, BulkApplyMatchesTheFormulaWithinOneLevel) {
     std::uniform_real_distribution<float> weight(-3, 3), offset(-300, 300);
     for (int i = 0; i < 40; ++i) {
         ColorMatrix m;
-        for (int k = 0; k < 20; ++k) m.m[size_t(k)] = k % 5 == 4 ? offset(rng) : weight(rng);
+        for (int k = 0; k < 20; ++k)
+            m.m[size_t(k)] = k % 5 == 4 ? offset(rng) : weight(rng);
         matrices.push_back(m);
     }
     for (const ColorMatrix& m : matrices) {

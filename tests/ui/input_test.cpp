@@ -247,9 +247,15 @@ TEST_F(InputTest, EveryEndOfThePressEndsTheDrag) {
         std::function<void(Stage&)> end;
     };
     const Case cases[] = {
-        {"released over a control above it", [](Stage& s) { s.pointerUp({320, 320}); }},
+        {"released over a control above it",
+         [](Stage& s) {
+             s.pointerUp({320, 320});
+         }},
         {"cancelled", [](Stage& s) { s.pointerCancel(); }},
-        {"pressed again elsewhere", [](Stage& s) { s.pointerDown({20, 400}); }},
+        {"pressed again elsewhere",
+         [](Stage& s) {
+             s.pointerDown({20, 400});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -428,8 +434,8 @@ TEST_F(InputTest, OnlyChangesThatCanShowMarkTheStageForDrawing) {
         {"a new picture under a hidden screen", false,
          [&] { picture->setBitmap(std::make_shared<Bitmap>(2, 2)); }, false},
         {"a child added under a hidden screen", false, [&] { panel->add<View>(); }, false},
-        {"a panel hidden under a hidden screen", false, [&] { panel->setVisible(!panel->visible()); },
-         false},
+        {"a panel hidden under a hidden screen", false,
+         [&] { panel->setVisible(!panel->visible()); }, false},
         {"the hidden screen shown", false, [&] { screen->setVisible(true); }, true},
         {"a move under a shown screen", true, [&] { picture->setX(picture->x() + 1); }, true},
         {"the shown screen hidden", true, [&] { screen->setVisible(false); }, true},

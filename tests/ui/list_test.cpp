@@ -191,7 +191,7 @@ TEST_F(ListTest, TheWheelScrollsTheListUnderThePointerAndPassesOnAtTheEnds) {
         float scroll;
         bool handled;
     } steps[] = {
-        {{50, 40 + 75}, 1, 0, false},                         // already at the top
+        {{50, 40 + 75}, 1, 0, false},                          // already at the top
         {{50, 40 + 75}, -1, List::kWheelStep, true},           // one step down
         {{50, 40 + 75}, -2.5f, 3.5f * List::kWheelStep, true}, // a touchpad's fraction
         {{50, 40 + 75}, -10, 300, true},                       // clamped to the end

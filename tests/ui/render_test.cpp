@@ -307,7 +307,8 @@ TEST_F(DenseRenderTest, SnapshotIsTakenAtTheAskedDensityOrTheRenderersOwn) {
         {&renderer, 1.5f, 24, 12, 1.5f},
     };
     for (const Case& c : cases) {
-        BitmapPtr photo = stage.snapshot(*c.renderer, *cat, 16, 8, Bitmap::Kind::Opaque, {}, c.asked);
+        BitmapPtr photo =
+            stage.snapshot(*c.renderer, *cat, 16, 8, Bitmap::Kind::Opaque, {}, c.asked);
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->width(), c.width) << c.asked;
         EXPECT_EQ(photo->height(), c.height) << c.asked;

@@ -94,7 +94,11 @@ TEST(TextLayout, WrapsAndTruncates) {
 TEST(TextLayout, NeverCutsACluster) {
     ClusterTextEngine engine;
     const LayoutCase cases[] = {
-        {"a long word is broken between clusters", "a+b+c+d+", 30, 0, {"a+", "b+", "c+", "d+"},
+        {"a long word is broken between clusters",
+         "a+b+c+d+",
+         30,
+         0,
+         {"a+", "b+", "c+", "d+"},
          false},
         {"words wrap as before", "a+ b+ c+", 50, 0, {"a+ b+", "c+"}, false},
         {"a cut-back line keeps its clusters", "a+b+c+d+ e", 60, 1, {"a+..."}, true},

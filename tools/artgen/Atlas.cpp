@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
@@ -23,12 +23,13 @@
 namespace artgen {
 namespace {
 
-std::string sizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+std::string sizeText(int w, int h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
 
 // Grows [pos, pos + len) evenly to `target` without leaving [0, limit).
 void growSpan(int& pos, int& len, int target, int limit) {
-    if (len >= target)
-        return;
+    if (len >= target) return;
     pos -= (target - len) / 2;
     len = target;
     pos = std::clamp(pos, 0, limit - len);
@@ -44,7 +45,9 @@ Surface drawAt(int w, int h, int density, const Drawing& drawing) {
     return s;
 }
 
-Box times(const Box& b, int k) { return {b.x * k, b.y * k, b.w * k, b.h * k}; }
+Box times(const Box& b, int k) {
+    return {b.x * k, b.y * k, b.w * k, b.h * k};
+}
 
 // Only the box of a drawing, `density` times denser: what cutting the box out of the whole
 // drawing at that density would give, without a canvas of the whole holder.
@@ -67,7 +70,8 @@ constexpr double kThumbnailRim = 2;
 // recolours only its coat; its detail has a solid dark rim round it, so it stands out from
 // the strip in every fur colour.
 FurParts drawThumbnail(const Drawing& drawing, const Box& box, int density, bool fur) {
-    const double k = std::min(static_cast<double>(kIconMaxW) / box.w, static_cast<double>(kIconMaxH) / box.h);
+    const double k =
+        std::min(static_cast<double>(kIconMaxW) / box.w, static_cast<double>(kIconMaxH) / box.h);
     const int w = std::clamp(static_cast<int>(std::lround(box.w * k)), 1, kIconMaxW);
     const int h = std::clamp(static_cast<int>(std::lround(box.h * k)), 1, kIconMaxH);
     const auto shrunk = [&](cairo_t* cr) {
@@ -88,7 +92,8 @@ FurParts drawThumbnail(const Drawing& drawing, const Box& box, int density, bool
     return {std::move(icon), nullptr};
 }
 
-DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vector<std::string>& problems) {
+DrawnItem drawItem(const ItemFamily& family, size_t index, int density,
+                   std::vector<std::string>& problems) {
     const std::string name = family.prefix + std::to_string(index);
     Surface canvas = newSurface(cat::kHolderW, cat::kHolderH);
     drawOn(canvas.get(), [&](cairo_t* cr) { family.drawings[index](cr); });
@@ -100,8 +105,9 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vec
     growSpan(box.x, box.w, family.minW, cat::kHolderW);
     growSpan(box.y, box.h, family.minH, cat::kHolderH);
     if (box.w > family.maxW || box.h > family.maxH)
-        problems.push_back(name + " is " + sizeText(box.w, box.h) + " at (" + std::to_string(box.x) + ", " +
-                           std::to_string(box.y) + "), larger than " + sizeText(family.maxW, family.maxH));
+        problems.push_back(name + " is " + sizeText(box.w, box.h) + " at (" +
+                           std::to_string(box.x) + ", " + std::to_string(box.y) +
+                           "), larger than " + sizeText(family.maxW, family.maxH));
     // The anchor is where the pixels start, unless the screen moves the item from its anchor
     // when it is put on: then the anchor is set back by that move, so the item shows right
     // where it was drawn on the cat.
@@ -112,15 +118,23 @@ DrawnItem drawItem(const ItemFamily& family, size_t index, int density, std::vec
         picture = std::move(parts.coat);
         detail = std::move(parts.detail);
     } else {
-        picture = density > 1 ? drawBoxAt(box, density, family.drawings[index]) : cropSurface(canvas.get(), box);
+        picture = density > 1 ? drawBoxAt(box, density, family.drawings[index])
+                              : cropSurface(canvas.get(), box);
     }
-    DrawnItem item{name, std::move(picture), anchor.x, anchor.y, nullptr,
-                   index < family.names.size() ? family.names[index] : std::string(), std::move(detail)};
+    DrawnItem item{name,
+                   std::move(picture),
+                   anchor.x,
+                   anchor.y,
+                   nullptr,
+                   index < family.names.size() ? family.names[index] : std::string(),
+                   std::move(detail)};
     if (family.thumbnails) {
-        const Drawing& icon = family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
+        const Drawing& icon =
+            family.iconDrawings.empty() ? family.drawings[index] : family.iconDrawings[index];
         Box view = box;
         if (family.iconAspect > 0) {
-            growSpan(view.x, view.w, static_cast<int>(std::lround(view.h * family.iconAspect)), cat::kHolderW);
+            growSpan(view.x, view.w, static_cast<int>(std::lround(view.h * family.iconAspect)),
+                     cat::kHolderW);
         } else if (!family.iconDrawings.empty()) {
             // Without a shape of its own the thumbnail holds all of its drawing (a mouth's
             // nose stands above the muzzle).
@@ -143,8 +157,9 @@ struct DrawnFamily {
 DrawnFamily drawFamily(const ItemFamily& family, int density) {
     DrawnFamily out;
     if (!family.names.empty() && family.names.size() != family.drawings.size())
-        out.problems.push_back(family.prefix + " has " + std::to_string(family.names.size()) + " names for " +
-                               std::to_string(family.drawings.size()) + " drawings");
+        out.problems.push_back(family.prefix + " has " + std::to_string(family.names.size()) +
+                               " names for " + std::to_string(family.drawings.size()) +
+                               " drawings");
     for (size_t i = 0; i < family.drawings.size(); ++i)
         out.items.push_back(drawItem(family, i, density, out.problems));
     return out;
@@ -184,16 +199,26 @@ void addSheet(Atlas& atlas, const std::string& sheet, std::vector<SheetPiece> pi
     for (size_t i = 0; regions == Regions::Record && i < pieces.size(); ++i) {
         if (atlas.regions.count(pieces[i].name))
             throw std::runtime_error("two regions are named " + pieces[i].name);
-        atlas.regions[pieces[i].name] = {sheet, packed.boxes[i], pieces[i].hasAnchor, pieces[i].anchorX,
-                                         pieces[i].anchorY, pieces[i].label};
+        atlas.regions[pieces[i].name] = {sheet,
+                                         packed.boxes[i],
+                                         pieces[i].hasAnchor,
+                                         pieces[i].anchorX,
+                                         pieces[i].anchorY,
+                                         pieces[i].label};
     }
     atlas.sheets[sheet] = std::move(out);
 }
 
-Surface renderPiece(const Piece& piece, int density) { return drawAt(piece.w, piece.h, density, piece.draw); }
+Surface renderPiece(const Piece& piece, int density) {
+    return drawAt(piece.w, piece.h, density, piece.draw);
+}
 
-Surface copyOf(cairo_surface_t* s) { return cropSurface(s, {0, 0, surfaceWidth(s), surfaceHeight(s)}); }
-Surface emptyLike(cairo_surface_t* s) { return newSurface(surfaceWidth(s), surfaceHeight(s)); }
+Surface copyOf(cairo_surface_t* s) {
+    return cropSurface(s, {0, 0, surfaceWidth(s), surfaceHeight(s)});
+}
+Surface emptyLike(cairo_surface_t* s) {
+    return newSurface(surfaceWidth(s), surfaceHeight(s));
+}
 
 // The fur-colour thumbnail: the default cat's head with closed, happy eyes, in its two
 // pictures, so the fur palette recolours only its coat and the outlines and closed eyes stay
@@ -203,7 +228,8 @@ FurParts bodyThumbnail(const Atlas& atlas) {
     const int d = atlas.density;
     Surface coat = newSurface(cat::kHolderW * d, cat::kHolderH * d);
     Surface detail = newSurface(cat::kHolderW * d, cat::kHolderH * d);
-    const auto layer = [&](cairo_surface_t* partCoat, cairo_surface_t* partDetail, double x, double y) {
+    const auto layer = [&](cairo_surface_t* partCoat, cairo_surface_t* partDetail, double x,
+                           double y) {
         if (partCoat) {
             blit(coat.get(), partCoat, x, y);
             drawOn(detail.get(), [&](cairo_t* cr) {
@@ -225,17 +251,22 @@ FurParts bodyThumbnail(const Atlas& atlas) {
     }
     drawOn(detail.get(), [d](cairo_t* cr) {
         cairo_scale(cr, d, d);
-        strokeLine(cr, [](cairo_t* c) {
-            for (double side : {-1.0, 1.0}) {
-                const double x = cat::kHeadX + side * cat::kEyeGap;
-                cairo_move_to(c, x - 14, cat::kEyeY + 2);
-                cairo_curve_to(c, x - 6, cat::kEyeY - 10, x + 6, cat::kEyeY - 10, x + 14, cat::kEyeY + 2);
-            }
-        }, 6.0);
+        strokeLine(
+            cr,
+            [](cairo_t* c) {
+                for (double side : {-1.0, 1.0}) {
+                    const double x = cat::kHeadX + side * cat::kEyeGap;
+                    cairo_move_to(c, x - 14, cat::kEyeY + 2);
+                    cairo_curve_to(c, x - 6, cat::kEyeY - 10, x + 6, cat::kEyeY - 10, x + 14,
+                                   cat::kEyeY + 2);
+                }
+            },
+            6.0);
     });
     // The head and ears, a little wider than tall, as the thumbnail is.
     const int h = 236, w = h * kIconBodyW / kIconBodyH;
-    Box head{static_cast<int>(cat::kHeadX) - w / 2, static_cast<int>(cat::kHeadY + cat::kHeadRy) + 6 - h, w, h};
+    Box head{static_cast<int>(cat::kHeadX) - w / 2,
+             static_cast<int>(cat::kHeadY + cat::kHeadRy) + 6 - h, w, h};
     const auto thumbnail = [&](cairo_surface_t* s) {
         Surface cut = cropSurface(s, times(head, d));
         return scaleToCover(cut.get(), kIconBodyW * d, kIconBodyH * d);
@@ -255,7 +286,8 @@ Atlas buildAtlas(int density) {
     // Each family draws on its own thread; the interface pieces draw on this one meanwhile.
     std::vector<std::future<DrawnFamily>> drawn;
     for (const auto& family : families)
-        drawn.push_back(std::async(std::launch::async, [&family, density] { return drawFamily(family, density); }));
+        drawn.push_back(std::async(std::launch::async,
+                                   [&family, density] { return drawFamily(family, density); }));
 
     FurParts body = splitFur(cat::drawBody, {0, 0, cat::kHolderW, cat::kHolderH}, density);
     atlas.pictures["Body"] = std::move(body.coat);
@@ -265,8 +297,8 @@ Atlas buildAtlas(int density) {
     std::vector<SheetPiece> icons, iconDetails;
     for (const Piece& p : backgroundPieces) {
         Surface s = renderPiece(p, density);
-        icons.push_back({"icon_" + p.name,
-                         scaleToCover(s.get(), kIconBackgroundW * density, kIconBackgroundH * density)});
+        icons.push_back({"icon_" + p.name, scaleToCover(s.get(), kIconBackgroundW * density,
+                                                        kIconBackgroundH * density)});
         iconDetails.push_back({"icon_" + p.name, emptyLike(icons.back().picture.get())});
         atlas.pictures[p.name] = std::move(s);
     }
@@ -278,7 +310,8 @@ Atlas buildAtlas(int density) {
     std::map<std::string, std::vector<SheetPiece>> words;
     for (const Piece& p : navigationPieces()) {
         const auto dot = p.name.find('.');
-        auto& into = dot == std::string::npos ? navigation : words["words-" + p.name.substr(dot + 1)];
+        auto& into =
+            dot == std::string::npos ? navigation : words["words-" + p.name.substr(dot + 1)];
         into.push_back({p.name, renderPiece(p, density)});
     }
     addSheet(atlas, "navigation", std::move(navigation));
@@ -301,13 +334,13 @@ Atlas buildAtlas(int density) {
         std::vector<DrawnItem> items = std::move(drawnFamilies[f].items);
         std::vector<SheetPiece> pieces, details;
         for (const DrawnItem& item : items) {
-            pieces.push_back({item.name, copyOf(item.picture.get()), true, item.x, item.y, item.label});
-            if (item.detail)
-                details.push_back({item.name, copyOf(item.detail.get())});
+            pieces.push_back(
+                {item.name, copyOf(item.picture.get()), true, item.x, item.y, item.label});
+            if (item.detail) details.push_back({item.name, copyOf(item.detail.get())});
             if (family.thumbnails) {
                 icons.push_back({"icon_" + item.name, copyOf(item.thumbnail.get())});
-                iconDetails.push_back(
-                    {"icon_" + item.name, item.thumbnailDetail ? copyOf(item.thumbnailDetail.get())
+                iconDetails.push_back({"icon_" + item.name, item.thumbnailDetail
+                                                                ? copyOf(item.thumbnailDetail.get())
                                                                 : emptyLike(item.thumbnail.get())});
             }
         }
@@ -337,10 +370,12 @@ std::string densityFile(const std::string& folder, const std::string& name, int 
 // is the same piece drawn denser: the game lays the art out by the first atlas' sizes.
 void addDenser(nlohmann::json& entries, const std::map<std::string, Surface>& base,
                const std::map<std::string, Surface>& denser, int density, const std::string& folder,
-               const std::string& dir, std::vector<std::pair<cairo_surface_t*, std::string>>& files) {
+               const std::string& dir,
+               std::vector<std::pair<cairo_surface_t*, std::string>>& files) {
     namespace fs = std::filesystem;
     if (denser.size() != base.size())
-        throw std::runtime_error("the " + std::to_string(density) + "x " + folder + " are not the 1x ones");
+        throw std::runtime_error("the " + std::to_string(density) + "x " + folder +
+                                 " are not the 1x ones");
     for (const auto& [name, s] : denser) {
         auto it = base.find(name);
         if (it == base.end() || surfaceWidth(s.get()) != surfaceWidth(it->second.get()) * density ||
@@ -355,7 +390,8 @@ void addDenser(nlohmann::json& entries, const std::map<std::string, Surface>& ba
 
 } // namespace
 
-void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<const Atlas*>& denser) {
+void writeAtlas(const Atlas& atlas, const std::string& dir,
+                const std::vector<const Atlas*>& denser) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(dir) / "sheets");
     fs::create_directories(fs::path(dir) / "pictures");
@@ -369,39 +405,44 @@ void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<co
     std::vector<std::pair<cairo_surface_t*, std::string>> files;
     for (const auto& [name, s] : atlas.sheets) {
         const std::string file = "sheets/" + name + ".png";
-        manifest["sheets"][name] = {{"file", file}, {"w", surfaceWidth(s.get())}, {"h", surfaceHeight(s.get())}};
+        manifest["sheets"][name] = {
+            {"file", file}, {"w", surfaceWidth(s.get())}, {"h", surfaceHeight(s.get())}};
         files.emplace_back(s.get(), (fs::path(dir) / file).string());
     }
     for (const auto& [name, s] : atlas.pictures) {
         const std::string file = "pictures/" + name + ".png";
-        manifest["pictures"][name] = {{"file", file}, {"w", surfaceWidth(s.get())}, {"h", surfaceHeight(s.get())}};
+        manifest["pictures"][name] = {
+            {"file", file}, {"w", surfaceWidth(s.get())}, {"h", surfaceHeight(s.get())}};
         files.emplace_back(s.get(), (fs::path(dir) / file).string());
     }
     for (const auto& [name, r] : atlas.regions) {
-        nlohmann::json j = {{"sheet", r.sheet}, {"x", r.box.x}, {"y", r.box.y}, {"w", r.box.w}, {"h", r.box.h}};
-        if (r.hasAnchor)
-            j["anchor"] = {r.anchorX, r.anchorY};
-        if (!r.label.empty())
-            j["label"] = r.label;
+        nlohmann::json j = {
+            {"sheet", r.sheet}, {"x", r.box.x}, {"y", r.box.y}, {"w", r.box.w}, {"h", r.box.h}};
+        if (r.hasAnchor) j["anchor"] = {r.anchorX, r.anchorY};
+        if (!r.label.empty()) j["label"] = r.label;
         manifest["regions"][name] = j;
     }
     for (const Atlas* d : denser) {
         if (d->regions.size() != atlas.regions.size())
-            throw std::runtime_error("the " + std::to_string(d->density) + "x regions are not the 1x ones");
+            throw std::runtime_error("the " + std::to_string(d->density) +
+                                     "x regions are not the 1x ones");
         for (const auto& [name, r] : d->regions) {
             auto it = atlas.regions.find(name);
-            if (it == atlas.regions.end() || !(it->second.box == r.box) || it->second.anchorX != r.anchorX ||
-                it->second.anchorY != r.anchorY)
-                throw std::runtime_error("region " + name + " moved at " + std::to_string(d->density) + "x");
+            if (it == atlas.regions.end() || !(it->second.box == r.box) ||
+                it->second.anchorX != r.anchorX || it->second.anchorY != r.anchorY)
+                throw std::runtime_error("region " + name + " moved at " +
+                                         std::to_string(d->density) + "x");
         }
         addDenser(manifest["sheets"], atlas.sheets, d->sheets, d->density, "sheets", dir, files);
-        addDenser(manifest["pictures"], atlas.pictures, d->pictures, d->density, "pictures", dir, files);
+        addDenser(manifest["pictures"], atlas.pictures, d->pictures, d->density, "pictures", dir,
+                  files);
     }
 
     // The largest first, taken one at a time by whichever thread is free, so the dense
     // pictures do not pile up on one thread.
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return surfaceWidth(a.first) * surfaceHeight(a.first) > surfaceWidth(b.first) * surfaceHeight(b.first);
+        return surfaceWidth(a.first) * surfaceHeight(a.first) >
+               surfaceWidth(b.first) * surfaceHeight(b.first);
     });
     const size_t workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
@@ -417,8 +458,7 @@ void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<co
 
     std::ofstream out(fs::path(dir) / "atlas.json");
     out << manifest.dump(1) << '\n';
-    if (!out)
-        throw std::runtime_error("cannot write " + (fs::path(dir) / "atlas.json").string());
+    if (!out) throw std::runtime_error("cannot write " + (fs::path(dir) / "atlas.json").string());
 }
 
 } // namespace artgen

@@ -38,7 +38,9 @@ struct DrawnItem {
 
 // The sheet or picture that holds the unfiltered detail of a fur sheet or of the body: the
 // same size and layout, so a region's rectangle finds its detail there too.
-inline std::string detailName(const std::string& name) { return name + "_detail"; }
+inline std::string detailName(const std::string& name) {
+    return name + "_detail";
+}
 
 // Every surface is drawn at `density` pixels per unit of the game's layout; regions, anchors
 // and items' places are in those units, the same at every density.
@@ -63,6 +65,7 @@ inline constexpr int kDensities[] = {1, 2, 3};
 // needed), and for each denser atlas sheets/<sheet>@<d>x.png and pictures/<name>@<d>x.png,
 // named in the manifest entry's "scaled" object by density. Throws std::runtime_error when a
 // denser atlas does not match the first one piece for piece.
-void writeAtlas(const Atlas& atlas, const std::string& dir, const std::vector<const Atlas*>& denser = {});
+void writeAtlas(const Atlas& atlas, const std::string& dir,
+                const std::vector<const Atlas*>& denser = {});
 
 } // namespace artgen

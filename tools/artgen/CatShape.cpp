@@ -27,7 +27,9 @@ void torsoPath(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
-static void pawPath(cairo_t* cr, double cx) { ellipsePath(cr, cx, kPawY, kPawRx, kPawRy); }
+static void pawPath(cairo_t* cr, double cx) {
+    ellipsePath(cr, cx, kPawY, kPawRx, kPawRy);
+}
 
 void silhouettePath(cairo_t* cr) {
     headPath(cr);
@@ -45,33 +47,50 @@ void drawBody(cairo_t* cr) {
     cairo_save(cr);
     torsoPath(cr);
     cairo_clip(cr);
-    strokeLine(cr, [](cairo_t* c) {
-        cairo_move_to(c, kBodyX - 96, kFloorY - 30);
-        cairo_curve_to(c, kBodyX - 100, kFloorY - 110, kBodyX - 50, kFloorY - 120, kBodyX - 40, kFloorY - 60);
-        cairo_move_to(c, kBodyX + 96, kFloorY - 30);
-        cairo_curve_to(c, kBodyX + 100, kFloorY - 110, kBodyX + 50, kFloorY - 120, kBodyX + 40, kFloorY - 60);
-    }, kDetailWidth + 0.5);
+    strokeLine(
+        cr,
+        [](cairo_t* c) {
+            cairo_move_to(c, kBodyX - 96, kFloorY - 30);
+            cairo_curve_to(c, kBodyX - 100, kFloorY - 110, kBodyX - 50, kFloorY - 120, kBodyX - 40,
+                           kFloorY - 60);
+            cairo_move_to(c, kBodyX + 96, kFloorY - 30);
+            cairo_curve_to(c, kBodyX + 100, kFloorY - 110, kBodyX + 50, kFloorY - 120, kBodyX + 40,
+                           kFloorY - 60);
+        },
+        kDetailWidth + 0.5);
     cairo_restore(cr);
 
     // Front legs: fur columns that grow out of the chest, outlined only along their sides so
     // they blend into the body at the top.
     for (double px : {kPawLeftX + 8, kPawRightX - 8}) {
-        paintShape(cr, [px](cairo_t* c) { roundedRectPath(c, px - kLegHalfW, kLegTop, 2 * kLegHalfW, kPawY - kLegTop, 24); },
-                   kFur, 0, 0);
-        paintShape(cr, [px](cairo_t* c) { cairo_rectangle(c, px + kLegHalfW - 8, kLegLineTop, 8, kPawY - kLegLineTop); },
-                   kFurShade, 0, 0);
-        strokeLine(cr, [px](cairo_t* c) {
-            // Each side line starts softly, bending in from the chest.
-            for (double side : {-1.0, 1.0}) {
-                cairo_move_to(c, px + side * (kLegHalfW - 10), kLegLineTop - 14);
-                cairo_curve_to(c, px + side * kLegHalfW, kLegLineTop, px + side * kLegHalfW, kLegLineTop + 10,
-                               px + side * kLegHalfW, kLegLineTop + 24);
-                cairo_line_to(c, px + side * kLegHalfW, kPawY);
-            }
-        }, kOutlineWidth);
+        paintShape(
+            cr,
+            [px](cairo_t* c) {
+                roundedRectPath(c, px - kLegHalfW, kLegTop, 2 * kLegHalfW, kPawY - kLegTop, 24);
+            },
+            kFur, 0, 0);
+        paintShape(
+            cr,
+            [px](cairo_t* c) {
+                cairo_rectangle(c, px + kLegHalfW - 8, kLegLineTop, 8, kPawY - kLegLineTop);
+            },
+            kFurShade, 0, 0);
+        strokeLine(
+            cr,
+            [px](cairo_t* c) {
+                // Each side line starts softly, bending in from the chest.
+                for (double side : {-1.0, 1.0}) {
+                    cairo_move_to(c, px + side * (kLegHalfW - 10), kLegLineTop - 14);
+                    cairo_curve_to(c, px + side * kLegHalfW, kLegLineTop, px + side * kLegHalfW,
+                                   kLegLineTop + 10, px + side * kLegHalfW, kLegLineTop + 24);
+                    cairo_line_to(c, px + side * kLegHalfW, kPawY);
+                }
+            },
+            kOutlineWidth);
     }
     for (double px : {kPawLeftX, kPawRightX}) {
-        paintShape(cr, [px](cairo_t* c) { pawPath(c, px); }, kFur, 5);
+        paintShape(
+            cr, [px](cairo_t* c) { pawPath(c, px); }, kFur, 5);
         strokeLine(cr, [px](cairo_t* c) {
             for (double t : {-14.0, 0.0, 14.0}) {
                 cairo_move_to(c, px + t, kPawY + 4);
@@ -82,13 +101,16 @@ void drawBody(cairo_t* cr) {
 
     // The head on top, with a little fur tuft on the cheeks.
     paintShape(cr, headPath, kFur, 9);
-    strokeLine(cr, [](cairo_t* c) {
-        // Three short stripes on the forehead give the face a cat's brow.
-        for (double dx : {-14.0, 0.0, 14.0}) {
-            cairo_move_to(c, kHeadX + dx, kHeadY - kHeadRy + 8);
-            cairo_line_to(c, kHeadX + dx * 0.8, kHeadY - kHeadRy + 24 - (dx == 0 ? -4 : 0));
-        }
-    }, kDetailWidth + 0.5, kFurShade.darker(0.25));
+    strokeLine(
+        cr,
+        [](cairo_t* c) {
+            // Three short stripes on the forehead give the face a cat's brow.
+            for (double dx : {-14.0, 0.0, 14.0}) {
+                cairo_move_to(c, kHeadX + dx, kHeadY - kHeadRy + 8);
+                cairo_line_to(c, kHeadX + dx * 0.8, kHeadY - kHeadRy + 24 - (dx == 0 ? -4 : 0));
+            }
+        },
+        kDetailWidth + 0.5, kFurShade.darker(0.25));
 }
 
 void tuckBehind(cairo_t* cr, void (*path)(cairo_t*)) {

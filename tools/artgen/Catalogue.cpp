@@ -63,9 +63,31 @@ std::vector<ItemFamily> itemFamilies() {
          static_cast<double>(kIconMaxW) / kIconMaxH},
         {"tail", "tails", 24, 144, 38, 202, true, true, tailDrawings()},
         {"hat", "hats", 80, 280, 58, 246, true, false, hatDrawings()},
-        {"tattoo", "tattoos", 24, 36, 32, 108, true, false, tattooDrawings(), {}, 0, kTattooPlacement},
+        {"tattoo",
+         "tattoos",
+         24,
+         36,
+         32,
+         108,
+         true,
+         false,
+         tattooDrawings(),
+         {},
+         0,
+         kTattooPlacement},
         {"collar", "collars", 42, 126, 20, 142, true, false, collarDrawings()},
-        {"sunglass", "sunglasses", 50, 154, 42, 130, true, false, sunglassDrawings(), {}, 0, kSunglassPlacement},
+        {"sunglass",
+         "sunglasses",
+         50,
+         154,
+         42,
+         130,
+         true,
+         false,
+         sunglassDrawings(),
+         {},
+         0,
+         kSunglassPlacement},
         {"shoe", "shoes", 218, 230, 84, 104, true, false, shoeDrawings()},
     };
     for (ItemFamily& f : families) {
@@ -84,10 +106,8 @@ std::vector<ItemFamily> itemFamilies() {
 }
 
 Placement panelPlacement(const std::string& prefix) {
-    if (prefix == "sunglass")
-        return kSunglassPlacement;
-    if (prefix == "tattoo")
-        return kTattooPlacement;
+    if (prefix == "sunglass") return kSunglassPlacement;
+    if (prefix == "tattoo") return kTattooPlacement;
     return {};
 }
 

@@ -30,7 +30,9 @@ Placement panelPlacement(const std::string& prefix);
 struct Anchor {
     int x, y;
 };
-inline Anchor anchorForShown(const Placement& p, int x, int y) { return {x + p.narrower / 2 - p.dx, y - p.dy}; }
+inline Anchor anchorForShown(const Placement& p, int x, int y) {
+    return {x + p.narrower / 2 - p.dx, y - p.dy};
+}
 
 // How a drawn item becomes a region: cut to its pixels, then grown evenly to the family's
 // minimum size where it is smaller.
@@ -38,8 +40,8 @@ struct ItemFamily {
     std::string prefix; // region names are prefix + index: "ear0"
     std::string sheet;  // the sheet file the regions go to: "ears"
     int minW, maxW, minH, maxH;
-    bool thumbnails; // whether the icons sheet has an "icon_" + prefix family for it
-    bool fur;        // drawn in the base fur colour and recoloured by the fur palette
+    bool thumbnails;               // whether the icons sheet has an "icon_" + prefix family for it
+    bool fur;                      // drawn in the base fur colour and recoloured by the fur palette
     std::vector<Drawing> drawings; // one per region, in index order, each in cat space
     // Where a thumbnail needs more than its item to read on the panel, one drawing per
     // region for the thumbnail instead (the mouth with its line, a chest pattern on fur).
@@ -52,7 +54,6 @@ struct ItemFamily {
     // What each item is, in words, one per region in index order ("red beret"): the game
     // says what a photo shows with them. A family without words leaves them empty.
     std::vector<std::string> names = {};
-
 };
 
 // All eleven families in the order the game builds its collections.

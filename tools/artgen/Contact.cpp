@@ -2,8 +2,8 @@
 
 #include "CatShape.h"
 #include "Catalogue.h"
-#include "Style.h"
 #include "Fur.h"
+#include "Style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void label(cairo_t* cr, double x, double y, const std::string& text, double size = 13, const Rgb& c = style::kOutline) {
+void label(cairo_t* cr, double x, double y, const std::string& text, double size = 13,
+           const Rgb& c = style::kOutline) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     setColor(cr, c);
@@ -27,8 +28,8 @@ void label(cairo_t* cr, double x, double y, const std::string& text, double size
 }
 
 // The layers from the bottom up, as the contact sheets stack them.
-const char* const kStack[] = {"tail", "body", "chest", "tattoo", "ear", "mouth", "mouthline", "eye",
-                              "shoe", "collar", "sunglass", "hat"};
+const char* const kStack[] = {"tail",      "body", "chest", "tattoo", "ear",      "mouth",
+                              "mouthline", "eye",  "shoe",  "collar", "sunglass", "hat"};
 
 bool isFur(const std::string& layer) {
     return layer == "tail" || layer == "body" || layer == "ear" || layer == "mouth";
@@ -36,7 +37,8 @@ bool isFur(const std::string& layer) {
 
 // The cat as the figure shows it: one index per family (-1 for none), fur through `fur`.
 struct Look {
-    std::map<std::string, int> pick{{"ear", 0}, {"mouth", 0}, {"mouthline", 0}, {"eye", 0}, {"tail", 0}};
+    std::map<std::string, int> pick{
+        {"ear", 0}, {"mouth", 0}, {"mouthline", 0}, {"eye", 0}, {"tail", 0}};
 };
 
 // Pastes `src` at (x, y), squeezed `narrower` pixels narrower as the game's layer does.
@@ -67,8 +69,7 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
             detail = atlas.pictures.at(detailName("Body")).get();
         } else {
             auto it = look.pick.find(name);
-            if (it == look.pick.end() || it->second < 0)
-                continue;
+            if (it == look.pick.end() || it->second < 0) continue;
             const DrawnItem& item = atlas.items.at(name).at(it->second);
             pic = item.picture.get();
             detail = item.detail.get();
@@ -83,18 +84,18 @@ Surface composeCat(const Atlas& atlas, const Look& look, const ui::ColorMatrix& 
         Surface f = isFur(name) ? filtered(pic, fur) : nullptr;
         blitNarrowed(canvas.get(), f ? f.get() : pic, x, y, narrower);
         // A fur layer's outlines and inner ears lie over its coat in their own colours.
-        if (detail)
-            blitNarrowed(canvas.get(), detail, x, y, narrower);
+        if (detail) blitNarrowed(canvas.get(), detail, x, y, narrower);
     }
     return canvas;
 }
 
 // A grid of cells, each a scaled cat with a caption.
 class Grid {
-public:
+  public:
     // Each cell shows the part `view` of the holder's space, scaled.
     Grid(int count, int columns, double scale, Box view = {0, 0, cat::kHolderW, cat::kHolderH})
-        : columns_(columns), scale_(scale), view_(view), cellW_(static_cast<int>(view.w * scale) + 8),
+        : columns_(columns), scale_(scale), view_(view),
+          cellW_(static_cast<int>(view.w * scale) + 8),
           cellH_(static_cast<int>(view.h * scale) + 24),
           surface_(newSurface(columns * cellW_, ((count + columns - 1) / columns) * cellH_)) {
         drawOn(surface_.get(), [](cairo_t* cr) {
@@ -119,7 +120,7 @@ public:
     }
     cairo_surface_t* get() { return surface_.get(); }
 
-private:
+  private:
     int columns_;
     double scale_;
     Box view_;
@@ -135,15 +136,15 @@ void sheetWithRegions(const Atlas& atlas, const std::string& sheet, const std::s
         for (int y = 0; y < surfaceHeight(s); y += 16)
             for (int x = 0; x < surfaceWidth(s); x += 16) {
                 const bool dark = ((x + y) / 16) % 2;
-                cairo_set_source_rgb(cr, dark ? 0.82 : 0.92, dark ? 0.82 : 0.92, dark ? 0.85 : 0.95);
+                cairo_set_source_rgb(cr, dark ? 0.82 : 0.92, dark ? 0.82 : 0.92,
+                                     dark ? 0.85 : 0.95);
                 cairo_rectangle(cr, x, y, 16, 16);
                 cairo_fill(cr);
             }
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_paint(cr);
         for (const auto& [name, r] : atlas.regions) {
-            if (r.sheet != sheet)
-                continue;
+            if (r.sheet != sheet) continue;
             cairo_rectangle(cr, r.box.x + 0.5, r.box.y + 0.5, r.box.w - 1, r.box.h - 1);
             cairo_set_source_rgba(cr, 0.9, 0.1, 0.2, 0.8);
             cairo_set_line_width(cr, 1);
@@ -164,41 +165,46 @@ void panelThumbnails(const Atlas& atlas, const std::string& file) {
     std::vector<std::pair<int, std::vector<std::string>>> rows;
     size_t columns = 0;
     for (const ItemFamily& family : itemFamilies()) {
-        if (!family.thumbnails)
-            continue;
+        if (!family.thumbnails) continue;
         // Fur thumbnails in the default colour, the darkest and a pale one, where they are
         // most at risk of melting into the strip.
         for (int furRow : family.fur ? std::vector<int>{0, 21, 7} : std::vector<int>{-1})
             // A long family wraps onto several rows, so the sheet stays easy to look at.
-            for (size_t j = 0; atlas.regions.count("icon_" + family.prefix + std::to_string(j)); ++j) {
-                if (j % kColumns == 0)
-                    rows.emplace_back(furRow, std::vector<std::string>{});
+            for (size_t j = 0; atlas.regions.count("icon_" + family.prefix + std::to_string(j));
+                 ++j) {
+                if (j % kColumns == 0) rows.emplace_back(furRow, std::vector<std::string>{});
                 rows.back().second.push_back("icon_" + family.prefix + std::to_string(j));
                 columns = std::max(columns, rows.back().second.size());
             }
     }
     const Region& panel = atlas.regions.at("categoryPanel");
-    Surface strip = cropSurface(atlas.sheets.at("navigation").get(), {panel.box.x, panel.box.y, panel.box.w, kCellH});
-    Surface out = newSurface(static_cast<int>(columns) * kCellW * kZoom, static_cast<int>(rows.size()) * kCellH * kZoom);
+    Surface strip = cropSurface(atlas.sheets.at("navigation").get(),
+                                {panel.box.x, panel.box.y, panel.box.w, kCellH});
+    Surface out = newSurface(static_cast<int>(columns) * kCellW * kZoom,
+                             static_cast<int>(rows.size()) * kCellH * kZoom);
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].second.size(); ++c) {
             const Region& icon = atlas.regions.at(rows[r].second[c]);
             Surface pic = cropSurface(atlas.sheets.at(icon.sheet).get(), icon.box);
             if (rows[r].first >= 0) {
                 pic = filtered(pic.get(), furMatrix(kFurPalette[rows[r].first]));
-                Surface detail = cropSurface(atlas.sheets.at(detailName(icon.sheet)).get(), icon.box);
+                Surface detail =
+                    cropSurface(atlas.sheets.at(detailName(icon.sheet)).get(), icon.box);
                 blit(pic.get(), detail.get(), 0, 0);
             }
             drawOn(out.get(), [&](cairo_t* cr) {
                 cairo_scale(cr, kZoom, kZoom);
-                cairo_translate(cr, static_cast<double>(c * kCellW), static_cast<double>(r * kCellH));
+                cairo_translate(cr, static_cast<double>(c * kCellW),
+                                static_cast<double>(r * kCellH));
                 cairo_rectangle(cr, 0, 0, kCellW, kCellH);
                 cairo_clip(cr);
-                cairo_set_source_surface(cr, atlas.pictures.at("background0").get(), -100.0 - c * 7, -200);
+                cairo_set_source_surface(cr, atlas.pictures.at("background0").get(), -100.0 - c * 7,
+                                         -200);
                 cairo_paint(cr);
                 cairo_set_source_surface(cr, strip.get(), (kCellW - panel.box.w) / 2.0, 0);
                 cairo_paint(cr);
-                cairo_set_source_surface(cr, pic.get(), (kCellW - icon.box.w) / 2.0, (kCellH - icon.box.h) / 2.0);
+                cairo_set_source_surface(cr, pic.get(), (kCellW - icon.box.w) / 2.0,
+                                         (kCellH - icon.box.h) / 2.0);
                 cairo_paint(cr);
             });
         }
@@ -217,7 +223,8 @@ void sideBySide(cairo_surface_t* base, cairo_surface_t* dense, const std::string
         cairo_paint(cr);
         cairo_save(cr);
         cairo_translate(cr, 0, top);
-        cairo_scale(cr, static_cast<double>(w) / surfaceWidth(base), static_cast<double>(h) / surfaceHeight(base));
+        cairo_scale(cr, static_cast<double>(w) / surfaceWidth(base),
+                    static_cast<double>(h) / surfaceHeight(base));
         cairo_set_source_surface(cr, base, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);
@@ -268,10 +275,12 @@ void writeContactSheets(const Atlas& atlas, const std::string& dir, const Atlas&
 
     for (const auto& [family, items] : atlas.items) {
         // Faces and tattoos are small: show them close up.
-        const bool face = family == "eye" || family == "mouth" || family == "mouthline" || family == "sunglass";
-        Grid grid = face                  ? Grid(static_cast<int>(items.size()), 6, 0.9, {96, 90, 230, 200})
-                    : family == "tattoo" ? Grid(static_cast<int>(items.size()), 10, 1.0, {200, 270, 130, 170})
-                                         : Grid(static_cast<int>(items.size()), 6, 0.5);
+        const bool face =
+            family == "eye" || family == "mouth" || family == "mouthline" || family == "sunglass";
+        Grid grid = face ? Grid(static_cast<int>(items.size()), 6, 0.9, {96, 90, 230, 200})
+                    : family == "tattoo"
+                        ? Grid(static_cast<int>(items.size()), 10, 1.0, {200, 270, 130, 170})
+                        : Grid(static_cast<int>(items.size()), 6, 0.5);
         for (size_t i = 0; i < items.size(); ++i) {
             Look look;
             look.pick[family] = static_cast<int>(i);
@@ -305,7 +314,8 @@ void writeContactSheets(const Atlas& atlas, const std::string& dir, const Atlas&
         for (int i = 0; i < 39; ++i) {
             Surface f = filtered(icon.get(), furMatrix(kFurPalette[i]));
             drawOn(out.get(), [&](cairo_t* cr) {
-                cairo_translate(cr, (i % 8) * (r.box.w * 2 + 6) + 3, (i / 8) * (r.box.h * 2 + 6) + 3);
+                cairo_translate(cr, (i % 8) * (r.box.w * 2 + 6) + 3,
+                                (i / 8) * (r.box.h * 2 + 6) + 3);
                 cairo_scale(cr, 2, 2);
                 cairo_set_source_surface(cr, f.get(), 0, 0);
                 cairo_paint(cr);

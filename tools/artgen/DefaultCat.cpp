@@ -20,8 +20,8 @@ struct Layer {
 // The default look from the bottom up, stacked as the figure stacks its layers: the first of
 // each feature, no chest pattern and nothing worn.
 std::vector<Layer> defaultLayers() {
-    return {{tailDrawings().front(), true},     {cat::drawBody, true},
-            {earDrawings().front(), true},      {mouthDrawings().front(), true},
+    return {{tailDrawings().front(), true},       {cat::drawBody, true},
+            {earDrawings().front(), true},        {mouthDrawings().front(), true},
             {mouthlineDrawings().front(), false}, {eyeDrawings().front(), false}};
 }
 
@@ -52,8 +52,8 @@ void drawDefaultCat(cairo_t* cr, double w, double h) {
     const double density = std::max(1.0, std::hypot(dx, dy));
     const double scale = fit * density;
     const ui::ColorMatrix fur = furMatrix(kFurPalette[0]);
-    Surface canvas =
-        newSurface(static_cast<int>(std::lround(box.w * scale)), static_cast<int>(std::lround(box.h * scale)));
+    Surface canvas = newSurface(static_cast<int>(std::lround(box.w * scale)),
+                                static_cast<int>(std::lround(box.h * scale)));
     for (const Layer& l : defaultLayers()) {
         if (l.fur) {
             Surface part = furInColour(splitFur(l.draw, box, scale), fur);

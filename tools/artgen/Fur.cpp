@@ -10,14 +10,19 @@
 namespace artgen {
 
 const FurRow kFurPalette[39] = {
-    {-1, 14, 29, 23},   {14, 10, -44, 11},  {34, -14, -54, 12}, {4, 25, -98, -13},  {-2, 14, -18, 20},
-    {0, 0, 0, 0},       {55, 1, 80, -7},    {65, 1, 143, 13},   {61, 6, 84, 11},    {19, 6, 61, 7},
-    {41, -6, -71, 19},  {43, -8, -93, -3},  {43, -8, 61, 21},   {56, 1, 90, 12},    {55, -2, 176, -19},
-    {-10, 20, -65, 4},  {24, 10, 32, 50},   {7, 0, 9, 33},      {-8, -17, -75, 46}, {-44, 12, 37, 56},
-    {-45, 14, -40, 33}, {-100, -65, -180, -100}, {-33, 14, -115, 33}, {10, 34, 158, 33}, {0, 39, 88, 33},
-    {-15, 5, 47, 51},   {-79, 29, -78, 31}, {0, 40, 0, -100},   {-40, -9, 7, 64},   {-21, 53, 124, 64},
-    {-21, 73, -151, 27}, {13, 23, -27, -69}, {17, 19, -88, -57}, {5, -5, -22, 17},  {0, 29, 88, 65},
-    {-58, 20, -40, 33}, {23, 33, 143, 0},   {-25, 13, 22, 34},  {8, 33, 78, 61},
+    {-1, 14, 29, 23},        {14, 10, -44, 11},   {34, -14, -54, 12},
+    {4, 25, -98, -13},       {-2, 14, -18, 20},   {0, 0, 0, 0},
+    {55, 1, 80, -7},         {65, 1, 143, 13},    {61, 6, 84, 11},
+    {19, 6, 61, 7},          {41, -6, -71, 19},   {43, -8, -93, -3},
+    {43, -8, 61, 21},        {56, 1, 90, 12},     {55, -2, 176, -19},
+    {-10, 20, -65, 4},       {24, 10, 32, 50},    {7, 0, 9, 33},
+    {-8, -17, -75, 46},      {-44, 12, 37, 56},   {-45, 14, -40, 33},
+    {-100, -65, -180, -100}, {-33, 14, -115, 33}, {10, 34, 158, 33},
+    {0, 39, 88, 33},         {-15, 5, 47, 51},    {-79, 29, -78, 31},
+    {0, 40, 0, -100},        {-40, -9, 7, 64},    {-21, 53, 124, 64},
+    {-21, 73, -151, 27},     {13, 23, -27, -69},  {17, 19, -88, -57},
+    {5, -5, -22, 17},        {0, 29, 88, 65},     {-58, 20, -40, 33},
+    {23, 33, 143, 0},        {-25, 13, 22, 34},   {8, 33, 78, 61},
 };
 
 // A copy of s through the colour matrix, as the game's renderer filters a fur layer.
@@ -25,7 +30,8 @@ Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
     Surface out = newSurface(surfaceWidth(s), surfaceHeight(s));
     cairo_surface_flush(s);
     const int w = surfaceWidth(s), h = surfaceHeight(s);
-    const int sstride = cairo_image_surface_get_stride(s), dstride = cairo_image_surface_get_stride(out.get());
+    const int sstride = cairo_image_surface_get_stride(s),
+              dstride = cairo_image_surface_get_stride(out.get());
     const unsigned char* src = cairo_image_surface_get_data(s);
     unsigned char* dst = cairo_image_surface_get_data(out.get());
     for (int y = 0; y < h; ++y) {
@@ -37,7 +43,9 @@ Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
                 o[x] = 0;
                 continue;
             }
-            auto un = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+            auto un = [&](int shift) {
+                return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+            };
             const uint32_t straight = (a << 24) | (un(16) << 16) | (un(8) << 8) | un(0);
             const uint32_t q = m.apply(straight), qa = q >> 24;
             auto pre = [&](int shift) { return (((q >> shift) & 0xFF) * qa + 127) / 255; };
@@ -51,8 +59,10 @@ Surface filtered(cairo_surface_t* s, const ui::ColorMatrix& m) {
 namespace {
 
 // The box of the drawing in one pass of the fur split.
-Surface drawPass(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale, FurPass pass) {
-    Surface s = newSurface(static_cast<int>(std::lround(box.w * scale)), static_cast<int>(std::lround(box.h * scale)));
+Surface drawPass(const std::function<void(cairo_t*)>& drawing, const Box& box, double scale,
+                 FurPass pass) {
+    Surface s = newSurface(static_cast<int>(std::lround(box.w * scale)),
+                           static_cast<int>(std::lround(box.h * scale)));
     const FurPass before = furPass;
     furPass = pass;
     drawOn(s.get(), [&](cairo_t* cr) {
@@ -84,7 +94,9 @@ FurParts splitFur(const std::function<void(cairo_t*)>& drawing, const Box& box, 
             const uint32_t s = share[x];
             const uint32_t a = std::max({(s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF});
             const uint32_t p = row[x];
-            auto ch = [&](int shift) { return std::min<uint32_t>((p >> shift) & 0xFF, a) << shift; };
+            auto ch = [&](int shift) {
+                return std::min<uint32_t>((p >> shift) & 0xFF, a) << shift;
+            };
             row[x] = (a << 24) | ch(16) | ch(8) | ch(0);
         }
     }
@@ -118,26 +130,25 @@ void addRim(FurParts& parts, double width) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t inside = shape[static_cast<size_t>(y * w + x)];
-            if (inside == 255)
-                continue;
+            if (inside == 255) continue;
             double grown = 0;
             for (int dy = -reach; dy <= reach; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx) {
                     const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h)
-                        continue;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
                     const double cover = std::clamp(width + 0.5 - std::hypot(dx, dy), 0.0, 1.0);
-                    grown = std::max(grown, cover * shape[static_cast<size_t>(sy * w + sx)] / 255.0);
+                    grown =
+                        std::max(grown, cover * shape[static_cast<size_t>(sy * w + sx)] / 255.0);
                 }
             // Only outside the silhouette, under what detail is there already.
             const double a = grown * (255 - inside) / 255.0;
-            if (a <= 0)
-                continue;
+            if (a <= 0) continue;
             uint32_t& p = reinterpret_cast<uint32_t*>(dt + y * stride)[x];
             const double keep = 1 - double(p >> 24) / 255;
             auto add = [&](int shift, double v) {
                 const double under = v * a * rim.a * 255 * keep;
-                return static_cast<uint32_t>(std::min(255.0, ((p >> shift) & 0xFF) + under + 0.5)) << shift;
+                return static_cast<uint32_t>(std::min(255.0, ((p >> shift) & 0xFF) + under + 0.5))
+                       << shift;
             };
             p = add(24, 1.0) | add(16, rim.r) | add(8, rim.g) | add(0, rim.b);
         }
@@ -150,6 +161,8 @@ Surface furInColour(const FurParts& parts, const ui::ColorMatrix& m) {
     return out;
 }
 
-ui::ColorMatrix furMatrix(const FurRow& r) { return ui::ColorMatrix::adjustColor(r.brightness, r.contrast, r.hue, r.saturation); }
+ui::ColorMatrix furMatrix(const FurRow& r) {
+    return ui::ColorMatrix::adjustColor(r.brightness, r.contrast, r.hue, r.saturation);
+}
 
 } // namespace artgen

@@ -20,7 +20,9 @@ using cat::kHeadY;
 struct P {
     double x, y;
 };
-P lerp(P a, P b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+P lerp(P a, P b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 // A point on the head's rim, `deg` degrees from the crown towards the right (negative: left).
 P headRim(double deg) {
@@ -54,8 +56,8 @@ void bowedCurve(cairo_t* cr, P a, P b, double bow, P away) {
         ny = -ny;
     }
     const P c1 = lerp(a, b, 0.3), c2 = lerp(a, b, 0.7);
-    cairo_curve_to(cr, c1.x + nx * bow * len, c1.y + ny * bow * len, c2.x + nx * bow * len, c2.y + ny * bow * len, b.x,
-                   b.y);
+    cairo_curve_to(cr, c1.x + nx * bow * len, c1.y + ny * bow * len, c2.x + nx * bow * len,
+                   c2.y + ny * bow * len, b.x, b.y);
 }
 
 struct EarGeometry {
@@ -90,20 +92,25 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
     const Rgb innerColour = kFurLight.mix(kPink, 0.45);
     for (double side : {-1.0, 1.0}) {
         const EarGeometry g = earGeometry(e, side);
-        paintShape(cr, [&](cairo_t* c) { earPath(c, g, e); }, kFur, 7);
+        paintShape(
+            cr, [&](cairo_t* c) { earPath(c, g, e); }, kFur, 7);
         const EarGeometry in = shrink(g, e.innerScale);
-        paintShape(cr, [&](cairo_t* c) { earPath(c, in, e); }, innerColour, 0, kDetailWidth);
+        paintShape(
+            cr, [&](cairo_t* c) { earPath(c, in, e); }, innerColour, 0, kDetailWidth);
         switch (e.decor) {
         case EarDecor::Tuft: {
             // A lynx tuft: a dark flame rising from the tip.
-            paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, g.tip.x - 9, g.tip.y + 14);
-                cairo_curve_to(c, g.tip.x - 6, g.tip.y - 10, g.tip.x + side * 4, g.tip.y - 26, g.tip.x + side * 14,
-                               g.tip.y - 36);
-                cairo_curve_to(c, g.tip.x + side * 6, g.tip.y - 14, g.tip.x + 10, g.tip.y - 4, g.tip.x + 9,
-                               g.tip.y + 14);
-                cairo_close_path(c);
-            }, kFurShade.darker(0.35), 0, kDetailWidth);
+            paintShape(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, g.tip.x - 9, g.tip.y + 14);
+                    cairo_curve_to(c, g.tip.x - 6, g.tip.y - 10, g.tip.x + side * 4, g.tip.y - 26,
+                                   g.tip.x + side * 14, g.tip.y - 36);
+                    cairo_curve_to(c, g.tip.x + side * 6, g.tip.y - 14, g.tip.x + 10, g.tip.y - 4,
+                                   g.tip.x + 9, g.tip.y + 14);
+                    cairo_close_path(c);
+                },
+                kFurShade.darker(0.35), 0, kDetailWidth);
             break;
         }
         case EarDecor::Fold: {
@@ -132,13 +139,17 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
             const P folded{g.tip.x - 2 * d * nx, g.tip.y - 2 * d * ny};
             // The flap is as wide as the ear where it folds (its outer side bows out past a),
             // so it covers the whole cut and the ear reads as folded, not cut off.
-            const P outerFold{a.x - dx * 0.3, a.y - dy * 0.3}, innerFold{b.x + dx * 0.12, b.y + dy * 0.12};
-            paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, outerFold.x, outerFold.y);
-                bowedCurve(c, outerFold, folded, 0.1, g.centre);
-                bowedCurve(c, folded, innerFold, 0.08, g.centre);
-                cairo_close_path(c);
-            }, kFur.lighter(0.06), 4);
+            const P outerFold{a.x - dx * 0.3, a.y - dy * 0.3},
+                innerFold{b.x + dx * 0.12, b.y + dy * 0.12};
+            paintShape(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, outerFold.x, outerFold.y);
+                    bowedCurve(c, outerFold, folded, 0.1, g.centre);
+                    bowedCurve(c, folded, innerFold, 0.08, g.centre);
+                    cairo_close_path(c);
+                },
+                kFur.lighter(0.06), 4);
             break;
         }
         case EarDecor::Notch: {
@@ -149,32 +160,47 @@ void drawEarPair(cairo_t* cr, const EarSpec& e) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_fill(cr);
             cairo_restore(cr);
-            strokeLine(cr, [&](cairo_t* c) { cairo_arc(c, n.x + side * 3, n.y, 9, side > 0 ? M_PI * 0.5 : -M_PI * 0.5,
-                                                        side > 0 ? M_PI * 1.5 : M_PI * 0.5); }, kOutlineWidth);
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_arc(c, n.x + side * 3, n.y, 9, side > 0 ? M_PI * 0.5 : -M_PI * 0.5,
+                              side > 0 ? M_PI * 1.5 : M_PI * 0.5);
+                },
+                kOutlineWidth);
             break;
         }
         case EarDecor::Fluff: {
             // Tufts of light fur spilling out of the inner ear.
-            strokeLine(cr, [&](cairo_t* c) {
-                for (int i = 0; i < 3; ++i) {
-                    const P base = lerp(in.inner, in.outer, 0.25 + i * 0.25);
-                    cairo_move_to(c, base.x, base.y - 4);
-                    cairo_curve_to(c, base.x, base.y - 20, in.tip.x, in.tip.y + 20 + i * 6, in.tip.x + side * (i - 1) * 6,
-                                   in.tip.y + 8 + i * 6);
-                }
-            }, 3.0, kFurLight.lighter(0.5));
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    for (int i = 0; i < 3; ++i) {
+                        const P base = lerp(in.inner, in.outer, 0.25 + i * 0.25);
+                        cairo_move_to(c, base.x, base.y - 4);
+                        cairo_curve_to(c, base.x, base.y - 20, in.tip.x, in.tip.y + 20 + i * 6,
+                                       in.tip.x + side * (i - 1) * 6, in.tip.y + 8 + i * 6);
+                    }
+                },
+                3.0, kFurLight.lighter(0.5));
             break;
         }
         case EarDecor::Curl: {
             // The tip curls back outward in a little roll, showing its pink inside.
             const P roll{g.tip.x + side * 8, g.tip.y + 10};
-            paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, g.tip.x - side * 6, g.tip.y + 14);
-                cairo_curve_to(c, g.tip.x - side * 4, g.tip.y - 4, roll.x + side * 14, roll.y - 14, roll.x + side * 10, roll.y + 4);
-                cairo_curve_to(c, roll.x + side * 6, roll.y + 12, roll.x - side * 4, roll.y + 8, roll.x, roll.y + 2);
-                cairo_close_path(c);
-            }, kFur, 3, kDetailWidth + 1);
-            paintShape(cr, [&](cairo_t* c) { circlePath(c, roll.x + side * 4, roll.y - 1, 4); }, innerColour, 0, 0);
+            paintShape(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, g.tip.x - side * 6, g.tip.y + 14);
+                    cairo_curve_to(c, g.tip.x - side * 4, g.tip.y - 4, roll.x + side * 14,
+                                   roll.y - 14, roll.x + side * 10, roll.y + 4);
+                    cairo_curve_to(c, roll.x + side * 6, roll.y + 12, roll.x - side * 4, roll.y + 8,
+                                   roll.x, roll.y + 2);
+                    cairo_close_path(c);
+                },
+                kFur, 3, kDetailWidth + 1);
+            paintShape(
+                cr, [&](cairo_t* c) { circlePath(c, roll.x + side * 4, roll.y - 1, 4); },
+                innerColour, 0, 0);
             break;
         }
         case EarDecor::Heart:
@@ -190,8 +216,11 @@ void drawHeartEars(cairo_t* cr) {
         cairo_save(cr);
         cairo_translate(cr, kHeadX + side * 64, 112);
         cairo_rotate(cr, side * 0.35);
-        paintShape(cr, [](cairo_t* c) { heartPath(c, 0, 0, 78); }, kFur, 6);
-        paintShape(cr, [](cairo_t* c) { heartPath(c, 0, 6, 44); }, kFurLight.mix(kPink, 0.5), 0, kDetailWidth);
+        paintShape(
+            cr, [](cairo_t* c) { heartPath(c, 0, 0, 78); }, kFur, 6);
+        paintShape(
+            cr, [](cairo_t* c) { heartPath(c, 0, 6, 44); }, kFurLight.mix(kPink, 0.5), 0,
+            kDetailWidth);
         cairo_restore(cr);
     }
     cat::tuckBehind(cr, cat::headPath);
@@ -248,28 +277,30 @@ Drawing ear(EarSpec e) {
 std::vector<Drawing> earDrawings() {
     using D = EarDecor;
     return {
-        ear({14, 62, 64, 62, 0.06, 0.04}),                    // 0 classic pointed
-        ear({12, 64, 70, 78, 0.32, 0.28, D::None, 0.58}),    // 1 round teddy ears
-        ear({16, 62, 80, 46, 0.14, 0.05, D::Fold}),          // 2 folded forward
-        ear({14, 58, 62, 48, 0.03, 0.02, D::Tuft}),          // 3 lynx tufts
-        ear({10, 52, 58, 22, 0.05, 0.03}),                   // 4 long and upright
-        ear({20, 58, 70, 92, 0.08, 0.06, D::None, 0.55}),    // 5 small kitten ears
-        [](cairo_t* cr) {                                    // 6 very tall, rabbit-like
-            drawLongEars(cr, {kHeadX + 20, 140}, {kHeadX + 22, 90}, {kHeadX + 12, 30}, {kHeadX + 16, 24}, 34, 6);
+        ear({14, 62, 64, 62, 0.06, 0.04}),                // 0 classic pointed
+        ear({12, 64, 70, 78, 0.32, 0.28, D::None, 0.58}), // 1 round teddy ears
+        ear({16, 62, 80, 46, 0.14, 0.05, D::Fold}),       // 2 folded forward
+        ear({14, 58, 62, 48, 0.03, 0.02, D::Tuft}),       // 3 lynx tufts
+        ear({10, 52, 58, 22, 0.05, 0.03}),                // 4 long and upright
+        ear({20, 58, 70, 92, 0.08, 0.06, D::None, 0.55}), // 5 small kitten ears
+        [](cairo_t* cr) {                                 // 6 very tall, rabbit-like
+            drawLongEars(cr, {kHeadX + 20, 140}, {kHeadX + 22, 90}, {kHeadX + 12, 30},
+                         {kHeadX + 16, 24}, 34, 6);
         },
-        ear({18, 74, 112, 60, 0.02, 0.10, D::None, 0.6}),    // 7 wide bat ears
-        [](cairo_t* cr) {                                    // 8 hanging, spaniel-like
-            drawLongEars(cr, {kHeadX + 60, 140}, {kHeadX + 110, 130}, {kHeadX + 130, 190}, {kHeadX + 120, 230}, 40, 0);
+        ear({18, 74, 112, 60, 0.02, 0.10, D::None, 0.6}), // 7 wide bat ears
+        [](cairo_t* cr) {                                 // 8 hanging, spaniel-like
+            drawLongEars(cr, {kHeadX + 60, 140}, {kHeadX + 110, 130}, {kHeadX + 130, 190},
+                         {kHeadX + 120, 230}, 40, 0);
         },
-        ear({14, 60, 60, 64, 0.07, 0.04, D::Curl}),          // 9 curled tips
-        ear({8, 66, 80, 40, 0.04, 0.10, D::Fluff, 0.6}),     // 10 big fox ears
-        drawWingEars,                                       // 11 very wide, like wings
-        ear({6, 64, 86, 28, 0.18, 0.14, D::None, 0.6}),      // 12 big fennec ears
-        ear({14, 62, 66, 60, 0.06, 0.04, D::Notch}),         // 13 a tomcat's nicked ears
-        drawHeartEars,                                      // 14 heart-shaped
-        ear({16, 70, 112, 84, 0.16, 0.04}),                  // 15 splayed out sideways
-        ear({14, 60, 62, 50, 0.10, 0.06, D::Fluff}),         // 16 fluffy inner tufts
-        ear({22, 70, 78, 70, 0.12, -0.04, D::Tuft, 0.58}),   // 17 swept-back with tufts
+        ear({14, 60, 60, 64, 0.07, 0.04, D::Curl}),        // 9 curled tips
+        ear({8, 66, 80, 40, 0.04, 0.10, D::Fluff, 0.6}),   // 10 big fox ears
+        drawWingEars,                                      // 11 very wide, like wings
+        ear({6, 64, 86, 28, 0.18, 0.14, D::None, 0.6}),    // 12 big fennec ears
+        ear({14, 62, 66, 60, 0.06, 0.04, D::Notch}),       // 13 a tomcat's nicked ears
+        drawHeartEars,                                     // 14 heart-shaped
+        ear({16, 70, 112, 84, 0.16, 0.04}),                // 15 splayed out sideways
+        ear({14, 60, 62, 50, 0.10, 0.06, D::Fluff}),       // 16 fluffy inner tufts
+        ear({22, 70, 78, 70, 0.12, -0.04, D::Tuft, 0.58}), // 17 swept-back with tufts
     };
 }
 
@@ -281,7 +312,7 @@ namespace {
 
 struct MuzzleSpec {
     double cheekRx = 37, cheekRy = 25, spread = 36; // the two cheek puffs
-    double chin = 0;                                // extra height below the cheeks for an open mouth
+    double chin = 0; // extra height below the cheeks for an open mouth
 };
 
 void drawMuzzle(cairo_t* cr, const MuzzleSpec& m) {
@@ -305,15 +336,15 @@ void drawMuzzle(cairo_t* cr, const MuzzleSpec& m) {
 }
 
 const MuzzleSpec kMuzzles[9] = {
-    {},                // 0 smile
-    {38, 24, 34, 0},   // 1 grin
-    {36, 25, 37, 18},  // 2 open
-    {37, 25, 36, 12},  // 3 tongue
-    {37, 26, 36, 6},   // 4 fangs
-    {35, 25, 38, 14},  // 5 surprised
-    {37, 25, 36, 0},   // 6 smirk
-    {36, 26, 37, 22},  // 7 laughing
-    {36, 27, 37, 4},   // 8 pout
+    {},               // 0 smile
+    {38, 24, 34, 0},  // 1 grin
+    {36, 25, 37, 18}, // 2 open
+    {37, 25, 36, 12}, // 3 tongue
+    {37, 26, 36, 6},  // 4 fangs
+    {35, 25, 38, 14}, // 5 surprised
+    {37, 25, 36, 0},  // 6 smirk
+    {36, 26, 37, 22}, // 7 laughing
+    {36, 27, 37, 4},  // 8 pout
 };
 
 const Rgb kNose = Rgb::hex(0xE8788E);
@@ -322,28 +353,35 @@ const Rgb kTongue = Rgb::hex(0xF27C8E);
 
 void nose(cairo_t* cr) {
     const double x = kHeadX, y = cat::kNoseY;
-    paintShape(cr, [&](cairo_t* c) {
-        cairo_move_to(c, x - 12, y - 6);
-        cairo_curve_to(c, x - 12, y - 10, x + 12, y - 10, x + 12, y - 6);
-        cairo_curve_to(c, x + 12, y + 0, x + 3, y + 7, x, y + 7);
-        cairo_curve_to(c, x - 3, y + 7, x - 12, y + 0, x - 12, y - 6);
-        cairo_close_path(c);
-    }, kNose, 3, 3.0);
+    paintShape(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, x - 12, y - 6);
+            cairo_curve_to(c, x - 12, y - 10, x + 12, y - 10, x + 12, y - 6);
+            cairo_curve_to(c, x + 12, y + 0, x + 3, y + 7, x, y + 7);
+            cairo_curve_to(c, x - 3, y + 7, x - 12, y + 0, x - 12, y - 6);
+            cairo_close_path(c);
+        },
+        kNose, 3, 3.0);
     glint(cr, x - 5, y - 4, 2.4, 0.7);
 }
 
 // The cat's "w": two arcs from the nose outward, the ends lifted by `lift`.
 void wMouth(cairo_t* cr, double halfWidth, double lift, double depth) {
     const double x = kHeadX, y = cat::kNoseY + 7;
-    strokeLine(cr, [&](cairo_t* c) {
-        cairo_move_to(c, x, y);
-        cairo_line_to(c, x, y + 8);
-        for (double side : {-1.0, 1.0}) {
-            cairo_move_to(c, x, y + 8);
-            cairo_curve_to(c, x + side * halfWidth * 0.2, y + 8 + depth, x + side * halfWidth * 0.8, y + 8 + depth,
-                           x + side * halfWidth, y + 8 - lift);
-        }
-    }, 3.5);
+    strokeLine(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, x, y);
+            cairo_line_to(c, x, y + 8);
+            for (double side : {-1.0, 1.0}) {
+                cairo_move_to(c, x, y + 8);
+                cairo_curve_to(c, x + side * halfWidth * 0.2, y + 8 + depth,
+                               x + side * halfWidth * 0.8, y + 8 + depth, x + side * halfWidth,
+                               y + 8 - lift);
+            }
+        },
+        3.5);
 }
 
 // An open mouth: a dark rounded opening below the nose, with an optional tongue.
@@ -360,8 +398,12 @@ void openMouth(cairo_t* cr, double halfWidth, double top, double depth, bool ton
         cairo_save(cr);
         opening(cr);
         cairo_clip(cr);
-        paintShape(cr, [&](cairo_t* c) { ellipsePath(c, x, y + depth * 0.78, halfWidth * 0.62, depth * 0.32); }, kTongue,
-                   0, 2.5);
+        paintShape(
+            cr,
+            [&](cairo_t* c) {
+                ellipsePath(c, x, y + depth * 0.78, halfWidth * 0.62, depth * 0.32);
+            },
+            kTongue, 0, 2.5);
         cairo_restore(cr);
         cairo_new_path(cr);
         opening(cr);
@@ -370,16 +412,22 @@ void openMouth(cairo_t* cr, double halfWidth, double top, double depth, bool ton
     }
     if (fangs)
         for (double side : {-1.0, 1.0})
-            paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, x + side * halfWidth * 0.55 - 5, y + 2);
-                cairo_line_to(c, x + side * halfWidth * 0.55, y + 12);
-                cairo_line_to(c, x + side * halfWidth * 0.55 + 5, y + 2);
-                cairo_close_path(c);
-            }, kWhite, 0, 2.0);
-    strokeLine(cr, [&](cairo_t* c) {
-        cairo_move_to(c, x, cat::kNoseY + 7);
-        cairo_line_to(c, x, y + 2);
-    }, 3.5);
+            paintShape(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x + side * halfWidth * 0.55 - 5, y + 2);
+                    cairo_line_to(c, x + side * halfWidth * 0.55, y + 12);
+                    cairo_line_to(c, x + side * halfWidth * 0.55 + 5, y + 2);
+                    cairo_close_path(c);
+                },
+                kWhite, 0, 2.0);
+    strokeLine(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, x, cat::kNoseY + 7);
+            cairo_line_to(c, x, y + 2);
+        },
+        3.5);
 }
 
 } // namespace
@@ -393,54 +441,89 @@ std::vector<Drawing> mouthDrawings() {
 
 std::vector<Drawing> mouthlineDrawings() {
     return {
-        [](cairo_t* cr) { wMouth(cr, 22, 2, 9); nose(cr); },  // 0 smile
-        [](cairo_t* cr) {                                    // 1 grin: a wide upturned smile
+        [](cairo_t* cr) {
+            wMouth(cr, 22, 2, 9);
+            nose(cr);
+        },                // 0 smile
+        [](cairo_t* cr) { // 1 grin: a wide upturned smile
             wMouth(cr, 34, 10, 14);
             nose(cr);
         },
-        [](cairo_t* cr) { openMouth(cr, 16, 18, 26, false, false); nose(cr); },  // 2 open
-        [](cairo_t* cr) {                                    // 3 tongue poking out
+        [](cairo_t* cr) {
+            openMouth(cr, 16, 18, 26, false, false);
+            nose(cr);
+        },                // 2 open
+        [](cairo_t* cr) { // 3 tongue poking out
             wMouth(cr, 22, 2, 9);
             const double x = kHeadX + 6, y = cat::kNoseY + 24;
-            paintShape(cr, [&](cairo_t* c) {
-                cairo_move_to(c, x - 10, y - 2);
-                cairo_curve_to(c, x - 12, y + 18, x + 12, y + 18, x + 10, y - 2);
-                cairo_close_path(c);
-            }, kTongue, 3, 3.0);
-            strokeLine(cr, [&](cairo_t* c) { cairo_move_to(c, x, y + 1); cairo_line_to(c, x, y + 8); }, 2.0);
+            paintShape(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x - 10, y - 2);
+                    cairo_curve_to(c, x - 12, y + 18, x + 12, y + 18, x + 10, y - 2);
+                    cairo_close_path(c);
+                },
+                kTongue, 3, 3.0);
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x, y + 1);
+                    cairo_line_to(c, x, y + 8);
+                },
+                2.0);
             wMouth(cr, 22, 2, 9);
             nose(cr);
         },
-        [](cairo_t* cr) { openMouth(cr, 24, 16, 14, false, true); nose(cr); },  // 4 fangs
-        [](cairo_t* cr) {                                                       // 5 surprised "o"
-            strokeLine(cr, [](cairo_t* c) { cairo_move_to(c, kHeadX, cat::kNoseY + 7); cairo_line_to(c, kHeadX, cat::kNoseY + 14); }, 3.5);
-            paintShape(cr, [](cairo_t* c) { ellipsePath(c, kHeadX, cat::kNoseY + 28, 10, 13); }, kMouthInside, 0, 3.5);
+        [](cairo_t* cr) {
+            openMouth(cr, 24, 16, 14, false, true);
+            nose(cr);
+        },                // 4 fangs
+        [](cairo_t* cr) { // 5 surprised "o"
+            strokeLine(
+                cr,
+                [](cairo_t* c) {
+                    cairo_move_to(c, kHeadX, cat::kNoseY + 7);
+                    cairo_line_to(c, kHeadX, cat::kNoseY + 14);
+                },
+                3.5);
+            paintShape(
+                cr, [](cairo_t* c) { ellipsePath(c, kHeadX, cat::kNoseY + 28, 10, 13); },
+                kMouthInside, 0, 3.5);
             nose(cr);
         },
-        [](cairo_t* cr) {                                    // 6 smirk: one side lifted
+        [](cairo_t* cr) { // 6 smirk: one side lifted
             const double x = kHeadX, y = cat::kNoseY + 15;
-            strokeLine(cr, [&](cairo_t* c) {
-                cairo_move_to(c, x, y - 8);
-                cairo_line_to(c, x, y);
-                // A flat left side and a right corner pulled well up, with a dimple, so the
-                // smirk still reads apart from the smile in a small thumbnail.
-                cairo_move_to(c, x - 28, y + 4);
-                cairo_curve_to(c, x - 10, y + 8, x + 12, y + 8, x + 26, y - 14);
-                cairo_move_to(c, x + 21, y - 17);
-                cairo_curve_to(c, x + 26, y - 15, x + 30, y - 12, x + 31, y - 6);
-            }, 4.0);
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x, y - 8);
+                    cairo_line_to(c, x, y);
+                    // A flat left side and a right corner pulled well up, with a dimple, so the
+                    // smirk still reads apart from the smile in a small thumbnail.
+                    cairo_move_to(c, x - 28, y + 4);
+                    cairo_curve_to(c, x - 10, y + 8, x + 12, y + 8, x + 26, y - 14);
+                    cairo_move_to(c, x + 21, y - 17);
+                    cairo_curve_to(c, x + 26, y - 15, x + 30, y - 12, x + 31, y - 6);
+                },
+                4.0);
             nose(cr);
         },
-        [](cairo_t* cr) { openMouth(cr, 30, 14, 38, true, false); nose(cr); },  // 7 laughing
-        [](cairo_t* cr) {                                    // 8 pout: a little kiss
+        [](cairo_t* cr) {
+            openMouth(cr, 30, 14, 38, true, false);
+            nose(cr);
+        },                // 7 laughing
+        [](cairo_t* cr) { // 8 pout: a little kiss
             const double x = kHeadX, y = cat::kNoseY + 26;
-            strokeLine(cr, [&](cairo_t* c) {
-                cairo_move_to(c, x, cat::kNoseY + 7);
-                cairo_line_to(c, x, y - 9);
-                cairo_move_to(c, x - 6, y - 9);
-                cairo_curve_to(c, x + 10, y - 11, x + 10, y - 1, x, y);
-                cairo_curve_to(c, x + 10, y + 1, x + 10, y + 11, x - 6, y + 9);
-            }, 3.5);
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x, cat::kNoseY + 7);
+                    cairo_line_to(c, x, y - 9);
+                    cairo_move_to(c, x - 6, y - 9);
+                    cairo_curve_to(c, x + 10, y - 11, x + 10, y - 1, x, y);
+                    cairo_curve_to(c, x + 10, y + 1, x + 10, y + 11, x - 6, y + 9);
+                },
+                3.5);
             nose(cr);
         },
     };
@@ -465,14 +548,16 @@ struct TailSpec {
 
 P spinePoint(const TailSpec& t, double u) {
     const P p0{0, 0}, p1 = t.c1, p2 = t.c2, p3 = t.tip;
-    const double a = (1 - u) * (1 - u) * (1 - u), b = 3 * (1 - u) * (1 - u) * u, c = 3 * (1 - u) * u * u, d = u * u * u;
+    const double a = (1 - u) * (1 - u) * (1 - u), b = 3 * (1 - u) * (1 - u) * u,
+                 c = 3 * (1 - u) * u * u, d = u * u * u;
     return {cat::kTailRootX + a * p0.x + b * p1.x + c * p2.x + d * p3.x,
             cat::kTailRootY + a * p0.y + b * p1.y + c * p2.y + d * p3.y};
 }
 
 // The tail is drawn as round dabs along its spine so it can taper: outline dabs first, then
 // fur dabs, then a lighter band for the soft shade's opposite side.
-void tube(cairo_t* cr, const TailSpec& t, const Rgb& fill, double grow, double from = 0, double to = 1) {
+void tube(cairo_t* cr, const TailSpec& t, const Rgb& fill, double grow, double from = 0,
+          double to = 1) {
     const int steps = 90;
     setColor(cr, fill);
     for (int i = 0; i <= steps; ++i) {
@@ -480,11 +565,9 @@ void tube(cairo_t* cr, const TailSpec& t, const Rgb& fill, double grow, double f
         const P p = spinePoint(t, u);
         double r = t.width / 2 * (1 - (1 - t.taper) * u);
         // A bushy tail has a scalloped edge: tufts every few steps along its length.
-        if (t.decor == TailDecor::Fluffy)
-            r *= 1 + 0.16 * std::abs(std::sin(u * M_PI * 6));
+        if (t.decor == TailDecor::Fluffy) r *= 1 + 0.16 * std::abs(std::sin(u * M_PI * 6));
         r += grow;
-        if (r <= 0)
-            continue;
+        if (r <= 0) continue;
         cairo_new_path(cr);
         circlePath(cr, p.x, p.y, r);
         cairo_fill(cr);
@@ -506,10 +589,13 @@ void drawTail(cairo_t* cr, const TailSpec& t) {
             const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
             const double r = t.width / 2 * (1 - (1 - t.taper) * u);
             const P p = spinePoint(t, u);
-            strokeLine(cr, [&](cairo_t* c) {
-                cairo_move_to(c, p.x - dy / len * r * 0.9, p.y + dx / len * r * 0.9);
-                cairo_line_to(c, p.x + dy / len * r * 0.9, p.y - dx / len * r * 0.9);
-            }, t.width * 0.16, kFurShade.darker(0.3));
+            strokeLine(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, p.x - dy / len * r * 0.9, p.y + dx / len * r * 0.9);
+                    cairo_line_to(c, p.x + dy / len * r * 0.9, p.y - dx / len * r * 0.9);
+                },
+                t.width * 0.16, kFurShade.darker(0.3));
         }
         break;
     case TailDecor::LightTip:
@@ -520,22 +606,27 @@ void drawTail(cairo_t* cr, const TailSpec& t) {
         break;
     case TailDecor::Tuft: {
         const P tip = spinePoint(t, 1.0);
-        paintShape(cr, [&](cairo_t* c) {
-            for (int i = 0; i < 5; ++i) {
-                const double a = -M_PI / 2 + (i - 2) * 0.45;
-                ellipsePath(c, tip.x + std::cos(a) * 12, tip.y + std::sin(a) * 12, 10, 10);
-            }
-        }, kFurShade.darker(0.3), 0);
+        paintShape(
+            cr,
+            [&](cairo_t* c) {
+                for (int i = 0; i < 5; ++i) {
+                    const double a = -M_PI / 2 + (i - 2) * 0.45;
+                    ellipsePath(c, tip.x + std::cos(a) * 12, tip.y + std::sin(a) * 12, 10, 10);
+                }
+            },
+            kFurShade.darker(0.3), 0);
         break;
     }
     case TailDecor::Heart: {
         const P tip = spinePoint(t, 1.0);
-        paintShape(cr, [&](cairo_t* c) { heartPath(c, tip.x, tip.y - 10, 36); }, kFur, 4);
+        paintShape(
+            cr, [&](cairo_t* c) { heartPath(c, tip.x, tip.y - 10, 36); }, kFur, 4);
         break;
     }
     case TailDecor::Ball: {
         const P tip = spinePoint(t, 1.0);
-        paintShape(cr, [&](cairo_t* c) { circlePath(c, tip.x, tip.y, t.width * 0.9); }, kFurLight, 5);
+        paintShape(
+            cr, [&](cairo_t* c) { circlePath(c, tip.x, tip.y, t.width * 0.9); }, kFurLight, 5);
         break;
     }
     case TailDecor::Arrow: {
@@ -544,13 +635,16 @@ void drawTail(cairo_t* cr, const TailSpec& t) {
         cairo_save(cr);
         cairo_translate(cr, tip.x, tip.y);
         cairo_rotate(cr, a);
-        paintShape(cr, [](cairo_t* c) {
-            cairo_move_to(c, 22, 0);
-            cairo_curve_to(c, 8, -6, -2, -16, -6, -18);
-            cairo_curve_to(c, -2, -6, -2, 6, -6, 18);
-            cairo_curve_to(c, -2, 16, 8, 6, 22, 0);
-            cairo_close_path(c);
-        }, kFurShade, 0);
+        paintShape(
+            cr,
+            [](cairo_t* c) {
+                cairo_move_to(c, 22, 0);
+                cairo_curve_to(c, 8, -6, -2, -16, -6, -18);
+                cairo_curve_to(c, -2, -6, -2, 6, -6, 18);
+                cairo_curve_to(c, -2, 16, 8, 6, 22, 0);
+                cairo_close_path(c);
+            },
+            kFurShade, 0);
         cairo_restore(cr);
         break;
     }
@@ -573,29 +667,29 @@ std::vector<Drawing> tailDrawings() {
     using D = TailDecor;
     // The root is low on the right of the body; the tips rise up the cat's right side.
     return {
-        tail({{60, -10}, {70, -120}, {34, -150}, 26}),                         // 0 a soft upward curve
-        tail({{70, 0}, {80, -150}, {20, -140}, 24, D::Plain, 0.8}),             // 1 hooked like a question mark
-        tail({{40, -20}, {46, -120}, {40, -170}, 22}),                          // 2 straight up
-        tail({{70, -10}, {60, -110}, {26, -100}, 26, D::Stripes}),              // 3 striped curl
-        tail({{66, 0}, {90, -100}, {40, -148}, 40, D::Fluffy, 0.9}),            // 4 bushy
-        tail({{20, -4}, {28, -14}, {30, -20}, 28}),                             // 5 a short bob
-        tail({{60, -10}, {70, -120}, {34, -150}, 26, D::LightTip}),             // 6 white-tipped
-        tail({{40, -20}, {80, -130}, {60, -170}, 14, D::Tuft}),                 // 7 a lion's tuft
-        tail({{80, 0}, {100, -120}, {50, -150}, 44, D::LightTip, 0.7}),         // 8 a fox's brush
-        tail({{50, -10}, {70, -110}, {46, -140}, 18, D::Heart}),                // 9 heart at the tip
-        tail({{80, -20}, {-10, -70}, {70, -140}, 24, D::Plain, 0.8}),           // 10 a wavy S
-        tail({{50, -10}, {66, -100}, {50, -150}, 26, D::Stripes, 0.7}),         // 11 ringed
-        tail({{64, 10}, {90, -30}, {96, -90}, 22}),                             // 12 swishing out
-        tail({{20, -4}, {40, -18}, {36, -28}, 26, D::Ball}),                    // 13 a pompom
-        tail({{60, -10}, {70, -120}, {34, -150}, 26, D::DarkTip}),              // 14 dark-tipped
-        tail({{46, -10}, {60, -130}, {40, -168}, 16, D::Arrow, 0.7}),           // 15 a little devil's tail
-        tail({{70, -10}, {40, -60}, {60, -90}, 22, D::Plain, 0.7}),             // 16 a zigzag flick
-        tail({{30, -6}, {36, -16}, {32, -24}, 16, D::Plain}),                   // 17 a tiny stub
-        tail({{76, 0}, {96, -140}, {40, -150}, 36, D::Fluffy, 0.8}),            // 18 a plume
-        tail({{60, 10}, {90, -40}, {40, -70}, 22, D::Stripes}),                 // 19 a low striped curl
-        tail({{56, -10}, {90, -120}, {30, -130}, 30, D::DarkTip, 0.8}),         // 20 a curled dark tip
-        tail({{40, -30}, {20, -100}, {60, -164}, 20, D::Heart, 0.85}),          // 21 a tall heart tail
-        tail({{70, 6}, {100, -90}, {64, -130}, 28, D::Fluffy, 0.9}),            // 22 a round fluffy curl
+        tail({{60, -10}, {70, -120}, {34, -150}, 26}),              // 0 a soft upward curve
+        tail({{70, 0}, {80, -150}, {20, -140}, 24, D::Plain, 0.8}), // 1 hooked like a question mark
+        tail({{40, -20}, {46, -120}, {40, -170}, 22}),              // 2 straight up
+        tail({{70, -10}, {60, -110}, {26, -100}, 26, D::Stripes}),  // 3 striped curl
+        tail({{66, 0}, {90, -100}, {40, -148}, 40, D::Fluffy, 0.9}),    // 4 bushy
+        tail({{20, -4}, {28, -14}, {30, -20}, 28}),                     // 5 a short bob
+        tail({{60, -10}, {70, -120}, {34, -150}, 26, D::LightTip}),     // 6 white-tipped
+        tail({{40, -20}, {80, -130}, {60, -170}, 14, D::Tuft}),         // 7 a lion's tuft
+        tail({{80, 0}, {100, -120}, {50, -150}, 44, D::LightTip, 0.7}), // 8 a fox's brush
+        tail({{50, -10}, {70, -110}, {46, -140}, 18, D::Heart}),        // 9 heart at the tip
+        tail({{80, -20}, {-10, -70}, {70, -140}, 24, D::Plain, 0.8}),   // 10 a wavy S
+        tail({{50, -10}, {66, -100}, {50, -150}, 26, D::Stripes, 0.7}), // 11 ringed
+        tail({{64, 10}, {90, -30}, {96, -90}, 22}),                     // 12 swishing out
+        tail({{20, -4}, {40, -18}, {36, -28}, 26, D::Ball}),            // 13 a pompom
+        tail({{60, -10}, {70, -120}, {34, -150}, 26, D::DarkTip}),      // 14 dark-tipped
+        tail({{46, -10}, {60, -130}, {40, -168}, 16, D::Arrow, 0.7}),   // 15 a little devil's tail
+        tail({{70, -10}, {40, -60}, {60, -90}, 22, D::Plain, 0.7}),     // 16 a zigzag flick
+        tail({{30, -6}, {36, -16}, {32, -24}, 16, D::Plain}),           // 17 a tiny stub
+        tail({{76, 0}, {96, -140}, {40, -150}, 36, D::Fluffy, 0.8}),    // 18 a plume
+        tail({{60, 10}, {90, -40}, {40, -70}, 22, D::Stripes}),         // 19 a low striped curl
+        tail({{56, -10}, {90, -120}, {30, -130}, 30, D::DarkTip, 0.8}), // 20 a curled dark tip
+        tail({{40, -30}, {20, -100}, {60, -164}, 20, D::Heart, 0.85}),  // 21 a tall heart tail
+        tail({{70, 6}, {100, -90}, {64, -130}, 28, D::Fluffy, 0.9}),    // 22 a round fluffy curl
     };
 }
 

@@ -17,32 +17,33 @@ std::vector<std::string> earNames() {
 }
 
 std::vector<std::string> eyeNames() {
-    return {"big green eyes",     "big blue eyes",      "amber almond eyes",  "sleepy eyes",
-            "happy closed eyes",  "a wink",             "heart eyes",         "starry eyes",
-            "yellow cat's eyes",  "big shiny eyes",     "odd eyes",           "grumpy eyes",
-            "pleading eyes",      "dizzy eyes",         "long eyelashes",     "button eyes",
-            "a sideways look",    "teary eyes"};
+    return {"big green eyes",    "big blue eyes",  "amber almond eyes", "sleepy eyes",
+            "happy closed eyes", "a wink",         "heart eyes",        "starry eyes",
+            "yellow cat's eyes", "big shiny eyes", "odd eyes",          "grumpy eyes",
+            "pleading eyes",     "dizzy eyes",     "long eyelashes",    "button eyes",
+            "a sideways look",   "teary eyes"};
 }
 
 std::vector<std::string> mouthNames() {
-    return {"a smile",     "a wide grin", "an open mouth", "its tongue poking out", "little fangs",
-            "a surprised mouth", "a smirk", "a big laugh", "a pout"};
+    return {"a smile",      "a wide grin",       "an open mouth", "its tongue poking out",
+            "little fangs", "a surprised mouth", "a smirk",       "a big laugh",
+            "a pout"};
 }
 
 std::vector<std::string> chestNames() {
-    return {"a white bib", "a cream belly",    "brown spots",
+    return {"a white bib",   "a cream belly", "brown spots",
             "tabby stripes", "a heart patch", "a tuxedo shirt front"};
 }
 
 std::vector<std::string> tailNames() {
-    return {"a curved tail",        "a question-mark tail", "a straight-up tail",
-            "a striped curly tail", "a bushy tail",         "a short bobtail",
-            "a white-tipped tail",  "a lion's tail",        "a fox's tail",
-            "a heart-tipped tail",  "a wavy tail",          "a ringed tail",
-            "a swishing tail",      "a pompom tail",        "a dark-tipped tail",
-            "a little devil's tail", "a zigzag tail",       "a tiny stub tail",
-            "a plumed tail",        "a low striped tail",   "a curled dark-tipped tail",
-            "a tall heart tail",    "a round fluffy tail"};
+    return {"a curved tail",         "a question-mark tail", "a straight-up tail",
+            "a striped curly tail",  "a bushy tail",         "a short bobtail",
+            "a white-tipped tail",   "a lion's tail",        "a fox's tail",
+            "a heart-tipped tail",   "a wavy tail",          "a ringed tail",
+            "a swishing tail",       "a pompom tail",        "a dark-tipped tail",
+            "a little devil's tail", "a zigzag tail",        "a tiny stub tail",
+            "a plumed tail",         "a low striped tail",   "a curled dark-tipped tail",
+            "a tall heart tail",     "a round fluffy tail"};
 }
 
 std::vector<std::string> hatNames() {
@@ -101,10 +102,10 @@ std::vector<std::string> tattooNames() {
 }
 
 std::vector<std::string> sunglassNames() {
-    return {"round sunglasses", "aviator sunglasses", "heart glasses",      "star glasses",
-            "square shades",    "reading glasses",    "cat-eye glasses",    "3-D glasses",
-            "shutter shades",   "a hero mask",          "ski goggles",        "a monocle",
-            "a masquerade mask",  "a sleep mask",         "round orange shades"};
+    return {"round sunglasses",  "aviator sunglasses", "heart glasses",      "star glasses",
+            "square shades",     "reading glasses",    "cat-eye glasses",    "3-D glasses",
+            "shutter shades",    "a hero mask",        "ski goggles",        "a monocle",
+            "a masquerade mask", "a sleep mask",       "round orange shades"};
 }
 
 namespace {

@@ -11,12 +11,12 @@ namespace artgen {
 PackResult packShelves(const std::vector<PackSize>& sizes, int maxWidth, int gap) {
     PackResult result;
     result.boxes.resize(sizes.size());
-    if (sizes.empty())
-        return result;
+    if (sizes.empty()) return result;
 
     std::vector<size_t> order(sizes.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
 
     // A narrower sheet packs better when the pieces are small: aim for a roughly square sheet
     // and let the widest piece widen it.
@@ -27,8 +27,8 @@ PackResult packShelves(const std::vector<PackSize>& sizes, int maxWidth, int gap
         widest = std::max(widest, s.w);
     }
     if (widest + 2 * gap > maxWidth)
-        throw std::invalid_argument("a piece " + std::to_string(widest) + " px wide does not fit a sheet of " +
-                                    std::to_string(maxWidth));
+        throw std::invalid_argument("a piece " + std::to_string(widest) +
+                                    " px wide does not fit a sheet of " + std::to_string(maxWidth));
     int width = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)) * 1.1)) + gap;
     width = std::clamp(width, widest + 2 * gap, maxWidth);
 

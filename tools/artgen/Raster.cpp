@@ -14,12 +14,17 @@ namespace artgen {
 Surface newSurface(int w, int h) {
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w), std::max(1, h)));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error("cannot create a " + std::to_string(w) + " x " + std::to_string(h) + " surface");
+        throw std::runtime_error("cannot create a " + std::to_string(w) + " x " +
+                                 std::to_string(h) + " surface");
     return s;
 }
 
-int surfaceWidth(cairo_surface_t* s) { return cairo_image_surface_get_width(s); }
-int surfaceHeight(cairo_surface_t* s) { return cairo_image_surface_get_height(s); }
+int surfaceWidth(cairo_surface_t* s) {
+    return cairo_image_surface_get_width(s);
+}
+int surfaceHeight(cairo_surface_t* s) {
+    return cairo_image_surface_get_height(s);
+}
 
 Box alphaBounds(cairo_surface_t* s, int threshold) {
     cairo_surface_flush(s);
@@ -37,8 +42,7 @@ Box alphaBounds(cairo_surface_t* s, int threshold) {
             }
         }
     }
-    if (x1 < 0)
-        return {};
+    if (x1 < 0) return {};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
@@ -139,7 +143,8 @@ struct PngWriter {
 // libpng reports errors by a long jump; the caller turns the result into an exception.
 bool writeRows(PngWriter& w, cairo_surface_t* s, std::vector<unsigned char>& row) {
     if (setjmp(png_jmpbuf(w.png))) return false;
-    const int width = surfaceWidth(s), height = surfaceHeight(s), stride = cairo_image_surface_get_stride(s);
+    const int width = surfaceWidth(s), height = surfaceHeight(s),
+              stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     png_init_io(w.png, w.file);
     // Flat cartoon colours compress well without any filter at a low level (smaller files
@@ -148,8 +153,9 @@ bool writeRows(PngWriter& w, cairo_surface_t* s, std::vector<unsigned char>& row
     // few per cent.
     png_set_compression_level(w.png, 1);
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
     png_write_info(w.png, w.info);
     for (int y = 0; y < height; ++y) {
         straightRow(data + static_cast<size_t>(y) * static_cast<size_t>(stride), width, row.data());

@@ -35,7 +35,8 @@ struct Rgb {
     }
     constexpr Rgb withAlpha(double alpha) const { return {r, g, b, alpha, fur}; }
     constexpr Rgb mix(const Rgb& o, double t) const {
-        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t, fur && o.fur};
+        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t,
+                fur && o.fur};
     }
 };
 
@@ -159,15 +160,18 @@ inline void heartPath(cairo_t* cr, double cx, double cy, double s) {
     double top = cy - h / 2;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, top + h * 0.28);
-    cairo_curve_to(cr, cx, top - h * 0.05, cx - s * 0.55, top - h * 0.05, cx - s * 0.5, top + h * 0.35);
+    cairo_curve_to(cr, cx, top - h * 0.05, cx - s * 0.55, top - h * 0.05, cx - s * 0.5,
+                   top + h * 0.35);
     cairo_curve_to(cr, cx - s * 0.45, top + h * 0.6, cx - s * 0.1, top + h * 0.8, cx, top + h);
-    cairo_curve_to(cr, cx + s * 0.1, top + h * 0.8, cx + s * 0.45, top + h * 0.6, cx + s * 0.5, top + h * 0.35);
+    cairo_curve_to(cr, cx + s * 0.1, top + h * 0.8, cx + s * 0.45, top + h * 0.6, cx + s * 0.5,
+                   top + h * 0.35);
     cairo_curve_to(cr, cx + s * 0.55, top - h * 0.05, cx, top - h * 0.05, cx, top + h * 0.28);
     cairo_close_path(cr);
 }
 
 // Strokes the current path with the outline colour, keeping the path.
-inline void outlinePreserve(cairo_t* cr, double width = style::kOutlineWidth, const Rgb& c = style::kOutline) {
+inline void outlinePreserve(cairo_t* cr, double width = style::kOutlineWidth,
+                            const Rgb& c = style::kOutline) {
     setColor(cr, c);
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -201,8 +205,7 @@ inline void paintShape(cairo_t* cr, const std::function<void(cairo_t*)>& path, c
         cairo_new_path(cr);
         path(cr);
     }
-    if (outlineWidth > 0)
-        outlinePreserve(cr, outlineWidth);
+    if (outlineWidth > 0) outlinePreserve(cr, outlineWidth);
     cairo_new_path(cr);
     cairo_restore(cr);
 }
@@ -228,8 +231,8 @@ inline void paintUnion(cairo_t* cr, const std::function<void(cairo_t*)>& parts, 
 }
 
 // Strokes an open line (a whisker, a seam) in the outline colour.
-inline void strokeLine(cairo_t* cr, const std::function<void(cairo_t*)>& path, double width = style::kDetailWidth,
-                       const Rgb& c = style::kOutline) {
+inline void strokeLine(cairo_t* cr, const std::function<void(cairo_t*)>& path,
+                       double width = style::kDetailWidth, const Rgb& c = style::kOutline) {
     cairo_save(cr);
     cairo_new_path(cr);
     path(cr);

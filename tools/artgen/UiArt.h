@@ -17,7 +17,7 @@ namespace artgen {
 // German face of btnStart is the region "btnStart.de", its word from the catalogue, set
 // smaller where it is longer. The game looks for the region of its language first.
 struct ButtonLanguage {
-    std::string code;                                          // "de"
+    std::string code;                                         // "de"
     std::function<std::string(const std::string&)> translate; // "Start" -> "Spielen"
 };
 // The languages navigationPieces() draws besides English; none until set.
@@ -31,13 +31,15 @@ struct Piece {
     std::function<void(cairo_t*)> draw;
 };
 
-// The 47 button faces (and each word button again per language set) and `categoryPanel`, and `bubble1` .. `bubble4`, at their exact sizes.
+// The 47 button faces (and each word button again per language set) and `categoryPanel`, and
+// `bubble1` .. `bubble4`, at their exact sizes.
 std::vector<Piece> navigationPieces();
 // `background0` .. `background9`, the scenes behind the cat.
 std::vector<Piece> backgrounds();
 // Every other single picture: greyX, check_box_on/off, spectrumChart, textPanelBg,
-// photoPanelBg, popUp, start_page_bg, start_page_title, start_page_cat, startPage, SplashScreenImage, and
-// the more-games pictures (bg1..bg5, circle, imgNoIcon, Left_ON/OFF, Right_ON/OFF, btnX).
+// photoPanelBg, popUp, start_page_bg, start_page_title, start_page_cat, startPage,
+// SplashScreenImage, and the more-games pictures (bg1..bg5, circle, imgNoIcon, Left_ON/OFF,
+// Right_ON/OFF, btnX).
 std::vector<Piece> singlePictures();
 
 } // namespace artgen

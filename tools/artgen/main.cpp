@@ -9,13 +9,13 @@
 #include "UiArt.h"
 #include "ui/MessageCatalogue.h"
 
-#include <cstdio>
-#include <malloc.h>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,9 +32,11 @@ std::vector<artgen::ButtonLanguage> readLanguages(const std::string& dir) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        auto words = std::make_shared<ui::MessageCatalogue>(ui::MessageCatalogue::parse(bytes.str()));
-        out.push_back({path.stem().string(),
-                       [words](const std::string& id) { return std::string(words->translate(id)); }});
+        auto words =
+            std::make_shared<ui::MessageCatalogue>(ui::MessageCatalogue::parse(bytes.str()));
+        out.push_back({path.stem().string(), [words](const std::string& id) {
+                           return std::string(words->translate(id));
+                       }});
     }
     // In a fixed order, so the sheets are packed the same way on every machine.
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
@@ -55,8 +57,10 @@ int main(int argc, char** argv) {
         if ((arg == "--out" || arg == "--contact" || arg == "--locale") && i + 1 < argc) {
             (arg == "--out" ? out : arg == "--contact" ? contact : locale) = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: artgen [--out DIR] [--contact DIR] [--locale DIR]\nunknown argument: %s\n",
-                         arg.c_str());
+            std::fprintf(
+                stderr,
+                "usage: artgen [--out DIR] [--contact DIR] [--locale DIR]\nunknown argument: %s\n",
+                arg.c_str());
             return 2;
         }
     }
@@ -69,7 +73,8 @@ int main(int argc, char** argv) {
         // Every density draws at once; the densest takes longest, so it starts first.
         std::vector<std::future<artgen::Atlas>> drawing;
         for (auto d = std::size(artgen::kDensities); d-- > 1;)
-            drawing.push_back(std::async(std::launch::async, [d] { return artgen::buildAtlas(artgen::kDensities[d]); }));
+            drawing.push_back(std::async(
+                std::launch::async, [d] { return artgen::buildAtlas(artgen::kDensities[d]); }));
         const artgen::Atlas atlas = artgen::buildAtlas(1);
         std::vector<artgen::Atlas> denser;
         for (auto& f : drawing)
@@ -77,10 +82,8 @@ int main(int argc, char** argv) {
         std::vector<const artgen::Atlas*> byDensity;
         for (auto it = denser.rbegin(); it != denser.rend(); ++it)
             byDensity.push_back(&*it);
-        if (!out.empty())
-            artgen::writeAtlas(atlas, out, byDensity);
-        if (!contact.empty())
-            artgen::writeContactSheets(atlas, contact, *byDensity.front());
+        if (!out.empty()) artgen::writeAtlas(atlas, out, byDensity);
+        if (!contact.empty()) artgen::writeContactSheets(atlas, contact, *byDensity.front());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artgen: %s\n", e.what());
         return 1;

@@ -62,7 +62,8 @@ void overview(const std::vector<artgen::Piece>& pieces, const std::vector<cairo_
     cairo_scale(cr, scale, scale);
     for (size_t i = 0; i < pieces.size(); ++i) {
         cairo_set_source_surface(cr, images[i], pos[i].first, pos[i].second);
-        cairo_pattern_set_filter(cairo_get_source(cr), scale >= 2 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 scale >= 2 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
     }
     cairo_destroy(cr);
@@ -92,13 +93,16 @@ int main(int argc, char** argv) {
     for (auto& g : groups) {
         std::vector<cairo_surface_t*> images;
         if (!only.empty())
-            std::erase_if(g.pieces, [&](const artgen::Piece& p) { return only.find("," + p.name + ",") == std::string::npos; });
+            std::erase_if(g.pieces, [&](const artgen::Piece& p) {
+                return only.find("," + p.name + ",") == std::string::npos;
+            });
         for (const auto& p : g.pieces) {
             images.push_back(render(p));
             cairo_surface_write_to_png(images.back(), (out / (p.name + ".png")).c_str());
         }
         if (!g.pieces.empty())
-            overview(g.pieces, images, (out / (std::string("_") + g.name + ".png")).string(), scale, g.maxW);
+            overview(g.pieces, images, (out / (std::string("_") + g.name + ".png")).string(), scale,
+                     g.maxW);
         for (auto* s : images)
             cairo_surface_destroy(s);
         std::printf("%s: %zu pieces\n", g.name, g.pieces.size());

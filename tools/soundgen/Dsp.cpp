@@ -25,13 +25,14 @@ float PinkNoise::next() {
     b_[5] = -0.7616f * b_[5] - white * 0.0168980f;
     const float pink = b_[0] + b_[1] + b_[2] + b_[3] + b_[4] + b_[5] + b_[6] + white * 0.5362f;
     b_[6] = white * 0.115926f;
-    return pink * 0.11f;  // brings the sum back to about unit range
+    return pink * 0.11f; // brings the sum back to about unit range
 }
 
 float Oscillator::next(double hz) {
     const float out = static_cast<float>(std::sin(phase_));
     phase_ += 2.0 * kPi * hz / kSampleRate;
-    if (phase_ > 2.0 * kPi * 1024.0) phase_ -= 2.0 * kPi * 1024.0;  // keeps precision, every harmonic stays in phase
+    if (phase_ > 2.0 * kPi * 1024.0)
+        phase_ -= 2.0 * kPi * 1024.0; // keeps precision, every harmonic stays in phase
     return out;
 }
 
@@ -51,7 +52,7 @@ void Biquad::tune(double hz, double q) {
         b1 = -(1.0 + cosw);
         b2 = b0;
         break;
-    case Kind::BandPass:  // constant 0 dB peak gain
+    case Kind::BandPass: // constant 0 dB peak gain
         b0 = alpha;
         b1 = 0.0;
         b2 = -alpha;
@@ -91,23 +92,28 @@ double attackDecay(double seconds, double attack, double tau) {
 
 void mixInto(Mono& dst, const Mono& src, int at, float gain) {
     if (dst.size() < at + src.size()) dst.resize(at + src.size(), 0.0f);
-    for (std::size_t i = 0; i < src.size(); ++i) dst[at + i] += src[i] * gain;
+    for (std::size_t i = 0; i < src.size(); ++i)
+        dst[at + i] += src[i] * gain;
 }
 
 void fadeEdges(Mono& samples, double fadeInSeconds, double fadeOutSeconds) {
     const int n = static_cast<int>(samples.size());
     const int in = std::min(n, framesFor(fadeInSeconds));
     const int out = std::min(n, framesFor(fadeOutSeconds));
-    for (int i = 0; i < in; ++i) samples[i] *= static_cast<float>(ease(0.0, 1.0, double(i) / in));
-    for (int i = 0; i < out; ++i) samples[n - 1 - i] *= static_cast<float>(ease(0.0, 1.0, double(i) / out));
+    for (int i = 0; i < in; ++i)
+        samples[i] *= static_cast<float>(ease(0.0, 1.0, double(i) / in));
+    for (int i = 0; i < out; ++i)
+        samples[n - 1 - i] *= static_cast<float>(ease(0.0, 1.0, double(i) / out));
 }
 
 void normalisePeak(std::vector<float>& samples, float peak) {
     float largest = 0.0f;
-    for (float s : samples) largest = std::max(largest, std::fabs(s));
+    for (float s : samples)
+        largest = std::max(largest, std::fabs(s));
     if (largest <= 0.0f) return;
     const float gain = peak / largest;
-    for (float& s : samples) s *= gain;
+    for (float& s : samples)
+        s *= gain;
 }
 
-}  // namespace soundgen
+} // namespace soundgen

@@ -11,14 +11,17 @@
 namespace soundgen {
 namespace {
 
-double secondsAt(int frame) { return static_cast<double>(frame) / kSampleRate; }
+double secondsAt(int frame) {
+    return static_cast<double>(frame) / kSampleRate;
+}
 
 // Sum of sines at whole multiples of one phase, so a swept tone keeps its
 // harmonics locked together.
 double additive(double phase, std::initializer_list<double> gains) {
     double sum = 0.0;
     int k = 1;
-    for (double g : gains) sum += g * std::sin(k++ * phase);
+    for (double g : gains)
+        sum += g * std::sin(k++ * phase);
     return sum;
 }
 
@@ -34,7 +37,8 @@ Mono chime(double hz, double seconds, double tau) {
     struct Partial {
         double ratio, gain, tauScale;
     };
-    static constexpr Partial partials[] = {{1.0, 1.0, 1.0}, {2.0, 0.4, 0.6}, {3.0, 0.18, 0.4}, {4.2, 0.1, 0.25}};
+    static constexpr Partial partials[] = {
+        {1.0, 1.0, 1.0}, {2.0, 0.4, 0.6}, {3.0, 0.18, 0.4}, {4.2, 0.1, 0.25}};
     Mono out(framesFor(seconds), 0.0f);
     for (const Partial& p : partials) {
         Oscillator osc;
@@ -60,13 +64,15 @@ Mono start() {
 
 // Next and previous: a tone gliding up (or down) with a breath of band-passed
 // noise gliding the same way, a short "swoosh".
-Mono sweepBlip(double fromHz, double toHz, double noiseFromHz, double noiseToHz, std::uint64_t seed) {
+Mono sweepBlip(double fromHz, double toHz, double noiseFromHz, double noiseToHz,
+               std::uint64_t seed) {
     const double seconds = 0.2;
     Mono out(framesFor(seconds));
     Oscillator osc;
     Rng rng(seed);
     // Two band-passes in a row keep the breath to a narrow, moving band instead of a hiss.
-    Biquad band(Biquad::Kind::BandPass, noiseFromHz, 2.0), band2(Biquad::Kind::BandPass, noiseFromHz, 2.0);
+    Biquad band(Biquad::Kind::BandPass, noiseFromHz, 2.0),
+        band2(Biquad::Kind::BandPass, noiseFromHz, 2.0);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double sec = secondsAt(static_cast<int>(i));
         const double t = sec / seconds;
@@ -77,13 +83,18 @@ Mono sweepBlip(double fromHz, double toHz, double noiseFromHz, double noiseToHz,
         const double env = attackDecay(sec, 0.008, seconds * 0.4);
         const double tone = additive(osc.phase(), {1.0, 0.25});
         osc.next(glide(fromHz, toHz, t / 0.8));
-        out[i] = static_cast<float>(env * (tone + 0.8 * band2.process(band.process(rng.uniform()))));
+        out[i] =
+            static_cast<float>(env * (tone + 0.8 * band2.process(band.process(rng.uniform()))));
     }
     return finish(std::move(out), 0.03);
 }
 
-Mono next() { return sweepBlip(520.0, 1560.0, 1200.0, 5000.0, 11); }
-Mono prev() { return sweepBlip(1400.0, 470.0, 5000.0, 1200.0, 12); }
+Mono next() {
+    return sweepBlip(520.0, 1560.0, 1200.0, 5000.0, 11);
+}
+Mono prev() {
+    return sweepBlip(1400.0, 470.0, 5000.0, 1200.0, 12);
+}
 
 // Menu: a soft "bloop", a low tone that pops quickly upwards and dies, softened
 // by a low-pass.
@@ -136,14 +147,16 @@ Mono startOver() {
 
 // One blade of the camera shutter: a burst of band-passed noise over a short
 // low thump of the mechanism.
-Mono shutterBurst(double seconds, double centreHz, double q, double tau, double thumpHz, std::uint64_t seed) {
+Mono shutterBurst(double seconds, double centreHz, double q, double tau, double thumpHz,
+                  std::uint64_t seed) {
     Mono out(framesFor(seconds));
     Rng rng(seed);
     Biquad band(Biquad::Kind::BandPass, centreHz, q), band2(Biquad::Kind::BandPass, centreHz, q);
     Oscillator thump;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double sec = secondsAt(static_cast<int>(i));
-        const double noise = attackDecay(sec, 0.0008, tau) * band2.process(band.process(rng.uniform()));
+        const double noise =
+            attackDecay(sec, 0.0008, tau) * band2.process(band.process(rng.uniform()));
         const double body = 0.1 * attackDecay(sec, 0.001, 0.012) * thump.next(thumpHz);
         out[i] = static_cast<float>(noise + body);
     }
@@ -205,7 +218,8 @@ Mono meow(const MeowShape& s) {
     struct Vowel {
         double f1, f2, f3;
     };
-    static constexpr Vowel ee{400.0, 2200.0, 3200.0}, ah{850.0, 1500.0, 2800.0}, oo{450.0, 900.0, 2500.0};
+    static constexpr Vowel ee{400.0, 2200.0, 3200.0}, ah{850.0, 1500.0, 2800.0},
+        oo{450.0, 900.0, 2500.0};
     Mono out(framesFor(s.seconds));
     Oscillator osc;
     Rng breath(s.seed);
@@ -226,25 +240,33 @@ Mono meow(const MeowShape& s) {
             f2.tune(ease(a.f2, b.f2, u) * s.formantScale, 6.0);
             f3.tune(ease(a.f3, b.f3, u) * s.formantScale, 8.0);
             // The mouth opens from a closed "m" in the first eighth, then slowly closes.
-            dark.tune(t < 0.12 ? glide(1200.0, 6000.0, t / 0.12) : glide(6000.0, 1400.0, (t - 0.12) / 0.88), 0.7);
+            dark.tune(t < 0.12 ? glide(1200.0, 6000.0, t / 0.12)
+                               : glide(6000.0, 1400.0, (t - 0.12) / 0.88),
+                      0.7);
         }
         // A band-limited sawtooth: every harmonic below 9 kHz at 1/k.
         double source = 0.0;
         const int harmonics = std::max(1, static_cast<int>(9000.0 / f0));
-        for (int k = 1; k <= harmonics; ++k) source += std::sin(k * osc.phase()) / k;
+        for (int k = 1; k <= harmonics; ++k)
+            source += std::sin(k * osc.phase()) / k;
         osc.next(f0);
         source += 0.05 * breath.uniform();
         const float x = static_cast<float>(source);
         const float voiced = f1.process(x) + 0.7f * f2.process(x) + 0.3f * f3.process(x);
-        const double env = ease(0.0, 1.0, sec / 0.06) * (t < 0.65 ? 1.0 : ease(1.0, 0.0, (t - 0.65) / 0.35));
+        const double env =
+            ease(0.0, 1.0, sec / 0.06) * (t < 0.65 ? 1.0 : ease(1.0, 0.0, (t - 0.65) / 0.35));
         out[i] = static_cast<float>(env) * dark.process(voiced);
     }
     return finish(std::move(out), 0.02);
 }
 
 // The first meow is a grown cat's; the second is shorter and higher.
-Mono catBark1() { return meow({0.72, 500.0, 900.0, 400.0, 0.35, 1.0, 51}); }
-Mono catBark2() { return meow({0.46, 600.0, 1150.0, 620.0, 0.30, 1.2, 52}); }
+Mono catBark1() {
+    return meow({0.72, 500.0, 900.0, 400.0, 0.35, 1.0, 51});
+}
+Mono catBark2() {
+    return meow({0.46, 600.0, 1150.0, 620.0, 0.30, 1.2, 52});
+}
 
 struct Recipe {
     const char* name;
@@ -252,18 +274,19 @@ struct Recipe {
 };
 
 constexpr Recipe kRecipes[] = {
-    {"SND_START", start},         {"SND_NEXT", next},       {"SND_PREV", prev},
-    {"SND_MENU", menu},           {"SND_SELECT", select},   {"SND_STARTOVER", startOver},
-    {"SND_CAMERA", camera},       {"SND_CATPURRING", purr}, {"SND_CATBARK1", catBark1},
+    {"SND_START", start},       {"SND_NEXT", next},       {"SND_PREV", prev},
+    {"SND_MENU", menu},         {"SND_SELECT", select},   {"SND_STARTOVER", startOver},
+    {"SND_CAMERA", camera},     {"SND_CATPURRING", purr}, {"SND_CATBARK1", catBark1},
     {"SND_CATBARK2", catBark2},
 };
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& effectNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const Recipe& r : kRecipes) all.emplace_back(r.name);
+        for (const Recipe& r : kRecipes)
+            all.emplace_back(r.name);
         return all;
     }();
     return names;
@@ -275,4 +298,4 @@ Mono synthesise(const std::string& name) {
     throw std::invalid_argument("no recipe for the sound " + name);
 }
 
-}  // namespace soundgen
+} // namespace soundgen

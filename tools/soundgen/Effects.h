@@ -15,4 +15,4 @@ const std::vector<std::string>& effectNames();
 // Throws std::invalid_argument for a name that is not in effectNames().
 Mono synthesise(const std::string& name);
 
-}  // namespace soundgen
+} // namespace soundgen

@@ -17,4 +17,4 @@ namespace soundgen {
 // still sounds at its very end (the tail was cut and the seam would click).
 Audio foldLoop(const Audio& rendering, std::size_t loopFrames);
 
-}  // namespace soundgen
+} // namespace soundgen

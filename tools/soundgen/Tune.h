@@ -7,9 +7,9 @@
 namespace soundgen {
 
 struct TuneTiming {
-    double quartersPerMinute = 0;  // from "Q:1/4=N"
-    double quartersPerBar = 0;     // from "M:a/b"
-    int bars = 0;                  // bar lines of the first voice
+    double quartersPerMinute = 0; // from "Q:1/4=N"
+    double quartersPerBar = 0;    // from "M:a/b"
+    int bars = 0;                 // bar lines of the first voice
 };
 
 // Reads the tempo, the metre and the number of bars of the first voice from ABC
@@ -20,4 +20,4 @@ TuneTiming readTuneTiming(const std::string& abc);
 // The length of the whole tune in frames at the given sample rate.
 std::size_t tuneFrames(const TuneTiming& timing, int sampleRate);
 
-}  // namespace soundgen
+} // namespace soundgen

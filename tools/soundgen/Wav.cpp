@@ -17,12 +17,14 @@ void put16(std::string& out, std::uint16_t v) {
 }
 
 void put32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 std::uint32_t get32(const std::string& in, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + i]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(in[at + i]);
     return v;
 }
 
@@ -31,7 +33,7 @@ std::uint16_t get16(const std::string& in, std::size_t at) {
                                       (static_cast<unsigned char>(in[at + 1]) << 8));
 }
 
-}  // namespace
+} // namespace
 
 void writeWav16(const std::string& path, const Audio& audio) {
     const auto dataBytes = static_cast<std::uint32_t>(audio.samples.size() * 2);
@@ -41,7 +43,7 @@ void writeWav16(const std::string& path, const Audio& audio) {
     put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
     put32(out, 16);
-    put16(out, 1);  // PCM
+    put16(out, 1); // PCM
     put16(out, static_cast<std::uint16_t>(audio.channels));
     put32(out, static_cast<std::uint32_t>(audio.sampleRate));
     put32(out, static_cast<std::uint32_t>(audio.sampleRate * audio.channels * 2));
@@ -78,13 +80,15 @@ Audio readWav(const std::string& path) {
             audio.channels = get16(in, body + 2);
             audio.sampleRate = static_cast<int>(get32(in, body + 4));
             bits = get16(in, body + 14);
-            if (format == 0xFFFE && size >= 26) format = get16(in, body + 24);  // extensible: sub-format
+            if (format == 0xFFFE && size >= 26)
+                format = get16(in, body + 24); // extensible: sub-format
         } else if (id == "data") {
             const std::size_t bytes = std::min(size, in.size() - body);
             if (format == 1 && bits == 16) {
                 audio.samples.resize(bytes / 2);
                 for (std::size_t i = 0; i < audio.samples.size(); ++i)
-                    audio.samples[i] = static_cast<std::int16_t>(get16(in, body + 2 * i)) / 32768.0f;
+                    audio.samples[i] =
+                        static_cast<std::int16_t>(get16(in, body + 2 * i)) / 32768.0f;
             } else if (format == 3 && bits == 32) {
                 audio.samples.resize(bytes / 4);
                 for (std::size_t i = 0; i < audio.samples.size(); ++i) {
@@ -101,4 +105,4 @@ Audio readWav(const std::string& path) {
     throw std::runtime_error(path + " has no audio data");
 }
 
-}  // namespace soundgen
+} // namespace soundgen

@@ -10,7 +10,7 @@ namespace soundgen {
 struct Audio {
     int channels = 1;
     int sampleRate = 0;
-    std::vector<float> samples;  // interleaved, in [-1, 1]
+    std::vector<float> samples; // interleaved, in [-1, 1]
 
     std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
 };
@@ -22,4 +22,4 @@ void writeWav16(const std::string& path, const Audio& audio);
 // Reads 16-bit PCM or 32-bit float WAV. Throws std::runtime_error on anything else.
 Audio readWav(const std::string& path);
 
-}  // namespace soundgen
+} // namespace soundgen

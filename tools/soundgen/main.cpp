@@ -4,11 +4,12 @@
 // ABC tune beside this file, turned into MIDI by abc2midi, rendered by fluidsynth
 // with a General MIDI soundfont and folded into a seamless loop (Loop.cpp). Every
 // effect is brought to one loudness and the music to a lower one (Loudness.cpp),
-// so no press is louder or softer than another. Every sound is then encoded by oggenc with a fixed stream serial number, so two runs
-// give the same files. Independent sounds are made on several threads.
+// so no press is louder or softer than another. Every sound is then encoded by oggenc with a fixed
+// stream serial number, so two runs give the same files. Independent sounds are made on several
+// threads.
 #include "Effects.h"
-#include "Loudness.h"
 #include "Loop.h"
+#include "Loudness.h"
 #include "Tune.h"
 #include "Wav.h"
 
@@ -46,10 +47,12 @@ struct Settings {
 // Runs a program with an argument vector (no shell) and throws if it fails.
 void run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::string line;
-    for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+    for (const std::string& a : args)
+        line += (line.empty() ? "" : " ") + a;
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start: " + line);
@@ -67,13 +70,13 @@ void requireFile(const fs::path& path, const std::string& madeBy) {
 // only when it is complete, so an interrupted build never leaves half a sound.
 void encode(const Settings& s, const fs::path& wav, const std::string& name, unsigned serial) {
     const fs::path partial = s.workDir / (name + ".ogg");
-    run({s.oggenc, "--quiet", "--quality=4", "--serial=" + std::to_string(serial), "--output=" + partial.string(),
-         wav.string()});
+    run({s.oggenc, "--quiet", "--quality=4", "--serial=" + std::to_string(serial),
+         "--output=" + partial.string(), wav.string()});
     requireFile(partial, "oggenc");
     const fs::path target = s.outDir / (name + ".ogg");
     std::error_code error;
     fs::rename(partial, target, error);
-    if (error) {  // another file system: copy instead
+    if (error) { // another file system: copy instead
         fs::copy_file(partial, target, fs::copy_options::overwrite_existing);
         fs::remove(partial);
     }
@@ -84,7 +87,8 @@ void makeEffect(const Settings& s, const std::string& name, unsigned serial) {
     audio.channels = 1;
     audio.sampleRate = kSampleRate;
     audio.samples = synthesise(name);
-    normaliseLoudness(audio.samples, audio.channels, audio.sampleRate, kEffectLoudness, kPeakCeilingDb, name.c_str());
+    normaliseLoudness(audio.samples, audio.channels, audio.sampleRate, kEffectLoudness,
+                      kPeakCeilingDb, name.c_str());
     const fs::path wav = s.workDir / (name + ".wav");
     writeWav16(wav.string(), audio);
     encode(s, wav, name, serial);
@@ -97,7 +101,8 @@ std::string readText(const fs::path& path) {
 }
 
 void makeMusic(const Settings& s, unsigned serial) {
-    if (s.tune.empty() || s.soundfont.empty()) throw std::runtime_error("the music needs --tune and --soundfont");
+    if (s.tune.empty() || s.soundfont.empty())
+        throw std::runtime_error("the music needs --tune and --soundfont");
     const TuneTiming timing = readTuneTiming(readText(s.tune));
     const fs::path midi = s.workDir / (kMusic + ".mid");
     const fs::path rendering = s.workDir / (kMusic + ".render.wav");
@@ -106,11 +111,29 @@ void makeMusic(const Settings& s, unsigned serial) {
     requireFile(midi, "abc2midi");
     // Fixed settings: timing by sample count (not the wall clock), one thread,
     // float output so nothing is clipped or dithered before we set its loudness.
-    run({s.fluidsynth, "-n", "-i", "-q", "-r", std::to_string(kSampleRate), "-g", "0.5", "-o", "synth.cpu-cores=1",
-         "-o", "player.timing-source=sample", "-T", "wav", "-O", "float", "-F", rendering.string(),
-         s.soundfont.string(), midi.string()});
+    run({s.fluidsynth,
+         "-n",
+         "-i",
+         "-q",
+         "-r",
+         std::to_string(kSampleRate),
+         "-g",
+         "0.5",
+         "-o",
+         "synth.cpu-cores=1",
+         "-o",
+         "player.timing-source=sample",
+         "-T",
+         "wav",
+         "-O",
+         "float",
+         "-F",
+         rendering.string(),
+         s.soundfont.string(),
+         midi.string()});
     Audio loop = foldLoop(readWav(rendering.string()), tuneFrames(timing, kSampleRate));
-    normaliseLoudness(loop.samples, loop.channels, loop.sampleRate, kMusicLoudness, kPeakCeilingDb, kMusic.c_str());
+    normaliseLoudness(loop.samples, loop.channels, loop.sampleRate, kMusicLoudness, kPeakCeilingDb,
+                      kMusic.c_str());
     const fs::path wav = s.workDir / (kMusic + ".wav");
     writeWav16(wav.string(), loop);
     encode(s, wav, kMusic, serial);
@@ -123,10 +146,11 @@ std::vector<std::string> allSounds() {
     return names;
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
-    "usage: soundgen --out DIR --work DIR [--only NAME]... [--jobs N] [--tune FILE] [--soundfont FILE]\n"
+    "usage: soundgen --out DIR --work DIR [--only NAME]... [--jobs N] [--tune FILE] [--soundfont "
+    "FILE]\n"
     "                [--abc2midi PROGRAM] [--fluidsynth PROGRAM] [--oggenc PROGRAM]\n"
     "       soundgen --list\n"
     "Makes every sound of the game (or only the named ones) as OGG Vorbis into --out.\n";
@@ -141,8 +165,8 @@ int main(int argc, char** argv) {
     bool list = false;
     std::string tune, soundfont, outDir, workDir, jobsText;
     const std::map<std::string, std::string*> valued = {
-        {"--out", &outDir},          {"--work", &workDir},           {"--tune", &tune},
-        {"--soundfont", &soundfont}, {"--abc2midi", &s.abc2midi},    {"--fluidsynth", &s.fluidsynth},
+        {"--out", &outDir},          {"--work", &workDir},        {"--tune", &tune},
+        {"--soundfont", &soundfont}, {"--abc2midi", &s.abc2midi}, {"--fluidsynth", &s.fluidsynth},
         {"--oggenc", &s.oggenc},     {"--jobs", &jobsText}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -156,8 +180,10 @@ int main(int argc, char** argv) {
                 std::cerr << "soundgen: " << arg << " needs a value\n" << kUsage;
                 return 2;
             }
-            if (arg == "--only") only.emplace_back(argv[++i]);
-            else *valued.at(arg) = argv[++i];
+            if (arg == "--only")
+                only.emplace_back(argv[++i]);
+            else
+                *valued.at(arg) = argv[++i];
         } else {
             std::cerr << "soundgen: unknown argument " << arg << '\n' << kUsage;
             return 2;
@@ -187,7 +213,8 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> names = allSounds();
     if (list) {
-        for (const std::string& n : names) std::cout << n << '\n';
+        for (const std::string& n : names)
+            std::cout << n << '\n';
         return 0;
     }
     if (s.outDir.empty() || s.workDir.empty()) {
@@ -212,11 +239,14 @@ int main(int argc, char** argv) {
         for (std::size_t i = nextJob++; i < only.size(); i = nextJob++) {
             const std::string& name = only[i];
             // The stream serial is fixed per sound, so each file is the same on every run.
-            const auto serial = 0x4D494D00u + static_cast<unsigned>(
-                                                   std::find(names.begin(), names.end(), name) - names.begin());
+            const auto serial =
+                0x4D494D00u +
+                static_cast<unsigned>(std::find(names.begin(), names.end(), name) - names.begin());
             try {
-                if (name == kMusic) makeMusic(s, serial);
-                else makeEffect(s, name, serial);
+                if (name == kMusic)
+                    makeMusic(s, serial);
+                else
+                    makeEffect(s, name, serial);
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> hold(errorLock);
                 errors.push_back(name + ": " + e.what());
@@ -224,8 +254,11 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<std::size_t>(jobs, only.size()); ++t) threads.emplace_back(worker);
-    for (std::thread& t : threads) t.join();
-    for (const std::string& e : errors) std::cerr << "soundgen: " << e << '\n';
+    for (unsigned t = 0; t < std::min<std::size_t>(jobs, only.size()); ++t)
+        threads.emplace_back(worker);
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& e : errors)
+        std::cerr << "soundgen: " << e << '\n';
     return errors.empty() ? 0 : 1;
 }

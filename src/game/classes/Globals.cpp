@@ -117,8 +117,8 @@ void Globals::reset() {
     DSPTEXT_COLOR = 9312091;
     DSPTEXT_FONTSIZE = 24;
     DSPTEXT_BUBBLE = std::nullopt;
-    for (auto* items : {&EARS, &MOUTHS, &MOUTHLINES, &EYES, &CHESTS, &TAILS, &HATS, &TATTOOS, &COLLARS, &SUNGLASSES,
-                        &SHOES})
+    for (auto* items : {&EARS, &MOUTHS, &MOUTHLINES, &EYES, &CHESTS, &TAILS, &HATS, &TATTOOS,
+                        &COLLARS, &SUNGLASSES, &SHOES})
         *items = Collection{};
 }
 
@@ -155,7 +155,8 @@ void Globals::setUp(GameContext& context) {
 
 std::vector<std::string> Globals::soundFiles() {
     std::vector<std::string> files;
-    for (const auto& s : kSounds) files.push_back(std::string("sounds/") + s.name + ".ogg");
+    for (const auto& s : kSounds)
+        files.push_back(std::string("sounds/") + s.name + ".ogg");
     return files;
 }
 
@@ -225,7 +226,9 @@ bool Globals::isDeviceIdentifier(const std::string& text) {
     return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-ui::ColorMatrix Globals::defaultFurColour() { return ui::ColorMatrix::adjustColor(-1, 14, 29, 23); }
+ui::ColorMatrix Globals::defaultFurColour() {
+    return ui::ColorMatrix::adjustColor(-1, 14, 29, 23);
+}
 
 void Globals::snapShoot(const GameContext& context, ui::View& view, ui::Image& target) {
     auto bitmap = context.stage.snapshot(context.renderer, view, int(GAME_WIDTH.get()),
@@ -240,6 +243,7 @@ void Globals::playEffect(platform::Audio::SoundId sound) {
 
 std::vector<std::pair<const char*, platform::Audio::SoundId>> Globals::soundIds() {
     std::vector<std::pair<const char*, platform::Audio::SoundId>> ids;
-    for (const auto& s : kSounds) ids.emplace_back(s.name, *s.id);
+    for (const auto& s : kSounds)
+        ids.emplace_back(s.name, *s.id);
     return ids;
 }

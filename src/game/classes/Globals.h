@@ -28,7 +28,7 @@ class KeyValueStore;
 // Every piece of process-wide state of the game, as static observable fields: assigning a
 // field tells the views that show it.
 class Globals {
-public:
+  public:
     // The music channel while the music plays, 0 when none.
     static ui::Observable<platform::Audio::Channel> SND_CHANNEL;
     static ui::Observable<ui::BitmapPtr> BMPDATAPHOTO;
@@ -126,7 +126,7 @@ public:
     // the driver's state.
     static std::vector<std::pair<const char*, platform::Audio::SoundId>> soundIds();
 
-private:
+  private:
     // The output the sound bank was loaded on, which plays it.
     static platform::Audio* audio_;
 };

@@ -3,7 +3,6 @@
 #include "platform/AssetFile.h"
 #include "platform/Log.h"
 
-
 ui::MessageCatalogue Messages::catalogue_;
 std::string Messages::language_ = "en";
 

@@ -13,9 +13,9 @@ class Cat;
 class PhotoDescription {
   public:
     struct Look {
-        uint32_t furRgb = 0;              // the fur as it shows, 0xRRGGBB
-        int background = 0;               // the scene, from 0
-        std::string saying;               // the bubble's words; empty when no bubble shows
+        uint32_t furRgb = 0; // the fur as it shows, 0xRRGGBB
+        int background = 0;  // the scene, from 0
+        std::string saying;  // the bubble's words; empty when no bubble shows
         // "round teddy ears", "big green eyes": ears, eyes, mouth, chest and tail, the
         // unnamed left out.
         std::vector<std::string> features;

@@ -4,8 +4,8 @@
 #include "platform/Log.h"
 #include "platform/System.h"
 
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -17,7 +17,8 @@ template <typename F> void quietly(const char* what, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        platform::log::warn(platform::log::Category::Sharing, std::string(what) + " failed: " + e.what());
+        platform::log::warn(platform::log::Category::Sharing,
+                            std::string(what) + " failed: " + e.what());
     } catch (...) {
         platform::log::warn(platform::log::Category::Sharing, std::string(what) + " failed");
     }
@@ -142,11 +143,11 @@ void PhotoSharing::uploadEnded(uint64_t id, const platform::HttpResponse& respon
     const bool published = response.ok && response.status >= 200 && response.status <= 299;
     const bool nameTaken = !published && response.status == 409;
     if (!published && !nameTaken)
-        platform::log::warn(platform::log::Category::Sharing,
-                            "the photo upload to " + std::string(Globals::UPLOAD_URL) +
-                                " failed: " +
-                                (!response.error.empty() ? response.error
-                                                         : "HTTP status " + std::to_string(response.status)));
+        platform::log::warn(
+            platform::log::Category::Sharing,
+            "the photo upload to " + std::string(Globals::UPLOAD_URL) + " failed: " +
+                (!response.error.empty() ? response.error
+                                         : "HTTP status " + std::to_string(response.status)));
     if (!published && !nameTaken) heldAddresses_.erase(upload.address);
     if (published) {
         for (int i = 0; i < upload.presses; ++i)
@@ -190,7 +191,8 @@ void PhotoSharing::shareSheet() {
     const bool there = std::filesystem::exists(path, ec);
     if (there || writeShareFile(path)) {
         const std::string text = owner_.shareText ? owner_.shareText() : std::string();
-        quietly("handing the photo to the share sheet", [&] { system_.shareFile(path, "Mimblet", text); });
+        quietly("handing the photo to the share sheet",
+                [&] { system_.shareFile(path, "Mimblet", text); });
     } else {
         platform::log::warn(platform::log::Category::Sharing,
                             "the photo could not be written to " + path + " for sharing");

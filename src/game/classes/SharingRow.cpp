@@ -24,9 +24,8 @@ void SharingRow::pressMail() {
 void SharingRow::press(void (PhotoSharing::*way)()) {
     Globals::playEffect(Globals::SND_SELECT);
     // Nothing leaves the game before an adult has answered; the second's wait starts after.
-    gate_.guard(lifetime_.guard([this, way] {
-        runDelayed([this, way] { (sharing_.get()->*way)(); });
-    }));
+    gate_.guard(
+        lifetime_.guard([this, way] { runDelayed([this, way] { (sharing_.get()->*way)(); }); }));
 }
 
 ui::DelayHandle SharingRow::runDelayed(std::function<void()> action) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-std::string SplashScreenClass::getImageName(int, int) { return "SplashScreenImage"; }
+std::string SplashScreenClass::getImageName(int, int) {
+    return "SplashScreenImage";
+}
 
 ui::BitmapPtr SplashScreenClass::load(platform::ImageCodec& codec, const std::string& assetDir) {
     // The picture decodes on the workers with the sheets, when the manifest names it.

@@ -11,7 +11,7 @@ class ImageCodec;
 // Picks the splash picture for the device. There is one picture for every screen size and
 // density; it is always shown smoothed, scaled to cover the screen.
 class SplashScreenClass {
-public:
+  public:
     static std::string getImageName(int screenWidth, int screenHeight);
 
     // The picture from the asset folder, or, while the art is not there, a plain picture

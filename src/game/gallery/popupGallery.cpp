@@ -564,6 +564,6 @@ void popupGallery::deleteRefusedBy(Favourites::RemoveResult result) {
 }
 
 popupGallery::State popupGallery::describe() const {
-    return {CURRENT_IMAGE, imgCnt,       imgArr,      txtCounter->text(), scroller->position(),
-            fileFacebook(), fileEmail(), loading()};
+    return {CURRENT_IMAGE,        imgCnt,         imgArr,      txtCounter->text(),
+            scroller->position(), fileFacebook(), fileEmail(), loading()};
 }

@@ -16,7 +16,7 @@ constexpr int kLabelLines = 2;
 // The source pixels [begin, end) that one target pixel covers along one axis, with the
 // share of the first and last one that lies inside.
 struct Span {
-    int first = 0, last = 0;          // inclusive
+    int first = 0, last = 0; // inclusive
     float firstShare = 1, lastShare = 1;
 };
 

@@ -21,7 +21,7 @@ class Scheduler;
 // animation, so the page builds the tiles of the pages near the one shown and leaves the
 // rest as bare placed tiles until the player pages towards them.
 class GameTile : public ui::Group {
-public:
+  public:
     static constexpr float kWidth = 114;
     static constexpr float kHeight = 140;
     static constexpr float kIconSize = 114;
@@ -58,7 +58,7 @@ public:
     // larger than size either way are returned as they are: drawing stretches them.
     static ui::BitmapPtr fitIcon(const ui::BitmapPtr& picture, int size);
 
-private:
+  private:
     bool built_ = false;
     IconState state_ = IconState::Waiting;
     ui::BusyIndicator* loader_ = nullptr;

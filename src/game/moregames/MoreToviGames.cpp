@@ -59,7 +59,8 @@ std::string lowerScheme(const std::string& link) {
     const auto colon = link.find(':');
     if (colon == std::string::npos) return {};
     std::string scheme = link.substr(0, colon);
-    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : scheme)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
 }
 
@@ -110,9 +111,15 @@ MoreToviGames::MoreToviGames(GameContext& context)
 
     btnClose = add<ui::Image>("btnClose");
     btnClose->setSmoothing(true);
-    btnClose->on_pointer_down = [this](ui::PointerEvent&) { btnClose->setColorTransform(MOUSE_DOWN_BRIGHTNESS); };
-    btnClose->on_pointer_up = [this](ui::PointerEvent&) { btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS); };
-    btnClose->on_pointer_out = [this](ui::PointerEvent&) { btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS); };
+    btnClose->on_pointer_down = [this](ui::PointerEvent&) {
+        btnClose->setColorTransform(MOUSE_DOWN_BRIGHTNESS);
+    };
+    btnClose->on_pointer_up = [this](ui::PointerEvent&) {
+        btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS);
+    };
+    btnClose->on_pointer_out = [this](ui::PointerEvent&) {
+        btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS);
+    };
     btnClose->on_click = [this](ui::PointerEvent&) { btnClose_Clik(); };
 
     // The loading indicator and the error label are not part of the page's layout: they are
@@ -127,17 +134,23 @@ MoreToviGames::MoreToviGames(GameContext& context)
     lblConnectionError->setTextAlign(ui::TextAlign::Center);
     lblConnectionError->setMaxLines(3);
     btnRetry = add<ui::Image>("btnRetry");
-    btnRetry->on_pointer_down = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_DOWN_BRIGHTNESS); };
-    btnRetry->on_pointer_up = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS); };
-    btnRetry->on_pointer_out = [this](ui::PointerEvent&) { btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS); };
+    btnRetry->on_pointer_down = [this](ui::PointerEvent&) {
+        btnRetry->setColorTransform(MOUSE_DOWN_BRIGHTNESS);
+    };
+    btnRetry->on_pointer_up = [this](ui::PointerEvent&) {
+        btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS);
+    };
+    btnRetry->on_pointer_out = [this](ui::PointerEvent&) {
+        btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS);
+    };
     btnRetry->on_click = [this](ui::PointerEvent&) { btnRetry_Clik(); };
     LoaderBar->setVisible(false);
     lblConnectionError->setVisible(false);
     btnRetry->setVisible(false);
 
     // Over everything else of the page.
-    gate = add<popupParentalGate>(float(context.width), float(context.height), context.settings.parentalGate,
-                                  popupParentalGate::Sound::Silent);
+    gate = add<popupParentalGate>(float(context.width), float(context.height),
+                                  context.settings.parentalGate, popupParentalGate::Sound::Silent);
 
     anim.ease = powerEasing;
     anim.setDuration(kScrollMs);
@@ -159,14 +172,19 @@ MoreToviGames::MoreToviGames(GameContext& context)
     imgFade.alphaFrom = 0;
     imgFade.alphaTo = 1;
     imgFade.setDuration(kBackgroundFadeMs);
-    for (auto* f : {&fadeIn, &fadeOut, &fadeInCircle, &imgFade}) f->ease = ui::PowerEase{2, ui::EaseMode::Out};
+    for (auto* f : {&fadeIn, &fadeOut, &fadeInCircle, &imgFade})
+        f->ease = ui::PowerEase{2, ui::EaseMode::Out};
 }
 
-MoreToviGames::~MoreToviGames() { cancelRequests(); }
+MoreToviGames::~MoreToviGames() {
+    cancelRequests();
+}
 
 // An icon is shown 114 pixels square, so a picture of a few megapixels is already far more
 // than it can show; anything larger is refused from its header.
-platform::DecodeLimits MoreToviGames::iconDecodeLimits() { return {2048, 2048, 4'000'000}; }
+platform::DecodeLimits MoreToviGames::iconDecodeLimits() {
+    return {2048, 2048, 4'000'000};
+}
 
 void MoreToviGames::makeArrow(ui::Image* arrow, const char* on, const char* off,
                               void (MoreToviGames::*action)()) {
@@ -189,7 +207,8 @@ void MoreToviGames::loadPictures() {
     if (picturesLoaded_) return;
     picturesLoaded_ = true;
     static constexpr const char* kBackgrounds[] = {"bg1", "bg2", "bg3", "bg4", "bg5"};
-    for (std::size_t i = 0; i < bgImg.size(); ++i) bgImg[i]->setBitmap(Images::picture(kBackgrounds[i]), kBackgrounds[i]);
+    for (std::size_t i = 0; i < bgImg.size(); ++i)
+        bgImg[i]->setBitmap(Images::picture(kBackgrounds[i]), kBackgrounds[i]);
     btnLeft->setBitmap(Images::picture("Left_OFF"), "Left_OFF");
     btnRight->setBitmap(Images::picture("Right_OFF"), "Right_OFF");
     btnClose->setBitmap(Images::picture("btnX"), "btnX");
@@ -237,9 +256,13 @@ void MoreToviGames::layoutChildren() {
     btnRetry->setPosition(f.retry.x, f.retry.y);
 }
 
-void MoreToviGames::onAddedToStage() { initComponent(); }
+void MoreToviGames::onAddedToStage() {
+    initComponent();
+}
 
-void MoreToviGames::showLoaderBar(bool shown) { LoaderBar->setVisible(shown); }
+void MoreToviGames::showLoaderBar(bool shown) {
+    LoaderBar->setVisible(shown);
+}
 void MoreToviGames::showConnectionError(bool shown) {
     lblConnectionError->setVisible(shown);
     btnRetry->setVisible(shown);
@@ -258,7 +281,8 @@ void MoreToviGames::initComponent() {
     gate->dismiss();
     ++generation_;
     cancelRequests();
-    for (ui::Animation* a : std::initializer_list<ui::Animation*>{&anim, &fadeIn, &fadeOut, &fadeInCircle, &imgFade})
+    for (ui::Animation* a :
+         std::initializer_list<ui::Animation*>{&anim, &fadeIn, &fadeOut, &fadeInCircle, &imgFade})
         a->stop();
     titleTextBox->setAlpha(1);
 
@@ -276,7 +300,8 @@ void MoreToviGames::initComponent() {
     scroller->setHorizontalScrollPosition(0);
 
     bgImg[0]->setAlpha(1);
-    for (std::size_t i = 1; i < bgImg.size(); ++i) bgImg[i]->setAlpha(0);
+    for (std::size_t i = 1; i < bgImg.size(); ++i)
+        bgImg[i]->setAlpha(0);
 
     setTitleAtOnce({});
     pendingTitle_.clear();
@@ -301,8 +326,9 @@ void MoreToviGames::initComponent() {
             requests_.erase(*id);
             if (opening != generation_) return;
             if (!reply.ok) {
-                connectionFail(!reply.error.empty() ? reply.error
-                                                    : "HTTP status " + std::to_string(reply.status));
+                connectionFail(!reply.error.empty()
+                                   ? reply.error
+                                   : "HTTP status " + std::to_string(reply.status));
                 return;
             }
             // A long feed takes a while to read: that happens on the worker, so no frame
@@ -323,7 +349,8 @@ void MoreToviGames::feedRead(platform::XmlResult parsed) {
     // XML of another kind, such as the HTML page of a proxy or of a server in trouble. The
     // feed's root may have any name, but it holds the Language blocks.
     if (!parsed.root || !GamesFeed::isFeed(*parsed.root)) {
-        connectionFail(!parsed.root ? "not XML: " + parsed.error : "not a games feed (no Language block)");
+        connectionFail(!parsed.root ? "not XML: " + parsed.error
+                                    : "not a games feed (no Language block)");
         return;
     }
     xmlData = std::move(parsed.root);
@@ -347,7 +374,8 @@ void MoreToviGames::parseXML() {
     showLoaderBar(false);
     GamesFeed feed = xmlData ? GamesFeed::read(*xmlData, LANGUAGE, appId_) : GamesFeed{"en", {}};
     LANGUAGE = feed.language;
-    for (const auto& group : feed.groups) groupTitles_.push_back(group.title);
+    for (const auto& group : feed.groups)
+        groupTitles_.push_back(group.title);
     if (!groupTitles_.empty()) {
         pendingTitle_ = groupTitles_.front();
         setTitleAtOnce(pendingTitle_);
@@ -361,8 +389,8 @@ void MoreToviGames::parseXML() {
     for (const Layout::Tile& place : pages_.tiles) {
         // Each game is placed once, so its texts move into its tile.
         GamesFeed::Game& game = feed.groups[place.group].games[place.game];
-        auto tile =
-            std::make_unique<GameTile>(std::move(game.title), std::move(game.link), std::move(game.icon));
+        auto tile = std::make_unique<GameTile>(std::move(game.title), std::move(game.link),
+                                               std::move(game.icon));
         tile->setPosition(place.x, place.y);
         GameTile* raw = tile.get();
         raw->on_pointer_down = [this, raw](ui::PointerEvent&) { onItemMouseDown(*raw); };
@@ -437,7 +465,8 @@ void MoreToviGames::loadThisImage(const std::string& address, GameTile* tile) {
             background_.run(
                 [codec = &codec_, bytes = reply.body, limits = iconLimits] {
                     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-                    ui::BitmapPtr picture = codec->decode(std::span<const uint8_t>(data, bytes.size()), limits);
+                    ui::BitmapPtr picture =
+                        codec->decode(std::span<const uint8_t>(data, bytes.size()), limits);
                     return GameTile::fitIcon(picture, int(GameTile::kIconSize));
                 },
                 lifetime_.guard([this, opening, tile](ui::BitmapPtr picture) {
@@ -458,7 +487,8 @@ void MoreToviGames::imageLoaded(GameTile* tile, ui::BitmapPtr picture) {
 }
 
 void MoreToviGames::checkPageDisplay() {
-    for (auto* dot : dots_) dot->setAlpha(kDimDot);
+    for (auto* dot : dots_)
+        dot->setAlpha(kDimDot);
     const int page = pageDisp;
     if (page < 1 || page > int(dots_.size())) return;
     grpPages->setX(Layout::dotsX(frame_, int(dots_.size()), page));
@@ -533,7 +563,8 @@ void MoreToviGames::changeTxt() {
 
 void MoreToviGames::slideBgImage(int from, int to) {
     if (from < 1 || from > 5 || to < 1 || to > 5) return;
-    for (auto* bg : bgImg) bg->setAlpha(0);
+    for (auto* bg : bgImg)
+        bg->setAlpha(0);
     ui::Image* below = bgImg[std::size_t(from - 1)];
     ui::Image* above = bgImg[std::size_t(to - 1)];
     const int fi = childIndex(below), ti = childIndex(above);
@@ -576,17 +607,27 @@ bool MoreToviGames::isOpenableLink(const std::string& link) {
         const std::size_t rest = scheme.size() + 1;
         return link.compare(rest, 2, "//") == 0 && link.size() > rest + 2 && link[rest + 2] != '/';
     }
-    return !scheme.empty() && std::find(kStoreSchemes.begin(), kStoreSchemes.end(), scheme) != kStoreSchemes.end();
+    return !scheme.empty() &&
+           std::find(kStoreSchemes.begin(), kStoreSchemes.end(), scheme) != kStoreSchemes.end();
 }
 
 MoreToviGames::State MoreToviGames::describeState() const {
-    State s{LOADING.get(),     lblConnectionError->visible(), LANGUAGE.get(), totalPages.get(), pageDisp.get(),
-            bgsArr.get(),      currBG.get(),                  titleText->text(), dots_.size(),
-            scroller->horizontalScrollPosition(), {}};
+    State s{LOADING.get(),
+            lblConnectionError->visible(),
+            LANGUAGE.get(),
+            totalPages.get(),
+            pageDisp.get(),
+            bgsArr.get(),
+            currBG.get(),
+            titleText->text(),
+            dots_.size(),
+            scroller->horizontalScrollPosition(),
+            {}};
     s.tiles.reserve(tiles_.size());
     for (const GameTile* tile : tiles_) {
         const ui::Rect r = tile->globalBounds();
-        s.tiles.push_back({tile->x(), tile->y(), r.x, r.y, tile->Title, tile->Link, tile->iconState()});
+        s.tiles.push_back(
+            {tile->x(), tile->y(), r.x, r.y, tile->Title, tile->Link, tile->iconState()});
     }
     return s;
 }

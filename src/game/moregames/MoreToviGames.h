@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -51,7 +51,7 @@ class popupParentalGate;
 // views, animates them and loads the icons.
 
 class MoreToviGames : public ui::Group {
-public:
+  public:
     static constexpr float kPageStep = MoreGamesLayout::kPageStep;
     static constexpr float kViewportHeight = MoreGamesLayout::kViewportHeight;
     // Pages this far on either side of the one shown have their tiles built and their icons
@@ -170,14 +170,15 @@ public:
     ui::Fade fadeInCircle;
     ui::Fade imgFade;
 
-protected:
+  protected:
     void onAddedToStage() override;
 
-private:
+  private:
     void loadPictures();
     void feedRead(platform::XmlResult parsed);
     void layoutChildren();
-    void makeArrow(ui::Image* arrow, const char* on, const char* off, void (MoreToviGames::*action)());
+    void makeArrow(ui::Image* arrow, const char* on, const char* off,
+                   void (MoreToviGames::*action)());
     void showLoaderBar(bool shown);
     void showConnectionError(bool shown);
     void setTitleAtOnce(const std::string& text);

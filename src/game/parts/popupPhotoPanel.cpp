@@ -165,7 +165,6 @@ void popupPhotoPanel::fitPhoto() {
     photoShot->setBitmap(fitted_.bitmap, "SNAPPHOTO");
 }
 
-
 void popupPhotoPanel::placePhoto() {
     // As large as the frame allows above the button row, in the game's proportions.
     const float s = btnClose->scaleX();

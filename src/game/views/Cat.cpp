@@ -25,7 +25,8 @@ constexpr float kHolderCentre = 0.56f;
 // The region an item was made from: its name without "img", in lower case.
 std::string regionOf(const std::string& itemName) {
     std::string region = itemName.starts_with("img") ? itemName.substr(3) : itemName;
-    for (char& c : region) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : region)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return region;
 }
 
@@ -338,11 +339,10 @@ bool Cat::wears(const PanelEntry& entry) const {
     }
     if (entry.group == "BACKGROUND") return entry.index == Globals::CURRENT_BG.get();
     static const std::pair<const char*, Look::Layer> layers[] = {
-        {"EARS", Look::Ears},     {"MOUTH", Look::Mouth},
-        {"EYES", Look::Eyes},     {"CHESTS", Look::Chest},
-        {"TAIL", Look::Tail},     {"HATS", Look::Hat},
-        {"MARKS", Look::Tattoo},  {"COLLARS", Look::Collar},
-        {"SUNGLASSES", Look::Sunglasses}, {"SHOES", Look::Shoes}};
+        {"EARS", Look::Ears},    {"MOUTH", Look::Mouth},    {"EYES", Look::Eyes},
+        {"CHESTS", Look::Chest}, {"TAIL", Look::Tail},      {"HATS", Look::Hat},
+        {"MARKS", Look::Tattoo}, {"COLLARS", Look::Collar}, {"SUNGLASSES", Look::Sunglasses},
+        {"SHOES", Look::Shoes}};
     for (const auto& [group, layer] : layers)
         if (entry.group == group) return chosen_[layer] == entry.itemIndex();
     return false;

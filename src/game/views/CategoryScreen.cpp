@@ -92,8 +92,9 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, GameContext& cont
     pnlList->setPosition(std::round((panelW - PanelRenderer::kCellWidth) / 2), kListInsetY);
     pnlList->setScrollBarSkin(std::make_unique<emptyScrollSkin>());
     pnlList->setItemRenderer([this](const std::any& item, std::size_t) {
-        return std::make_unique<PanelRenderer>(std::any_cast<const PanelEntry&>(item),
-                                               [this](const PanelEntry& e) { return main_.cat->wears(e); });
+        return std::make_unique<PanelRenderer>(
+            std::any_cast<const PanelEntry&>(item),
+            [this](const PanelEntry& e) { return main_.cat->wears(e); });
     });
     // Every change of the look (a choice, undo, redo, a surprise) moves the ring.
     main_.cat->onHistoryChange([this] {
@@ -101,9 +102,9 @@ CategoryScreen::CategoryScreen(std::string id, MainView& main, GameContext& cont
             if (auto* r = dynamic_cast<PanelRenderer*>(pnlList->rendererAt(i))) r->refreshWorn();
     });
     // The list has no scroll bar; a faded edge says where more entries hide.
-    listFades = std::make_unique<ScrollFades>(*categoryPanel, *pnlList,
-                                              Images::picture("listFadeTop"),
-                                              Images::picture("listFadeBottom"));
+    listFades =
+        std::make_unique<ScrollFades>(*categoryPanel, *pnlList, Images::picture("listFadeTop"),
+                                      Images::picture("listFadeBottom"));
     // A click is a press and release on the list that did not turn into a scroll.
     pnlList->on_click = [this](ui::PointerEvent&) { pnlList_Click(); };
 
