@@ -21,7 +21,7 @@ fonts-comic-neue fonts-texgyre fonts-cherrybomb fonts-klee fonts-open-sans fontt
 libharfbuzz-dev libfribidi-dev libfontconfig-dev libicu-dev libfreetype-dev
 fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 python3-pil optipng
-gettext
+gettext clang-format
 ceph-mon ceph-osd ceph-mgr radosgw ceph-common"
 
 # What the install checks of the test command run (the desktop entry, AppStream and manual
