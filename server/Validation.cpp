@@ -44,8 +44,9 @@ bool isPhotoName(std::string_view s) {
 
 bool isStaticSegment(std::string_view s) {
     if (s.empty() || s.size() > 64 || s.front() == '.') return false;
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return isAsciiAlnum(c) || c == '_' || c == '-' || c == '.'; });
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return isAsciiAlnum(c) || c == '_' || c == '-' || c == '.' || c == '@';
+    });
 }
 
 bool constantTimeEquals(std::string_view given, std::string_view expected) {

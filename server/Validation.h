@@ -25,8 +25,9 @@ inline constexpr std::size_t kMaxPhotoNameLength = 32;
 // name is taken already it adds a '-' and a counter, so nothing else is ever needed.
 bool isPhotoName(std::string_view s);
 
-// One path segment of a static file under the more-games folder: ASCII letters, digits,
-// '_', '-' and '.', not starting with a dot (no "..", no hidden files), at most 64 long.
+// One path segment of a static file under the more-games folder or the page's: ASCII
+// letters, digits, '_', '-', '.' and '@' (the denser art's "@2x"), not starting with a dot
+// (no "..", no hidden files), at most 64 long.
 bool isStaticSegment(std::string_view s);
 
 // Compares a secret without an early exit, so the time taken does not tell how much of a

@@ -6,7 +6,8 @@
 // server's log (its standard error) also what the server sent in all, the service worker's
 // copies included; the time from navigation to the home screen being ready; the features
 // screen's turn times while fur colours are chosen one after another; and the main thread's
-// busy share on an idle home screen.
+// busy share on an idle home screen. The denser art the page fetches once the game rests
+// (art/) is counted apart: it is what the second start costs, not the first.
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
@@ -18,12 +19,15 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function served(log, from) {
   if (!log) return null;
   const text = fs.readFileSync(log, 'utf8').slice(from);
-  let bytes = 0, requests = 0;
+  const sent = { bytes: 0, requests: 0, art: { bytes: 0, requests: 0 } };
   for (const line of text.split('\n')) {
     const m = /^\S+ (\/play\/\S*) (\d+) (\d+) /.exec(line);
-    if (m) { bytes += Number(m[3]); requests++; }
+    if (!m) continue;
+    const to = m[1].startsWith('/play/art/') && m[1] !== '/play/art/list.json' ? sent.art : sent;
+    to.bytes += Number(m[3]);
+    to.requests++;
   }
-  return { bytes, requests };
+  return sent;
 }
 
 function percentile(sorted, p) {
@@ -43,8 +47,13 @@ async function main() {
     const cdp = await page.target().createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Performance.enable');
-    let bytes = 0;
-    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    let bytes = 0, artBytes = 0;
+    const urls = new Map();
+    cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+    cdp.on('Network.loadingFinished', (e) => {
+      if (/\/art\/.*\.png$/.test(urls.get(e.requestId) || '')) artBytes += e.encodedDataLength;
+      else bytes += e.encodedDataLength;
+    });
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.mimbletReady === true, { timeout: 60000, polling: 5 });
@@ -52,8 +61,12 @@ async function main() {
     // The service worker keeps its copies of the files; then the splash has run out and
     // nothing moves on the home screen.
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
+    await page.waitForFunction(() => window.mimbletArt.kept || window.mimbletArt.wanted === 1,
+                               { timeout: 120000 });
+    const artMs = Date.now() - started;
     await sleep(5000);
     const sent = served(log, logStart);
+    const art = await page.evaluate(() => window.mimbletArt);
     const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
       .map((m) => [m.name, m.value]));
     const before = await metric();
@@ -87,6 +100,10 @@ async function main() {
     console.log(`first visit: ${(bytes / 1e6).toFixed(2)} MB received by the page` +
       (sent ? `; the server sent ${(sent.bytes / 1e6).toFixed(2)} MB in ${sent.requests} requests (service worker included)` : ''));
     console.log(`navigation to home screen ready: ${readyMs} ms`);
+    console.log(`the ${art.wanted}x art for the next start: ${art.fetched} files, ` +
+      `${(artBytes / 1e6).toFixed(2)} MB received` +
+      (sent ? ` (the server sent ${(sent.art.bytes / 1e6).toFixed(2)} MB in ${sent.art.requests} requests)` : '') +
+      `, kept ${artMs} ms after navigation`);
     console.log(`features screen, ${colours} fur colours touched 3 times: ${turns.length} turns, ` +
       `median ${percentile(sorted, 50).toFixed(2)} ms, p95 ${percentile(sorted, 95).toFixed(2)} ms, ` +
       `max ${sorted[sorted.length - 1].toFixed(2)} ms, ${sorted.filter((t) => t > 16.7).length} over 16.7 ms`);

@@ -114,6 +114,11 @@ void turn() {
         page->resting = true;
         emscripten_pause_main_loop();
         page->restTimer = emscripten_set_timeout([](void*) { wake(); }, next.restMs, nullptr);
+        // The page waits for this to fetch the denser art, so that it never competes with
+        // the start.
+        EM_ASM({
+            if (Module.onGameRests) Module.onGameRests();
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "Mimblet_iOS_opt.h"
 #include "classes/Globals.h"
+#include "classes/Images.h"
 #include "driver/StateJson.h"
 #include "gallery/popupGallery.h"
 #include "moregames/MoreToviGames.h"
@@ -97,6 +98,8 @@ Driver::Driver(Game& game, std::ostream& out) : game_(game), out_(out) {
         const popupGallery* gallery = game_.app().main->home->photoGallery;
         return gallery ? StateJson::gallery(gallery->describe()) : nlohmann::ordered_json(nullptr);
     });
+    // The art set the pictures were decoded from: 1, 2 or 3 pixels a logical unit.
+    addSection("art", [] { return nlohmann::ordered_json{{"density", Images::density()}}; });
 }
 
 void Driver::addSection(std::string name, Section section) {

@@ -53,6 +53,8 @@ TEST_F(DensityTest, LayersShowTheDenseArtAtTheSameLogicalPlace) {
     for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{1.5f, 2}, Case{3, 3}}) {
         buildAt(c.density);
         EXPECT_EQ(Images::density(), c.set) << c.density;
+        // The driver's report tells it too (the browser test reads it there).
+        EXPECT_EQ(driver_->state()["art"]["density"], c.set) << c.density;
         const Region* region = Images::region(cat_->ears->sourceName());
         ASSERT_NE(region, nullptr) << cat_->ears->sourceName();
         const ui::BitmapPtr& texture = cat_->ears->bitmap();

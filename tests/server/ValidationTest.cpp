@@ -44,7 +44,8 @@ TEST(Validation, PhotoNames) {
 }
 
 TEST(Validation, StaticSegments) {
-    for (const char* ok : {"componenta.xml", "icons", "frog_2-b.png"})
+    // The denser art of the browser build is named like the desktop's: "ears@2x.png".
+    for (const char* ok : {"componenta.xml", "icons", "frog_2-b.png", "ears@2x.png"})
         EXPECT_TRUE(isStaticSegment(ok)) << ok;
     for (const std::string& bad : std::vector<std::string>{"", ".", "..", ".hidden", "a/b", "a\\b",
                                                            "a b", std::string(65, 'a')})

@@ -71,6 +71,42 @@ async function tapControl(page, id, nth = 0) {
 
 function isSkyBlue([r, g, b]) { return b > 150 && b > g && b > r + 40; }
 
+// The denser art the page keeps, in its IndexedDB database: what the page did with it this
+// start, and ways to spoil the kept set as a browser or an older build could leave it.
+const artStatus = (page) => page.evaluate(() => ({ ...window.mimbletArt }));
+const listedArt = (page, density) => page.evaluate(async (d) =>
+  (await (await fetch('art/list.json')).json()).sets[d].length, density);
+function inArtDatabase(page, change) {
+  return page.evaluate((source) => new Promise((done, fail) => {
+    const r = indexedDB.open('mimblet-art');
+    r.onerror = () => fail(r.error);
+    r.onsuccess = () => {
+      const t = r.result.transaction(['files', 'kept'], 'readwrite');
+      (0, eval)(source)(t.objectStore('files'), t.objectStore('kept'));
+      t.oncomplete = () => { r.result.close(); done(); };
+      t.onerror = () => fail(t.error);
+    };
+  }), change.toString());
+}
+const spoiledSets = [
+  {
+    what: 'a set with one file gone', fetchedAgain: () => 1,
+    // The last file: the game tells the sets apart by the first sheet, which is still there.
+    spoil: (files) => { files.getAllKeys().onsuccess = (e) => { const keys = e.target.result; files.delete(keys[keys.length - 1]); }; },
+  },
+  {
+    what: 'a set kept by an older build', fetchedAgain: (listed) => listed,
+    spoil: (files, kept) => {
+      const older = (store) => { store.openCursor().onsuccess = (e) => {
+        const at = e.target.result;
+        if (at) { at.update({ ...at.value, stamp: 'older' }); at.continue(); }
+      }; };
+      older(files);
+      older(kept);
+    },
+  },
+];
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -147,6 +183,11 @@ async function playOn(browser, device) {
     const stateOf = async () => JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
     const atHome = await stateOf();
     const home = await page.screenshot({ path: path.join(shots, device.name + '-home.png') });
+    // The first visit draws the packed 1x art, and fetches the set for the screen afterwards.
+    const dense = ratio > 2 ? 3 : 2;
+    const artFirst = await artStatus(page);
+    check(atHome.art.density === 1 && artFirst.used === 1 && artFirst.wanted === dense,
+          say('the first start draws the 1x art: ' + JSON.stringify(atHome.art) + ', ' + JSON.stringify(artFirst)));
     // The game is laid out at the viewport's size in CSS pixels and drawn at the device's
     // pixel ratio: the canvas fills the viewport with no bars.
     const canvas = await page.evaluate(() => {
@@ -327,12 +368,28 @@ async function playOn(browser, device) {
     // The store lives in IndexedDB: the player's identifier and every key written before are
     // there again after a reload.
     const storeBefore = await page.evaluate(() => window.mimblet.driver('store'));
+    // The set for the screen has been fetched in the background meanwhile; the next start
+    // draws from it.
+    const listed = await listedArt(page, dense);
+    await page.waitForFunction(() => window.mimbletArt.kept === true, { timeout: 120000 });
+    const artKept = await artStatus(page);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
     const reloaded = await stateOf();
+    const artReloaded = await artStatus(page);
+    check(artKept.fetched === listed && reloaded.art.density === dense && artReloaded.used === dense,
+          say('the next start draws the ' + dense + 'x art fetched after the first: ' + artKept.fetched + ' of ' +
+              listed + ' files, then ' + JSON.stringify(reloaded.art) + ', ' + JSON.stringify(artReloaded)));
     const storeAfter = await page.evaluate(() => window.mimblet.driver('store'));
     // The gallery loads its photos when it is opened: past the splash, open it from home.
     await new Promise((r) => setTimeout(r, 3500));
+    // The denser art lays out as the 1x art did: same places, same sizes.
+    const sharpHome = await stateOf();
+    await page.screenshot({ path: path.join(shots, device.name + '-home-sharp.png') });
+    const placed = (state) => JSON.stringify(state.views.filter((v) => v.visible && v.source)
+      .map((v) => [v.id, v.source, v.ax, v.ay, v.w, v.h]));
+    check(sharpHome.page === atHome.page && placed(sharpHome) === placed(atHome),
+          say('the denser art lies where the 1x art did'));
     await page.evaluate(() => window.mimblet.driver('tap btnGallery'));
     let galleryAfterReload = null;
     for (let i = 0; i < 40; i++) {
@@ -366,7 +423,27 @@ async function playOn(browser, device) {
     check(offlineHome.page === atHome.page && offlineFeatures.page === atFeatures.page,
           say('offline, the game starts from the kept files and Start opens the features screen: page ' +
               offlineHome.page + ' then ' + offlineFeatures.page));
+    check(offlineHome.art.density === dense, say('offline, the kept ' + dense + 'x art is drawn: ' +
+          JSON.stringify(offlineHome.art)));
     await page.setOfflineMode(false);
+    // A kept set that is not whole, or not this build's, is not used: the start draws the 1x
+    // art and fetches what is wrong again, and the start after draws the denser set.
+    if (device.name === 'phone') {
+      for (const spoiled of spoiledSets) {
+        await inArtDatabase(page, spoiled.spoil);
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+        const refusedArt = (await stateOf()).art;
+        await page.waitForFunction(() => window.mimbletArt.kept === true, { timeout: 120000 });
+        const fetched = (await artStatus(page)).fetched;
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.mimbletReady === true, { timeout: 30000 });
+        const again = (await stateOf()).art;
+        check(refusedArt.density === 1 && fetched === spoiled.fetchedAgain(listed) && again.density === dense,
+              say(spoiled.what + ' is not used and is fetched again: ' + refusedArt.density + 'x, ' + fetched +
+                  ' files fetched, then ' + again.density + 'x'));
+      }
+    }
     check(errors.length === 0, say('no errors in the page' + (errors.length ? ': ' + errors.join(' | ') : '')));
   } finally {
     await context.close();
