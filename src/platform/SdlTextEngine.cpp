@@ -10,8 +10,9 @@
 #include <nlohmann/json.hpp>
 
 // The desktop finds fallback faces through fontconfig, orders right-to-left runs with
-// FriBidi and breaks text by ICU's rules. The browser build has none of the three yet: there
-// the game's own faces draw every text, left to right, with the toolkit's own breaks.
+// FriBidi and breaks text by ICU's rules. The browser build has none of the three: there a
+// cluster the game's faces lack is drawn by the browser's own text drawing, which picks its
+// own fallback fonts (colour emoji included) and orders the letters of the run it draws.
 #ifndef __EMSCRIPTEN__
 #define MIMBLET_TEXT_SERVICES 1
 #include <fontconfig/fontconfig.h>
@@ -20,10 +21,49 @@
 #include <unicode/utext.h>
 #else
 #define MIMBLET_TEXT_SERVICES 0
+#include <emscripten.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
+
+#ifdef __EMSCRIPTEN__
+// One canvas, made once, draws and measures every run the page draws. Its 2D context is
+// asked for again after each resize, which resets the context's state (the font included).
+EM_JS(double, measureInPage, (const char* text, int px, int bold), {
+    if (!Module.mimbletTextCanvas)
+        Module.mimbletTextCanvas = globalThis.OffscreenCanvas ? new OffscreenCanvas(1, 1)
+                                                              : document.createElement('canvas');
+    const g = Module.mimbletTextCanvas.getContext('2d', {willReadFrequently : true});
+    g.font = (bold ? 'bold ' : '') + px + 'px sans-serif';
+    return g.measureText(UTF8ToString(text)).width;
+});
+
+// Draws text with its baseline at row `baseline` of a w by h box and copies the box's
+// straight RGBA pixels to out.
+EM_JS(void, drawInPage,
+      (const char* text, int px, int bold, int rgb, int rtl, unsigned char* out, int w, int h,
+       int baseline),
+      {
+          if (!Module.mimbletTextCanvas)
+              Module.mimbletTextCanvas = globalThis.OffscreenCanvas
+                                             ? new OffscreenCanvas(1, 1)
+                                             : document.createElement('canvas');
+          const c = Module.mimbletTextCanvas;
+          c.width = w;
+          c.height = h;
+          const g = c.getContext('2d', {willReadFrequently : true});
+          g.clearRect(0, 0, w, h);
+          g.font = (bold ? 'bold ' : '') + px + 'px sans-serif';
+          g.direction = rtl ? 'rtl' : 'ltr';
+          g.textAlign = 'left';
+          g.textBaseline = 'alphabetic';
+          g.fillStyle =
+              'rgb(' + ((rgb >> 16) & 255) + ',' + ((rgb >> 8) & 255) + ',' + (rgb & 255) + ')';
+          g.fillText(UTF8ToString(text), 0, baseline);
+          HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
+      });
+#endif
 
 namespace platform {
 
@@ -414,8 +454,18 @@ const SdlTextEngine::Face* SdlTextEngine::fallbackFor(const std::u32string& char
         FcPatternDestroy(pattern);
     }
 #else
+    // The browser has a font for nearly every letter: the page draws what the game's faces lack.
     (void)lang;
-    (void)bold;
+    auto same = std::find_if(fallbacks_.begin(), fallbacks_.end(),
+                             [&](auto& fb) { return fb->page && fb->bold == bold; });
+    if (same == fallbacks_.end()) {
+        Face face;
+        face.bold = bold;
+        face.page = true;
+        fallbacks_.push_back(std::make_unique<Face>(face));
+        same = fallbacks_.end() - 1;
+    }
+    chosen = same->get();
 #endif
     fallbackFor_[key] = chosen;
     return chosen;
@@ -563,6 +613,21 @@ SdlTextEngine::Shaped SdlTextEngine::shape(const Face& primary, float size, std:
     shaped.primary = asFont(font(primary, px));
     if (!shaped.primary || text.empty()) return shaped;
     for (const Run& run : itemize(primary, px, text, paragraph)) {
+#ifdef __EMSCRIPTEN__
+        if (run.face->page) {
+            Piece piece{shaped.primary,
+                        run.face,
+                        std::string(text.substr(run.begin, run.end - run.begin)),
+                        1,
+                        0,
+                        run.level % 2 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR,
+                        {}};
+            piece.width = float(measureInPage(piece.text.c_str(), px, run.face->bold));
+            shaped.width += piece.width;
+            shaped.pieces.push_back(std::move(piece));
+            continue;
+        }
+#endif
         TTF_Font* f = asFont(font(*run.face, px));
         if (!f) continue;
         char tag[5] = {};
@@ -686,7 +751,20 @@ ui::RenderedLine SdlTextEngine::renderLine(std::string_view face, float size, st
     for (const auto& piece : shaped.pieces) {
         ui::BitmapPtr bitmap;
         int runAscent = 0;
-        if (piece.face->bitmap) {
+#ifdef __EMSCRIPTEN__
+        if (piece.face->page) {
+            // The box is the face's own with room around it for taller letters and for ink
+            // past the advance; rows it leaves empty are dropped below.
+            const int px = pixelSize(size * scale), margin = std::max(1, px / 4);
+            bitmap = std::make_shared<ui::Bitmap>(int(std::ceil(piece.width)) + 2 * margin,
+                                                  height + 2 * margin);
+            runAscent = ascent + margin;
+            drawInPage(piece.text.c_str(), px, piece.face->bold, int(rgb & 0xFFFFFF),
+                       piece.direction == TTF_DIRECTION_RTL, bitmap->mutableData(), bitmap->width(),
+                       bitmap->height(), runAscent);
+        } else
+#endif
+            if (piece.face->bitmap) {
             const Emoji* emoji = scaledEmoji(piece, pixelSize(size * scale));
             if (!emoji) continue;
             bitmap = emoji->bitmap;

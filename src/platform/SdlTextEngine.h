@@ -22,7 +22,8 @@ namespace platform {
 // script or the direction changes; right-to-left runs are put in visual order, and SDL_ttf
 // shapes each run with HarfBuzz in its script and direction. Colour emoji come from a bitmap
 // face of one fixed size and are scaled to the text's size. A line of the named face's own
-// letters is one run, drawn exactly as SDL_ttf draws it alone.
+// letters is one run, drawn exactly as SDL_ttf draws it alone. In the browser build a cluster
+// the game's faces lack is drawn and measured by the browser's canvas text instead.
 class SdlTextEngine : public ui::TextEngine {
   public:
     SdlTextEngine();
@@ -65,6 +66,7 @@ class SdlTextEngine : public ui::TextEngine {
         bool bitmap = false; // one fixed size (colour emoji), scaled when drawn
         float ppem = 0;      // that size
         bool bold = false;   // a fallback for it is bold too
+        bool page = false;   // drawn by the browser's own text drawing, not by a font file
     };
     struct Run;
     struct Piece;

@@ -59,6 +59,26 @@ async function pixelAt(page, png, x, y, ratio) {
   }, png.toString('base64'), x, y, ratio);
 }
 
+// How many pixels of a box of the page (CSS pixels) in a screenshot are of an emoji's warm
+// colours (red, orange, yellow): dark text on a light bubble, or an empty box, has none.
+async function warmPixelsIn(page, png, box, ratio) {
+  return page.evaluate(async (data, b, ratio) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width; c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const d = g.getImageData(Math.round(b.x * ratio), Math.round(b.y * ratio),
+                             Math.round(b.w * ratio), Math.round(b.h * ratio)).data;
+    let warm = 0;
+    for (let i = 0; i < d.length; i += 4)
+      if (d[i] > 170 && d[i + 2] < 110 && d[i] - d[i + 2] > 90) warm++;
+    return warm;
+  }, png.toString('base64'), box, ratio);
+}
+
 // Taps a control of the game with a touch at its centre; where it is comes from the driver.
 async function tapControl(page, id, nth = 0) {
   const state = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')));
@@ -305,9 +325,25 @@ async function playOn(browser, device) {
     await new Promise((r) => setTimeout(r, 500));
     const typed = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')))
       .views.find((v) => v.id === 'txtField');
-    await page.screenshot({ path: path.join(shots, device.name + '-typed.png') });
+    const typedShot = await page.screenshot({ path: path.join(shots, device.name + '-typed.png') });
     check(focused === 'keyboard' && typed && typed.text === 'Café au lait',
           say('the text area takes the page\'s keyboard: focus on ' + focused + ', text ' + JSON.stringify(typed && typed.text)));
+    // Letters the game's faces lack (an emoji, Japanese) are drawn by the browser: the emoji
+    // shows in its colours, not as an empty box, and the game holds what was typed.
+    for (let i = 0; i < 'Café au lait'.length; i++) await page.keyboard.press('Backspace');
+    await page.keyboard.type('😺 こんにちは');
+    await new Promise((r) => setTimeout(r, 500));
+    const foreign = JSON.parse(await page.evaluate(() => window.mimblet.driver('state')))
+      .views.find((v) => v.id === 'txtField');
+    const foreignShot = await page.screenshot({ path: path.join(shots, device.name + '-typed-emoji.png') });
+    const corner = await pagePoint(page, foreign.ax, foreign.ay);
+    const far = await pagePoint(page, foreign.ax + foreign.w, foreign.ay + foreign.h);
+    const field = { x: corner.x, y: corner.y, w: far.x - corner.x, h: far.y - corner.y };
+    const warmBefore = await warmPixelsIn(page, typedShot, field, ratio);
+    const warmAfter = await warmPixelsIn(page, foreignShot, field, ratio);
+    check(foreign.text === '😺 こんにちは' && warmBefore === 0 && warmAfter > 20,
+          say('an emoji and Japanese typed in the bubble: text ' + JSON.stringify(foreign.text) +
+              ', warm pixels ' + warmBefore + ' with "Café au lait" and ' + warmAfter + ' with the emoji'));
     await tapControl(page, 'btnDone');
     // A photo of the cat with its bubble, kept as a favourite: the saved picture is in the
     // store, and the gallery has one more after a reload (below).
