@@ -48,24 +48,17 @@ Uint8 toByte(float unit) {
     return Uint8(std::clamp(std::lround(unit * 255), 0L, 255L));
 }
 
-// Bytes B, G, R, A from bytes R, G, B, A (or back), count pixels; whether every pixel is
-// fully opaque. A rotation by 16 bits brings byte 2 to byte 0 and back, on either byte order,
-// and masks built from bytes pick which bytes to take from it.
-bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
-    const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-        const uint8_t b[4] = {b0, b1, b2, b3};
-        uint32_t word;
-        std::memcpy(&word, b, 4);
-        return word;
-    };
-    const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
-    const uint32_t alphaByte = bytes(0, 0, 0, 255);
-    uint32_t all = alphaByte;
-    const auto turn = [&](uint32_t px) {
-        all &= px;
-        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha);
-    };
-    // Blocks of a fixed length, which the compiler turns into vector code, then the rest.
+// A pixel's four bytes as one word in memory order, on either byte order.
+uint32_t wordOf(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+    const uint8_t b[4] = {b0, b1, b2, b3};
+    uint32_t word;
+    std::memcpy(&word, b, 4);
+    return word;
+}
+
+// turn(word) applied to count pixels of four bytes from in to out (the same place is fine):
+// blocks of a fixed length, which the compiler turns into vector code, then the rest.
+template <typename Turn> void turnPixels(const uint8_t* in, uint8_t* out, size_t count, Turn turn) {
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         uint32_t block[16];
@@ -80,6 +73,19 @@ bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
         px = turn(px);
         std::memcpy(out + i * 4, &px, 4);
     }
+}
+
+// Bytes B, G, R, A from bytes R, G, B, A (or back), count pixels; whether every pixel is
+// fully opaque. A rotation by 16 bits brings byte 2 to byte 0 and back, on either byte order,
+// and masks built from bytes pick which bytes to take from it.
+bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
+    const uint32_t redBlue = wordOf(255, 0, 255, 0), greenAlpha = wordOf(0, 255, 0, 255);
+    const uint32_t alphaByte = wordOf(0, 0, 0, 255);
+    uint32_t all = alphaByte;
+    turnPixels(in, out, count, [&](uint32_t px) {
+        all &= px;
+        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha);
+    });
     return (all & alphaByte) == alphaByte;
 }
 
@@ -711,32 +717,11 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         return blank();
     // Whole words: a rotation by 16 bits brings byte 2 to byte 0 and back, on either byte
     // order, and masks built from bytes pick which bytes to take from it.
-    const auto bytes = [](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-        const uint8_t b[4] = {b0, b1, b2, b3};
-        uint32_t word;
-        std::memcpy(&word, b, 4);
-        return word;
-    };
-    const uint32_t redBlue = bytes(255, 0, 255, 0), greenAlpha = bytes(0, 255, 0, 255);
-    const uint32_t alpha = opaque ? bytes(0, 0, 0, 255) : 0u;
-    const auto turn = [&](uint32_t px) {
+    const uint32_t redBlue = wordOf(255, 0, 255, 0), greenAlpha = wordOf(0, 255, 0, 255);
+    const uint32_t alpha = opaque ? wordOf(0, 0, 0, 255) : 0u;
+    turnPixels(pixels, pixels, count, [&](uint32_t px) {
         return (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
-    };
-    // Blocks of a fixed length, which the compiler turns into vector code, then the rest.
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        uint32_t block[16];
-        std::memcpy(block, pixels + i * 4, sizeof block);
-        for (uint32_t& px : block)
-            px = turn(px);
-        std::memcpy(pixels + i * 4, block, sizeof block);
-    }
-    for (; i < count; ++i) {
-        uint32_t px;
-        std::memcpy(&px, pixels + i * 4, 4);
-        px = turn(px);
-        std::memcpy(pixels + i * 4, &px, 4);
-    }
+    });
     return bitmap;
 }
 
