@@ -798,8 +798,10 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     if (reusing) kept = takeTargetHolding(width, height, density, opaque, commands);
     if (kept) {
         Drawn& d = kept->drawn;
-        if (d.picture && !d.pictureAlive.expired() && d.picture->version() == d.pictureVersion) {
-            // The pixels read back last time are still at hand, unchanged: one copy of them.
+        // The pixels read back last time are still at hand, unchanged: one copy of them. A
+        // bitmap whose pixels were moved out keeps its size but no pixels.
+        if (d.picture && !d.pictureAlive.expired() && d.picture->version() == d.pictureVersion &&
+            d.picture->width() == width && d.picture->height() == height && d.picture->data()) {
             auto copy = std::make_shared<ui::Bitmap>(*d.picture);
             copy->setDensity(density);
             d.picture = copy.get();
