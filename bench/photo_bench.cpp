@@ -128,6 +128,42 @@ void BM_TakePhoto(benchmark::State& state) {
         s.takePhoto();
 }
 
+// A photo after the player moved the bubble (a step left, then back), so every take has
+// something new to draw: what a photo costs when it cannot be the last one again.
+void BM_TakePhotoAfterAChange(benchmark::State& state) {
+    auto& s = screen();
+    ui::Group& bubble = *s.game->app().main->cat->displayText;
+    const float x = bubble.x();
+    int step = 0;
+    for (auto _ : state) {
+        bubble.setPosition(x - float(++step % 2), bubble.y());
+        s.takePhoto();
+    }
+    bubble.setPosition(x, bubble.y());
+}
+
+// Photo and encode as above, with the bubble moved before each photo.
+void BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    ui::Group& bubble = *s.game->app().main->cat->displayText;
+    const float x = bubble.x();
+    int step = 0;
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        bubble.setPosition(x - float(++step % 2), bubble.y());
+        ours += secondsOf([&] {
+            s.takePhoto();
+            benchmark::DoNotOptimize(s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+        });
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+    }
+    bubble.setPosition(x, bubble.y());
+    state.counters["ms_photo_and_encode"] = ours * 1000 / double(state.iterations());
+    state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
+    state.counters["ratio"] = ours / plain;
+}
+
 // The same figure drawn by the CPU renderer, the game's fallback.
 void BM_TakePhoto_CpuRenderer(benchmark::State& state) {
     auto& s = screen();
@@ -260,6 +296,7 @@ void BM_FavouritePressToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TakePhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakePhotoAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_FavouritePressToNoticeShown_vs_PlainTurbo)
     ->Unit(benchmark::kMillisecond)
@@ -268,6 +305,9 @@ BENCHMARK(BM_TakePhoto_CpuRenderer)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePlainTurbo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoAndEncode_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 BENCHMARK(BM_EncodeOurs_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace

@@ -131,6 +131,56 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
 
 } // namespace
 
+// Takes down the calls of an offscreen picture's draw without drawing them, so the renderer
+// can tell whether a kept target already holds that picture before it draws anything.
+// Nested offscreen pictures are made at once, by the renderer itself.
+class SdlRenderer::Recorder : public ui::Renderer {
+  public:
+    Recorder(SdlRenderer& owner, std::vector<Command>& out) : owner_(owner), out_(out) {}
+
+    float density() const override { return owner_.density_; }
+    void drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, const ui::Rect& dst,
+                    const ui::DrawStyle& style) override {
+        Command& c = out_.emplace_back();
+        c.op = Command::Op::Bitmap;
+        c.bitmap = &bitmap;
+        c.alive = bitmap.lifetime();
+        c.id = bitmap.id();
+        c.version = bitmap.version();
+        c.src = src;
+        c.dst = dst;
+        if (style.matrix) {
+            c.matrix = style.matrix->m;
+            c.hasMatrix = true;
+        }
+        c.transform = style.colorTransform;
+        c.alpha = style.alpha;
+        c.smooth = style.smooth;
+    }
+    void fillRect(const ui::Rect& dst, uint32_t argb, float alpha) override {
+        Command& c = out_.emplace_back();
+        c.op = Command::Op::Fill;
+        c.dst = dst;
+        c.argb = argb;
+        c.alpha = alpha;
+    }
+    void pushClip(const ui::Rect& clip) override {
+        Command& c = out_.emplace_back();
+        c.op = Command::Op::PushClip;
+        c.dst = clip;
+    }
+    void popClip() override { out_.emplace_back().op = Command::Op::PopClip; }
+    ui::BitmapPtr renderToBitmap(int width, int height, ui::Bitmap::Kind kind,
+                                 const std::function<void(ui::Renderer&)>& draw,
+                                 float density) override {
+        return owner_.renderToBitmap(width, height, kind, draw, density);
+    }
+
+  private:
+    SdlRenderer& owner_;
+    std::vector<Command>& out_;
+};
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
@@ -152,18 +202,44 @@ void SdlRenderer::clearCache() {
 }
 
 SDL_Texture* SdlRenderer::acquireTarget(int width, int height) {
-    // The newest of the size first: it is the one most likely still warm.
-    for (auto it = idleTargets_.rbegin(); it != idleTargets_.rend(); ++it)
-        if (it->width == width && it->height == height) {
-            SDL_Texture* texture = it->texture;
-            idleTargets_.erase(std::next(it).base());
-            return texture;
-        }
+    // The newest of the size first: it is the one most likely still warm. One that holds a
+    // picture which may be asked for again (the last photo) is taken only when no other
+    // of the size is idle.
+    for (const bool holding : {false, true})
+        for (auto it = idleTargets_.rbegin(); it != idleTargets_.rend(); ++it)
+            if (it->width == width && it->height == height && it->drawn.valid == holding) {
+                SDL_Texture* texture = it->texture;
+                idleTargets_.erase(std::next(it).base());
+                return texture;
+            }
     return SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
 }
 
-void SdlRenderer::returnTarget(const Target& target) {
-    idleTargets_.push_back(target);
+bool SdlRenderer::Command::sameCall(const Command& o) const {
+    return op == o.op && id == o.id && version == o.version && src == o.src && dst == o.dst &&
+           hasMatrix == o.hasMatrix && matrix == o.matrix && transform == o.transform &&
+           alpha == o.alpha && smooth == o.smooth && argb == o.argb;
+}
+
+std::optional<SdlRenderer::Target>
+SdlRenderer::takeTargetHolding(int width, int height, float density, bool opaque,
+                               const std::vector<Command>& commands) {
+    for (auto it = idleTargets_.rbegin(); it != idleTargets_.rend(); ++it) {
+        const Drawn& d = it->drawn;
+        if (it->width != width || it->height != height || !d.valid || d.density != density ||
+            d.opaque != opaque || d.commands.size() != commands.size() ||
+            !std::equal(commands.begin(), commands.end(), d.commands.begin(),
+                        [](const Command& a, const Command& b) { return a.sameCall(b); }))
+            continue;
+        Target target = std::move(*it);
+        idleTargets_.erase(std::next(it).base());
+        return target;
+    }
+    return std::nullopt;
+}
+
+void SdlRenderer::returnTarget(Target target) {
+    idleTargets_.push_back(std::move(target));
     if (idleTargets_.size() > kIdleTargets) {
         SDL_DestroyTexture(idleTargets_.front().texture);
         idleTargets_.erase(idleTargets_.begin());
@@ -656,6 +732,33 @@ void SdlRenderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void SdlRenderer::replay(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        switch (c.op) {
+        case Command::Op::Bitmap: {
+            ui::ColorMatrix matrix;
+            matrix.m = c.matrix;
+            ui::DrawStyle style;
+            style.alpha = c.alpha;
+            style.colorTransform = c.transform;
+            style.matrix = c.hasMatrix ? &matrix : nullptr;
+            style.smooth = c.smooth;
+            drawBitmap(*c.bitmap, c.src, c.dst, style);
+            break;
+        }
+        case Command::Op::Fill:
+            fillRect(c.dst, c.argb, c.alpha);
+            break;
+        case Command::Op::PushClip:
+            pushClip(c.dst);
+            break;
+        case Command::Op::PopClip:
+            popClip();
+            break;
+        }
+    }
+}
+
 ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
                                           ui::Bitmap::Kind kind,
                                           const std::function<void(ui::Renderer&)>& draw,
@@ -673,15 +776,51 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         return bitmap;
     };
     if (width <= 0 || height <= 0) return bitmap;
+    ++pictures_;
     settleFill();
-    SDL_Texture* target = acquireTarget(width, height);
-    if (!target) return blank();
+
+    // The calls first, then the pixels: a picture drawn again with the very same calls on
+    // the very same bitmaps (a second photo of an unchanged cat) is what its kept target
+    // already holds, and drawing it again would only make the same pixels.
+    std::vector<Command> commands;
+    const bool reusing = reuse_ == OffscreenReuse::SameDrawsKept;
+    if (reusing) {
+        struct Density {
+            float& value;
+            float outer;
+            ~Density() { value = outer; }
+        } keep{density_, density_};
+        density_ = density;
+        Recorder recorder(*this, commands);
+        draw(recorder);
+    }
+    std::optional<Target> kept;
+    if (reusing) kept = takeTargetHolding(width, height, density, opaque, commands);
+    if (kept) {
+        Drawn& d = kept->drawn;
+        // The pixels read back last time are still at hand, unchanged: one copy of them. A
+        // bitmap whose pixels were moved out keeps its size but no pixels.
+        if (d.picture && !d.pictureAlive.expired() && d.picture->version() == d.pictureVersion &&
+            d.picture->width() == width && d.picture->height() == height && d.picture->data()) {
+            auto copy = std::make_shared<ui::Bitmap>(*d.picture);
+            copy->setDensity(density);
+            d.picture = copy.get();
+            d.pictureAlive = copy->lifetime();
+            d.pictureVersion = copy->version();
+            returnTarget(std::move(*kept));
+            return copy;
+        }
+    }
+    Target target = kept ? std::move(*kept) : Target{acquireTarget(width, height), width, height};
+    if (!target.texture) return blank();
+    const bool redraw = !kept;
+    target.drawn = {};
 
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     std::vector<ui::Rect> outerClips;
     outerClips.swap(clips_);
-    // Puts back the caller's target and clip even when draw throws, and hands the target
-    // texture back to the pool.
+    // Puts back the caller's target, frame and clip even when a draw throws, and hands the
+    // target texture back to the pool.
     struct Restore {
         SdlRenderer& self;
         SDL_Texture* previous;
@@ -689,24 +828,46 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         std::vector<ui::Rect>& outerClips;
         float outerDensity;
         bool outerOpaque;
+        int outerWidth;
+        int outerHeight;
         ~Restore() {
             self.density_ = outerDensity;
             self.targetOpaque_ = outerOpaque;
+            self.frameWidth_ = outerWidth;
+            self.frameHeight_ = outerHeight;
+            self.pendingFill_.reset();
             SDL_SetRenderTarget(self.renderer_, previous);
             self.clips_.swap(outerClips);
             self.applyClip();
-            self.returnTarget(target);
+            self.returnTarget(std::move(target));
         }
-    } restore{*this, previous, {target, width, height}, outerClips, density_, targetOpaque_};
+    } restore{*this,    previous,      std::move(target), outerClips,
+              density_, targetOpaque_, frameWidth_,       frameHeight_};
     density_ = density;
     targetOpaque_ = opaque;
 
-    if (SDL_SetRenderTarget(renderer_, target) != 0) return blank();
+    if (SDL_SetRenderTarget(renderer_, restore.target.texture) != 0) return blank();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const Uint8 fill = opaque ? 255 : 0;
-    SDL_SetRenderDrawColor(renderer_, fill, fill, fill, fill);
-    SDL_RenderClear(renderer_);
-    draw(*this);
+    bool known = reusing;
+    if (redraw) {
+        ++redrawn_;
+        // The white (or clear) start is held back like a frame's fill: a first draw that
+        // covers the picture with opaque pixels (the scene behind the cat) makes it needless.
+        frameWidth_ = width;
+        frameHeight_ = height;
+        pendingFill_ = opaque ? 0xffffffffu : 0u;
+        // A bitmap gone since its call was taken down (one made and dropped during the draw)
+        // cannot be replayed; the draw then runs once more, straight onto the target, and
+        // what the target holds is not kept for reuse.
+        known = reusing && std::none_of(commands.begin(), commands.end(), [](const Command& c) {
+                    return c.op == Command::Op::Bitmap && c.alive.expired();
+                });
+        if (known)
+            replay(commands);
+        else
+            draw(*this);
+        settleFill();
+    }
     // Read back in the target's own byte order, a plain copy, then turned in place into the
     // bitmap's R, G, B, A in one pass that also settles the alpha of an opaque picture:
     // blending onto an opaque target keeps it opaque on the software renderer, but a GPU
@@ -722,6 +883,9 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     turnPixels(pixels, pixels, count, [&](uint32_t px) {
         return (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
     });
+    if (known)
+        restore.target.drawn = {std::move(commands), density,          opaque, true, bitmap.get(),
+                                bitmap->lifetime(),  bitmap->version()};
     return bitmap;
 }
 
@@ -747,6 +911,22 @@ void SdlRenderer::endFrame() {
     trim();
 }
 
+void SdlRenderer::setPrescaling(bool enabled) {
+    // Pictures kept from the other way of drawing would not show this one.
+    if (enabled != prescale_) forgetDrawnTargets();
+    prescale_ = enabled;
+}
+
+void SdlRenderer::setOffscreenReuse(OffscreenReuse reuse) {
+    reuse_ = reuse;
+    forgetDrawnTargets();
+}
+
+void SdlRenderer::forgetDrawnTargets() {
+    for (Target& t : idleTargets_)
+        t.drawn = {};
+}
+
 void SdlRenderer::setByteBudget(size_t bytes) {
     budget_ = bytes;
     trim();
@@ -769,6 +949,8 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.targets = idleTargets_.size();
     s.fills = fills_;
     s.stripFills = stripFills_;
+    s.pictures = pictures_;
+    s.redrawn = redrawn_;
     return s;
 }
 

@@ -25,6 +25,10 @@ namespace platform {
 // picture drawn at the same scaled size frame after frame gets a pre-scaled texture, because
 // on the software renderer a scaled blit costs several times a plain one.
 //
+// An offscreen picture (the photo) records its draw calls before it draws them: the same
+// calls on the same bitmaps at the same versions as the picture a kept target holds make
+// that picture again, so a second photo of an unchanged cat costs a copy, not a draw.
+//
 // Blending is SDL's straight-alpha "blend". Over opaque pixels (the screen, opaque
 // offscreen pictures such as the photo and the slide snapshots) that is exact; over clear
 // pixels of a transparent offscreen picture, half-transparent colour comes out darker than
@@ -43,6 +47,8 @@ class SdlRenderer : public ui::Renderer {
         size_t targets = 0;      // offscreen render targets kept for the next picture
         uint64_t fills = 0;      // whole-target fills made at the start of a frame
         uint64_t stripFills = 0; // half-transparent fills blended as copies of a strip
+        uint64_t pictures = 0;   // offscreen pictures asked for since construction
+        uint64_t redrawn = 0;    // of which drawn anew, not taken from a kept target
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -75,7 +81,13 @@ class SdlRenderer : public ui::Renderer {
     void endFrame();
     void setByteBudget(size_t bytes);
     // Pre-scaling trades memory for speed; it can be turned off to compare the two.
-    void setPrescaling(bool enabled) { prescale_ = enabled; }
+    void setPrescaling(bool enabled);
+    // An offscreen picture asked for with the very same draw calls on unchanged bitmaps as
+    // the last one made in a kept target (a second photo of an unchanged cat) is by default
+    // taken from that target, or copied from the picture read back from it, without drawing.
+    // Drawing every time is for measuring or testing what a draw does.
+    enum class OffscreenReuse { SameDrawsKept, DrawEveryTime };
+    void setOffscreenReuse(OffscreenReuse reuse);
     CacheStats cacheStats() const;
     void clearCache();
 
@@ -111,11 +123,50 @@ class SdlRenderer : public ui::Renderer {
         std::weak_ptr<const void> picture; // expires with the bitmap it was made from
         bool feedsCopies = false;          // a pre-scaled copy was made from it
     };
+    // One call an offscreen picture is drawn with, recorded before it is drawn. The bitmap
+    // is named by its id and version, so the same call made later for a changed picture is
+    // not the same command; the pointer serves only to replay the call while it is alive.
+    struct Command {
+        enum class Op : uint8_t { Bitmap, Fill, PushClip, PopClip };
+        Op op = Op::Bitmap;
+        const ui::Bitmap* bitmap = nullptr;
+        std::weak_ptr<const void> alive;
+        uint64_t id = 0;
+        uint64_t version = 0;
+        ui::Rect src{};
+        ui::Rect dst{}; // logical units; the picture's density is part of what it was drawn at
+        std::array<float, 20> matrix{}; // all zero for none
+        bool hasMatrix = false;
+        ui::ColorTransform transform{};
+        float alpha = 1;
+        bool smooth = false;
+        uint32_t argb = 0;
+        bool sameCall(const Command& o) const;
+    };
+    // What an offscreen target holds: the pixels of the commands drawn into it last, at a
+    // density and of a kind; no commands when what it holds is unknown.
+    struct Drawn {
+        std::vector<Command> commands;
+        float density = 0;
+        bool opaque = false;
+        bool valid = false;
+        // The picture last read back from it, while it lives and keeps its pixels: the same
+        // pixels again are a copy of it.
+        const ui::Bitmap* picture = nullptr;
+        std::weak_ptr<const void> pictureAlive;
+        uint64_t pictureVersion = 0;
+    };
     struct Target {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        Drawn drawn;
     };
+    class Recorder;
+    // An idle target of the size that holds what commands draw, taken out of the pool.
+    std::optional<Target> takeTargetHolding(int width, int height, float density, bool opaque,
+                                            const std::vector<Command>& commands);
+    void replay(const std::vector<Command>& commands);
     struct Candidate {
         uint64_t version = 0;
         uint64_t lastFrame = 0;
@@ -142,7 +193,7 @@ class SdlRenderer : public ui::Renderer {
     bool coversTarget(const SDL_FRect& r) const;
     ui::Rect toPixels(const ui::Rect& logical) const;
     SDL_Texture* acquireTarget(int width, int height);
-    void returnTarget(const Target& target);
+    void returnTarget(Target target);
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> cache_;
@@ -175,6 +226,8 @@ class SdlRenderer : public ui::Renderer {
     size_t bytes_ = 0;
     size_t budget_ = kDefaultByteBudget;
     bool prescale_ = true;
+    OffscreenReuse reuse_ = OffscreenReuse::SameDrawsKept;
+    void forgetDrawnTargets();
     float density_ = 1;
     uint64_t uploads_ = 0;
     uint64_t filterPasses_ = 0;
@@ -193,6 +246,8 @@ class SdlRenderer : public ui::Renderer {
     };
     Strip strip_;
     uint64_t stripFills_ = 0;
+    uint64_t pictures_ = 0;
+    uint64_t redrawn_ = 0;
     // Whether the target drawn on is opaque (the screen, an opaque picture): only there may a
     // fill be blended by the blitter for pictures without alpha, which leaves alpha opaque.
     bool targetOpaque_ = true;

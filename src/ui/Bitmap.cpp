@@ -74,10 +74,15 @@ bool Bitmap::markOpaqueWhenNothingShowsThrough() {
     return true;
 }
 
-// A copy is a different picture as far as texture caches go: it gets its own id.
+// A copy is a different picture as far as texture caches go: it gets its own id. The
+// pixels are copied as one block: the vector's own copy constructs them byte by byte
+// through the allocator, which costs a photo-sized picture several times a block copy.
 Bitmap::Bitmap(const Bitmap& other)
     : width_(other.width_), height_(other.height_), kind_(other.kind_), id_(nextId()),
-      density_(other.density_), pixels_(other.pixels_) {}
+      density_(other.density_) {
+    pixels_.resize(other.pixels_.size());
+    if (!pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
+}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
     if (this != &other) {
@@ -85,7 +90,8 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
         height_ = other.height_;
         kind_ = other.kind_;
         density_ = other.density_;
-        pixels_ = other.pixels_;
+        pixels_.resize(other.pixels_.size());
+        if (!pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
         ++version_;
     }
     return *this;

@@ -6,6 +6,7 @@
 #include "classes/Favourites.h"
 #include "classes/PhotoMetadata.h"
 #include "parts/popupImageSaved.h"
+#include "platform/SdlWindow.h"
 #include "ui/Stage.h"
 
 #include <gtest/gtest.h>
@@ -403,5 +404,86 @@ TEST(PhotoPanelNames, TheDateFileNameHasNoLeadingZerosOrSeparators) {
     const auto late = sys_days{2024y / December / 31} + 23h + 59min + 59s;
     EXPECT_EQ(popupPhotoPanel::dateFileName(late), "20241231235959.jpg");
 }
+
+} // namespace
+
+namespace {
+
+// The photo as the game takes it on the screen's renderer, SDL's, which keeps the last
+// photo's picture and makes it again without drawing while nothing it shows has changed.
+// A change after a photo, by any of the ways the player changes the cat, shows in the next
+// photo, exactly as a photo drawn anew shows it.
+struct AfterPhotoCase {
+    const char* name;
+    std::function<void(Cat&)> change;
+};
+
+void PrintTo(const AfterPhotoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScreenRendererPhotoTest : public FinishFixture,
+                                public ::testing::WithParamInterface<AfterPhotoCase> {
+  protected:
+    void SetUp() override {
+        FinishFixture::SetUp();
+        light_.rendererInFront = &window_.renderer();
+        build();
+        toFinishScreen();
+        cat_->putItem(Globals::HATS, 3);
+        play("tap btnPnlText\nfocus txtField\ntype Cheese\nblur\ntap btnDone\n");
+    }
+
+    ui::BitmapPtr photo() {
+        page3_->takePhoto();
+        return Globals::BMPDATAPHOTO;
+    }
+    static bool same(const ui::Bitmap& a, const ui::Bitmap& b) {
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::equal(a.data(), a.data() + size_t(a.width()) * size_t(a.height()) * 4,
+                          b.data());
+    }
+
+    platform::SdlWindow window_{{800, 480, true, "test"}};
+    platform::SdlRenderer& sdl_ = window_.sdlRenderer();
+};
+
+TEST_P(ScreenRendererPhotoTest, AChangeAfterAPhotoShowsInTheNextOne) {
+    const ui::BitmapPtr first = photo();
+    ASSERT_EQ(first->width(), 800);
+    const uint64_t drawn = sdl_.cacheStats().redrawn;
+    const ui::BitmapPtr again = photo();
+    EXPECT_TRUE(same(*again, *first));
+    EXPECT_EQ(sdl_.cacheStats().redrawn, drawn) << "an unchanged cat is not drawn again";
+
+    GetParam().change(*cat_);
+    const ui::BitmapPtr changed = photo();
+    EXPECT_FALSE(same(*changed, *first)) << "the change must show in the photo";
+    EXPECT_EQ(sdl_.cacheStats().redrawn, drawn + 1);
+    sdl_.setOffscreenReuse(platform::SdlRenderer::OffscreenReuse::DrawEveryTime);
+    EXPECT_TRUE(same(*changed, *photo())) << "as a photo drawn anew";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScreenRendererPhotoTest,
+    ::testing::Values(
+        AfterPhotoCase{"hat", [](Cat& c) { c.putItem(Globals::HATS, 5); }},
+        AfterPhotoCase{"eyes", [](Cat& c) { c.putItem(Globals::EYES, 2); }},
+        AfterPhotoCase{
+            "fur",
+            [](Cat&) { Globals::COLOR_FILTERS = ui::ColorMatrix::adjustColor(40, 10, -120, 50); }},
+        AfterPhotoCase{"background", [](Cat& c) { c.putBackground(4); }},
+        AfterPhotoCase{"bubble moved",
+                       [](Cat& c) {
+                           c.displayText->setPosition(c.displayText->x() + 30, c.displayText->y());
+                       }},
+        AfterPhotoCase{"bubble text", [](Cat& c) { c.txt->setText("Cheese!"); }},
+        AfterPhotoCase{"bubble hidden", [](Cat& c) { c.displayText->setVisible(false); }}),
+    [](const ::testing::TestParamInfo<AfterPhotoCase>& c) {
+        std::string n = c.param.name;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
 
 } // namespace

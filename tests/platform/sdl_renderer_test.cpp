@@ -51,6 +51,10 @@ class SdlRendererTest : public ::testing::Test {
     SdlWindow window{{200, 120, true, "test"}};
     SdlRenderer& renderer = window.sdlRenderer();
 
+    // For tests that draw offscreen pictures as frames, to see what a frame does to the
+    // texture cache: the same picture asked for again would otherwise not be drawn again.
+    void drawEveryTime() { renderer.setOffscreenReuse(SdlRenderer::OffscreenReuse::DrawEveryTime); }
+
     // An opaque 40 x 30 offscreen picture with draw run into it.
     BitmapPtr offscreen(const std::function<void(ui::Renderer&)>& draw,
                         Bitmap::Kind kind = Bitmap::Kind::Opaque) {
@@ -108,6 +112,7 @@ class SdlRendererStyleTest : public SdlRendererTest,
                              public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(SdlRendererStyleTest, ColourAndAlphaOfADrawOverWhite) {
+    drawEveryTime();
     const StyleCase& c = GetParam();
     ColorMatrix swap;
     swap.m = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
@@ -282,6 +287,7 @@ TEST_F(SdlRendererTest, NestedOffscreenDrawLeavesTheOuterTargetAndClipInPlace) {
 // never from the last picture drawn in it, and a nested picture of the same size gets a
 // target of its own while the outer one is in use.
 TEST_F(SdlRendererTest, ReusedOffscreenTargetsStartClearAndNestedOnesAreDistinct) {
+    drawEveryTime();
     auto red = solid(40, 30, 0xffff0000);
     auto blue = solid(40, 30, 0xff0000ff);
     const auto fullRed = [&](ui::Renderer& r) { r.drawBitmap(*red, whole(*red), whole(*red), {}); };
@@ -314,6 +320,7 @@ TEST_F(SdlRendererTest, ReusedOffscreenTargetsStartClearAndNestedOnesAreDistinct
 // Drawing the same scaled picture frame after frame switches to a pre-scaled copy; what the
 // screen shows must not change when it does.
 TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
+    drawEveryTime();
     auto picture = std::make_shared<Bitmap>(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -347,6 +354,7 @@ TEST_F(SdlRendererTest, PrescaledCopyLooksLikeTheScaledDraw) {
 // two parts at one size, and the whole at three sizes sharing a width or a height, are five
 // copies, each showing its own.
 TEST_F(SdlRendererTest, PrescaledCopiesOfOnePictureAreKeptApart) {
+    drawEveryTime();
     auto picture = std::make_shared<Bitmap>(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -376,6 +384,7 @@ TEST_F(SdlRendererTest, PrescaledCopiesOfOnePictureAreKeptApart) {
 // new filter (another fur colour) as one colour pass at the drawn size, in the texture of the
 // colour before, and looks as if the filtered picture had been scaled.
 TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
+    drawEveryTime();
     auto picture = std::make_shared<Bitmap>(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -425,6 +434,7 @@ TEST_F(SdlRendererTest, NewFilterOfAScaledPictureIsAppliedAtTheDrawnSize) {
 // its clear pixels: whatever the filter does with them (nothing, or make them visible), the
 // picture must look as if the filtered picture had been scaled, to the last pixel of each row.
 TEST_F(SdlRendererTest, NewFilterAtTheDrawnSizeKeepsClearPixelsAndEdgesRight) {
+    drawEveryTime();
     // Clear columns at both sides and a clear row, a clear hole, half-transparent pixels at
     // the ends of the rows.
     const char* rows[] = {"..aab.", "......", ".bccab", "ab.cca", ".aaaa."};
@@ -517,6 +527,7 @@ TEST_F(SdlRendererTest, OnePixelStretchedLooksLikeAUniformPictureAndMakesNoTextu
 // A picture drawn only through its pre-scaled copy (a photo in the gallery's frame) does not
 // keep its full-size texture as well; drawn at a new size it is uploaded again and right.
 TEST_F(SdlRendererTest, PictureDrawnOnlyThroughItsCopyLetsItsTextureGo) {
+    drawEveryTime();
     auto picture = std::make_shared<Bitmap>(20, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
@@ -553,6 +564,7 @@ TEST_F(SdlRendererTest, SizeThatKeepsChangingGetsNoPrescaledCopies) {
 // at the end of the frame, the plain one and a pre-scaled copy alike; pictures still alive
 // keep theirs, drawn or not, and one that takes another's pixels by a move shows them.
 TEST_F(SdlRendererTest, TexturesOfPicturesThatNoLongerExistAreReleased) {
+    drawEveryTime();
     auto kept = solid(16, 16, 0xff00ff00);
     auto gone = solid(16, 16, 0xffff0000);
     auto drawBoth = [&](ui::Renderer& r) {
@@ -872,5 +884,192 @@ INSTANTIATE_TEST_SUITE_P(Dims, SdlRendererDimTest, ::testing::ValuesIn(kDimCases
                          [](const ::testing::TestParamInfo<DimCase>& c) {
                              return std::string(c.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// A picture asked for again with the same draws is not drawn again; any change to what the
+// draws show (the pixels of a bitmap, where it goes, how it is tinted, a fill, a clip, the
+// picture's own density or kind) must be drawn. The scene: an opaque background over the
+// whole picture, a half-transparent sprite inside a clip, and a half-transparent fill.
+struct Scene {
+    BitmapPtr back = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque, 0xff203040);
+    BitmapPtr sprite = std::make_shared<Bitmap>(8, 6, Bitmap::Kind::Transparent, 0xa0ff8000);
+    Rect spriteAt{4, 4, 16, 12};
+    float alpha = 1;
+    ColorTransform transform;
+    bool filtered = false;
+    ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    Rect clip{0, 0, 40, 30};
+    uint32_t fill = 0x8000ff00;
+    float density = 1;
+    Bitmap::Kind kind = Bitmap::Kind::Opaque;
+
+    void draw(ui::Renderer& r) const {
+        r.drawBitmap(*back, whole(*back), {0, 0, 40, 30}, {});
+        r.pushClip(clip);
+        DrawStyle style;
+        style.alpha = alpha;
+        style.colorTransform = transform;
+        style.matrix = filtered ? &fur : nullptr;
+        style.smooth = true;
+        r.drawBitmap(*sprite, whole(*sprite), spriteAt, style);
+        r.popClip();
+        r.fillRect({24, 16, 12, 10}, fill);
+    }
+    BitmapPtr reference() const {
+        auto out = std::make_shared<Bitmap>(ui::Renderer::pixelSize(40, density),
+                                            ui::Renderer::pixelSize(30, density), kind, 0xffffffff);
+        if (kind == Bitmap::Kind::Transparent)
+            out->fillRect({0, 0, out->width(), out->height()}, 0);
+        out->setDensity(density);
+        ui::BitmapRenderer cpu(out);
+        draw(cpu);
+        return out;
+    }
+};
+
+int worstDifference(const Bitmap& a, const Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int((a.getPixel32(x, y) >> shift) & 0xff) -
+                                                 int((b.getPixel32(x, y) >> shift) & 0xff)));
+    return worst;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Scene&)> change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlRendererReuseTest : public SdlRendererTest,
+                             public ::testing::WithParamInterface<ChangeCase> {
+  protected:
+    BitmapPtr picture(const Scene& scene) {
+        return renderer.renderToBitmap(
+            40, 30, scene.kind, [&](ui::Renderer& r) { scene.draw(r); }, scene.density);
+    }
+};
+
+TEST_P(SdlRendererReuseTest, TheSameDrawsAreNotDrawnAgainAndAChangeIsDrawn) {
+    Scene scene;
+    const BitmapPtr first = picture(scene);
+    ASSERT_LE(worstDifference(*first, *scene.reference()), 3);
+    const uint64_t drawn = renderer.cacheStats().redrawn;
+    // Asked for again, unchanged: the same pixels in a picture of its own, nothing drawn.
+    const BitmapPtr again = picture(scene);
+    EXPECT_NE(again, first);
+    EXPECT_NE(again->id(), first->id());
+    EXPECT_EQ(worstDifference(*again, *first), 0);
+    EXPECT_EQ(renderer.cacheStats().redrawn, drawn);
+
+    GetParam().change(scene);
+    const BitmapPtr changed = picture(scene);
+    EXPECT_EQ(renderer.cacheStats().redrawn, drawn + 1);
+    EXPECT_GT(worstDifference(*changed, *first), 8) << "the change must show";
+    // As the scene drawn without any reuse shows it.
+    drawEveryTime();
+    EXPECT_EQ(worstDifference(*changed, *picture(scene)), 0);
+}
+
+const ChangeCase kChanges[] = {
+    {"sprite pixels",
+     [](Scene& s) {
+         s.sprite->fillRect({0, 0, 8, 6}, 0xff0000ff);
+     }},
+    {"background pixels", [](Scene& s) { s.back->setPixel32(38, 2, 0xffffffff); }},
+    {"another sprite",
+     [](Scene& s) {
+         s.sprite = std::make_shared<Bitmap>(8, 6, Bitmap::Kind::Transparent, 0xff00ffff);
+     }},
+    {"sprite moved", [](Scene& s) { s.spriteAt.x += 2; }},
+    {"sprite faded", [](Scene& s) { s.alpha = 0.2f; }},
+    {"sprite pressed", [](Scene& s) { s.transform = ColorTransform::brightness(-0.6f); }},
+    {"sprite filtered", [](Scene& s) { s.filtered = true; }},
+    {"clip narrowed",
+     [](Scene& s) {
+         s.clip = {0, 0, 10, 30};
+     }},
+    {"fill colour", [](Scene& s) { s.fill = 0x80ff0000; }},
+    {"density", [](Scene& s) { s.density = 2; }},
+    {"kind",
+     [](Scene& s) {
+         s.kind = Bitmap::Kind::Transparent;
+         s.back = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Transparent, 0x80203040);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SdlRendererReuseTest, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<ChangeCase>& c) {
+                             std::string n = c.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+// The copy of the picture read back last is only made while that picture is as it was read;
+// changed or dropped, the kept target still holds the draws' pixels.
+TEST_F(SdlRendererTest, AReusedPictureShowsTheDrawsEvenWhenTheLastOneWasChangedOrDropped) {
+    Scene scene;
+    auto draw = [&](ui::Renderer& r) { scene.draw(r); };
+    BitmapPtr first = offscreen(draw);
+    const uint32_t corner = first->getPixel32(1, 1);
+    first->setPixel32(1, 1, 0xffff00ff);
+    const BitmapPtr second = offscreen(draw);
+    EXPECT_EQ(second->getPixel32(1, 1), corner);
+    const BitmapPtr kept = std::make_shared<Bitmap>(*second);
+    const uint64_t drawn = renderer.cacheStats().redrawn;
+    EXPECT_EQ(worstDifference(*offscreen(draw), *kept), 0);
+    first.reset();
+    EXPECT_EQ(worstDifference(*offscreen(draw), *kept), 0);
+    EXPECT_EQ(renderer.cacheStats().redrawn, drawn);
+}
+
+// Pictures made during the draw are new bitmaps every time: the picture is drawn every
+// time, including when one of them is dropped before the draw is over, and shows the newest.
+TEST_F(SdlRendererTest, PicturesMadeDuringTheDrawAreDrawnEveryTime) {
+    uint32_t colour = 0;
+    auto draw = [&](ui::Renderer& r) {
+        {
+            auto passing = solid(40, 30, colour);
+            r.drawBitmap(*passing, whole(*passing), {0, 0, 20, 30}, {});
+        }
+        const BitmapPtr nested =
+            r.renderToBitmap(20, 30, Bitmap::Kind::Opaque, [&](ui::Renderer& in) {
+                in.fillRect({0, 0, 20, 30}, colour);
+            });
+        r.drawBitmap(*nested, whole(*nested), {20, 0, 20, 30}, {});
+    };
+    for (const uint32_t expected : {0xffff0000u, 0xffff0000u, 0xff0000ffu}) {
+        colour = expected;
+        const BitmapPtr shot = offscreen(draw);
+        expectPixels(*shot, {{5, 5, expected}, {30, 5, expected}});
+    }
+}
+
+// An offscreen picture whose first draw covers it with opaque pixels (the scene behind the
+// cat) is not filled white first; one that leaves pixels uncovered still is.
+TEST_F(SdlRendererTest, AnOffscreenPictureCoveredByItsFirstDrawIsNotFilledFirst) {
+    drawEveryTime();
+    auto back = std::make_shared<Bitmap>(40, 30, Bitmap::Kind::Opaque, 0xff102030);
+    uint64_t fills = renderer.cacheStats().fills;
+    expectPixels(
+        *offscreen([&](ui::Renderer& r) { r.drawBitmap(*back, whole(*back), whole(*back), {}); }),
+        {{0, 0, 0xff102030u}, {39, 29, 0xff102030u}});
+    EXPECT_EQ(renderer.cacheStats().fills, fills);
+    expectPixels(*offscreen([&](ui::Renderer& r) {
+        r.drawBitmap(*back, whole(*back), {0, 0, 20, 30}, {});
+    }),
+                 {{0, 0, 0xff102030u}, {39, 29, 0xffffffffu}});
+    EXPECT_EQ(renderer.cacheStats().fills, fills + 1);
+}
 
 } // namespace
