@@ -33,17 +33,40 @@ std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store)
     return out;
 }
 
-class SqliteStoreTest : public ::testing::Test {
+class StoreFixture : public ::testing::Test {
   protected:
     std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
+        if (options.numberedPrefixes.empty()) options.numberedPrefixes = numbered;
         return std::make_unique<SqliteStore>(dir.str(), "Mimblet", options);
     }
     std::filesystem::path file() const { return dir.path() / "Mimblet.sqlite"; }
 
     TempDir dir;
+    // The prefixes the store keeps as numbered series.
+    std::vector<std::string> numbered;
 };
 
-TEST_F(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
+// How the store lays out numbered keys in its file: every key in a row of its own, or the
+// keys of the numbered prefixes the tests use as series. Every behaviour is the same in both.
+struct Layout {
+    const char* name;
+    std::vector<std::string> numbered;
+};
+
+const Layout layouts[] = {
+    {"KeysInRows", {}},
+    {"NumberedSeries", {"Favourite", "FavouriteLook", "F", "FL"}},
+};
+
+class SqliteStoreTest : public StoreFixture, public ::testing::WithParamInterface<Layout> {
+  protected:
+    void SetUp() override { numbered = GetParam().numbered; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SqliteStoreTest, ::testing::ValuesIn(layouts),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_P(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
     const std::string photo = photoText(133 * 1024, 3); // longer than what stays in memory
     const std::string withZero("a\0b", 3);
     {
@@ -71,7 +94,7 @@ TEST_F(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
     EXPECT_FALSE(store->get("Missing"));
 }
 
-TEST_F(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
+TEST_P(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
     {
         auto store = open();
         store->set("Favourite1", photoText(200000, 1));
@@ -102,7 +125,7 @@ TEST_F(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
     EXPECT_EQ(store->getNumber("GameSound"), 0.0);
 }
 
-TEST_F(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) {
+TEST_P(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) {
     const std::string kept = photoText(150000, 4);
     {
         auto store = open();
@@ -121,7 +144,7 @@ TEST_F(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) 
     EXPECT_EQ(store->getText("Favourite1"), kept);
 }
 
-TEST_F(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
+TEST_P(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
     {
         auto store = open();
         store->set("GameSound", 1.0);
@@ -131,7 +154,7 @@ TEST_F(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
     EXPECT_EQ(open()->getNumber("GameSound"), 1.0);
 }
 
-TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
+TEST_P(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
     SqliteStoreOptions small;
     small.maxBytes = 256 * 1024;
     auto store = open(small);
@@ -159,7 +182,7 @@ TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
 
 // A refused flush names its cause: a full store can be helped by deleting something, a
 // folder that cannot be written cannot.
-TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten) {
+TEST_P(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten) {
     {
         auto store = open();
         store->set("GameSound", 1.0);
@@ -205,7 +228,7 @@ TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten)
 // Where a written file still has to be copied to storage (the browser's IndexedDB), a
 // commit that waits for it ends when the copy ends, with the copy's answer; what the file
 // itself refuses, or a commit with nothing to write, ends at once and copies nothing.
-TEST_F(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
+TEST_P(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
     std::vector<KeyValueStore::CommitDone> copies;
     SqliteStoreOptions copied;
     copied.maxBytes = 256 * 1024;
@@ -244,7 +267,7 @@ TEST_F(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
     EXPECT_EQ(copies.size(), 1u);
 }
 
-TEST_F(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
+TEST_P(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
     const std::string one = photoText(50 * 1024, 1), two = photoText(50 * 1024, 2);
     SqliteStoreOptions small;
     small.maxBytes = 512 * 1024;
@@ -302,7 +325,7 @@ const DamageCase damageCases[] = {
      }},
 };
 
-class DamagedStoreTest : public SqliteStoreTest,
+class DamagedStoreTest : public StoreFixture,
                          public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
@@ -327,7 +350,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest, ::testing::ValuesIn(damageCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
+TEST_P(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
     TempDir::write(file(), "first bad file");
     const std::string first = open()->movedAsidePath();
     TempDir::write(file(), "second bad file");
@@ -337,7 +360,7 @@ TEST_F(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
     EXPECT_EQ(TempDir::read(second), "second bad file");
 }
 
-TEST_F(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
+TEST_P(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
     // A plain file where the folder should be.
     TempDir::write(dir.path() / "blocked", "not a folder");
     SqliteStore store((dir.path() / "blocked").string(), "Mimblet");
@@ -348,7 +371,7 @@ TEST_F(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(TempDir::read(dir.path() / "blocked"), "not a folder");
 }
 
-TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
+TEST_P(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
     const auto nested = dir.path() / "a" / "b";
     {
         SqliteStore store(nested.string(), "Mimblet");
@@ -364,7 +387,7 @@ TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
 // Renumbering photos after a delete is a chain of renames in one flush: the values must
 // follow their new keys before the flush, after it and after reopening, whether they are
 // long (kept in the file) or short (kept in memory).
-TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
+TEST_P(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
     const std::string p1 = photoText(133 * 1024, 1), p3 = photoText(90 * 1024, 3),
                       p4 = photoText(5, 4);
     {
@@ -394,7 +417,7 @@ TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
 
 // The start of a text is what the whole text begins with, for long texts kept in the file,
 // short ones kept in memory, ones not yet flushed and ones renamed but not yet flushed.
-TEST_F(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
+TEST_P(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
     const std::string photo = photoText(133 * 1024, 'p'), shortText = "just a few";
     auto store = open();
     store->set("Long", photo);
@@ -417,7 +440,7 @@ TEST_F(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
     }
 }
 
-TEST_F(SqliteStoreTest, RenameEdgeCases) {
+TEST_P(SqliteStoreTest, RenameEdgeCases) {
     const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
     auto store = open();
     store->set("A", longA);
@@ -450,7 +473,7 @@ TEST_F(SqliteStoreTest, RenameEdgeCases) {
 // runs: a row stored before, one set in the same flush, or none because it was removed or
 // renamed away earlier in the same flush. Each sequence, flushed once, reads back the same
 // after reopening as before.
-TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
+TEST_P(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
     const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
     const struct {
         const char* name;
@@ -499,7 +522,7 @@ TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
 
 // Replaced and removed photos must not stay behind in the file: a store that keeps one photo
 // and replaces it many times stays about the size of one photo.
-TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
+TEST_P(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
     {
         auto store = open();
         for (int i = 0; i < 40; ++i) {
@@ -519,7 +542,7 @@ TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
 
 // A photo replaced under the same key takes the old one's place in the file: the value read
 // back is the newest, before and after reopening, and the file does not grow with each one.
-TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMoreRoom) {
+TEST_P(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMoreRoom) {
     {
         auto store = open();
         for (int i = 0; i < 30; ++i) {
@@ -540,7 +563,7 @@ TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMo
 // tables and triggers exactly as that version made them, with a setting, a short text and
 // three photos. It opens with every value, loses the index, and then renumbers and deletes
 // as a new one does, the photos' own table included; a read-only opening reads it as it is.
-TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIndex) {
+TEST_P(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIndex) {
     const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
                                   photoText(22 * 1024, 3)};
     {
@@ -615,7 +638,7 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
 // A renumbering in one flush moves every key of the run and no other: keys of the same
 // prefix outside the run, keys whose number is not written plainly, and keys of a longer
 // prefix stay where they are, whether the renames go as one statement or one by one.
-TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
+TEST_P(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
     const struct {
         const char* name;
         std::vector<std::pair<std::string, std::string>> renames;
@@ -663,7 +686,7 @@ TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
 // on, and leaves every other key alone, in memory, after the flush and after a reopening; the
 // same whether it runs as one statement or, beside keys whose number is not written plainly,
 // as renames one by one.
-TEST_F(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
+TEST_P(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
     const struct {
         const char* name;
         std::function<void(SqliteStore&)> changes;

@@ -33,7 +33,10 @@ class Bitmap;
 // leaves both or neither. A favourite from before looks were kept has none.
 //
 // The class keeps no state of its own: every call reads the store, so several instances
-// over one store always agree.
+// over one store always agree. It learns which numbers exist from the store's list of the
+// numbers of a prefix (KeyValueStore::numbersWithPrefix), not from a thousand look-ups; a
+// store told that the two prefixes are numbered series (numberedPrefixes(), as the SQLite
+// store keeps them in one row each) renumbers a thousand favourites by rewriting that row.
 class Favourites {
   public:
     static constexpr int kMaxFavourites = 1000;
@@ -91,6 +94,9 @@ class Favourites {
     // Removes favourite n (its key number); the later ones move down to close the gap.
     [[nodiscard]] RemoveResult remove(int n);
 
+    // The prefixes of the store's keys that are numbered from 1 and renumbered as a whole:
+    // "Favourite" and "FavouriteLook". Whoever opens the game's store names them to it.
+    static std::vector<std::string> numberedPrefixes();
     // "Favourite" + n.
     static std::string keyOf(int n);
     // "FavouriteLook" + n.
