@@ -57,7 +57,9 @@ bench::BenchDir& benchDir() {
 std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
     const fs::path dir = benchDir().path / ("sqlite" + std::to_string(photos));
     fs::remove_all(dir);
-    auto store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
+    platform::SqliteStoreOptions options;
+    options.numberedPrefixes = Favourites::numberedPrefixes();
+    auto store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet", options);
     store->set("GameSound", 1.0);
     store->set("GameSoundFx", 1.0);
     store->set("DeviceIdentifier", std::string(64, 'a'));

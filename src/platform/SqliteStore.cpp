@@ -59,8 +59,10 @@ int step(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// A series row: each (number, row) pair as two unsigned LEB128 numbers, in ascending number.
-// A thousand favourites take about 4 KB.
+// A series row: each (number, row) pair as two LEB128 numbers, in ascending number: the step
+// from the number before, and the difference from the row before (zigzag, as it may be
+// negative). Numbers without gaps and rows made one after the other take a byte each, so a
+// thousand favourites fit in one page of the file.
 void putNumber(std::string& out, uint64_t n) {
     while (n >= 0x80) {
         out += char((n & 0x7f) | 0x80);
@@ -71,10 +73,15 @@ void putNumber(std::string& out, uint64_t n) {
 
 std::string encodeSeries(const std::vector<std::pair<int, int64_t>>& pairs) {
     std::string out;
-    out.reserve(pairs.size() * 4);
-    for (const auto& [n, row] : pairs) {
-        putNumber(out, uint64_t(n));
-        putNumber(out, uint64_t(row));
+    out.reserve(pairs.size() * 3);
+    int number = 0;
+    int64_t row = 0;
+    for (const auto& [n, r] : pairs) {
+        putNumber(out, uint64_t(n - number));
+        const uint64_t step = uint64_t(r) - uint64_t(row);
+        putNumber(out, (step << 1) ^ (int64_t(step) < 0 ? ~uint64_t(0) : 0));
+        number = n;
+        row = r;
     }
     return out;
 }
@@ -84,19 +91,24 @@ std::optional<std::vector<std::pair<int, int64_t>>> decodeSeries(const unsigned 
                                                                   size_t size) {
     std::vector<std::pair<int, int64_t>> out;
     size_t at = 0;
-    auto next = [&](uint64_t limit) -> std::optional<uint64_t> {
+    auto next = [&]() -> std::optional<uint64_t> {
         uint64_t n = 0;
         for (int shift = 0; at < size && shift < 64; shift += 7) {
             const unsigned char b = bytes[at++];
             n |= uint64_t(b & 0x7f) << shift;
-            if ((b & 0x80) == 0) return n >= 1 && n <= limit ? std::optional(n) : std::nullopt;
+            if ((b & 0x80) == 0) return n;
         }
         return std::nullopt;
     };
+    int64_t number = 0, row = 0;
     while (at < size) {
-        const auto n = next(999999999), row = next(uint64_t(INT64_MAX));
-        if (!n || !row || (!out.empty() && int(*n) <= out.back().first)) return std::nullopt;
-        out.emplace_back(int(*n), int64_t(*row));
+        const auto step = next(), rowStep = next();
+        if (!step || !rowStep || *step == 0 || *step > uint64_t(999999999 - number))
+            return std::nullopt;
+        number += int64_t(*step);
+        row = int64_t(uint64_t(row) + ((*rowStep >> 1) ^ (0 - (*rowStep & 1))));
+        if (row < 1) return std::nullopt;
+        out.emplace_back(int(number), row);
     }
     return out;
 }
@@ -619,12 +631,16 @@ void SqliteStore::set(const std::string& key, Value value) {
     pending_.push_back({Change::Kind::Set, key, {}, std::move(value)});
 }
 
+void SqliteStore::drop(Series& series, std::vector<Member>::iterator member) {
+    if (member->entry.row != 0) series.dropped.push_back(member->entry.row);
+    series.members.erase(member);
+    series.changed = true;
+}
+
 void SqliteStore::remove(const std::string& key) {
     if (const auto [series, n] = memberOf(key); series != nullptr) {
         const auto it = memberAt(series->members, n);
-        if (it == series->members.end() || it->number != n) return;
-        series->members.erase(it);
-        series->changed = true;
+        if (it != series->members.end() && it->number == n) drop(*series, it);
         return;
     }
     if (index_.erase(key) == 0) return;
@@ -656,10 +672,12 @@ void SqliteStore::rename(const std::string& from, const std::string& to) {
         moved.number = m;
         members.erase(it);
         auto at = memberAt(members, m);
-        if (at != members.end() && at->number == m)
+        if (at != members.end() && at->number == m) {
+            if (at->entry.row != 0) series->dropped.push_back(at->entry.row);
             *at = std::move(moved);
-        else
+        } else {
             members.insert(at, std::move(moved));
+        }
         series->changed = true;
         return;
     }
@@ -701,24 +719,34 @@ void SqliteStore::renumber(const std::string& prefix, int first, int last, int b
         it != series_.end() && int64_t(last) + by <= 999999999) {
         // A pass over the numbers: those in the range move, and what they land on outside
         // it goes; both parts stay in order, so one merge puts them together again.
-        auto& members = it->second.members;
+        Series& series = it->second;
+        auto& members = series.members;
         const auto begin = memberAt(members, first), end = memberAt(members, last + 1);
         if (begin == end) return;
+        series.changed = true;
+        for (auto member = begin; member != end; ++member)
+            member->number += by;
+        // The common renumbering after a delete moves the numbers into a gap: the order
+        // holds and nothing is landed on, so the numbers were all there was to change.
+        if ((begin == members.begin() || std::prev(begin)->number < begin->number) &&
+            (end == members.end() || std::prev(end)->number < end->number))
+            return;
         std::vector<Member> moved(std::make_move_iterator(begin), std::make_move_iterator(end));
-        for (Member& member : moved)
-            member.number += by;
         members.erase(begin, end);
         std::vector<Member> merged;
         merged.reserve(members.size() + moved.size());
         auto stay = members.begin();
         for (Member& member : moved) {
-            for (; stay != members.end() && stay->number <= member.number; ++stay)
-                if (stay->number != member.number) merged.push_back(std::move(*stay));
+            for (; stay != members.end() && stay->number <= member.number; ++stay) {
+                if (stay->number != member.number)
+                    merged.push_back(std::move(*stay));
+                else if (stay->entry.row != 0)
+                    series.dropped.push_back(stay->entry.row);
+            }
             merged.push_back(std::move(member));
         }
         std::move(stay, members.end(), std::back_inserter(merged));
         members = std::move(merged);
-        it->second.changed = true;
         return;
     }
     // The statement finds its keys by their bytes, from the prefix and "1" to the prefix and
@@ -817,7 +845,9 @@ SqliteStore::numbersWithPrefix(const std::string& prefix) const {
 void SqliteStore::clear() {
     index_.clear();
     for (auto& [prefix, series] : series_) {
+        // The clear erases every row of the file.
         series.members.clear();
+        series.dropped.clear();
         series.changed = true;
     }
     pending_.clear();
@@ -905,6 +935,7 @@ KeyValueStore::FlushResult SqliteStore::writeToFile() {
     for (auto& [prefix, series] : series_) {
         if (!series.changed) continue;
         series.stored.clear();
+        series.dropped.clear();
         series.stored.reserve(series.members.size());
         for (Member& member : series.members) {
             series.stored.emplace_back(member.number, member.entry.row);
@@ -1045,16 +1076,9 @@ int SqliteStore::writeValue(int64_t& row, std::string_view key, bool seriesKey,
 int SqliteStore::writeSeries(bool cleared) {
     for (auto& [prefix, series] : series_) {
         if (!series.changed) continue;
-        // The rows the file names for the series that no member holds any more go (a clear
-        // has taken every row already).
-        std::vector<int64_t> held;
-        held.reserve(series.members.size());
-        for (const Member& member : series.members)
-            if (member.entry.row != 0) held.push_back(member.entry.row);
-        std::sort(held.begin(), held.end());
+        // A clear of this flush has taken every row already.
         if (!cleared)
-            for (const auto& [n, row] : series.stored) {
-                if (std::binary_search(held.begin(), held.end(), row)) continue;
+            for (const int64_t row : series.dropped) {
                 sqlite3_bind_int64(erase_, 1, row);
                 if (const int rc = step(erase_); rc != SQLITE_OK) return rc;
             }

@@ -135,6 +135,9 @@ class SqliteStore : public KeyValueStore {
     struct Series {
         std::vector<Member> members;
         std::vector<std::pair<int, int64_t>> stored;
+        // Rows of the file that a member held before it was removed or replaced: the next
+        // flush erases them.
+        std::vector<int64_t> dropped;
         // The members differ from what the file holds: the next flush writes the series row.
         bool changed = false;
     };
@@ -169,6 +172,8 @@ class SqliteStore : public KeyValueStore {
     void moveAside();
     // Forgets every key and row, leaving the series of the options empty.
     void forgetAll();
+    // Takes a member out of its series, keeping its row to be erased at the next flush.
+    static void drop(Series& series, std::vector<Member>::iterator member);
     std::optional<Value> readFromFile(int64_t row) const;
     // The entry of a key, ordinary or of a series; null when there is no key.
     const Entry* find(const std::string& key) const;
@@ -183,8 +188,8 @@ class SqliteStore : public KeyValueStore {
     // member of a series) when `row` is 0; `row` then becomes the new row's number.
     [[nodiscard]] int writeValue(int64_t& row, std::string_view key, bool seriesKey,
                                  const Value& value);
-    // Writes the series that changed: their new values, the rows none of them holds any more
-    // gone, and their rows of pairs. `cleared`: a clear of this flush has emptied the file.
+    // Writes the series that changed: their new values, the rows they dropped gone, and
+    // their rows of pairs. `cleared`: a clear of this flush has emptied the file.
     [[nodiscard]] int writeSeries(bool cleared);
     // Writes the renames pending_[first, last), and keeps rows_ up to date with them.
     [[nodiscard]] int writeRenames(size_t first, size_t last);
