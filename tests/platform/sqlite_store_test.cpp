@@ -792,3 +792,312 @@ TEST_P(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
         }
     }
 }
+
+namespace {
+
+// The one number a query of the file gives, read through a connection of its own.
+int countIn(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
+    const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return n;
+}
+
+// The simplest store of all, in memory, with the interface's own renames and renumberings:
+// what every layout of the SQLite store must read as.
+class MapStore : public KeyValueStore {
+  public:
+    bool has(const std::string& key) const override { return values.count(key) > 0; }
+    std::optional<Value> get(const std::string& key) const override {
+        const auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, Value value) override { values[key] = std::move(value); }
+    void remove(const std::string& key) override { values.erase(key); }
+    void clear() override { values.clear(); }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& [key, value] : values)
+            out.push_back(key);
+        return out;
+    }
+    bool flush() override { return true; }
+    void revert() override {}
+
+    std::map<std::string, Value> values;
+};
+
+// What a store shows of its keys: every value, and the lists of numbered keys and of keys by
+// prefix that the favourites read.
+struct Seen {
+    std::map<std::string, KeyValueStore::Value> values;
+    std::vector<std::pair<std::string, KeyValueStore::Type>> favourites, favourite1;
+    std::vector<std::pair<int, KeyValueStore::Type>> photos, looks;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seen(const KeyValueStore& store) {
+    return {contents(store), store.typesWithPrefix("Favourite"),
+            store.typesWithPrefix("Favourite1"), store.numbersWithPrefix("Favourite"),
+            store.numbersWithPrefix("FavouriteLook")};
+}
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    for (const auto& [key, value] : s.values) {
+        *os << key << "=";
+        if (const auto* text = std::get_if<std::string>(&value))
+            *os << text->substr(0, 12) << "(" << text->size() << ") ";
+        else
+            *os << std::get<double>(value) << " ";
+    }
+}
+
+} // namespace
+
+// A file of the layout before series, made here with the statements that version ran: the
+// favourites and their looks each in a row under their own key, beside keys that only look
+// numbered. A read-only opening reads it and leaves it so; a writable one moves the numbered
+// keys into their series in the same opening, and the store then renumbers, reopens and
+// reads the same, by either kind of opening, also without being told the prefixes.
+TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWritable) {
+    numbered = {"Favourite", "FavouriteLook"};
+    const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
+                                  photoText(22 * 1024, 3)};
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL,"
+            " size INTEGER NOT NULL, value, blob INTEGER);"
+            "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
+            "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
+            " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
+            "INSERT INTO kv VALUES ('FavouriteLook2', 1, 7, 'look 2', NULL);"
+            "INSERT INTO kv VALUES ('FavouriteLook3', 1, 7, 'look 3', NULL);"
+            "INSERT INTO kv VALUES ('Favourite3x', 1, 3, 'odd', NULL);"
+            "INSERT INTO kv VALUES ('Favourite03', 1, 4, 'zero', NULL);"
+            "INSERT INTO kv VALUES ('Favourite10', 0, 0, 0.0, NULL);";
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int n = 1; n <= 3; ++n) {
+            const std::string& text = photos[n - 1];
+            const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
+                                    ", '" + text + "'); INSERT INTO kv VALUES ('Favourite" +
+                                    std::to_string(n) + "', 1, " + std::to_string(text.size()) +
+                                    ", NULL, " + std::to_string(n) + ");";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(db);
+    }
+    MapStore model;
+    model.values = {{"GameSound", 1.0},
+                    {"FavouriteLook2", std::string("look 2")},
+                    {"FavouriteLook3", std::string("look 3")},
+                    {"Favourite3x", std::string("odd")},
+                    {"Favourite03", std::string("zero")},
+                    {"Favourite10", 0.0},
+                    {"Favourite1", photos[0]},
+                    {"Favourite2", photos[1]},
+                    {"Favourite3", photos[2]}};
+    const char* seriesTables = "SELECT count(*) FROM sqlite_master WHERE name = 'series'";
+    const char* keyedRows = "SELECT count(*) FROM kv WHERE typeof(key) = 'text'";
+    SqliteStoreOptions readOnly;
+    readOnly.readOnly = true;
+    EXPECT_EQ(seen(*open(readOnly)), seen(model));
+    EXPECT_EQ(countIn(file(), seriesTables), 0);
+
+    {
+        auto store = open();
+        EXPECT_EQ(seen(*store), seen(model));
+        // Moved at the opening already: only the keys that are not plain numbers keep theirs.
+        EXPECT_EQ(countIn(file(), keyedRows), 3);
+        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM series"), 2);
+        // The first favourite deleted as the favourites do it.
+        for (KeyValueStore* s : {static_cast<KeyValueStore*>(store.get()),
+                                 static_cast<KeyValueStore*>(&model)}) {
+            s->remove("Favourite1");
+            s->renumber("Favourite", 2, 10, -1);
+            s->renumber("FavouriteLook", 2, 10, -1);
+        }
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(seen(*store), seen(model));
+    }
+    EXPECT_EQ(countIn(file(), "SELECT count(*) FROM blobs"), 2);
+    EXPECT_EQ(seen(*open()), seen(model));
+    EXPECT_EQ(seen(*open(readOnly)), seen(model));
+    numbered.clear();
+    EXPECT_EQ(seen(*open()), seen(model)) << "a store not told of the series reads them";
+}
+
+// Renumberings, renames, removals and sets in one flush, within a series, between a series
+// and ordinary keys, and between two series, read as the plain store reads: before the flush,
+// after it and after reopening, in either layout. The fixture mixes long texts, short ones
+// and numbers, and keys that only look numbered.
+TEST_P(SqliteStoreTest, EveryChangeNumbersTheKeysAsThePlainStoreDoes) {
+    const struct {
+        const char* name;
+        std::function<void(KeyValueStore&)> changes;
+    } cases[] = {
+        {"a delete of the second, photos and looks moved down",
+         [](KeyValueStore& s) {
+             s.set("Favourite2", 0.0);
+             s.remove("Favourite2");
+             s.remove("FavouriteLook2");
+             s.renumber("Favourite", 3, 1000, -1);
+             s.renumber("FavouriteLook", 3, 1000, -1);
+         }},
+        {"up onto keys in and past the range, then a set in the gap",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 2, 4, 2);
+             s.set("Favourite3", std::string("new three"));
+         }},
+        {"out of a series, into one, and from one series to the other",
+         [](KeyValueStore& s) {
+             s.rename("Favourite2", "Other");
+             s.rename("GameSound", "Favourite9");
+             s.rename("Favourite3", "FavouriteLook1");
+             s.rename("DeviceIdentifier", "Favourite3");
+         }},
+        {"within a series onto a key, then remove and set past it",
+         [](KeyValueStore& s) {
+             s.rename("Favourite1", "Favourite4");
+             s.remove("Favourite5");
+             s.set("Favourite5", photoText(3000, 'n'));
+             s.rename("Favourite5", "Favourite6");
+         }},
+        {"keys that only look numbered stay and take no number",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 1, 5, 1);
+             s.rename("Favourite3x", "Favourite7");
+             s.rename("Favourite03", "Favourite03b");
+             s.renumber("FavouriteLook", 7, 7, -6);
+         }},
+        {"the same number removed and set twice",
+         [](KeyValueStore& s) {
+             s.remove("Favourite1");
+             s.set("Favourite1", 5.0);
+             s.remove("Favourite1");
+             s.set("Favourite1", photoText(4000, 'x'));
+             s.set("Favourite2", std::string("short now"));
+         }},
+        {"a range with holes into a gap, then below 1 nothing moves",
+         [](KeyValueStore& s) {
+             s.remove("Favourite2");
+             s.remove("Favourite3");
+             s.renumber("Favourite", 4, 5, -2);
+             s.renumber("Favourite", 1, 3, -1);
+         }},
+        {"a prefix that ends in a digit",
+         [](KeyValueStore& s) { s.renumber("Favourite1", 0, 9, 1); }},
+        {"a clear, then keys set again",
+         [](KeyValueStore& s) {
+             s.clear();
+             s.set("Favourite2", photoText(5000, 'c'));
+             s.set("FavouriteLook1", std::string("look"));
+             s.set("GameSound", 0.0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"DeviceIdentifier", std::string("abc123")},
+                        {"Favourite1", photoText(3000, '1')},
+                        {"Favourite2", std::string("short 2")},
+                        {"Favourite3", 3.0},
+                        {"Favourite4", photoText(3000, '4')},
+                        {"Favourite5", photoText(3000, '5')},
+                        {"Favourite12", std::string("twelve")},
+                        {"Favourite3x", std::string("odd")},
+                        {"Favourite03", std::string("zero")},
+                        {"FavouriteLook1", std::string("look 1")},
+                        {"FavouriteLook2", std::string("look 2")},
+                        {"FavouriteLook3", std::string("look 3")},
+                        {"FavouriteLook7", std::string("look 7")}};
+        {
+            auto store = open();
+            for (const auto& [key, value] : model.values)
+                store->set(key, value);
+            ASSERT_TRUE(store->flush());
+            c.changes(*store);
+            c.changes(model);
+            EXPECT_EQ(seen(*store), seen(model)) << "before the flush";
+            ASSERT_TRUE(store->flush());
+            EXPECT_EQ(seen(*store), seen(model)) << "after the flush";
+        }
+        // No row outlives its key: a row a series let go of would keep its photo for good.
+        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM kv"), int(model.values.size()));
+        auto store = open();
+        EXPECT_EQ(seen(*store), seen(model)) << "after reopening";
+        // The numbering read back is the one the next change starts from.
+        store->remove("Favourite1");
+        store->renumber("Favourite", 2, 1000, -1);
+        model.remove("Favourite1");
+        model.renumber("Favourite", 2, 1000, -1);
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        EXPECT_EQ(seen(*open()), seen(model)) << "after a delete of the reopened store";
+    }
+}
+
+// A flush refused half way (a photo past the store's size, after a new value already had its
+// row) leaves the file as it was; the store then either tries again with the photo replaced,
+// or takes everything back, and in both cases the numbering on storage is whole.
+TEST_P(SqliteStoreTest, ARefusedRenumberingIsRetriedOrTakenBackWhole) {
+    for (const bool takeBack : {false, true}) {
+        SCOPED_TRACE(takeBack ? "taken back" : "tried again");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        SqliteStoreOptions small;
+        small.maxBytes = 512 * 1024;
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"Favourite1", photoText(50 * 1024, 1)},
+                        {"Favourite2", photoText(50 * 1024, 2)},
+                        {"Favourite3", photoText(50 * 1024, 3)}};
+        auto store = open(small);
+        for (const auto& [key, value] : model.values)
+            store->set(key, value);
+        ASSERT_TRUE(store->flush());
+        const Seen stored = seen(model);
+
+        auto changes = [](KeyValueStore& s) {
+            s.set("Favourite4", photoText(300, 4));
+            s.remove("Favourite1");
+            s.renumber("Favourite", 2, 4, -1);
+            s.set("Favourite4", photoText(1024 * 1024, 5));
+            s.set("GameSound", 0.0);
+        };
+        changes(*store);
+        changes(model);
+        ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::NoRoom);
+        EXPECT_EQ(seen(*open()), stored) << "nothing of the refused flush is on storage";
+        if (takeBack) {
+            store->revert();
+            EXPECT_EQ(seen(*store), stored);
+            store->set("GameSoundFx", 1.0);
+            model.values = {{"GameSoundFx", 1.0}};
+            for (const auto& [key, value] : stored.values)
+                model.values[key] = value;
+        } else {
+            EXPECT_EQ(seen(*store), seen(model)) << "the refused changes stay in memory";
+            store->set("Favourite4", std::string("fits"));
+            model.set("Favourite4", std::string("fits"));
+        }
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(seen(*store), seen(model));
+        store.reset();
+        EXPECT_EQ(seen(*open()), seen(model));
+    }
+}
