@@ -58,6 +58,10 @@ const Layout layouts[] = {
     {"NumberedSeries", {"Favourite", "FavouriteLook", "F", "FL"}},
 };
 
+void PrintTo(const Layout& layout, std::ostream* os) {
+    *os << layout.name;
+}
+
 class SqliteStoreTest : public StoreFixture, public ::testing::WithParamInterface<Layout> {
   protected:
     void SetUp() override { numbered = GetParam().numbered; }
@@ -959,6 +963,11 @@ TEST_P(SqliteStoreTest, EveryChangeNumbersTheKeysAsThePlainStoreDoes) {
          [](KeyValueStore& s) {
              s.renumber("Favourite", 2, 4, 2);
              s.set("Favourite3", std::string("new three"));
+         }},
+        {"up onto the key just past the range, down onto the one just before it",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 1, 3, 1);
+             s.renumber("FavouriteLook", 2, 3, -1);
          }},
         {"out of a series, into one, and from one series to the other",
          [](KeyValueStore& s) {
