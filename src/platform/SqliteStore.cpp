@@ -298,7 +298,7 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
     sqlite3_stmt* list = nullptr;
     // Numbers and short texts sit in the key table itself; the long ones stay where they are
     // until asked for, so opening reads no photo.
-    const char* sql = "SELECT key, type, value, rowid, typeof(key) = 'blob' FROM kv";
+    const char* sql = "SELECT key, type, value, rowid FROM kv";
     if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) != SQLITE_OK) {
         return OpenResult::Unreadable;
     }
@@ -318,8 +318,9 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
             owner->second.first->members.push_back({owner->second.second, std::move(entry)});
             continue;
         }
-        // The row of a series that no series names holds no key.
-        if (sqlite3_column_int(list, 4) != 0) continue;
+        // The row of a series that no series names holds no key. (Asked of the column
+        // rather than by typeof() in the query, which costs a fifth of the opening.)
+        if (sqlite3_column_type(list, 0) == SQLITE_BLOB) continue;
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(list, 0)));
         if (const auto [series, n] = memberOf(key); series != nullptr) {
@@ -441,10 +442,12 @@ int SqliteStore::writeSeriesRow(std::string_view prefix,
 void SqliteStore::reloadRows() {
     rows_.clear();
     sqlite3_stmt* list = nullptr;
-    if (db_ == nullptr || sqlite3_prepare_v2(db_, "SELECT key, rowid FROM kv WHERE typeof(key) = 'text'",
-                                             -1, &list, nullptr) != SQLITE_OK)
+    if (db_ == nullptr ||
+        sqlite3_prepare_v2(db_, "SELECT key, rowid FROM kv", -1, &list, nullptr) != SQLITE_OK)
         return;
     while (sqlite3_step(list) == SQLITE_ROW) {
+        // The rows of series hold bytes for their key.
+        if (sqlite3_column_type(list, 0) == SQLITE_BLOB) continue;
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
         std::string text(key ? key : "", size_t(sqlite3_column_bytes(list, 0)));
         // A key of a series still in its own row is not an ordinary one.
