@@ -88,7 +88,7 @@ std::string encodeSeries(const std::vector<std::pair<int, int64_t>>& pairs) {
 
 // Nothing when the bytes are not such pairs, or the numbers do not ascend.
 std::optional<std::vector<std::pair<int, int64_t>>> decodeSeries(const unsigned char* bytes,
-                                                                  size_t size) {
+                                                                 size_t size) {
     std::vector<std::pair<int, int64_t>> out;
     size_t at = 0;
     auto next = [&]() -> std::optional<uint64_t> {
@@ -263,9 +263,9 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
     // is, and the first flush rewrites it.
     if (migrate_)
         if (const int rc = runMigration(); rc != SQLITE_OK)
-            log::warn(log::Category::Store, "the local store " + path_ +
-                                                " keeps its earlier layout for now: " +
-                                                sqlite3_errstr(rc));
+            log::warn(log::Category::Store,
+                      "the local store " + path_ +
+                          " keeps its earlier layout for now: " + sqlite3_errstr(rc));
     return OpenResult::Ok;
 }
 
@@ -326,9 +326,9 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
         if (const auto [series, n] = memberOf(key); series != nullptr) {
             // A key of a series still in its own row, from a file of an earlier layout: it
             // counts unless its series names that number already.
-            const auto named = std::lower_bound(
-                series->stored.begin(), series->stored.end(), n,
-                [](const auto& pair, int number) { return pair.first < number; });
+            const auto named =
+                std::lower_bound(series->stored.begin(), series->stored.end(), n,
+                                 [](const auto& pair, int number) { return pair.first < number; });
             if (named != series->stored.end() && named->first == n) continue;
             unmoved_.emplace_back(std::move(key), entry.row);
             series->members.push_back({n, std::move(entry)});
@@ -343,11 +343,10 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
         std::stable_sort(members.begin(), members.end(),
                          [](const Member& a, const Member& b) { return a.number < b.number; });
         // Two rows of one number (only an earlier layout could hold them): the first stays.
-        members.erase(std::unique(members.begin(), members.end(),
-                                  [](const Member& a, const Member& b) {
-                                      return a.number == b.number;
-                                  }),
-                      members.end());
+        members.erase(
+            std::unique(members.begin(), members.end(),
+                        [](const Member& a, const Member& b) { return a.number == b.number; }),
+            members.end());
     }
     return classify(rc);
 }
@@ -424,8 +423,7 @@ int SqliteStore::writeSeriesRow(std::string_view prefix,
         for (const auto& [stmt, sql] :
              {std::pair{&updateSeries_, "UPDATE series SET members = ?2 WHERE prefix = ?1"},
               std::pair{&insertSeries_, "INSERT INTO series (prefix, members) VALUES (?1, ?2)"}})
-            if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt,
-                                            nullptr);
+            if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
                 rc != SQLITE_OK)
                 return rc;
     }
@@ -457,10 +455,9 @@ void SqliteStore::reloadRows() {
 }
 
 void SqliteStore::closeDatabase() {
-    for (sqlite3_stmt** stmt :
-         {&update_, &insert_, &shift_, &renumber_, &renumberAll_, &insertBlob_, &rewriteBlob_,
-          &resize_, &erase_, &eraseAll_, &moveRow_, &select_, &blobOf_, &updateSeries_,
-          &insertSeries_}) {
+    for (sqlite3_stmt** stmt : {&update_, &insert_, &shift_, &renumber_, &renumberAll_,
+                                &insertBlob_, &rewriteBlob_, &resize_, &erase_, &eraseAll_,
+                                &moveRow_, &select_, &blobOf_, &updateSeries_, &insertSeries_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -1043,8 +1040,7 @@ int SqliteStore::writeValue(int64_t& row, std::string_view key, bool seriesKey,
                 return step(resize_);
             }
         }
-        sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC,
-                            SQLITE_UTF8);
+        sqlite3_bind_text64(insertBlob_, 1, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
         if (const int rc = step(insertBlob_); rc != SQLITE_OK) return rc;
         blob = sqlite3_last_insert_rowid(db_);
     }

@@ -78,10 +78,13 @@ class SqliteStore : public KeyValueStore {
     std::optional<std::string> getTextPrefix(const std::string& key, size_t bytes) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;
-    // Renames the row, leaving the value where it lies in the file: cheap whatever its size.
+    // Renames the row, or moves the number within a series, leaving the value where it lies
+    // in the file: cheap whatever its size. Between a series and an ordinary key, or two
+    // series, the value is copied.
     void rename(const std::string& from, const std::string& to) override;
-    // Renames the rows in one statement at the next flush, when every key of the prefix and
-    // a number is written plainly; else one by one as the default does.
+    // For a series, moves the numbers in memory and rewrites its one row at the next flush.
+    // Else renames the rows in one statement at the next flush, when every key of the prefix
+    // and a number is written plainly; else one by one as the default does.
     void renumber(const std::string& prefix, int first, int last, int by) override;
     void clear() override;
     std::vector<std::string> keys() const override;

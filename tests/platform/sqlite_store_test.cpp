@@ -329,8 +329,7 @@ const DamageCase damageCases[] = {
      }},
 };
 
-class DamagedStoreTest : public StoreFixture,
-                         public ::testing::WithParamInterface<DamageCase> {};
+class DamagedStoreTest : public StoreFixture, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
     writeGoodStore(dir.str());
@@ -926,8 +925,8 @@ TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWr
         EXPECT_EQ(countIn(file(), keyedRows), 3);
         EXPECT_EQ(countIn(file(), "SELECT count(*) FROM series"), 2);
         // The first favourite deleted as the favourites do it.
-        for (KeyValueStore* s : {static_cast<KeyValueStore*>(store.get()),
-                                 static_cast<KeyValueStore*>(&model)}) {
+        for (KeyValueStore* s :
+             {static_cast<KeyValueStore*>(store.get()), static_cast<KeyValueStore*>(&model)}) {
             s->remove("Favourite1");
             s->renumber("Favourite", 2, 10, -1);
             s->renumber("FavouriteLook", 2, 10, -1);

@@ -24,9 +24,9 @@ class Bitmap;
 // The game writes them without gaps, but a store may hold some all the same (a 0 left by a
 // delete that did not finish, a key missing): every favourite that exists is listed, in
 // order, and the next add or delete closes the gaps. A delete renumbers the later favourites
-// by renaming their keys in the store, which moves no photo's bytes, and each add or delete
-// is one flush: a crash keeps either the old or the new numbering, never half of it. An add
-// or delete that storage refuses is taken back whole, also in memory, and says why.
+// by one renumbering of their keys in the store, which moves no photo's bytes, and each add
+// or delete is one flush: a crash keeps either the old or the new numbering, never half of
+// it. An add or delete that storage refuses is taken back whole, also in memory, and says why.
 //
 // Beside each photo the store may hold the look of the cat in it under "FavouriteLook" + N,
 // a small text written, renumbered and removed in the same flush as its photo, so a crash
