@@ -50,6 +50,26 @@ bool seriesPrefix(std::string_view prefix) {
     return !prefix.empty() && !(prefix.back() >= '0' && prefix.back() <= '9');
 }
 
+// A key as a prefix that can number a series and a number written plainly (no sign, no
+// leading zero, at most nine digits), as "Favourite" + 12; nothing for any other key.
+std::optional<std::pair<std::string_view, int>> seriesKey(std::string_view key) {
+    size_t digits = key.size();
+    while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9')
+        --digits;
+    const size_t count = key.size() - digits;
+    if (digits == 0 || count == 0 || count > 9 || key[digits] == '0') return std::nullopt;
+    int n = 0;
+    for (size_t i = digits; i < key.size(); ++i)
+        n = n * 10 + (key[i] - '0');
+    return std::pair{key.substr(0, digits), n};
+}
+
+// The first member at or after number n.
+template <typename Members> auto memberAt(Members& members, int n) {
+    return std::lower_bound(members.begin(), members.end(), n,
+                            [](const auto& member, int number) { return member.number < number; });
+}
+
 // Runs a statement that returns no rows and makes it ready for the next use; SQLITE_OK when
 // it ran, else its error.
 int step(sqlite3_stmt* stmt) {
@@ -352,21 +372,29 @@ SqliteStore::OpenResult SqliteStore::loadIndex() {
 }
 
 int SqliteStore::runMigration() {
+    // What the series hold in the file once the keys still in their own rows are in them: the
+    // file's numbering, whatever has changed in memory since the opening.
+    std::map<std::string_view, std::pair<Series*, std::vector<std::pair<int, int64_t>>>> moved;
+    for (const auto& [key, row] : unmoved_) {
+        const auto numbered = seriesKey(key);
+        Series* series = memberOf(key).first;
+        moved.try_emplace(numbered->first, series, series->stored)
+            .first->second.second.emplace_back(numbered->second, row);
+    }
+    for (auto& [prefix, series] : moved)
+        std::sort(series.second.begin(), series.second.end());
     if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
         return rc;
     int rc = migrate();
+    for (auto it = moved.begin(); rc == SQLITE_OK && it != moved.end(); ++it)
+        rc = writeSeriesRow(it->first, it->second.second);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return rc;
     }
-    // The keys found in their rows are in their series' rows now.
-    for (const auto& [key, row] : unmoved_) {
-        Series* series = memberOf(key).first;
-        series->stored.clear();
-        for (const Member& member : series->members)
-            series->stored.emplace_back(member.number, member.entry.row);
-    }
+    for (auto& [prefix, series] : moved)
+        series.first->stored = std::move(series.second);
     unmoved_.clear();
     keyIndex_ = false;
     seriesTable_ = true;
@@ -398,21 +426,13 @@ int SqliteStore::migrate() {
                               " members BLOB NOT NULL);";
     for (const char* sql : {seriesTable, kTriggers})
         if (int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
-    // The keys found in their own rows leave them for their series' rows.
-    std::map<Series*, std::string_view> touched;
+    // The keys found in their own rows leave them: the rows' keys become their prefix as
+    // bytes, and the series' rows (written by the caller) name their numbers.
     for (const auto& [key, row] : unmoved_) {
-        const auto& [series, n] = memberOf(key);
-        const std::string_view prefix(key.data(), key.size() - std::to_string(n).size());
-        touched.emplace(series, prefix);
+        const std::string_view prefix = seriesKey(key)->first;
         sqlite3_bind_int64(moveRow_, 1, row);
         sqlite3_bind_blob(moveRow_, 2, prefix.data(), int(prefix.size()), SQLITE_STATIC);
         if (int rc = step(moveRow_); rc != SQLITE_OK) return rc;
-    }
-    for (const auto& [series, prefix] : touched) {
-        std::vector<std::pair<int, int64_t>> pairs;
-        for (const Member& member : series->members)
-            pairs.emplace_back(member.number, member.entry.row);
-        if (int rc = writeSeriesRow(prefix, pairs); rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
 }
@@ -490,30 +510,6 @@ void SqliteStore::moveAside() {
             fs::rename(path_ + suffix, aside + suffix, ignored);
     }
 }
-
-namespace {
-
-// A key as a prefix that can number a series and a number written plainly (no sign, no
-// leading zero, at most nine digits), as "Favourite" + 12; nothing for any other key.
-std::optional<std::pair<std::string_view, int>> seriesKey(std::string_view key) {
-    size_t digits = key.size();
-    while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9')
-        --digits;
-    const size_t count = key.size() - digits;
-    if (digits == 0 || count == 0 || count > 9 || key[digits] == '0') return std::nullopt;
-    int n = 0;
-    for (size_t i = digits; i < key.size(); ++i)
-        n = n * 10 + (key[i] - '0');
-    return std::pair{key.substr(0, digits), n};
-}
-
-// The first member at or after number n.
-template <typename Members> auto memberAt(Members& members, int n) {
-    return std::lower_bound(members.begin(), members.end(), n,
-                            [](const auto& member, int number) { return member.number < number; });
-}
-
-} // namespace
 
 std::pair<SqliteStore::Series*, int> SqliteStore::memberOf(std::string_view key) {
     const auto [series, n] = std::as_const(*this).memberOf(key);

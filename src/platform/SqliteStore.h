@@ -160,10 +160,13 @@ class SqliteStore : public KeyValueStore {
     [[nodiscard]] OpenResult openDatabase();
     [[nodiscard]] OpenResult tryOpen();
     [[nodiscard]] OpenResult loadIndex();
-    // Brings the file to the present layout within the open transaction: the key index of the
-    // first layout goes, and the keys of a series still in their rows move into its row.
+    // Brings the file's tables to the present layout within the open transaction: the key
+    // index of the first layout goes, and the rows of the keys of a series still in their
+    // own rows give up their keys.
     [[nodiscard]] int migrate();
-    // The same in a transaction of its own, and what it changed known here once it is in.
+    // That and the rows of the series that take those keys in, in a transaction of its own,
+    // and what it changed known here once it is in. It changes no value: what changed since
+    // the opening waits for the flush after it.
     [[nodiscard]] int runMigration();
     // Stores the (number, row) pairs of the series `prefix` as its row.
     [[nodiscard]] int writeSeriesRow(std::string_view prefix,

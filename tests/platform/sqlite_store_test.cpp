@@ -865,13 +865,20 @@ void PrintTo(const Seen& s, std::ostream* os) {
 // A file of the layout before series, made here with the statements that version ran: the
 // favourites and their looks each in a row under their own key, beside keys that only look
 // numbered. A read-only opening reads it and leaves it so; a writable one moves the numbered
-// keys into their series in the same opening, and the store then renumbers, reopens and
-// reads the same, by either kind of opening, also without being told the prefixes.
+// keys into their series, at the opening or, when another connection holds the file then, at
+// the first flush, before the changes made since. The store then renumbers, reopens and reads
+// the same, by either kind of opening, also without being told the prefixes.
 TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWritable) {
     numbered = {"Favourite", "FavouriteLook"};
     const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
                                   photoText(22 * 1024, 3)};
-    {
+    const char* seriesTables = "SELECT count(*) FROM sqlite_master WHERE name = 'series'";
+    const char* keyedRows = "SELECT count(*) FROM kv WHERE typeof(key) = 'text'";
+    for (const bool busyAtOpening : {false, true}) {
+        SCOPED_TRACE(busyAtOpening ? "held by another connection at the opening"
+                                   : "moved at the opening");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
         const char* schema =
@@ -899,46 +906,60 @@ TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWr
                                     ", NULL, " + std::to_string(n) + ");";
             ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         }
-        sqlite3_close(db);
-    }
-    MapStore model;
-    model.values = {{"GameSound", 1.0},
-                    {"FavouriteLook2", std::string("look 2")},
-                    {"FavouriteLook3", std::string("look 3")},
-                    {"Favourite3x", std::string("odd")},
-                    {"Favourite03", std::string("zero")},
-                    {"Favourite10", 0.0},
-                    {"Favourite1", photos[0]},
-                    {"Favourite2", photos[1]},
-                    {"Favourite3", photos[2]}};
-    const char* seriesTables = "SELECT count(*) FROM sqlite_master WHERE name = 'series'";
-    const char* keyedRows = "SELECT count(*) FROM kv WHERE typeof(key) = 'text'";
-    SqliteStoreOptions readOnly;
-    readOnly.readOnly = true;
-    EXPECT_EQ(seen(*open(readOnly)), seen(model));
-    EXPECT_EQ(countIn(file(), seriesTables), 0);
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"FavouriteLook2", std::string("look 2")},
+                        {"FavouriteLook3", std::string("look 3")},
+                        {"Favourite3x", std::string("odd")},
+                        {"Favourite03", std::string("zero")},
+                        {"Favourite10", 0.0},
+                        {"Favourite1", photos[0]},
+                        {"Favourite2", photos[1]},
+                        {"Favourite3", photos[2]}};
+        SqliteStoreOptions readOnly;
+        readOnly.readOnly = true;
+        EXPECT_EQ(seen(*open(readOnly)), seen(model));
+        EXPECT_EQ(countIn(file(), seriesTables), 0);
 
-    {
-        auto store = open();
-        EXPECT_EQ(seen(*store), seen(model));
-        // Moved at the opening already: only the keys that are not plain numbers keep theirs.
-        EXPECT_EQ(countIn(file(), keyedRows), 3);
-        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM series"), 2);
-        // The first favourite deleted as the favourites do it.
-        for (KeyValueStore* s :
-             {static_cast<KeyValueStore*>(store.get()), static_cast<KeyValueStore*>(&model)}) {
-            s->remove("Favourite1");
-            s->renumber("Favourite", 2, 10, -1);
-            s->renumber("FavouriteLook", 2, 10, -1);
+        SqliteStoreOptions writable;
+        writable.busyTimeoutMs = 20;
+        writable.maxBytes = 1024 * 1024;
+        if (busyAtOpening) {
+            ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         }
-        ASSERT_TRUE(store->flush());
-        EXPECT_EQ(seen(*store), seen(model));
+        {
+            auto store = open(writable);
+            EXPECT_EQ(seen(*store), seen(model));
+            // Only the keys that are not plain numbers keep theirs once moved.
+            EXPECT_EQ(countIn(file(), keyedRows), busyAtOpening ? 9 : 3);
+            if (busyAtOpening) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            // The first favourite deleted as the favourites do it, and a new one added, too
+            // large at first: the file reads as before, whether it was moved meanwhile or not.
+            const Seen before = seen(model);
+            for (KeyValueStore* s :
+                 {static_cast<KeyValueStore*>(store.get()), static_cast<KeyValueStore*>(&model)}) {
+                s->remove("Favourite1");
+                s->renumber("Favourite", 2, 10, -1);
+                s->renumber("FavouriteLook", 2, 10, -1);
+                s->set("Favourite3", photoText(2 * 1024 * 1024, 4));
+            }
+            ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::NoRoom);
+            EXPECT_EQ(seen(*open(readOnly)), before);
+            store->set("Favourite3", photoText(23 * 1024, 4));
+            model.set("Favourite3", photoText(23 * 1024, 4));
+            ASSERT_TRUE(store->flush());
+            EXPECT_EQ(seen(*store), seen(model));
+            EXPECT_EQ(countIn(file(), keyedRows), 3);
+            EXPECT_EQ(countIn(file(), "SELECT count(*) FROM series"), 2);
+        }
+        sqlite3_close(db);
+        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM blobs"), 3);
+        EXPECT_EQ(seen(*open()), seen(model));
+        EXPECT_EQ(seen(*open(readOnly)), seen(model));
+        numbered.clear();
+        EXPECT_EQ(seen(*open()), seen(model)) << "a store not told of the series reads them";
+        numbered = {"Favourite", "FavouriteLook"};
     }
-    EXPECT_EQ(countIn(file(), "SELECT count(*) FROM blobs"), 2);
-    EXPECT_EQ(seen(*open()), seen(model));
-    EXPECT_EQ(seen(*open(readOnly)), seen(model));
-    numbered.clear();
-    EXPECT_EQ(seen(*open()), seen(model)) << "a store not told of the series reads them";
 }
 
 // Renumberings, renames, removals and sets in one flush, within a series, between a series
