@@ -212,16 +212,17 @@ SqliteStore::OpenResult SqliteStore::tryOpen() {
     }
     // A file of the first layout keeps its key index until it is rewritten; one of the
     // second has no table of series.
-    for (const auto& [flag, sql] :
-         {std::pair{&keyIndex_, "SELECT 1 FROM pragma_index_list('kv')"},
-          std::pair{&seriesTable_,
-                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'series'"}}) {
-        sqlite3_stmt* probe = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &probe, nullptr) != SQLITE_OK)
+    {
+        sqlite3_stmt* indexes = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM pragma_index_list('kv')", -1, &indexes,
+                               nullptr) != SQLITE_OK)
             return OpenResult::Unreadable;
-        *flag = sqlite3_step(probe) == SQLITE_ROW;
-        sqlite3_finalize(probe);
+        keyIndex_ = sqlite3_step(indexes) == SQLITE_ROW;
+        sqlite3_finalize(indexes);
     }
+    // Asked of the schema SQLite has read already, which costs no statement.
+    seriesTable_ = sqlite3_table_column_metadata(db_, "main", "series", nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!options_.readOnly && !keyIndex_) {
         if (int rc = sqlite3_exec(db_, kTriggers, nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return classify(rc);
