@@ -1025,6 +1025,12 @@ TEST_P(SqliteStoreTest, EveryChangeNumbersTheKeysAsThePlainStoreDoes) {
              s.renumber("Favourite", 4, 5, -2);
              s.renumber("Favourite", 1, 3, -1);
          }},
+        {"an ordinary prefix and a series renumbered in one flush",
+         [](KeyValueStore& s) {
+             s.renumber("Other", 1, 2, 1);
+             s.remove("Favourite1");
+             s.renumber("Favourite", 2, 1000, -1);
+         }},
         {"a prefix that ends in a digit",
          [](KeyValueStore& s) { s.renumber("Favourite1", 0, 9, 1); }},
         {"a clear, then keys set again",
@@ -1053,7 +1059,9 @@ TEST_P(SqliteStoreTest, EveryChangeNumbersTheKeysAsThePlainStoreDoes) {
                         {"FavouriteLook1", std::string("look 1")},
                         {"FavouriteLook2", std::string("look 2")},
                         {"FavouriteLook3", std::string("look 3")},
-                        {"FavouriteLook7", std::string("look 7")}};
+                        {"FavouriteLook7", std::string("look 7")},
+                        {"Other1", photoText(3000, 'o')},
+                        {"Other2", 2.0}};
         {
             auto store = open();
             for (const auto& [key, value] : model.values)
