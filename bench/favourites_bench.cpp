@@ -53,11 +53,18 @@ bench::BenchDir& benchDir() {
     return dir;
 }
 
+// How the store keeps the favourites in its file: as numbered series, as the game opens it,
+// or every key in a row of its own.
+enum class Layout { Series, KeysInRows };
+
 // Our store in a folder of its own, holding `photos` favourites and the settings.
-std::unique_ptr<platform::SqliteStore> sqliteWith(int photos) {
-    const fs::path dir = benchDir().path / ("sqlite" + std::to_string(photos));
+std::unique_ptr<platform::SqliteStore> sqliteWith(int photos, Layout layout = Layout::Series) {
+    const fs::path dir = benchDir().path / ("sqlite" + std::to_string(photos) +
+                                            (layout == Layout::Series ? "" : "-rows"));
     fs::remove_all(dir);
-    auto store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
+    platform::SqliteStoreOptions options;
+    if (layout == Layout::Series) options.numberedPrefixes = Favourites::numberedPrefixes();
+    auto store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet", options);
     store->set("GameSound", 1.0);
     store->set("GameSoundFx", 1.0);
     store->set("DeviceIdentifier", std::string(64, 'a'));
@@ -129,6 +136,10 @@ void BM_AddDelete_Sqlite(benchmark::State& state) {
 }
 
 // 999 stored against none, in turn; the argument chooses which favourite the delete takes.
+// With the favourites as a series the renumbering costs next to nothing (see below); what
+// is left between the two is mostly the WAL's checkpoints: the store of 999 puts each new
+// photo into the pages the deleted one freed, different pages every time, which a checkpoint
+// copies into the file and syncs, where the empty store reuses the same few pages.
 void BM_AddDelete_999_vs_0(benchmark::State& state) {
     const Deleted which = state.range(0) == 0 ? Deleted::First : Deleted::Newest;
     auto full = sqliteWith(999);
@@ -144,12 +155,14 @@ void BM_AddDelete_999_vs_0(benchmark::State& state) {
     state.counters["ratio"] = many / none;
 }
 
-// What a delete cannot go below while every favourite is a row under its own key: the
-// renumbering of 998 rows alone (one statement and its commit, moving the keys up and down in
-// turn), against a whole add and delete in the empty store. The floor of the ratio of the
-// benchmark above is (ms_0 + ms_renumber) / ms_0.
+// What a delete cannot go below for its renumbering: the renumbering of 998 favourites alone
+// and its commit (moving the keys up and down in turn), against a whole add and delete in the
+// empty store. The floor of the ratio of the benchmark above is (ms_0 + ms_renumber) / ms_0.
+// Kept as a series (argument 0, as the game keeps them) the renumbering rewrites one row of
+// about 2 KB; with every favourite a row under its own key (argument 1) it is one statement
+// that rewrites 998 rows, which alone cost as much as the whole add and delete.
 void BM_Renumber998_vs_AddDelete0(benchmark::State& state) {
-    auto full = sqliteWith(998);
+    auto full = sqliteWith(998, state.range(0) == 0 ? Layout::Series : Layout::KeysInRows);
     auto empty = sqliteWith(0);
     Favourites withNone(*empty);
     double renumbering = 0, none = 0;
@@ -210,7 +223,12 @@ BENCHMARK(BM_AddDelete_999_vs_0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
-BENCHMARK(BM_Renumber998_vs_AddDelete0)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Renumber998_vs_AddDelete0)
+    ->ArgName("keysInRows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 BENCHMARK(BM_AddDelete_Rewriting1000_vs_Sqlite999)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

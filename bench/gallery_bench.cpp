@@ -116,7 +116,9 @@ struct Fixture {
           dir(fs::temp_directory_path() /
               ("mimblet-gallery-bench-" + std::to_string(getpid()) + "-" + std::to_string(d))) {
         fs::create_directories(dir);
-        store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet");
+        platform::SqliteStoreOptions options;
+        options.numberedPrefixes = Favourites::numberedPrefixes();
+        store = std::make_unique<platform::SqliteStore>(dir.string(), "Mimblet", options);
         Favourites favourites(*store);
         std::vector<std::vector<uint8_t>> photos;
         for (int v = 0; v < 8; ++v)

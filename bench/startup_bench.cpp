@@ -130,7 +130,10 @@ double cpuSecondsOfRun(const fs::path& binary, const fs::path& script, const fs:
 // A data folder whose store holds `photos` favourites of the usual size.
 void storeWithFavourites(const fs::path& dataDir, int photos) {
     fs::create_directories(dataDir);
-    platform::SqliteStore store(dataDir.string(), "Mimblet");
+    // Laid out as the game lays out its own, so no start pays for rewriting it.
+    platform::SqliteStoreOptions options;
+    options.numberedPrefixes = Favourites::numberedPrefixes();
+    platform::SqliteStore store(dataDir.string(), "Mimblet", options);
     Favourites favourites(store);
     platform::PictureCodec codec;
     std::vector<std::vector<uint8_t>> jpegs;

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -100,6 +101,50 @@ void BM_SqliteStore_Open(benchmark::State& state) {
     }
 }
 
+// A store of 1000 favourites photos (about 60 KB of Base64 each, as the game's are) and their
+// looks, written once in the given layout.
+std::string storeOfThousand(const std::string& name, const std::vector<std::string>& numbered) {
+    const std::string dir = (benchDir().path / name).string();
+    platform::SqliteStoreOptions options;
+    options.numberedPrefixes = numbered;
+    platform::SqliteStore store(dir, "Mimblet", options);
+    const std::string photo(60 * 1024, 'P');
+    for (int n = 1; n <= 1000; ++n) {
+        store.set(favourite(n), photo);
+        store.set("FavouriteLook" + std::to_string(n), std::string(200, 'L'));
+    }
+    store.set("GameSound", 1.0);
+    store.set("GameSoundFx", 1.0);
+    store.set("DeviceIdentifier", std::string(64, 'a'));
+    if (!store.flush()) throw std::runtime_error("the bench's store refused its photos");
+    return dir;
+}
+
+// Opening a store of 1000 favourites as the game does at start-up (open, then count the
+// favourites), with the favourites and looks kept as numbered series against every key in a
+// row of its own, in turn.
+void BM_Open1000_Series_vs_Rows(benchmark::State& state) {
+    const std::vector<std::string> numbered = {"Favourite", "FavouriteLook"};
+    static const std::string seriesDir = storeOfThousand("series", numbered);
+    static const std::string rowsDir = storeOfThousand("rows", {});
+    auto openAndCount = [](const std::string& dir, const std::vector<std::string>& prefixes) {
+        platform::SqliteStoreOptions options;
+        options.numberedPrefixes = prefixes;
+        const auto start = std::chrono::steady_clock::now();
+        platform::SqliteStore store(dir, "Mimblet", options);
+        benchmark::DoNotOptimize(store.numbersWithPrefix("Favourite").size());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double series = 0, rows = 0;
+    for (auto _ : state) {
+        series += openAndCount(seriesDir, numbered);
+        rows += openAndCount(rowsDir, {});
+    }
+    state.counters["ms_series"] = series * 1000 / double(state.iterations());
+    state.counters["ms_rows"] = rows * 1000 / double(state.iterations());
+    state.counters["ratio"] = series / rows;
+}
+
 // Reading one photo back, as the gallery does for each picture.
 void BM_SqliteStore_ReadPhoto(benchmark::State& state) {
     auto& store = sqliteStore();
@@ -112,6 +157,7 @@ BENCHMARK(BM_SqliteStore_CommitPhoto)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_RewritingStore_CommitPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteStore_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteStore_ReadPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Open1000_Series_vs_Rows)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "PageSize.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
+#include "classes/Favourites.h"
 #include "classes/Messages.h"
 #include "driver/Driver.h"
 #include "driver/LiveDriver.h"
@@ -220,6 +221,7 @@ int main() {
     // only once that copy has ended.
     platform::SqliteStoreOptions storeOptions;
     storeOptions.makeDurable = platform::copyToBrowserStorage;
+    storeOptions.numberedPrefixes = Favourites::numberedPrefixes();
     platform::setBrowserStorageWake(wake);
     page->store =
         std::make_unique<platform::SqliteStore>(page->system->dataDir(), "Mimblet", storeOptions);

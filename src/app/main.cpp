@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "RunLoop.h"
 #include "StartChecks.h"
+#include "classes/Favourites.h"
 #include "driver/Driver.h"
 #include "driver/ScriptClockSystem.h"
 #include "platform/BackgroundWork.h"
@@ -134,7 +135,11 @@ int main(int argc, char** argv) {
                      system->dataDir().c_str());
         return 1;
     }
-    platform::SqliteStore store(system->dataDir(), "Mimblet");
+    // The favourites and their looks are numbered series, so a delete renumbers them by
+    // rewriting one row each.
+    platform::SqliteStoreOptions storeOptions;
+    storeOptions.numberedPrefixes = Favourites::numberedPrefixes();
+    platform::SqliteStore store(system->dataDir(), "Mimblet", storeOptions);
     platform::CurlHttpClient http;
     platform::PictureCodec codec;
     platform::BackgroundWork background;

@@ -66,6 +66,28 @@ class KeyValueStore {
                 if (const auto type = typeOf(key)) out.emplace_back(std::move(key), *type);
         return out;
     }
+    // Every key `prefix` + N with N written plainly (no sign, no leading zero, at most nine
+    // digits), as its number, in ascending N, with the type of its value, read without
+    // reading any long text. A store that keeps such keys as a series lists them without
+    // making their keys; this default picks them out of typesWithPrefix.
+    virtual std::vector<std::pair<int, Type>> numbersWithPrefix(const std::string& prefix) const {
+        std::vector<std::pair<int, Type>> out;
+        for (const auto& [key, type] : typesWithPrefix(prefix)) {
+            const size_t digits = key.size() - prefix.size();
+            if (digits == 0 || digits > 9 || key[prefix.size()] == '0') continue;
+            int n = 0;
+            bool plain = true;
+            for (size_t i = prefix.size(); i < key.size() && plain; ++i) {
+                plain = key[i] >= '0' && key[i] <= '9';
+                n = n * 10 + (key[i] - '0');
+            }
+            if (plain) out.emplace_back(n, type);
+        }
+        // Byte order puts "Favourite10" before "Favourite2".
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
     // Commits every change since the last flush; false when the storage refused it (the
     // changes then stay in memory and the next flush tries again).
     [[nodiscard]] virtual bool flush() = 0;

@@ -46,7 +46,9 @@ class GameFixture : public TempFolderTest {
     }
 
     void openStore() {
-        store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet");
+        platform::SqliteStoreOptions options;
+        options.numberedPrefixes = Favourites::numberedPrefixes();
+        store_ = std::make_unique<platform::SqliteStore>(dir_.string() + "/", "Mimblet", options);
     }
 
     void startGame(int width = 800, int height = 480) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameContext.h"
+#include "classes/Favourites.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DesktopSystem.h"
 #include "platform/HttpClient.h"
@@ -73,8 +74,12 @@ struct LightServices {
         if (!system)
             system = std::make_unique<platform::RecordingSystem>(
                 platform::SystemOptions{"en", "mimblet", dir.string() + "/", std::nullopt});
-        if (!store && !storeInFront)
-            store = std::make_unique<platform::SqliteStore>(dir.string() + "/", "Mimblet");
+        if (!store && !storeInFront) {
+            // As the game opens its store.
+            platform::SqliteStoreOptions options;
+            options.numberedPrefixes = Favourites::numberedPrefixes();
+            store = std::make_unique<platform::SqliteStore>(dir.string() + "/", "Mimblet", options);
+        }
     }
 
     GameServices services() {

@@ -34,6 +34,9 @@ class RefusingStore : public platform::KeyValueStore {
     typesWithPrefix(const std::string& prefix) const override {
         return inner_.typesWithPrefix(prefix);
     }
+    std::vector<std::pair<int, Type>> numbersWithPrefix(const std::string& prefix) const override {
+        return inner_.numbersWithPrefix(prefix);
+    }
     bool flush() override { return commit() == FlushResult::Stored; }
     FlushResult commit() override { return refuse ? *refuse : inner_.commit(); }
     void revert() override { inner_.revert(); }

@@ -63,7 +63,9 @@ struct Record {
 
 [[noreturn]] void runChild(const std::string& dir, int fd, uint32_t firstSerial, uint32_t seed) {
     platform::PictureCodec codec;
-    platform::SqliteStore store(dir, "Mimblet");
+    platform::SqliteStoreOptions options;
+    options.numberedPrefixes = Favourites::numberedPrefixes();
+    platform::SqliteStore store(dir, "Mimblet", options);
     Favourites favourites(store);
     std::mt19937 random(seed);
     uint32_t serial = firstSerial;

@@ -85,9 +85,23 @@ class RecordingStore : public platform::KeyValueStore {
     bool changed_ = false;
 };
 
-class FavouritesTest : public TempFolderTest {
+// How the store lays out the favourites: each key in a row of its own, or the photos and
+// the looks as numbered series, as the game opens its store. The favourites behave the same.
+struct Layout {
+    const char* name;
+    std::vector<std::string> numbered;
+};
+
+const Layout layouts[] = {{"KeysInRows", {}}, {"NumberedSeries", Favourites::numberedPrefixes()}};
+
+std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
+    return info.param.name;
+}
+
+class FavouritesTest : public TempFolderTest, public ::testing::WithParamInterface<Layout> {
   protected:
     std::unique_ptr<platform::SqliteStore> open(platform::SqliteStoreOptions options = {}) {
+        options.numberedPrefixes = GetParam().numbered;
         return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
     }
 
@@ -107,7 +121,9 @@ class FavouritesTest : public TempFolderTest {
     }
 };
 
-TEST_F(FavouritesTest, FirstAddKeepsTheJpegAtQuality80AsBase64UnderFavourite1) {
+INSTANTIATE_TEST_SUITE_P(Layouts, FavouritesTest, ::testing::ValuesIn(layouts), layoutName);
+
+TEST_P(FavouritesTest, FirstAddKeepsTheJpegAtQuality80AsBase64UnderFavourite1) {
     ui::Bitmap photo(64, 48, ui::Bitmap::Kind::Opaque, 0xff336699);
     photo.fillRect({10, 10, 20, 20}, 0xffffcc00);
     platform::PictureCodec codec;
@@ -131,7 +147,7 @@ TEST_F(FavouritesTest, FirstAddKeepsTheJpegAtQuality80AsBase64UnderFavourite1) {
     EXPECT_EQ(decoded->height(), 48);
 }
 
-TEST_F(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
+TEST_P(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
     struct Case {
         const char* name;
         std::vector<int> stored;
@@ -162,7 +178,7 @@ TEST_F(FavouritesTest, DeletesRenumberWithoutGapsAndSurviveAReopening) {
     }
 }
 
-TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
+TEST_P(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
     auto store = open();
     Favourites favourites(*store);
     addTagged(favourites, {1, 2, 3, 4});
@@ -172,7 +188,7 @@ TEST_F(FavouritesTest, AnAddAfterADeleteTakesTheNextNumber) {
     EXPECT_EQ(favourites.list().back(), "Favourite4");
 }
 
-TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
+TEST_P(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
     auto store = open();
     store->set("GameSound", 0.0);
     ASSERT_TRUE(store->flush());
@@ -187,7 +203,7 @@ TEST_F(FavouritesTest, DeletingTheOnlyFavouriteLeavesOnlyTheSettings) {
     EXPECT_EQ(reopened->getNumber("GameSoundFx"), 1.0);
 }
 
-TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
+TEST_P(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
     auto sqlite = open();
     sqlite->set("GameSound", 0.0);
     sqlite->set("GameSoundFx", 1.0);
@@ -221,7 +237,7 @@ TEST_F(FavouritesTest, ADeleteKeepsTheSettingsAndRewritesNoOtherPhoto) {
     EXPECT_EQ(reopened->getText("DeviceIdentifier"), std::string(64, 'a'));
 }
 
-TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
+TEST_P(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
     auto store = open();
     Favourites favourites(*store);
     for (int tag = 1; tag <= Favourites::kMaxFavourites; ++tag)
@@ -248,7 +264,7 @@ TEST_F(FavouritesTest, WithAllThousandTakenAnAddChangesNothing) {
     EXPECT_EQ(tags(favourites).back(), 5000);
 }
 
-TEST_F(FavouritesTest, APhotoTheStorageRefusesIsNotKeptEvenByALaterFlush) {
+TEST_P(FavouritesTest, APhotoTheStorageRefusesIsNotKeptEvenByALaterFlush) {
     platform::SqliteStoreOptions small;
     small.maxBytes = 200 * 1024;
     auto store = open(small);
@@ -268,7 +284,7 @@ TEST_F(FavouritesTest, APhotoTheStorageRefusesIsNotKeptEvenByALaterFlush) {
     EXPECT_EQ(reopened->getNumber("GameSound"), 0.0);
 }
 
-TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
+TEST_P(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
     auto store = open();
     Favourites favourites(*store);
     addTagged(favourites, {1, 2});
@@ -282,7 +298,7 @@ TEST_F(FavouritesTest, NumbersOutsideTheListReadNothingAndDeleteNothing) {
 
 // A key holding the number 0 is a favourite whose delete did not finish: it counts as
 // deleted, and the next delete closes every such gap in order.
-TEST_F(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClosesTheGap) {
+TEST_P(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClosesTheGap) {
     auto store = open();
     Favourites favourites(*store);
     addTagged(favourites, {1, 2, 3, 4});
@@ -299,7 +315,7 @@ TEST_F(FavouritesTest, AFavouriteHoldingZeroCountsAsDeletedAndTheNextDeleteClose
 
 // Gaps left by an older game or a delete that did not finish: every favourite that exists
 // is listed and readable, and the next add closes the gaps before it takes the last number.
-TEST_F(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
+TEST_P(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
     struct Case {
         const char* what;
         std::map<int, int> stored; // key number -> tag; a tag of 0 stores the number 0
@@ -345,7 +361,7 @@ TEST_F(FavouritesTest, GapsAreListedAsTheyAreAndTheNextAddClosesThem) {
 
 // Keys that only look like favourites ("Favourite01", a number past 1000) are not counted,
 // and a delete leaves them where they are.
-TEST_F(FavouritesTest, KeysThatAreNotFavouriteNumbersAreNeitherListedNorMoved) {
+TEST_P(FavouritesTest, KeysThatAreNotFavouriteNumbersAreNeitherListedNorMoved) {
     auto store = open();
     const std::string strays[] = {"Favourite01", "Favourite1001", "Favourite2x"};
     for (const auto& key : strays)
@@ -364,7 +380,7 @@ TEST_F(FavouritesTest, KeysThatAreNotFavouriteNumbersAreNeitherListedNorMoved) {
 
 // A refused add or delete is taken back whole, in memory as on storage, and says why; a
 // later flush of another change does not store it after all.
-TEST_F(FavouritesTest, ARefusedAddOrDeleteIsTakenBackAndNamesItsCause) {
+TEST_P(FavouritesTest, ARefusedAddOrDeleteIsTakenBackAndNamesItsCause) {
     using FlushResult = platform::KeyValueStore::FlushResult;
     struct Case {
         const char* what;
@@ -415,19 +431,23 @@ TEST_F(FavouritesTest, ARefusedAddOrDeleteIsTakenBackAndNamesItsCause) {
 
 namespace {
 
-class FavouriteLooks : public TempFolderTest {
+class FavouriteLooks : public TempFolderTest, public ::testing::WithParamInterface<Layout> {
   protected:
     std::unique_ptr<platform::SqliteStore> open() {
-        return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet");
+        platform::SqliteStoreOptions options;
+        options.numberedPrefixes = GetParam().numbered;
+        return std::make_unique<platform::SqliteStore>(dir_.string(), "Mimblet", options);
     }
 };
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FavouriteLooks, ::testing::ValuesIn(layouts), layoutName);
 
 using MaybeLook = std::optional<std::string>;
 
 // The look kept with each photo goes wherever the photo goes: a delete renumbers both in its
 // one flush, a photo stored without a look (as before looks were kept) stays without one, and
 // nothing is left behind beyond the last photo.
-TEST_F(FavouriteLooks, ADeleteRenumbersTheLooksWithTheirPhotos) {
+TEST_P(FavouriteLooks, ADeleteRenumbersTheLooksWithTheirPhotos) {
     struct Case {
         const char* name;
         std::vector<MaybeLook> stored;
@@ -466,7 +486,7 @@ TEST_F(FavouriteLooks, ADeleteRenumbersTheLooksWithTheirPhotos) {
 
 // A store from before looks were kept reads as before, and a look left without its photo is
 // never given to the next photo stored under that number.
-TEST_F(FavouriteLooks, AnOldStoreAndAStrayLookGiveNoLook) {
+TEST_P(FavouriteLooks, AnOldStoreAndAStrayLookGiveNoLook) {
     {
         auto store = open();
         store->set("Favourite1", platform::base64Encode(photoBytes(1)));

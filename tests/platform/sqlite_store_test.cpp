@@ -33,17 +33,44 @@ std::map<std::string, KeyValueStore::Value> contents(const KeyValueStore& store)
     return out;
 }
 
-class SqliteStoreTest : public ::testing::Test {
+class StoreFixture : public ::testing::Test {
   protected:
     std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
+        if (options.numberedPrefixes.empty()) options.numberedPrefixes = numbered;
         return std::make_unique<SqliteStore>(dir.str(), "Mimblet", options);
     }
     std::filesystem::path file() const { return dir.path() / "Mimblet.sqlite"; }
 
     TempDir dir;
+    // The prefixes the store keeps as numbered series.
+    std::vector<std::string> numbered;
 };
 
-TEST_F(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
+// How the store lays out numbered keys in its file: every key in a row of its own, or the
+// keys of the numbered prefixes the tests use as series. Every behaviour is the same in both.
+struct Layout {
+    const char* name;
+    std::vector<std::string> numbered;
+};
+
+const Layout layouts[] = {
+    {"KeysInRows", {}},
+    {"NumberedSeries", {"Favourite", "FavouriteLook", "F", "FL"}},
+};
+
+void PrintTo(const Layout& layout, std::ostream* os) {
+    *os << layout.name;
+}
+
+class SqliteStoreTest : public StoreFixture, public ::testing::WithParamInterface<Layout> {
+  protected:
+    void SetUp() override { numbered = GetParam().numbered; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SqliteStoreTest, ::testing::ValuesIn(layouts),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_P(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
     const std::string photo = photoText(133 * 1024, 3); // longer than what stays in memory
     const std::string withZero("a\0b", 3);
     {
@@ -71,7 +98,7 @@ TEST_F(SqliteStoreTest, ValuesKeepTheirTypesAcrossReopening) {
     EXPECT_FALSE(store->get("Missing"));
 }
 
-TEST_F(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
+TEST_P(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
     {
         auto store = open();
         store->set("Favourite1", photoText(200000, 1));
@@ -102,7 +129,7 @@ TEST_F(SqliteStoreTest, OverwriteChangesTypeAndRemoveAndClearLast) {
     EXPECT_EQ(store->getNumber("GameSound"), 0.0);
 }
 
-TEST_F(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) {
+TEST_P(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) {
     const std::string kept = photoText(150000, 4);
     {
         auto store = open();
@@ -121,7 +148,7 @@ TEST_F(SqliteStoreTest, ChangesWithoutFlushAreSeenInMemoryButNotAfterReopening) 
     EXPECT_EQ(store->getText("Favourite1"), kept);
 }
 
-TEST_F(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
+TEST_P(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
     {
         auto store = open();
         store->set("GameSound", 1.0);
@@ -131,7 +158,7 @@ TEST_F(SqliteStoreTest, AClearThatWasNotFlushedLeavesTheFileAlone) {
     EXPECT_EQ(open()->getNumber("GameSound"), 1.0);
 }
 
-TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
+TEST_P(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
     SqliteStoreOptions small;
     small.maxBytes = 256 * 1024;
     auto store = open(small);
@@ -159,7 +186,7 @@ TEST_F(SqliteStoreTest, RefusedFlushKeepsTheValuesAndTheNextFlushRetries) {
 
 // A refused flush names its cause: a full store can be helped by deleting something, a
 // folder that cannot be written cannot.
-TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten) {
+TEST_P(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten) {
     {
         auto store = open();
         store->set("GameSound", 1.0);
@@ -205,7 +232,7 @@ TEST_F(SqliteStoreTest, ARefusedFlushSaysWhetherTheStoreIsFullOrCannotBeWritten)
 // Where a written file still has to be copied to storage (the browser's IndexedDB), a
 // commit that waits for it ends when the copy ends, with the copy's answer; what the file
 // itself refuses, or a commit with nothing to write, ends at once and copies nothing.
-TEST_F(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
+TEST_P(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
     std::vector<KeyValueStore::CommitDone> copies;
     SqliteStoreOptions copied;
     copied.maxBytes = 256 * 1024;
@@ -244,7 +271,7 @@ TEST_F(SqliteStoreTest, ACommitThatWaitsForTheCopyEndsWithTheCopysAnswer) {
     EXPECT_EQ(copies.size(), 1u);
 }
 
-TEST_F(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
+TEST_P(SqliteStoreTest, RevertTakesBackEveryChangeSinceTheLastStoredFlush) {
     const std::string one = photoText(50 * 1024, 1), two = photoText(50 * 1024, 2);
     SqliteStoreOptions small;
     small.maxBytes = 512 * 1024;
@@ -302,8 +329,7 @@ const DamageCase damageCases[] = {
      }},
 };
 
-class DamagedStoreTest : public SqliteStoreTest,
-                         public ::testing::WithParamInterface<DamageCase> {};
+class DamagedStoreTest : public StoreFixture, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
     writeGoodStore(dir.str());
@@ -327,7 +353,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndAFreshStoreTakesItsPlace) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest, ::testing::ValuesIn(damageCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
+TEST_P(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
     TempDir::write(file(), "first bad file");
     const std::string first = open()->movedAsidePath();
     TempDir::write(file(), "second bad file");
@@ -337,7 +363,7 @@ TEST_F(SqliteStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstOneSetAside) {
     EXPECT_EQ(TempDir::read(second), "second bad file");
 }
 
-TEST_F(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
+TEST_P(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
     // A plain file where the folder should be.
     TempDir::write(dir.path() / "blocked", "not a folder");
     SqliteStore store((dir.path() / "blocked").string(), "Mimblet");
@@ -348,7 +374,7 @@ TEST_F(SqliteStoreTest, AFolderThatCannotHoldTheFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(TempDir::read(dir.path() / "blocked"), "not a folder");
 }
 
-TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
+TEST_P(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
     const auto nested = dir.path() / "a" / "b";
     {
         SqliteStore store(nested.string(), "Mimblet");
@@ -364,7 +390,7 @@ TEST_F(SqliteStoreTest, OpensInAFolderThatDoesNotExistYet) {
 // Renumbering photos after a delete is a chain of renames in one flush: the values must
 // follow their new keys before the flush, after it and after reopening, whether they are
 // long (kept in the file) or short (kept in memory).
-TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
+TEST_P(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
     const std::string p1 = photoText(133 * 1024, 1), p3 = photoText(90 * 1024, 3),
                       p4 = photoText(5, 4);
     {
@@ -394,7 +420,7 @@ TEST_F(SqliteStoreTest, RenamesMoveValuesInOrderBeforeAndAfterTheFlush) {
 
 // The start of a text is what the whole text begins with, for long texts kept in the file,
 // short ones kept in memory, ones not yet flushed and ones renamed but not yet flushed.
-TEST_F(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
+TEST_P(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
     const std::string photo = photoText(133 * 1024, 'p'), shortText = "just a few";
     auto store = open();
     store->set("Long", photo);
@@ -417,7 +443,7 @@ TEST_F(SqliteStoreTest, TheStartOfATextIsItsFirstBytes) {
     }
 }
 
-TEST_F(SqliteStoreTest, RenameEdgeCases) {
+TEST_P(SqliteStoreTest, RenameEdgeCases) {
     const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
     auto store = open();
     store->set("A", longA);
@@ -450,7 +476,7 @@ TEST_F(SqliteStoreTest, RenameEdgeCases) {
 // runs: a row stored before, one set in the same flush, or none because it was removed or
 // renamed away earlier in the same flush. Each sequence, flushed once, reads back the same
 // after reopening as before.
-TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
+TEST_P(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
     const std::string longA = photoText(10 * 1024, 'a'), longB = photoText(11 * 1024, 'b');
     const struct {
         const char* name;
@@ -499,7 +525,7 @@ TEST_F(SqliteStoreTest, RenamesInOneFlushReplaceExactlyWhatTheTargetHoldsThen) {
 
 // Replaced and removed photos must not stay behind in the file: a store that keeps one photo
 // and replaces it many times stays about the size of one photo.
-TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
+TEST_P(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
     {
         auto store = open();
         for (int i = 0; i < 40; ++i) {
@@ -519,7 +545,7 @@ TEST_F(SqliteStoreTest, ReplacedAndRemovedTextsDoNotAccumulate) {
 
 // A photo replaced under the same key takes the old one's place in the file: the value read
 // back is the newest, before and after reopening, and the file does not grow with each one.
-TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMoreRoom) {
+TEST_P(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMoreRoom) {
     {
         auto store = open();
         for (int i = 0; i < 30; ++i) {
@@ -540,7 +566,7 @@ TEST_F(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMo
 // tables and triggers exactly as that version made them, with a setting, a short text and
 // three photos. It opens with every value, loses the index, and then renumbers and deletes
 // as a new one does, the photos' own table included; a read-only opening reads it as it is.
-TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIndex) {
+TEST_P(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIndex) {
     const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
                                   photoText(22 * 1024, 3)};
     {
@@ -615,7 +641,7 @@ TEST_F(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
 // A renumbering in one flush moves every key of the run and no other: keys of the same
 // prefix outside the run, keys whose number is not written plainly, and keys of a longer
 // prefix stay where they are, whether the renames go as one statement or one by one.
-TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
+TEST_P(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
     const struct {
         const char* name;
         std::vector<std::pair<std::string, std::string>> renames;
@@ -663,7 +689,7 @@ TEST_F(SqliteStoreTest, ARenumberingMovesTheKeysOfItsRunAndNoOthers) {
 // on, and leaves every other key alone, in memory, after the flush and after a reopening; the
 // same whether it runs as one statement or, beside keys whose number is not written plainly,
 // as renames one by one.
-TEST_F(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
+TEST_P(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
     const struct {
         const char* name;
         std::function<void(SqliteStore&)> changes;
@@ -767,5 +793,348 @@ TEST_F(SqliteStoreTest, ARenumberingMovesItsRangeAndReplacesWhatItLandsOn) {
             }
             EXPECT_EQ(contents(*open()), expected);
         }
+    }
+}
+
+namespace {
+
+// The one number a query of the file gives, read through a connection of its own.
+int countIn(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
+    const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return n;
+}
+
+// The simplest store of all, in memory, with the interface's own renames and renumberings:
+// what every layout of the SQLite store must read as.
+class MapStore : public KeyValueStore {
+  public:
+    bool has(const std::string& key) const override { return values.count(key) > 0; }
+    std::optional<Value> get(const std::string& key) const override {
+        const auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    void set(const std::string& key, Value value) override { values[key] = std::move(value); }
+    void remove(const std::string& key) override { values.erase(key); }
+    void clear() override { values.clear(); }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& [key, value] : values)
+            out.push_back(key);
+        return out;
+    }
+    bool flush() override { return true; }
+    void revert() override {}
+
+    std::map<std::string, Value> values;
+};
+
+// What a store shows of its keys: every value, and the lists of numbered keys and of keys by
+// prefix that the favourites read.
+struct Seen {
+    std::map<std::string, KeyValueStore::Value> values;
+    std::vector<std::pair<std::string, KeyValueStore::Type>> favourites, favourite1;
+    std::vector<std::pair<int, KeyValueStore::Type>> photos, looks;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen seen(const KeyValueStore& store) {
+    return {contents(store), store.typesWithPrefix("Favourite"),
+            store.typesWithPrefix("Favourite1"), store.numbersWithPrefix("Favourite"),
+            store.numbersWithPrefix("FavouriteLook")};
+}
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    for (const auto& [key, value] : s.values) {
+        *os << key << "=";
+        if (const auto* text = std::get_if<std::string>(&value))
+            *os << text->substr(0, 12) << "(" << text->size() << ") ";
+        else
+            *os << std::get<double>(value) << " ";
+    }
+}
+
+} // namespace
+
+// A file of the layout before series, made here with the statements that version ran: the
+// favourites and their looks each in a row under their own key, beside keys that only look
+// numbered. A read-only opening reads it and leaves it so; a writable one moves the numbered
+// keys into their series, at the opening or, when another connection holds the file then, at
+// the first flush, before the changes made since. The store then renumbers, reopens and reads
+// the same, by either kind of opening, also without being told the prefixes.
+TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWritable) {
+    numbered = {"Favourite", "FavouriteLook"};
+    const std::string photos[] = {photoText(20 * 1024, 1), photoText(21 * 1024, 2),
+                                  photoText(22 * 1024, 3)};
+    const char* seriesTables = "SELECT count(*) FROM sqlite_master WHERE name = 'series'";
+    const char* keyedRows = "SELECT count(*) FROM kv WHERE typeof(key) = 'text'";
+    for (const bool busyAtOpening : {false, true}) {
+        SCOPED_TRACE(busyAtOpening ? "held by another connection at the opening"
+                                   : "moved at the opening");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        const char* schema =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL,"
+            " size INTEGER NOT NULL, value, blob INTEGER);"
+            "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
+            "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
+            " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
+            "INSERT INTO kv VALUES ('FavouriteLook2', 1, 7, 'look 2', NULL);"
+            "INSERT INTO kv VALUES ('FavouriteLook3', 1, 7, 'look 3', NULL);"
+            "INSERT INTO kv VALUES ('Favourite3x', 1, 3, 'odd', NULL);"
+            "INSERT INTO kv VALUES ('Favourite03', 1, 4, 'zero', NULL);"
+            "INSERT INTO kv VALUES ('Favourite10', 0, 0, 0.0, NULL);";
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int n = 1; n <= 3; ++n) {
+            const std::string& text = photos[n - 1];
+            const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
+                                    ", '" + text + "'); INSERT INTO kv VALUES ('Favourite" +
+                                    std::to_string(n) + "', 1, " + std::to_string(text.size()) +
+                                    ", NULL, " + std::to_string(n) + ");";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"FavouriteLook2", std::string("look 2")},
+                        {"FavouriteLook3", std::string("look 3")},
+                        {"Favourite3x", std::string("odd")},
+                        {"Favourite03", std::string("zero")},
+                        {"Favourite10", 0.0},
+                        {"Favourite1", photos[0]},
+                        {"Favourite2", photos[1]},
+                        {"Favourite3", photos[2]}};
+        SqliteStoreOptions readOnly;
+        readOnly.readOnly = true;
+        EXPECT_EQ(seen(*open(readOnly)), seen(model));
+        EXPECT_EQ(countIn(file(), seriesTables), 0);
+
+        SqliteStoreOptions writable;
+        writable.busyTimeoutMs = 20;
+        writable.maxBytes = 1024 * 1024;
+        if (busyAtOpening) {
+            ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        {
+            auto store = open(writable);
+            EXPECT_EQ(seen(*store), seen(model));
+            // Only the keys that are not plain numbers keep theirs once moved.
+            EXPECT_EQ(countIn(file(), keyedRows), busyAtOpening ? 9 : 3);
+            if (busyAtOpening) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            // The first favourite deleted as the favourites do it, and a new one added, too
+            // large at first: the file reads as before, whether it was moved meanwhile or not.
+            const Seen before = seen(model);
+            for (KeyValueStore* s :
+                 {static_cast<KeyValueStore*>(store.get()), static_cast<KeyValueStore*>(&model)}) {
+                s->remove("Favourite1");
+                s->renumber("Favourite", 2, 10, -1);
+                s->renumber("FavouriteLook", 2, 10, -1);
+                s->set("Favourite3", photoText(2 * 1024 * 1024, 4));
+            }
+            ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::NoRoom);
+            EXPECT_EQ(seen(*open(readOnly)), before);
+            store->set("Favourite3", photoText(23 * 1024, 4));
+            model.set("Favourite3", photoText(23 * 1024, 4));
+            ASSERT_TRUE(store->flush());
+            EXPECT_EQ(seen(*store), seen(model));
+            EXPECT_EQ(countIn(file(), keyedRows), 3);
+            EXPECT_EQ(countIn(file(), "SELECT count(*) FROM series"), 2);
+        }
+        sqlite3_close(db);
+        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM blobs"), 3);
+        EXPECT_EQ(seen(*open()), seen(model));
+        EXPECT_EQ(seen(*open(readOnly)), seen(model));
+        numbered.clear();
+        EXPECT_EQ(seen(*open()), seen(model)) << "a store not told of the series reads them";
+        numbered = {"Favourite", "FavouriteLook"};
+    }
+}
+
+// Renumberings, renames, removals and sets in one flush, within a series, between a series
+// and ordinary keys, and between two series, read as the plain store reads: before the flush,
+// after it and after reopening, in either layout. The fixture mixes long texts, short ones
+// and numbers, and keys that only look numbered.
+TEST_P(SqliteStoreTest, EveryChangeNumbersTheKeysAsThePlainStoreDoes) {
+    const struct {
+        const char* name;
+        std::function<void(KeyValueStore&)> changes;
+    } cases[] = {
+        {"a delete of the second, photos and looks moved down",
+         [](KeyValueStore& s) {
+             s.set("Favourite2", 0.0);
+             s.remove("Favourite2");
+             s.remove("FavouriteLook2");
+             s.renumber("Favourite", 3, 1000, -1);
+             s.renumber("FavouriteLook", 3, 1000, -1);
+         }},
+        {"up onto keys in and past the range, then a set in the gap",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 2, 4, 2);
+             s.set("Favourite3", std::string("new three"));
+         }},
+        {"up onto the key just past the range, down onto the one just before it",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 1, 3, 1);
+             s.renumber("FavouriteLook", 2, 3, -1);
+         }},
+        {"out of a series, into one, and from one series to the other",
+         [](KeyValueStore& s) {
+             s.rename("Favourite2", "Other");
+             s.rename("GameSound", "Favourite9");
+             s.rename("Favourite3", "FavouriteLook1");
+             s.rename("DeviceIdentifier", "Favourite3");
+         }},
+        {"within a series onto a key, then remove and set past it",
+         [](KeyValueStore& s) {
+             s.rename("Favourite1", "Favourite4");
+             s.remove("Favourite5");
+             s.set("Favourite5", photoText(3000, 'n'));
+             s.rename("Favourite5", "Favourite6");
+         }},
+        {"keys that only look numbered stay and take no number",
+         [](KeyValueStore& s) {
+             s.renumber("Favourite", 1, 5, 1);
+             s.rename("Favourite3x", "Favourite7");
+             s.rename("Favourite03", "Favourite03b");
+             s.renumber("FavouriteLook", 7, 7, -6);
+         }},
+        {"the same number removed and set twice",
+         [](KeyValueStore& s) {
+             s.remove("Favourite1");
+             s.set("Favourite1", 5.0);
+             s.remove("Favourite1");
+             s.set("Favourite1", photoText(4000, 'x'));
+             s.set("Favourite2", std::string("short now"));
+         }},
+        {"a range with holes into a gap, then below 1 nothing moves",
+         [](KeyValueStore& s) {
+             s.remove("Favourite2");
+             s.remove("Favourite3");
+             s.renumber("Favourite", 4, 5, -2);
+             s.renumber("Favourite", 1, 3, -1);
+         }},
+        {"an ordinary prefix and a series renumbered in one flush",
+         [](KeyValueStore& s) {
+             s.renumber("Other", 1, 2, 1);
+             s.remove("Favourite1");
+             s.renumber("Favourite", 2, 1000, -1);
+         }},
+        {"a prefix that ends in a digit",
+         [](KeyValueStore& s) { s.renumber("Favourite1", 0, 9, 1); }},
+        {"a clear, then keys set again",
+         [](KeyValueStore& s) {
+             s.clear();
+             s.set("Favourite2", photoText(5000, 'c'));
+             s.set("FavouriteLook1", std::string("look"));
+             s.set("GameSound", 0.0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"DeviceIdentifier", std::string("abc123")},
+                        {"Favourite1", photoText(3000, '1')},
+                        {"Favourite2", std::string("short 2")},
+                        {"Favourite3", 3.0},
+                        {"Favourite4", photoText(3000, '4')},
+                        {"Favourite5", photoText(3000, '5')},
+                        {"Favourite12", std::string("twelve")},
+                        {"Favourite3x", std::string("odd")},
+                        {"Favourite03", std::string("zero")},
+                        {"FavouriteLook1", std::string("look 1")},
+                        {"FavouriteLook2", std::string("look 2")},
+                        {"FavouriteLook3", std::string("look 3")},
+                        {"FavouriteLook7", std::string("look 7")},
+                        {"Other1", photoText(3000, 'o')},
+                        {"Other2", 2.0}};
+        {
+            auto store = open();
+            for (const auto& [key, value] : model.values)
+                store->set(key, value);
+            ASSERT_TRUE(store->flush());
+            c.changes(*store);
+            c.changes(model);
+            EXPECT_EQ(seen(*store), seen(model)) << "before the flush";
+            ASSERT_TRUE(store->flush());
+            EXPECT_EQ(seen(*store), seen(model)) << "after the flush";
+        }
+        // No row outlives its key: a row a series let go of would keep its photo for good.
+        EXPECT_EQ(countIn(file(), "SELECT count(*) FROM kv"), int(model.values.size()));
+        auto store = open();
+        EXPECT_EQ(seen(*store), seen(model)) << "after reopening";
+        // The numbering read back is the one the next change starts from.
+        store->remove("Favourite1");
+        store->renumber("Favourite", 2, 1000, -1);
+        model.remove("Favourite1");
+        model.renumber("Favourite", 2, 1000, -1);
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        EXPECT_EQ(seen(*open()), seen(model)) << "after a delete of the reopened store";
+    }
+}
+
+// A flush refused half way (a photo past the store's size, after a new value already had its
+// row) leaves the file as it was; the store then either tries again with the photo replaced,
+// or takes everything back, and in both cases the numbering on storage is whole.
+TEST_P(SqliteStoreTest, ARefusedRenumberingIsRetriedOrTakenBackWhole) {
+    for (const bool takeBack : {false, true}) {
+        SCOPED_TRACE(takeBack ? "taken back" : "tried again");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file().string() + suffix);
+        SqliteStoreOptions small;
+        small.maxBytes = 512 * 1024;
+        MapStore model;
+        model.values = {{"GameSound", 1.0},
+                        {"Favourite1", photoText(50 * 1024, 1)},
+                        {"Favourite2", photoText(50 * 1024, 2)},
+                        {"Favourite3", photoText(50 * 1024, 3)}};
+        auto store = open(small);
+        for (const auto& [key, value] : model.values)
+            store->set(key, value);
+        ASSERT_TRUE(store->flush());
+        const Seen stored = seen(model);
+
+        auto changes = [](KeyValueStore& s) {
+            s.set("Favourite4", photoText(300, 4));
+            s.remove("Favourite1");
+            s.renumber("Favourite", 2, 4, -1);
+            s.set("Favourite4", photoText(1024 * 1024, 5));
+            s.set("GameSound", 0.0);
+        };
+        changes(*store);
+        changes(model);
+        ASSERT_EQ(store->commit(), KeyValueStore::FlushResult::NoRoom);
+        EXPECT_EQ(seen(*open()), stored) << "nothing of the refused flush is on storage";
+        if (takeBack) {
+            store->revert();
+            EXPECT_EQ(seen(*store), stored);
+            store->set("GameSoundFx", 1.0);
+            model.values = {{"GameSoundFx", 1.0}};
+            for (const auto& [key, value] : stored.values)
+                model.values[key] = value;
+        } else {
+            EXPECT_EQ(seen(*store), seen(model)) << "the refused changes stay in memory";
+            store->set("Favourite4", std::string("fits"));
+            model.set("Favourite4", std::string("fits"));
+        }
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(seen(*store), seen(model));
+        store.reset();
+        EXPECT_EQ(seen(*open()), seen(model));
     }
 }

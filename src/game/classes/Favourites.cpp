@@ -132,35 +132,22 @@ std::optional<Favourites::AddResult> Favourites::prepareAdd(std::span<const uint
     return std::nullopt;
 }
 
-namespace {
-
-// The number of a key `prefix` + N with N from 1 to 1000 written plainly; 0 for any other key.
-int numberAfter(std::string_view key, std::string_view prefix) {
-    if (key.size() <= prefix.size() || key.size() > prefix.size() + 4 ||
-        key.substr(0, prefix.size()) != prefix || key[prefix.size()] == '0')
-        return 0;
-    int n = 0;
-    for (const char c : key.substr(prefix.size())) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n <= Favourites::kMaxFavourites ? n : 0;
+std::vector<std::string> Favourites::numberedPrefixes() {
+    return {"Favourite", "FavouriteLook"};
 }
 
-} // namespace
-
 int Favourites::closeGaps() {
-    // One look at the store's favourite keys tells which numbers hold a photo, which hold
-    // something else (a 0 left by a delete) and which have a look; the photos then move down
-    // in runs, each run of neighbours by one renumbering of its photos and one of its looks.
+    // One look at the numbers of the favourite keys and of the looks tells which numbers hold
+    // a photo, which hold something else (a 0 left by a delete) and which have a look; the
+    // photos then move down in runs, each run of neighbours by one renumbering of its photos
+    // and one of its looks.
     std::vector<char> photo(kMaxFavourites + 1, 0), other(kMaxFavourites + 1, 0),
         look(kMaxFavourites + 1, 0);
-    for (const auto& [key, type] : store_.typesWithPrefix("Favourite")) {
-        if (const int n = numberAfter(key, "Favourite"))
+    for (const auto& [n, type] : store_.numbersWithPrefix("Favourite"))
+        if (n <= kMaxFavourites)
             (type == platform::KeyValueStore::Type::Text ? photo : other)[size_t(n)] = 1;
-        else if (const int m = numberAfter(key, "FavouriteLook"))
-            look[size_t(m)] = 1;
-    }
+    for (const auto& [n, type] : store_.numbersWithPrefix("FavouriteLook"))
+        if (n <= kMaxFavourites) look[size_t(n)] = 1;
     // What is not a photo goes, and a look goes with its photo's number.
     for (int m = 1; m <= kMaxFavourites; ++m) {
         if (photo[size_t(m)]) continue;
@@ -199,11 +186,8 @@ std::vector<std::string> Favourites::list() const {
 
 std::vector<int> Favourites::numbers() const {
     std::vector<int> out;
-    for (const auto& [key, type] : store_.typesWithPrefix("Favourite"))
-        if (type == platform::KeyValueStore::Type::Text)
-            if (const int n = numberAfter(key, "Favourite")) out.push_back(n);
-    // The store lists "Favourite10" before "Favourite2".
-    std::sort(out.begin(), out.end());
+    for (const auto& [n, type] : store_.numbersWithPrefix("Favourite"))
+        if (type == platform::KeyValueStore::Type::Text && n <= kMaxFavourites) out.push_back(n);
     return out;
 }
 

@@ -24,16 +24,19 @@ class Bitmap;
 // The game writes them without gaps, but a store may hold some all the same (a 0 left by a
 // delete that did not finish, a key missing): every favourite that exists is listed, in
 // order, and the next add or delete closes the gaps. A delete renumbers the later favourites
-// by renaming their keys in the store, which moves no photo's bytes, and each add or delete
-// is one flush: a crash keeps either the old or the new numbering, never half of it. An add
-// or delete that storage refuses is taken back whole, also in memory, and says why.
+// by one renumbering of their keys in the store, which moves no photo's bytes, and each add
+// or delete is one flush: a crash keeps either the old or the new numbering, never half of
+// it. An add or delete that storage refuses is taken back whole, also in memory, and says why.
 //
 // Beside each photo the store may hold the look of the cat in it under "FavouriteLook" + N,
 // a small text written, renumbered and removed in the same flush as its photo, so a crash
 // leaves both or neither. A favourite from before looks were kept has none.
 //
 // The class keeps no state of its own: every call reads the store, so several instances
-// over one store always agree.
+// over one store always agree. It learns which numbers exist from the store's list of the
+// numbers of a prefix (KeyValueStore::numbersWithPrefix), not from a thousand look-ups; a
+// store told that the two prefixes are numbered series (numberedPrefixes(), as the SQLite
+// store keeps them in one row each) renumbers a thousand favourites by rewriting that row.
 class Favourites {
   public:
     static constexpr int kMaxFavourites = 1000;
@@ -91,6 +94,9 @@ class Favourites {
     // Removes favourite n (its key number); the later ones move down to close the gap.
     [[nodiscard]] RemoveResult remove(int n);
 
+    // The prefixes of the store's keys that are numbered from 1 and renumbered as a whole:
+    // "Favourite" and "FavouriteLook". Whoever opens the game's store names them to it.
+    static std::vector<std::string> numberedPrefixes();
     // "Favourite" + n.
     static std::string keyOf(int n);
     // "FavouriteLook" + n.
