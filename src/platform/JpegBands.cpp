@@ -7,8 +7,8 @@ namespace platform::JpegBands {
 namespace {
 
 constexpr uint8_t kMarker = 0xFF;
-constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kRst0 = 0xD0, kSof0 = 0xC0, kDht = 0xC4,
-                  kDqt = 0xDB, kSos = 0xDA, kDri = 0xDD, kCom = 0xFE;
+constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kRst0 = 0xD0, kSof0 = 0xC0, kDht = 0xC4, kDqt = 0xDB,
+                  kSos = 0xDA, kDri = 0xDD, kCom = 0xFE;
 
 // Where one band's pieces are, and what its frame says.
 struct Band {
@@ -22,7 +22,9 @@ struct Band {
     int mcuHeight = 0;
 };
 
-int read16(std::span<const uint8_t> b, size_t at) { return (int(b[at]) << 8) | int(b[at + 1]); }
+int read16(std::span<const uint8_t> b, size_t at) {
+    return (int(b[at]) << 8) | int(b[at + 1]);
+}
 
 // True when the compressed data holds no marker: every 0xFF is a stuffed 0xFF 0x00.
 bool onlyStuffedBytes(std::span<const uint8_t> data) {
@@ -129,8 +131,8 @@ std::optional<std::vector<uint8_t>> join(std::span<const std::vector<uint8_t>> b
     out.push_back(uint8_t(totalHeight >> 8));
     out.push_back(uint8_t(totalHeight & 0xFF));
     out.insert(out.end(), head.begin() + long(first.sof + 7), head.begin() + long(first.sos));
-    out.insert(out.end(), {kMarker, kDri, 0x00, 0x04, uint8_t(interval >> 8),
-                           uint8_t(interval & 0xFF)});
+    out.insert(out.end(),
+               {kMarker, kDri, 0x00, 0x04, uint8_t(interval >> 8), uint8_t(interval & 0xFF)});
     out.insert(out.end(), head.begin() + long(first.sos), head.begin() + long(first.dataStart));
     for (size_t i = 0; i < parsed.size(); ++i) {
         if (i > 0) out.insert(out.end(), {kMarker, uint8_t(kRst0 + (i - 1) % 8)});

@@ -20,7 +20,6 @@ namespace platform::JpegBands {
 // not the first band's (other tables, another width, a progressive or restarting file), a
 // band that is not a whole number of MCU rows high where another follows it, data that is
 // cut short or holds a marker, or a file too large for the frame's 16-bit fields.
-[[nodiscard]] std::optional<std::vector<uint8_t>> join(
-    std::span<const std::vector<uint8_t>> bands);
+[[nodiscard]] std::optional<std::vector<uint8_t>> join(std::span<const std::vector<uint8_t>> bands);
 
 } // namespace platform::JpegBands

@@ -47,9 +47,9 @@ Bytes onePass(const ui::Bitmap& bitmap, int quality = 80, int flags = 0) {
     tjhandle tj = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj, bitmap.data(), bitmap.width(), bitmap.width() * 4,
-                               bitmap.height(), TJPF_RGBA, &jpeg, &size, TJSAMP_420, quality,
-                               flags);
+    const int rc =
+        tjCompress2(tj, bitmap.data(), bitmap.width(), bitmap.width() * 4, bitmap.height(),
+                    TJPF_RGBA, &jpeg, &size, TJSAMP_420, quality, flags);
     Bytes out;
     if (rc == 0) out.assign(jpeg, jpeg + size);
     tjFree(jpeg);
@@ -65,7 +65,8 @@ Bytes turboDecode(const Bytes& jpeg, int width, int height) {
                                  height, TJPF_RGB, TJFLAG_FASTUPSAMPLE | TJFLAG_FASTDCT);
     const int warning = rc == 0 ? 0 : tjGetErrorCode(tj);
     tjDestroy(tj);
-    if (rc != 0) ADD_FAILURE() << "tjDecompress2: " << (warning == TJERR_WARNING ? "warning" : "error");
+    if (rc != 0)
+        ADD_FAILURE() << "tjDecompress2: " << (warning == TJERR_WARNING ? "warning" : "error");
     return pixels;
 }
 
@@ -144,20 +145,18 @@ TEST(JpegBands, ABandedFileIsOneBaselineJpegThatDecodesToTheOnePassPixels) {
         int width, height, bandRows;
         int bands; // 1: the picture is encoded in one pass
     } cases[] = {
-        {800, 480, 128, 4},
-        {801, 479, 128, 4},  // neither side a whole number of MCUs
-        {17, 33, 16, 3},     // the last band a single row
-        {1600, 960, 256, 4},
-        {800, 129, 128, 2},  // just over one band
-        {800, 127, 128, 1},  // just under one band: nothing to split
-        {64, 160, 16, 10},   // more bands than restart markers, so RST0 comes round again
-        {800, 480, 20, 1},   // a band height that does not start bands on MCU rows
+        {800, 480, 128, 4},  {801, 479, 128, 4}, // neither side a whole number of MCUs
+        {17, 33, 16, 3},                         // the last band a single row
+        {1600, 960, 256, 4}, {800, 129, 128, 2}, // just over one band
+        {800, 127, 128, 1},                      // just under one band: nothing to split
+        {64, 160, 16, 10}, // more bands than restart markers, so RST0 comes round again
+        {800, 480, 20, 1}, // a band height that does not start bands on MCU rows
     };
     PictureCodec codec;
     for (const auto& c : cases) {
         for (const Content content : {Content::GradientAndEdges, Content::Noise}) {
-            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " in bands of " +
-                         std::to_string(c.bandRows) +
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         " in bands of " + std::to_string(c.bandRows) +
                          (content == Content::Noise ? ", noise" : ", gradient"));
             const ui::Bitmap bitmap = picture(c.width, c.height, content);
             const Bytes banded = codec.encodeJpegInBands(bitmap, 80, c.bandRows);
@@ -209,7 +208,8 @@ TEST(JpegBands, BandsAreWholeMcuRowsAndNoMoreThanTheThreads) {
     EXPECT_EQ(PictureCodec::bandRowsFor(800, 480, 2), 240);
     EXPECT_EQ(PictureCodec::bandRowsFor(2048, 1536, 4), 384);
     // One thread, a short picture or a narrow one: one pass.
-    for (const auto& [w, h, t] : {std::tuple{800, 480, 1}, {800, 100, 4}, {40, 400, 4}, {0, 480, 4}})
+    for (const auto& [w, h, t] :
+         {std::tuple{800, 480, 1}, {800, 100, 4}, {40, 400, 4}, {0, 480, 4}})
         EXPECT_EQ(PictureCodec::bandRowsFor(w, h, t), 0) << w << " x " << h << " on " << t;
     for (int threads = 1; threads <= 8; ++threads) {
         for (int height = 1; height <= 1200; ++height) {
