@@ -13,7 +13,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 namespace platform {
 
@@ -166,8 +165,7 @@ ui::BitmapPtr decodePng(std::span<const uint8_t> bytes, DecodeLimits limits) {
 } // namespace
 
 PictureCodec::PictureCodec()
-    : encodeThreads_(
-          1 + WorkerPool::helpersFor(std::thread::hardware_concurrency(), kMaxEncodeThreads - 1)) {
+    : encodeThreads_(1 + WorkerPool::helpersFor(WorkerPool::usableCores(), kMaxEncodeThreads - 1)) {
     // Loading the PNG library lazily on the first decode is not thread-safe, so it is done here.
     IMG_Init(IMG_INIT_PNG);
 }

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <exception>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace platform {
 
 // One forEach call as the threads see it. Its work is the caller's own function, read only
@@ -44,6 +48,19 @@ int WorkerPool::helpersFor(unsigned hardwareThreads, int maxHelpers) {
     const int others = hardwareThreads > 1 ? int(std::min(hardwareThreads, 1024u)) - 1 : 0;
     return std::clamp(others, 0, std::max(maxHelpers, 0));
 #endif
+}
+
+unsigned WorkerPool::usableCores() {
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int allowed = CPU_COUNT(&set);
+        if (allowed > 0 && (cores == 0 || unsigned(allowed) < cores)) cores = unsigned(allowed);
+    }
+#endif
+    return cores;
 }
 
 WorkerPool::WorkerPool(int helpers) {

@@ -23,6 +23,9 @@ class WorkerPool {
     // The number of threads a pool starts beside its caller: the machine's cores less the
     // caller's own, at most maxHelpers; none where the build has no threads.
     static int helpersFor(unsigned hardwareThreads, int maxHelpers);
+    // The cores this process may run on: std::thread::hardware_concurrency(), or fewer where
+    // the process is held to some of them (taskset, a container's CPU set).
+    static unsigned usableCores();
     explicit WorkerPool(int helpers);
     // Waits for calls under way and stops the threads.
     ~WorkerPool();

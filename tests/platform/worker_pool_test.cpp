@@ -1,6 +1,7 @@
 #include "platform/WorkerPool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -103,4 +104,18 @@ TEST(WorkerPool, HelpersAreTheOtherCoresUpToTheCap) {
     } cases[] = {{0, 3, 0}, {1, 3, 0}, {2, 3, 1}, {4, 3, 3}, {64, 3, 3}, {8, 0, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(WorkerPool::helpersFor(c.cores, c.cap), c.want) << c.cores << " cores";
+}
+
+TEST(WorkerPool, AProcessHeldToOneCoreHasOneCore) {
+    EXPECT_GE(WorkerPool::usableCores(), 1u);
+    // The thread's own affinity, as taskset sets a process's: one core, whatever the machine.
+    unsigned held = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        held = WorkerPool::usableCores();
+    }).join();
+    EXPECT_EQ(held, 1u);
 }
