@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <time.h>
 
 namespace {
 
@@ -122,6 +123,16 @@ double secondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The CPU time of the whole process (every thread) that work takes: the banded encode spreads
+// its work over threads, which shortens the wait but not the work.
+double cpuSecondsOf(const std::function<void()>& work) {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 void BM_TakePhoto(benchmark::State& state) {
     auto& s = screen();
     for (auto _ : state)
@@ -148,20 +159,27 @@ void BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo(benchmark::State& state) {
     ui::Group& bubble = *s.game->app().main->cat->displayText;
     const float x = bubble.x();
     int step = 0;
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0;
     for (auto _ : state) {
         bubble.setPosition(x - float(++step % 2), bubble.y());
-        ours += secondsOf([&] {
-            s.takePhoto();
-            benchmark::DoNotOptimize(s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+        oursCpu += cpuSecondsOf([&] {
+            ours += secondsOf([&] {
+                s.takePhoto();
+                benchmark::DoNotOptimize(
+                    s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+            });
         });
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        plainCpu += cpuSecondsOf([&] {
+            plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        });
     }
     bubble.setPosition(x, bubble.y());
     state.counters["ms_photo_and_encode"] = ours * 1000 / double(state.iterations());
     state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
     state.counters["ratio"] = ours / plain;
+    state.counters["cpu_ratio"] = oursCpu / plainCpu;
+    state.counters["goal_ratio"] = 1.5;
 }
 
 // The same figure drawn by the CPU renderer, the game's fallback.
@@ -178,9 +196,12 @@ void BM_EncodeOurs(benchmark::State& state) {
     s.takePhoto();
     const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
     size_t bytes = 0;
+    double cpu = 0;
     for (auto _ : state)
-        bytes = s.codec.encodeJpeg(*photo, 80).size();
+        cpu += cpuSecondsOf([&] { bytes = s.codec.encodeJpeg(*photo, 80).size(); });
     state.counters["jpeg_KB"] = double(bytes) / 1024;
+    state.counters["cpu_ms"] = cpu * 1000 / double(state.iterations());
+    state.counters["threads"] = s.codec.encodeThreads();
 }
 
 void BM_EncodePlainTurbo(benchmark::State& state) {
@@ -213,12 +234,19 @@ void BM_EncodeOurs_vs_PlainTurbo(benchmark::State& state) {
     auto& s = screen();
     s.takePhoto();
     const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0;
+    size_t oursBytes = 0, plainBytes = 0;
     for (auto _ : state) {
-        ours += secondsOf([&] { benchmark::DoNotOptimize(s.codec.encodeJpeg(*photo, 80).size()); });
-        plain += secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        oursCpu += cpuSecondsOf(
+            [&] { ours += secondsOf([&] { oursBytes = s.codec.encodeJpeg(*photo, 80).size(); }); });
+        plainCpu += cpuSecondsOf(
+            [&] { plain += secondsOf([&] { plainBytes = plainTurbo(*photo).size(); }); });
     }
     state.counters["ratio"] = ours / plain;
+    // The wall time above falls with the threads; the process's CPU time does not.
+    state.counters["cpu_ratio"] = oursCpu / plainCpu;
+    state.counters["size_ratio"] = double(oursBytes) / double(plainBytes);
+    state.counters["threads"] = s.codec.encodeThreads();
 }
 
 // What the player waits for after the camera button: the photo taken and the panel opened,

@@ -1,11 +1,14 @@
 #include "platform/PictureCodec.h"
 
 #include "platform/AssetFile.h"
+#include "platform/JpegBands.h"
+#include "platform/WorkerPool.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <png.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -25,12 +28,33 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// 4:2:0 packs 16 x 16 pixels into one MCU; a band must start on an MCU row.
+constexpr int kMcuRows = 16;
+// Below these a band's own start-up costs more than its share of the work saves.
+constexpr int kMinBandRows = 64;
+constexpr long kMinBandPixels = 32 * 1024;
+
 constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
 int readBigEndianSize(const uint8_t* p) {
     const uint32_t v =
         (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
     return v > uint32_t(INT_MAX) ? INT_MAX : int(v);
+}
+
+// Rows of RGBA pixels to a JPEG file: baseline, standard Huffman tables, 4:2:0. Each
+// thread keeps its compressor, so a band does not pay for setting one up.
+std::vector<uint8_t> compressRows(const uint8_t* pixels, int width, int rows, int quality) {
+    thread_local TjHandle tj(tjInitCompress());
+    if (!tj) return {};
+    unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    const int rc = tjCompress2(tj.get(), pixels, width, width * 4, rows, TJPF_RGBA, &jpeg,
+                               &jpegSize, TJSAMP_420, quality, 0);
+    std::vector<uint8_t> out;
+    if (rc == 0) out.assign(jpeg, jpeg + jpegSize);
+    tjFree(jpeg);
+    return out;
 }
 
 ui::BitmapPtr decodeJpeg(std::span<const uint8_t> bytes, int width, int height) {
@@ -140,7 +164,8 @@ ui::BitmapPtr decodePng(std::span<const uint8_t> bytes, DecodeLimits limits) {
 
 } // namespace
 
-PictureCodec::PictureCodec() {
+PictureCodec::PictureCodec()
+    : encodeThreads_(1 + WorkerPool::helpersFor(WorkerPool::usableCores(), kMaxEncodeThreads - 1)) {
     // Loading the PNG library lazily on the first decode is not thread-safe, so it is done here.
     IMG_Init(IMG_INIT_PNG);
 }
@@ -186,18 +211,42 @@ ui::BitmapPtr PictureCodec::load(const std::string& path) {
 }
 
 std::vector<uint8_t> PictureCodec::encodeJpeg(const ui::Bitmap& bitmap, int quality) {
-    if (bitmap.width() <= 0 || bitmap.height() <= 0) return {};
-    TjHandle tj(tjInitCompress());
-    if (!tj) return {};
-    unsigned char* jpeg = nullptr;
-    unsigned long jpegSize = 0;
+    return encodeJpegInBands(bitmap, quality,
+                             bandRowsFor(bitmap.width(), bitmap.height(), encodeThreads_));
+}
+
+int PictureCodec::bandRowsFor(int width, int height, int threads) {
+    if (width <= 0 || height <= 0) return 0;
+    const long bands = std::min(
+        {long(threads), long(height / kMinBandRows), long(width) * height / kMinBandPixels});
+    if (bands < 2) return 0;
+    const int rows = int((height + bands - 1) / bands + kMcuRows - 1) / kMcuRows * kMcuRows;
+    return rows < height ? rows : 0;
+}
+
+std::vector<uint8_t> PictureCodec::encodeJpegInBands(const ui::Bitmap& bitmap, int quality,
+                                                     int bandRows) {
+    const int width = bitmap.width(), height = bitmap.height();
+    if (width <= 0 || height <= 0) return {};
     const int q = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
-    const int rc = tjCompress2(tj.get(), bitmap.data(), bitmap.width(), bitmap.width() * 4,
-                               bitmap.height(), TJPF_RGBA, &jpeg, &jpegSize, TJSAMP_420, q, 0);
-    std::vector<uint8_t> out;
-    if (rc == 0) out.assign(jpeg, jpeg + jpegSize);
-    tjFree(jpeg);
-    return out;
+    if (bandRows <= 0 || bandRows % kMcuRows != 0 || bandRows >= height)
+        return compressRows(bitmap.data(), width, height, q);
+    const int count = (height + bandRows - 1) / bandRows;
+    std::vector<std::vector<uint8_t>> bands(static_cast<size_t>(count));
+    pool().forEach(count, [&](int i) {
+        const int top = i * bandRows;
+        bands[size_t(i)] = compressRows(bitmap.data() + size_t(top) * size_t(width) * 4, width,
+                                        std::min(bandRows, height - top), q);
+    });
+    if (auto joined = JpegBands::join(bands)) return std::move(*joined);
+    // A band failed or came out unlike the others: the one pass never depends on them.
+    return compressRows(bitmap.data(), width, height, q);
+}
+
+WorkerPool& PictureCodec::pool() {
+    std::call_once(poolStarted_,
+                   [this] { pool_ = std::make_unique<WorkerPool>(encodeThreads_ - 1); });
+    return *pool_;
 }
 
 bool PictureCodec::savePng(const ui::Bitmap& bitmap, const std::string& path) {

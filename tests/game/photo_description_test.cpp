@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct Segment {
     uint8_t marker;
     std::string payload;
 };
+constexpr uint8_t kRestartInterval[] = {0xFF, 0xDD, 0x00, 0x04};
+
 std::vector<Segment> segmentsOf(const Bytes& jpeg, std::size_t* dataStart = nullptr) {
     std::vector<Segment> out;
     std::size_t at = 2;
@@ -53,13 +57,23 @@ Bytes smallJpeg() {
     return codec.encodeJpeg(picture, 80);
 }
 
+// Three bands of 16 rows joined by restart markers, as a large photo is encoded.
+Bytes bandedJpeg() {
+    platform::PictureCodec codec;
+    ui::Bitmap picture(40, 48, ui::Bitmap::Kind::Opaque, 0xff3366cc);
+    picture.fillRect({0, 14, 20, 6}, 0xffffee00);
+    const Bytes jpeg = codec.encodeJpegInBands(picture, 80, 16);
+    EXPECT_NE(std::search(jpeg.begin(), jpeg.end(), std::begin(kRestartInterval),
+                          std::end(kRestartInterval)),
+              jpeg.end());
+    return jpeg;
+}
+
 constexpr std::string_view kExif{"Exif\0\0", 6};
 constexpr std::string_view kXmp{"http://ns.adobe.com/xap/1.0/\0", 29};
 
-} // namespace
-
-TEST(PhotoMetadata, TheDescriptionIsAddedAndThePictureKeptByteForByte) {
-    const Bytes original = smallJpeg();
+// Describing a JPEG keeps every segment it had and its compressed data, byte for byte.
+void checkDescribedKeepsThePicture(const Bytes& original) {
     std::size_t originalData = 0;
     const auto before = segmentsOf(original, &originalData);
     ASSERT_EQ(countOf(before, kExif) + countOf(before, kXmp), 0);
@@ -103,6 +117,17 @@ TEST(PhotoMetadata, TheDescriptionIsAddedAndThePictureKeptByteForByte) {
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->width() * a->height(), b->width() * b->height());
     EXPECT_TRUE(std::equal(a->data(), a->data() + a->width() * a->height() * 4, b->data()));
+}
+
+} // namespace
+
+TEST(PhotoMetadata, TheDescriptionIsAddedAndThePictureKeptByteForByte) {
+    // A photo encoded in bands carries a restart interval among its headers and restart
+    // markers in its data; both must come through as they are.
+    for (const Bytes& original : {smallJpeg(), bandedJpeg()}) {
+        SCOPED_TRACE(original.size());
+        checkDescribedKeepsThePicture(original);
+    }
 }
 
 TEST(PhotoMetadata, ASecondDescriptionReplacesTheFirstAndOtherBytesAreLeftAlone) {

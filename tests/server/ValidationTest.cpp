@@ -77,6 +77,7 @@ TEST(Validation, JpegSizeComesFromTheFrameHeader) {
     const std::string app = std::string("\xFF\xE1\x00\x04xy", 6);
     const std::string huffman = std::string("\xFF\xC4\x00\x0B", 4) + std::string(9, '\x02');
     const std::string scan = std::string("\xFF\xDA\x00\x02", 4);
+    const std::string restartInterval = std::string("\xFF\xDD\x00\x04\x00\x32", 6);
     const struct {
         const char* what;
         std::string bytes;
@@ -87,6 +88,9 @@ TEST(Validation, JpegSizeComesFromTheFrameHeader) {
          PictureSize{65535, 1}},
         {"Huffman tables are not a frame", soi + huffman + sof(0xC1, 2, 3) + eoi,
          PictureSize{2, 3}},
+        {"a restart interval before the frame, restart markers after it",
+         soi + restartInterval + sof(0xC0, 800, 480) + scan + "ab\xFF\xD0" + "cd" + eoi,
+         PictureSize{800, 480}},
         {"fill bytes before a marker", soi + "\xFF\xFF" + sof(0xC0, 7, 9) + eoi, PictureSize{7, 9}},
         {"scan before any frame", soi + scan + sof(0xC0, 7, 9), std::nullopt},
         {"no frame at all", soi + app + eoi, std::nullopt},
