@@ -562,6 +562,16 @@ TEST_P(SqliteStoreTest, ALongTextReplacedUnderItsKeyReadsAsTheNewestAndTakesNoMo
     EXPECT_EQ(open()->getText("Favourite1"), photoText(90 * 1024, 'q'));
 }
 
+// The photos' table and the triggers that both earlier layouts of the file made beside
+// their key table.
+constexpr const char* kEarlierPhotoTables =
+    "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
+    "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
+    " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+    "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
+    " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
+    " BEGIN DELETE FROM blobs WHERE id = old.blob; END;";
+
 // A store written by the first layout of the file, which kept an index of the keys: the
 // tables and triggers exactly as that version made them, with a setting, a short text and
 // three photos. It opens with every value, loses the index, and then renumbers and deletes
@@ -572,19 +582,14 @@ TEST_P(SqliteStoreTest, AStoreOfTheFirstLayoutOpensAndIsRewrittenWithoutItsKeyIn
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-        const char* schema =
+        const std::string schema =
             "PRAGMA journal_mode=WAL;"
             "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
-            " size INTEGER NOT NULL, value, blob INTEGER);"
-            "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
-            "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
-            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
-            "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
-            " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
-            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
+            " size INTEGER NOT NULL, value, blob INTEGER);" +
+            std::string(kEarlierPhotoTables) +
             "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
             "INSERT INTO kv VALUES ('DeviceIdentifier', 1, 6, 'abc123', NULL);";
-        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         for (int n = 1; n <= 3; ++n) {
             const std::string& text = photos[n - 1];
             const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
@@ -881,23 +886,17 @@ TEST_F(StoreFixture, AStoreOfTheSecondLayoutIsReadAsItIsAndMovedIntoSeriesWhenWr
             std::filesystem::remove(file().string() + suffix);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-        const char* schema =
-            "PRAGMA journal_mode=WAL;"
-            "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL,"
-            " size INTEGER NOT NULL, value, blob INTEGER);"
-            "CREATE TABLE blobs (id INTEGER PRIMARY KEY, data);"
-            "CREATE TRIGGER kv_drop_blob AFTER DELETE ON kv WHEN old.blob IS NOT NULL"
-            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
-            "CREATE TRIGGER kv_replace_blob AFTER UPDATE OF blob ON kv"
-            " WHEN old.blob IS NOT NULL AND old.blob IS NOT new.blob"
-            " BEGIN DELETE FROM blobs WHERE id = old.blob; END;"
-            "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
-            "INSERT INTO kv VALUES ('FavouriteLook2', 1, 7, 'look 2', NULL);"
-            "INSERT INTO kv VALUES ('FavouriteLook3', 1, 7, 'look 3', NULL);"
-            "INSERT INTO kv VALUES ('Favourite3x', 1, 3, 'odd', NULL);"
-            "INSERT INTO kv VALUES ('Favourite03', 1, 4, 'zero', NULL);"
-            "INSERT INTO kv VALUES ('Favourite10', 0, 0, 0.0, NULL);";
-        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::string schema = "PRAGMA journal_mode=WAL;"
+                                   "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL,"
+                                   " size INTEGER NOT NULL, value, blob INTEGER);" +
+                                   std::string(kEarlierPhotoTables) +
+                                   "INSERT INTO kv VALUES ('GameSound', 0, 0, 1.0, NULL);"
+                                   "INSERT INTO kv VALUES ('FavouriteLook2', 1, 7, 'look 2', NULL);"
+                                   "INSERT INTO kv VALUES ('FavouriteLook3', 1, 7, 'look 3', NULL);"
+                                   "INSERT INTO kv VALUES ('Favourite3x', 1, 3, 'odd', NULL);"
+                                   "INSERT INTO kv VALUES ('Favourite03', 1, 4, 'zero', NULL);"
+                                   "INSERT INTO kv VALUES ('Favourite10', 0, 0, 0.0, NULL);";
+        ASSERT_EQ(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         for (int n = 1; n <= 3; ++n) {
             const std::string& text = photos[n - 1];
             const std::string sql = "INSERT INTO blobs (id, data) VALUES (" + std::to_string(n) +
