@@ -162,6 +162,8 @@ void BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo(benchmark::State& state) {
     double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0;
     for (auto _ : state) {
         bubble.setPosition(x - float(++step % 2), bubble.y());
+        // The screen is drawn in between, untimed, as frames are before a player's photo.
+        if (state.range(0) == 1) s.frame();
         oursCpu += cpuSecondsOf([&] {
             ours += secondsOf([&] {
                 s.takePhoto();
@@ -251,9 +253,16 @@ void BM_EncodeOurs_vs_PlainTurbo(benchmark::State& state) {
 
 // What the player waits for after the camera button: the photo taken and the panel opened,
 // until the next frame has drawn it; against a plain encode of the same pixels. The panel
-// is closed between presses, untimed, as the player closes it.
+// is closed between presses, untimed, as the player closes it. With the argument 1 the
+// bubble moves a step before each press, untimed, so every photo is drawn anew, as the
+// first one after any change is; with 0 the cat stays as it was and the photo is the last
+// one again.
 void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
     auto& s = screen();
+    const bool changed = state.range(0) == 1;
+    ui::Group& bubble = *s.game->app().main->cat->displayText;
+    const float x = bubble.x();
+    int step = 0;
     double press = 0, plain = 0, steady = 0;
     // Where the press goes: the photo drawn and read back, the panel opened with its fitted
     // copy, and the frame that shows it (the three add up to the press).
@@ -261,6 +270,7 @@ void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
     std::vector<double> ratios;
     for (auto _ : state) {
         s.page3->photoPanel->setVisible(false);
+        if (changed) bubble.setPosition(x - float(++step % 2), bubble.y());
         s.frame();
         const double one = secondsOf([&] {
             // The camera button's steps (Page3::btnPnlPhoto_Click), one by one.
@@ -282,6 +292,7 @@ void BM_CameraPressToPhotoShown_vs_PlainTurbo(benchmark::State& state) {
         plain += encode;
         ratios.push_back(one / encode);
     }
+    bubble.setPosition(x, bubble.y());
     std::sort(ratios.begin(), ratios.end());
     state.counters["ms_press_to_shown"] = press * 1000 / double(state.iterations());
     state.counters["ms_plain"] = plain * 1000 / double(state.iterations());
@@ -325,7 +336,12 @@ void BM_FavouritePressToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
 
 BENCHMARK(BM_TakePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakePhotoAfterAChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 BENCHMARK(BM_FavouritePressToNoticeShown_vs_PlainTurbo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
@@ -334,6 +350,9 @@ BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePlainTurbo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoAndEncode_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo)
+    ->ArgName("frameBetween")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_EncodeOurs_vs_PlainTurbo)->Unit(benchmark::kMillisecond)->Iterations(300);
