@@ -117,7 +117,9 @@ Walk walk(const Bytes& jpeg) {
 // restart interval before the scan, one RSTn between bands (0 to 7, in turn), the end.
 std::vector<uint8_t> expectedMarkers(const Bytes& onePassFile, int bands) {
     std::vector<uint8_t> markers = walk(onePassFile).markers;
-    markers.resize(markers.size() - 1); // the EOI
+    // Too few markers for a file at all: the comparison with them fails as it should.
+    if (markers.size() < 2) return markers;
+    markers.pop_back(); // the EOI
     if (bands > 1) {
         markers.insert(markers.end() - 1, 0xDD);
         for (int i = 1; i < bands; ++i)
