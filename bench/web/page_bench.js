@@ -61,7 +61,7 @@ async function photoFlow(browser, url, device, rounds) {
       await drive(step);
       await sleep(1500);
     }
-    const camera = [], past = [], gaps = [], turns = [];
+    const camera = [], past = [], gaps = [], turns = [], ats = [];
     for (let i = 0; i < rounds; i++) {
       camera.push(await page.evaluate(() => new Promise((resolve) => {
         const t0 = performance.now();
@@ -73,18 +73,28 @@ async function photoFlow(browser, url, device, rounds) {
         Module.frameTimes = [];
         const t0 = performance.now();
         window.mimblet.driver('tap btnFavorite');
-        let last = performance.now(), longest = 0;
-        // The notice cannot come before the second: the state is read only near its end, so
-        // reading it does not load the frames that are measured.
+        // The press's own step counts as part of the first frame.
+        let last = t0, longest = 0, reading = 0, longestAt = 0;
+        // The notice cannot come before the second, so the state is read only near its end,
+        // and the time of reading it is taken off the frame it delays.
         const frame = (now) => {
-          const shown = now - t0 > 950 && JSON.parse(window.mimblet.driver('state')).views
-            .some((v) => v.id === 'btnDone' && v.visible);
-          if (!shown) longest = Math.max(longest, now - last);
+          if (now - last - reading > longest) {
+            longest = now - last - reading;
+            longestAt = last - t0;
+          }
           last = now;
+          reading = 0;
+          let shown = false;
+          if (now - t0 > 950) {
+            const r0 = performance.now();
+            shown = JSON.parse(window.mimblet.driver('state')).views
+              .some((v) => v.id === 'btnDone' && v.visible);
+            reading = performance.now() - r0;
+          }
           if (shown || now - t0 > 10000) {
             const t = Module.frameTimes || [];
             Module.frameTimes = null;
-            resolve({ past: shown ? now - t0 - 1000 : -1, gap: longest, turn: Math.max(0, ...t) });
+            resolve({ past: shown ? now - t0 - 1000 : -1, gap: longest, at: longestAt, turn: Math.max(0, ...t) });
           } else {
             requestAnimationFrame(frame);
           }
@@ -93,6 +103,7 @@ async function photoFlow(browser, url, device, rounds) {
       }));
       past.push(f.past);
       gaps.push(f.gap);
+      ats.push(Math.round(f.at));
       turns.push(f.turn);
       await sleep(300);
       await drive('tap btnDone');
@@ -104,7 +115,7 @@ async function photoFlow(browser, url, device, rounds) {
     console.log(`${device.name} (photo ${JSON.stringify(photo)}), ${rounds} rounds, medians: ` +
       `camera press to 2nd frame ${median(camera).toFixed(1)} ms; favourite press to notice ` +
       `${median(past).toFixed(1)} ms past the second, longest frame gap in it ${median(gaps).toFixed(1)} ms ` +
-      `(worst ${Math.max(...gaps).toFixed(1)}), longest loop turn ${median(turns).toFixed(1)} ms`);
+      `(worst ${Math.max(...gaps).toFixed(1)}; began at ${JSON.stringify(ats)} ms), longest loop turn ${median(turns).toFixed(1)} ms`);
   } finally {
     await page.close();
   }
