@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <time.h>
 
 namespace {
@@ -334,6 +335,51 @@ void BM_FavouritePressToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
     state.counters["ratio"] = press / plain;
 }
 
+// The same press with its second passing in real time, as the player waits it: the game's
+// loop polls its background work and draws a frame about every 16 ms while the second lasts
+// (untimed), then the clock reaches the second and the timed part runs: the delayed save to
+// the frame that draws the notice. Against a plain encode of the same pixels. Whatever the
+// panel could do during the second no longer shows in this figure.
+void BM_FavouriteSecondEndToNoticeShown_vs_PlainTurbo(benchmark::State& state) {
+    auto& s = screen();
+    popupPhotoPanel& panel = *s.page3->photoPanel;
+    std::vector<double> after, plains, ratios;
+    for (auto _ : state) {
+        s.page3->btnPnlPhoto_Click();
+        s.frame();
+        panel.btnFavorite_Click();
+        // The second, untimed.
+        const auto secondOver =
+            Clock::now() + std::chrono::milliseconds(int(popupPhotoPanel::kActionDelayMs));
+        while (Clock::now() < secondOver) {
+            s.game->pollWork();
+            s.frame();
+            std::this_thread::sleep_until(
+                std::min(secondOver, Clock::now() + std::chrono::milliseconds(16)));
+        }
+        // The end of the second, timed.
+        const double one = secondsOf([&] {
+            s.game->scheduler().advance(popupPhotoPanel::kActionDelayMs);
+            s.frame();
+        });
+        if (!panel.imageSavedMess->visible()) state.SkipWithError("no notice shown");
+        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
+        const double encode =
+            secondsOf([&] { benchmark::DoNotOptimize(plainTurbo(*photo).size()); });
+        after.push_back(one * 1000);
+        plains.push_back(encode * 1000);
+        ratios.push_back(one / encode);
+        panel.imageSavedMess->setVisible(false);
+        if (Favourites(*s.store).remove(1) != Favourites::RemoveResult::Removed)
+            state.SkipWithError("the saved favourite could not be deleted");
+    }
+    for (auto* v : {&after, &plains, &ratios})
+        std::sort(v->begin(), v->end());
+    state.counters["median_ms_second_end_to_notice"] = after[after.size() / 2];
+    state.counters["median_ms_plain"] = plains[plains.size() / 2];
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+}
+
 BENCHMARK(BM_TakePhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakePhotoAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)
@@ -345,6 +391,9 @@ BENCHMARK(BM_CameraPressToPhotoShown_vs_PlainTurbo)
 BENCHMARK(BM_FavouritePressToNoticeShown_vs_PlainTurbo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+BENCHMARK(BM_FavouriteSecondEndToNoticeShown_vs_PlainTurbo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_TakePhoto_CpuRenderer)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePlainTurbo)->Unit(benchmark::kMillisecond);

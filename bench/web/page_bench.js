@@ -7,7 +7,11 @@
 // copies included; the time from navigation to the home screen being ready; the features
 // screen's turn times while fur colours are chosen one after another; and the main thread's
 // busy share on an idle home screen. The denser art the page fetches once the game rests
-// (art/) is counted apart: it is what the second start costs, not the first.
+// (art/) is counted apart: it is what the second start costs, not the first. Then, at the
+// phone's and at a tablet's viewport (1024 x 768, ratio 2), the finish screen's photo flow:
+// the camera press to the second frame drawn after it, and the favourite press to its notice
+// on screen, as the time past its designed second and the longest gap between animation
+// frames (and the longest turn of the game's loop) while the second passes.
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
@@ -32,6 +36,89 @@ function served(log, from) {
 
 function percentile(sorted, p) {
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p / 100 * sorted.length))] : NaN;
+}
+
+const devices = [
+  { name: 'phone', viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } },
+  { name: 'tablet', viewport: { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true } },
+];
+
+function median(values) {
+  return percentile(values.slice().sort((a, b) => a - b), 50);
+}
+
+// The camera and favourite presses on the finish screen, `rounds` times each, in a new page
+// at the device's viewport.
+async function photoFlow(browser, url, device, rounds) {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport(device.viewport);
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.mimbletReady === true, { timeout: 60000 });
+    await sleep(4000);
+    const drive = (s) => page.evaluate((t) => window.mimblet.driver(t), s);
+    for (const step of ['tap btnStart', 'tap btnNext', 'tap btnNext']) {
+      await drive(step);
+      await sleep(1500);
+    }
+    const camera = [], past = [], gaps = [], turns = [], ats = [];
+    for (let i = 0; i < rounds; i++) {
+      camera.push(await page.evaluate(() => new Promise((resolve) => {
+        const t0 = performance.now();
+        window.mimblet.driver('tap btnPnlPhoto');
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now() - t0)));
+      })));
+      await sleep(300);
+      const f = await page.evaluate(() => new Promise((resolve) => {
+        Module.frameTimes = [];
+        const t0 = performance.now();
+        window.mimblet.driver('tap btnFavorite');
+        // The press's own step counts as part of the first frame.
+        let last = t0, longest = 0, reading = 0, longestAt = 0;
+        // The notice cannot come before the second, so the state is read only near its end,
+        // and the time of reading it is taken off the frame it delays.
+        const frame = (now) => {
+          if (now - last - reading > longest) {
+            longest = now - last - reading;
+            longestAt = last - t0;
+          }
+          last = now;
+          reading = 0;
+          let shown = false;
+          if (now - t0 > 950) {
+            const r0 = performance.now();
+            shown = JSON.parse(window.mimblet.driver('state')).views
+              .some((v) => v.id === 'btnDone' && v.visible);
+            reading = performance.now() - r0;
+          }
+          if (shown || now - t0 > 10000) {
+            const t = Module.frameTimes || [];
+            Module.frameTimes = null;
+            resolve({ past: shown ? now - t0 - 1000 : -1, gap: longest, at: longestAt, turn: Math.max(0, ...t) });
+          } else {
+            requestAnimationFrame(frame);
+          }
+        };
+        requestAnimationFrame(frame);
+      }));
+      past.push(f.past);
+      gaps.push(f.gap);
+      ats.push(Math.round(f.at));
+      turns.push(f.turn);
+      await sleep(300);
+      await drive('tap btnDone');
+      await sleep(500);
+      await drive('tap btnClose');
+      await sleep(800);
+    }
+    const photo = JSON.parse(await drive('state')).globals.BMPDATAPHOTO;
+    console.log(`${device.name} (photo ${JSON.stringify(photo)}), ${rounds} rounds, medians: ` +
+      `camera press to 2nd frame ${median(camera).toFixed(1)} ms; favourite press to notice ` +
+      `${median(past).toFixed(1)} ms past the second, longest frame gap in it ${median(gaps).toFixed(1)} ms ` +
+      `(worst ${Math.max(...gaps).toFixed(1)}; began at ${JSON.stringify(ats)} ms), longest loop turn ${median(turns).toFixed(1)} ms`);
+  } finally {
+    await page.close();
+  }
 }
 
 async function main() {
@@ -108,6 +195,9 @@ async function main() {
       `median ${percentile(sorted, 50).toFixed(2)} ms, p95 ${percentile(sorted, 95).toFixed(2)} ms, ` +
       `max ${sorted[sorted.length - 1].toFixed(2)} ms, ${sorted.filter((t) => t > 16.7).length} over 16.7 ms`);
     console.log(`idle home screen: main thread busy ${(busy * 100).toFixed(2)} % over ${seconds} s`);
+    await page.close();
+    for (const device of devices)
+      await photoFlow(browser, url, device, 8);
   } finally {
     await browser.close();
   }

@@ -33,6 +33,29 @@ class ImageCodec {
     [[nodiscard]] virtual std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap,
                                                           int quality) = 0;
     [[nodiscard]] virtual bool savePng(const ui::Bitmap& bitmap, const std::string& path) = 0;
+
+    // The same JPEG made in pieces, for a caller that spreads the work over time: the rows of
+    // each band encodeJpeg() compresses alone for a picture of this size (0: the whole
+    // picture is one band), each band's file, and the bands' files joined into the very
+    // bytes encodeJpeg() gives. A codec that makes no bands has one, the whole picture.
+    [[nodiscard]] virtual int jpegBandRows(int width, int height) const {
+        (void)width;
+        (void)height;
+        return 0;
+    }
+    // Rows top ... top + rows - 1 as a file of their own; empty when that fails or the codec
+    // does not make such a band.
+    [[nodiscard]] virtual std::vector<uint8_t> encodeJpegBand(const ui::Bitmap& bitmap, int top,
+                                                              int rows, int quality) {
+        if (top != 0 || rows != bitmap.height()) return {};
+        return encodeJpeg(bitmap, quality);
+    }
+    // Nothing when the bands do not make one file.
+    [[nodiscard]] virtual std::optional<std::vector<uint8_t>>
+    joinJpegBands(std::span<const std::vector<uint8_t>> bands) {
+        if (bands.size() != 1 || bands[0].empty()) return std::nullopt;
+        return bands[0];
+    }
 };
 
 } // namespace platform

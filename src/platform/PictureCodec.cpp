@@ -211,8 +211,41 @@ ui::BitmapPtr PictureCodec::load(const std::string& path) {
 }
 
 std::vector<uint8_t> PictureCodec::encodeJpeg(const ui::Bitmap& bitmap, int quality) {
-    return encodeJpegInBands(bitmap, quality,
-                             bandRowsFor(bitmap.width(), bitmap.height(), encodeThreads_));
+    return encodeJpegInBands(bitmap, quality, jpegBandRows(bitmap.width(), bitmap.height()));
+}
+
+int PictureCodec::jpegBandRows(int width, int height) const {
+    if (encodeThreads_ > 1) return bandRowsFor(width, height, encodeThreads_);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads the photo is encoded a band a frame, and the bands joined cost a copy:
+    // every encode makes the same bands, so the file is the same whichever way it was made.
+    return sliceBandRowsFor(width, height);
+#else
+    return 0;
+#endif
+}
+
+int PictureCodec::sliceBandRowsFor(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    const int rows = std::max(kMcuRows, int(kSliceBandPixels / width) / kMcuRows * kMcuRows);
+    return rows < height ? rows : 0;
+}
+
+std::vector<uint8_t> PictureCodec::encodeJpegBand(const ui::Bitmap& bitmap, int top, int rows,
+                                                  int quality) {
+    const int width = bitmap.width(), height = bitmap.height();
+    if (width <= 0 || top < 0 || rows <= 0 || rows > height - top) return {};
+    const int q = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
+    return compressRows(bitmap.data() + size_t(top) * size_t(width) * 4, width, rows, q);
+}
+
+std::optional<std::vector<uint8_t>>
+PictureCodec::joinJpegBands(std::span<const std::vector<uint8_t>> bands) {
+    if (bands.size() == 1) {
+        if (bands[0].empty()) return std::nullopt;
+        return bands[0];
+    }
+    return JpegBands::join(bands);
 }
 
 int PictureCodec::bandRowsFor(int width, int height, int threads) {

@@ -31,6 +31,17 @@ class PictureCodec : public ImageCodec {
     [[nodiscard]] ui::BitmapPtr load(const std::string& path) override;
     // 4:2:0 subsampling; the alpha channel is ignored (a photo is opaque).
     [[nodiscard]] std::vector<uint8_t> encodeJpeg(const ui::Bitmap& bitmap, int quality) override;
+    // The bands encodeJpeg() makes: bandRowsFor() the threads where there are several; in a
+    // build without threads, bands small enough for one slice of the main loop each
+    // (sliceBandRowsFor()), so that an encode spread over frames gives the same file.
+    [[nodiscard]] int jpegBandRows(int width, int height) const override;
+    [[nodiscard]] std::vector<uint8_t> encodeJpegBand(const ui::Bitmap& bitmap, int top, int rows,
+                                                      int quality) override;
+    [[nodiscard]] std::optional<std::vector<uint8_t>>
+    joinJpegBands(std::span<const std::vector<uint8_t>> bands) override;
+    // Whole MCU rows of about kSliceBandPixels pixels, or 0 when the picture is one such band.
+    [[nodiscard]] static int sliceBandRowsFor(int width, int height);
+    static constexpr long kSliceBandPixels = 64 * 1024;
     // The same encode in bands of bandRows rows (a multiple of the 16-row MCU), whatever the
     // picture's size; one pass when bandRows is 0, not such a multiple, or the whole height.
     [[nodiscard]] std::vector<uint8_t> encodeJpegInBands(const ui::Bitmap& bitmap, int quality,

@@ -88,7 +88,7 @@ struct LightServices {
                 audioInFront ? *audioInFront : audio,
                 storeInFront ? *storeInFront : *store,
                 httpInFront ? *httpInFront : http,
-                codec,
+                codecInFront ? *codecInFront : codec,
                 systemInFront ? *systemInFront : *system,
                 backgroundInFront ? *backgroundInFront : background};
     }
@@ -107,6 +107,7 @@ struct LightServices {
     platform::Audio* audioInFront = nullptr;
     platform::KeyValueStore* storeInFront = nullptr;
     platform::HttpClient* httpInFront = nullptr;
+    platform::ImageCodec* codecInFront = nullptr;
     platform::System* systemInFront = nullptr;
     platform::BackgroundWork* backgroundInFront = nullptr;
 };

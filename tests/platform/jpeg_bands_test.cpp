@@ -265,3 +265,47 @@ TEST(JpegBands, BandsThatDoNotMatchAreNotJoined) {
     for (const auto& c : cases)
         EXPECT_FALSE(platform::JpegBands::join(c.bands)) << c.what;
 }
+
+// A caller that spreads an encode over time makes the bands one by one and joins them: the
+// file must be the codec's own, byte for byte, whichever band layout it uses.
+TEST(JpegBands, BandsMadeOneByOneJoinToTheCodecsOwnFile) {
+    PictureCodec codec;
+    const struct { int width, height; } sizes[] = {{800, 480}, {801, 479}, {1688, 780}, {17, 33}};
+    for (const auto& s : sizes) {
+        const ui::Bitmap bitmap = picture(s.width, s.height, Content::GradientAndEdges);
+        for (const int rows : {PictureCodec::sliceBandRowsFor(s.width, s.height),
+                               codec.jpegBandRows(s.width, s.height), 0}) {
+            SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height) +
+                         " in bands of " + std::to_string(rows));
+            std::vector<Bytes> bands;
+            const int step = rows > 0 ? rows : s.height;
+            for (int top = 0; top < s.height; top += step)
+                bands.push_back(
+                    codec.encodeJpegBand(bitmap, top, std::min(step, s.height - top), 80));
+            const auto joined = codec.joinJpegBands(bands);
+            ASSERT_TRUE(joined);
+            EXPECT_TRUE(*joined == codec.encodeJpegInBands(bitmap, 80, rows));
+        }
+    }
+    // The codec's own layout is what encodeJpeg() makes.
+    const ui::Bitmap photo = picture(800, 480, Content::Noise);
+    EXPECT_TRUE(codec.encodeJpeg(photo, 80) ==
+                codec.encodeJpegInBands(photo, 80, codec.jpegBandRows(800, 480)));
+    // Rows outside the picture make no band, and a missing band no file.
+    EXPECT_TRUE(codec.encodeJpegBand(photo, 400, 96, 80).empty());
+    EXPECT_TRUE(codec.encodeJpegBand(photo, -16, 16, 80).empty());
+    EXPECT_FALSE(
+        codec.joinJpegBands(std::vector{codec.encodeJpegBand(photo, 0, 240, 80), Bytes{}}));
+    EXPECT_FALSE(codec.joinJpegBands(std::vector<Bytes>{Bytes{}}));
+}
+
+TEST(JpegBands, SliceBandsAreWholeMcuRowsOfAboutSixtyFourThousandPixels) {
+    for (const auto& [w, h, rows] : {std::tuple{1688, 780, 32},
+                                     {2048, 1536, 32},
+                                     {800, 480, 80},
+                                     {8192, 64, 16},
+                                     {100, 50, 0},
+                                     {800, 80, 0},
+                                     {0, 480, 0}})
+        EXPECT_EQ(PictureCodec::sliceBandRowsFor(w, h), rows) << w << " x " << h;
+}

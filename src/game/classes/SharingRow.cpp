@@ -11,7 +11,8 @@ SharingRow::SharingRow(ui::Scheduler& scheduler, popupParentalGate& gate, ui::Vi
       sharing_(std::make_unique<PhotoSharing>(
           PhotoSharing::Owner{http, std::move(picture.bytes), [this] { hideBusy(); },
                               std::move(picture.nothingToShare), std::move(picture.text)},
-          system)) {}
+          system)),
+      prepare_(std::move(picture.prepare)) {}
 
 void SharingRow::pressFacebook() {
     press(&PhotoSharing::uploadAndShare);
@@ -30,6 +31,7 @@ void SharingRow::press(void (PhotoSharing::*way)()) {
 
 ui::DelayHandle SharingRow::runDelayed(std::function<void()> action) {
     busy_.setVisible(true);
+    if (prepare_) prepare_();
     return scheduler_.delay(kDelayMs, lifetime_.guard(std::move(action)));
 }
 

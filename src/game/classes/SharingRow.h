@@ -32,6 +32,8 @@ class SharingRow {
         std::function<std::vector<uint8_t>()> bytes;
         std::function<bool()> nothingToShare = {};
         std::function<std::string()> text = {};
+        // Called when an action's second begins, so the bytes can be made meanwhile.
+        std::function<void()> prepare = {};
     };
 
     // The gate and the busy indicator are the screen's and outlive the row.
@@ -61,5 +63,6 @@ class SharingRow {
     ui::View& busy_;
     // Calls off its uploads when it goes, so their answers never reach the screen.
     std::unique_ptr<PhotoSharing> sharing_;
+    std::function<void()> prepare_;
     ui::Lifetime lifetime_;
 };

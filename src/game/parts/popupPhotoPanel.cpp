@@ -52,7 +52,8 @@ std::string popupPhotoPanel::dateFileName(std::chrono::sys_seconds t) {
 }
 
 popupPhotoPanel::popupPhotoPanel(GameContext& context, float width, float height)
-    : ui::Group("photoPanel"), Uploader(context.http), context_(context) {
+    : ui::Group("photoPanel"), Uploader(context.http), context_(context),
+      photoJpeg_(context.codec, context.background) {
     setSize(width, height);
     setVisible(false);
     const float s = ScreenLayout::uiScale(width, height);
@@ -101,17 +102,14 @@ popupPhotoPanel::popupPhotoPanel(GameContext& context, float width, float height
     imageSavedMess = add<popupImageSaved>(width, height);
 
     gate = add<popupParentalGate>(width, height, context.settings.parentalGate);
-    // The panel's picture is the last photo, encoded anew by each way that sends it.
-    auto photoJpeg = [this] {
-        const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
-        auto jpeg = photo ? context_.codec.encodeJpeg(*photo, 80) : std::vector<uint8_t>{};
-        return jpeg.empty() || photoDescription.empty()
-                   ? jpeg
-                   : PhotoMetadata::describe(jpeg, photoDescription);
-    };
+    // Every way that keeps or sends the photo uses one file of it, made while its second
+    // passes.
     sharingRow_ = std::make_unique<SharingRow>(
         context.scheduler, *gate, *LoaderBar, Uploader, context.system,
-        SharingRow::Picture{photoJpeg, {}, [this] { return photoDescription; }});
+        SharingRow::Picture{[this] { return photoFile(); },
+                            {},
+                            [this] { return photoDescription; },
+                            [this] { photoJpeg_.start(Globals::BMPDATAPHOTO); }});
 
     init();
 }
@@ -191,6 +189,7 @@ void popupPhotoPanel::placeRow() {
 void popupPhotoPanel::openForNewPhoto(float pageButtonsPaddingBottom) {
     // A new photo is shared, written and saved anew.
     sharingRow_->newPicture();
+    photoJpeg_.forget();
     fileFav.clear();
     gate->dismiss();
     layOut();
@@ -245,31 +244,48 @@ void popupPhotoPanel::saveToFavourites() {
         return;
     }
     saving_ = true;
-    Favourites(context_.store)
-        .addThen(*photo, context_.codec, photoLook, photoDescription,
-                 lifetime_.guard([this, photo](Favourites::AddResult result) {
-                     saving_ = false;
-                     if (result == Favourites::AddResult::Stored) {
-                         // The name only marks that this photo is kept; it is stored
-                         // nowhere. A newer photo taken meanwhile is not kept yet.
-                         if (Globals::BMPDATAPHOTO.get() == photo)
-                             fileFav = dateFileName(context_.system.localNow());
-                         savedAs(popupImageSaved::Outcome::Saved);
-                         return;
-                     }
-                     // fileFav stays empty, so that the next press tries again.
-                     switch (result) {
-                     case Favourites::AddResult::Full:
-                         savedAs(popupImageSaved::Outcome::Full);
-                         break;
-                     case Favourites::AddResult::NoRoom:
-                         savedAs(popupImageSaved::Outcome::NoRoom);
-                         break;
-                     default:
-                         savedAs(popupImageSaved::Outcome::CannotWrite);
-                         break;
-                     }
-                 }));
+    auto done = lifetime_.guard([this, photo](Favourites::AddResult result) {
+        saving_ = false;
+        if (result == Favourites::AddResult::Stored) {
+            // The name only marks that this photo is kept; it is stored nowhere. A newer
+            // photo taken meanwhile is not kept yet.
+            if (Globals::BMPDATAPHOTO.get() == photo)
+                fileFav = dateFileName(context_.system.localNow());
+            savedAs(popupImageSaved::Outcome::Saved);
+            return;
+        }
+        // fileFav stays empty, so that the next press tries again.
+        switch (result) {
+        case Favourites::AddResult::Full:
+            savedAs(popupImageSaved::Outcome::Full);
+            break;
+        case Favourites::AddResult::NoRoom:
+            savedAs(popupImageSaved::Outcome::NoRoom);
+            break;
+        default:
+            savedAs(popupImageSaved::Outcome::CannotWrite);
+            break;
+        }
+    });
+    Favourites favourites(context_.store);
+    // A full list refuses the photo before its file is needed.
+    if (favourites.count() >= Favourites::kMaxFavourites) {
+        favourites.addJpegThen({}, photoLook, std::move(done));
+        return;
+    }
+    const std::vector<uint8_t> jpeg = photoFile();
+    if (jpeg.empty()) {
+        done(Favourites::AddResult::NoRoom);
+        return;
+    }
+    favourites.addJpegThen(jpeg, photoLook, std::move(done));
+}
+
+std::vector<uint8_t> popupPhotoPanel::photoFile() {
+    auto jpeg = photoJpeg_.bytesOf(Globals::BMPDATAPHOTO);
+    return jpeg.empty() || photoDescription.empty()
+               ? jpeg
+               : PhotoMetadata::describe(jpeg, photoDescription);
 }
 
 void popupPhotoPanel::savedAs(popupImageSaved::Outcome outcome) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/PhotoJpeg.h"
 #include "classes/SharingRow.h"
 #include "parts/popupImageSaved.h"
 #include "parts/popupParentalGate.h"
@@ -105,6 +106,9 @@ class popupPhotoPanel : public ui::Group {
     void fitPhoto();
     void placeRow();
     void placePhoto();
+    // The current photo's JPEG file with the sentence of what it shows, as it is kept and
+    // sent; empty when it cannot be made.
+    std::vector<uint8_t> photoFile();
     // Hides the busy indicator and tells how the save went.
     void savedAs(popupImageSaved::Outcome outcome);
 
@@ -120,6 +124,8 @@ class popupPhotoPanel : public ui::Group {
     std::vector<ui::DelayHandle> pendingSaves_;
     // A save that waits for storage to say it has the photo.
     bool saving_ = false;
+    // The photo's file, begun when an action's second begins.
+    PhotoJpeg photoJpeg_;
     // Last, so that it goes first: its delays and uploads never answer a gone panel.
     std::unique_ptr<SharingRow> sharingRow_;
     // A save that ends after the panel is gone answers no one.
