@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace servertest {
 namespace {
@@ -316,8 +317,30 @@ TEST_F(HostileTraffic, ConnectionsAreCappedPerAddressAndInAll) {
         EXPECT_FALSE(c.closed()) << "the first three stay open";
     EXPECT_EQ(answered(3), "HTTP/1.1 200") << "another address is still served";
 
-    for (int host : {3, 3, 3, 4, 4})
-        held.emplace_back(host, port());
+    // A closed connection keeps its place until the server has seen the close, a moment
+    // after the client saw the server's (the one answered just now lingers so). So each of the
+    // five more is proven taken in by an answer on it, and asked again when it was turned away.
+    auto admitted = [&](int host) -> std::optional<Conn> {
+        const std::string request = "GET /moregames/componenta.xml HTTP/1.1\r\nHost: h\r\n\r\n";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            Conn c(host, port());
+            std::string got;
+            bool closed = !c.ok() || !c.send(request);
+            for (int wait = 0; wait < 300 && !closed && got.find("\r\n\r\n") == std::string::npos;
+                 ++wait) {
+                closed = c.closed(&got);
+                if (!closed) std::this_thread::sleep_for(10ms);
+            }
+            if (!closed && got.rfind("HTTP/1.1 200", 0) == 0) return c;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    };
+    for (int host : {3, 3, 3, 4, 4}) {
+        auto c = admitted(host);
+        ASSERT_TRUE(c) << "a connection from 127.0.0." << host << " within both caps is served";
+        held.push_back(std::move(*c));
+    }
     Conn ninth(5, port());
     EXPECT_TRUE(turnedAway(ninth)) << "a ninth connection in all";
 
