@@ -65,22 +65,6 @@ Favourites::AddResult Favourites::addJpeg(std::span<const uint8_t> jpeg,
     return addResultOf(stored);
 }
 
-void Favourites::addThen(const ui::Bitmap& photo, platform::ImageCodec& codec,
-                         const std::optional<std::string>& look, std::string_view description,
-                         AddDone done) {
-    if (count() >= kMaxFavourites) {
-        addJpegThen({}, look, std::move(done));
-        return;
-    }
-    auto jpeg = codec.encodeJpeg(photo, kJpegQuality);
-    if (jpeg.empty()) {
-        done(AddResult::NoRoom);
-        return;
-    }
-    if (!description.empty()) jpeg = PhotoMetadata::describe(jpeg, description);
-    addJpegThen(jpeg, look, std::move(done));
-}
-
 void Favourites::addJpegThen(std::span<const uint8_t> jpeg, const std::optional<std::string>& look,
                              AddDone done) {
     int n = 0;

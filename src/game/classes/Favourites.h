@@ -66,14 +66,11 @@ class Favourites {
     // The same for a photo already encoded.
     [[nodiscard]] AddResult addJpeg(std::span<const uint8_t> jpeg,
                                     const std::optional<std::string>& look = std::nullopt);
-    // An add that tells how it ended once storage has it for good (KeyValueStore::commitThen):
-    // at once on the desktop, after the copy to IndexedDB in the browser. A copy that was
-    // refused takes the photo back out of the store before `done` hears of it. The caller
-    // waits for one add to end before it starts the next.
+    // An add of an encoded photo that tells how it ended once storage has it for good
+    // (KeyValueStore::commitThen): at once on the desktop, after the copy to IndexedDB in the
+    // browser. A copy that was refused takes the photo back out of the store before `done`
+    // hears of it. The caller waits for one add to end before it starts the next.
     using AddDone = std::function<void(AddResult)>;
-    void addThen(const ui::Bitmap& photo, platform::ImageCodec& codec,
-                 const std::optional<std::string>& look, std::string_view description,
-                 AddDone done);
     void addJpegThen(std::span<const uint8_t> jpeg, const std::optional<std::string>& look,
                      AddDone done);
 
