@@ -4,17 +4,15 @@
 // the fur as the player sees it: the contact sheets, and thumbnails drawn on fur.
 
 #include "Raster.h"
+#include "game/services/FurPalette.h"
 #include "ui/Color.h"
 
 #include <functional>
 
 namespace artgen {
 
-// The fur palette rows (brightness, contrast, hue, saturation), row 0 the default.
-struct FurRow {
-    int brightness, contrast, hue, saturation;
-};
-extern const FurRow kFurPalette[39];
+// A row of the game's fur palette (kFurPalette), row 0 the default.
+using FurRow = ::FurColour;
 
 ui::ColorMatrix furMatrix(const FurRow& r);
 
