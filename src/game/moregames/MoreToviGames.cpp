@@ -111,16 +111,7 @@ MoreToviGames::MoreToviGames(GameContext& context)
 
     btnClose = add<ui::Image>("btnClose");
     btnClose->setSmoothing(true);
-    btnClose->on_pointer_down = [this](ui::PointerEvent&) {
-        btnClose->setColorTransform(MOUSE_DOWN_BRIGHTNESS);
-    };
-    btnClose->on_pointer_up = [this](ui::PointerEvent&) {
-        btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    };
-    btnClose->on_pointer_out = [this](ui::PointerEvent&) {
-        btnClose->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    };
-    btnClose->on_click = [this](ui::PointerEvent&) { btnClose_Clik(); };
+    makeButton(btnClose, &MoreToviGames::btnClose_Clik);
 
     // The loading indicator and the error label are not part of the page's layout: they are
     // shown over it while the feed loads or after it failed.
@@ -134,16 +125,7 @@ MoreToviGames::MoreToviGames(GameContext& context)
     lblConnectionError->setTextAlign(ui::TextAlign::Center);
     lblConnectionError->setMaxLines(3);
     btnRetry = add<ui::Image>("btnRetry");
-    btnRetry->on_pointer_down = [this](ui::PointerEvent&) {
-        btnRetry->setColorTransform(MOUSE_DOWN_BRIGHTNESS);
-    };
-    btnRetry->on_pointer_up = [this](ui::PointerEvent&) {
-        btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    };
-    btnRetry->on_pointer_out = [this](ui::PointerEvent&) {
-        btnRetry->setColorTransform(MOUSE_UP_BRIGHTNESS);
-    };
-    btnRetry->on_click = [this](ui::PointerEvent&) { btnRetry_Clik(); };
+    makeButton(btnRetry, &MoreToviGames::btnRetry_Clik);
     LoaderBar->setVisible(false);
     lblConnectionError->setVisible(false);
     btnRetry->setVisible(false);
@@ -184,6 +166,19 @@ MoreToviGames::~MoreToviGames() {
 // than it can show; anything larger is refused from its header.
 platform::DecodeLimits MoreToviGames::iconDecodeLimits() {
     return {2048, 2048, 4'000'000};
+}
+
+void MoreToviGames::makeButton(ui::Image* button, void (MoreToviGames::*action)()) {
+    // The brightness is read when the pointer acts, as it is set after the page is built.
+    const auto look = [this, button](ui::ColorTransform MoreToviGames::*brightness) {
+        return [this, button, brightness](ui::PointerEvent&) {
+            button->setColorTransform(this->*brightness);
+        };
+    };
+    button->on_pointer_down = look(&MoreToviGames::MOUSE_DOWN_BRIGHTNESS);
+    button->on_pointer_up = look(&MoreToviGames::MOUSE_UP_BRIGHTNESS);
+    button->on_pointer_out = look(&MoreToviGames::MOUSE_UP_BRIGHTNESS);
+    button->on_click = [this, action](ui::PointerEvent&) { (this->*action)(); };
 }
 
 void MoreToviGames::makeArrow(ui::Image* arrow, const char* on, const char* off,

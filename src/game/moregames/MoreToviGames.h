@@ -179,6 +179,8 @@ class MoreToviGames : public ui::Group {
     void layoutChildren();
     void makeArrow(ui::Image* arrow, const char* on, const char* off,
                    void (MoreToviGames::*action)());
+    // A button that darkens while it is pressed and runs action when clicked.
+    void makeButton(ui::Image* button, void (MoreToviGames::*action)());
     void showLoaderBar(bool shown);
     void showConnectionError(bool shown);
     void setTitleAtOnce(const std::string& text);
