@@ -110,18 +110,14 @@ void BM_ChooseFurColourAndDrawOnTheScreenRenderer(benchmark::State& state) {
     page.btnPnlCat_Click();
     // The panel's first frame (every swatch coloured through its own matrix once) belongs to
     // opening the panel, not to a choice, so it is drawn before the measure.
-    window.beginFrame();
-    g.game->draw(window.renderer());
-    window.present();
+    window.drawFrame([&](ui::Renderer& r) { g.game->draw(r); });
     const auto before = window.sdlRenderer().cacheStats().filterPasses;
     int row = 0, choices = 0;
     for (auto _ : state) {
         row = (row + 1) % 39;
         page.pnlList->setSelectedIndex(row);
         page.pnlList_Click();
-        window.beginFrame();
-        g.game->draw(window.renderer());
-        window.present();
+        window.drawFrame([&](ui::Renderer& r) { g.game->draw(r); });
         ++choices;
     }
     state.counters["filter_passes_per_choice"] =
@@ -161,18 +157,14 @@ void BM_ChooseFurColourOnATablet(benchmark::State& state) {
         Page1& page = *main.page1;
         page.btnPnlCat_Click();
         for (int i = 0; i < 3; ++i) {
-            window.beginFrame();
-            game.draw(window.renderer());
-            window.present();
+            window.drawFrame([&](ui::Renderer& r) { game.draw(r); });
         }
         int row = 0;
         for (auto _ : state) {
             row = (row + 1) % 39;
             page.pnlList->setSelectedIndex(row);
             page.pnlList_Click();
-            window.beginFrame();
-            game.draw(window.renderer());
-            window.present();
+            window.drawFrame([&](ui::Renderer& r) { game.draw(r); });
         }
         state.counters["target_ms"] = w * density >= 2048 ? 8 : 0;
         state.counters["kept_at_drawn_size"] =

@@ -181,9 +181,7 @@ struct World {
         background.poll();
         scheduler.advance(kFrameMs);
         const double work = msSince(start);
-        window.beginFrame();
-        stage.draw(window.renderer());
-        window.present();
+        window.drawFrame([&](ui::Renderer& r) { stage.draw(r); });
         const double all = msSince(start);
         worstWork = std::max(worstWork, work);
         worstDraw = std::max(worstDraw, all - work);

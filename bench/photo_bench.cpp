@@ -90,9 +90,7 @@ struct FinishScreen {
 
     // One frame of the game's screen, drawn and presented.
     void frame() {
-        window.beginFrame();
-        game->stage().draw(window.renderer());
-        window.present();
+        window.drawFrame([&](ui::Renderer& r) { game->stage().draw(r); });
     }
 
     void takePhoto() {

@@ -45,9 +45,8 @@ struct FeaturesScreen {
         fs::remove_all(dir, ec);
     }
     void frame() {
-        rig.window.beginFrame();
-        game->draw(rig.window.renderer());
-        rig.window.present(); // flushes SDL's queued draws, so the frame is really done
+        // Presenting flushes SDL's queued draws, so the frame is really done.
+        rig.window.drawFrame([&](ui::Renderer& r) { game->draw(r); });
     }
 
     fs::path dir;

@@ -27,9 +27,7 @@ FrameStep::Next FrameStep::step() {
 
     const bool animating = game_.scheduler().animating();
     if (game_.stage().needsRedraw() || animating) {
-        window_.beginFrame();
-        game_.draw(window_.renderer());
-        window_.present();
+        window_.drawFrame([this](ui::Renderer& renderer) { game_.draw(renderer); });
         next.drew = true;
     }
     if (game_.exited()) {

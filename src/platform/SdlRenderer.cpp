@@ -1,5 +1,6 @@
 #include "platform/SdlRenderer.h"
 
+#include "platform/Occlusion.h"
 #include "ui/ColorPass.h"
 
 #include <SDL.h>
@@ -604,7 +605,14 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
     SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alphaMod);
-    SDL_SetTextureScaleMode(texture, style.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // SDL reads a texture's scaling when it runs its queue of draws, not when a draw is
+    // queued: draws queued before a change of it are run first, or they would take the new one.
+    const SDL_ScaleMode scaling = style.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    SDL_ScaleMode queued = scaling;
+    if (SDL_GetTextureScaleMode(texture, &queued) == 0 && queued != scaling) {
+        SDL_RenderFlush(renderer_);
+        SDL_SetTextureScaleMode(texture, scaling);
+    }
     SDL_RenderCopyF(renderer_, texture, &from, &to);
 }
 
@@ -732,23 +740,172 @@ void SdlRenderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+namespace {
+
+// The pixels a clip lets through, as applyClip hands it to SDL.
+ui::IRect clipPixels(const ui::Rect& c) {
+    if (c.empty()) return {};
+    const int left = int(std::lround(c.x)), top = int(std::lround(c.y));
+    return {left, top, std::max(1, int(std::lround(c.x + c.w)) - left),
+            std::max(1, int(std::lround(c.y + c.h)) - top)};
+}
+
+// Every pixel a draw into r may reach, rounded outward by a pixel more than needed.
+ui::IRect outward(const ui::Rect& r) {
+    const int left = int(std::floor(r.x)) - 1, top = int(std::floor(r.y)) - 1;
+    return {left, top, int(std::ceil(r.x + r.w)) + 1 - left, int(std::ceil(r.y + r.h)) + 1 - top};
+}
+
+// The pixels a draw into r surely reaches: inside r, and inside the whole pixels the software
+// renderer cuts a fill of r to.
+ui::IRect inward(const ui::Rect& r) {
+    const int left = std::max(int(std::ceil(r.x)), int(r.x));
+    const int top = std::max(int(std::ceil(r.y)), int(r.y));
+    const int right = std::min(int(std::floor(r.x + r.w)), int(r.x) + int(r.w));
+    const int bottom = std::min(int(std::floor(r.y + r.h)), int(r.y) + int(r.h));
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// Pictures below this many pixels are not searched for an opaque inside: they hide too
+// little to pay for the search.
+constexpr int64_t kInteriorPixels = 16 * 1024;
+
+} // namespace
+
+ui::IRect SdlRenderer::opaqueInterior(const ui::Bitmap& bitmap) {
+    if (bitmap.opaque()) return {0, 0, bitmap.width(), bitmap.height()};
+    if (int64_t(bitmap.width()) * bitmap.height() < kInteriorPixels || !bitmap.data()) return {};
+    Interior& kept = interiors_[bitmap.id()];
+    if (kept.version != bitmap.version() || kept.alive.expired()) {
+        kept = {bitmap.version(),
+                occlusion::opaqueInterior(bitmap.data(), bitmap.width(), bitmap.height()),
+                bitmap.lifetime()};
+    }
+    return kept.rect;
+}
+
 void SdlRenderer::replay(const std::vector<Command>& commands) {
-    for (const Command& c : commands) {
-        switch (c.op) {
-        case Command::Op::Bitmap: {
+    // First what each draw reaches and what it hides, in whole pixels of the target, with
+    // the clips as they will be when it is drawn.
+    const ui::IRect target{0, 0, frameWidth_, frameHeight_};
+    std::vector<occlusion::Draw> draws;
+    std::vector<occlusion::Plan> plans;
+    if (occlusion_ == Occlusion::LeaveOutHidden) {
+        draws.resize(commands.size());
+        std::vector<ui::Rect> clips = clips_;
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const Command& c = commands[i];
+            if (c.op == Command::Op::PushClip) {
+                const ui::Rect clip = toPixels(c.dst);
+                clips.push_back(clips.empty() ? clip : clips.back().intersect(clip));
+                continue;
+            }
+            if (c.op == Command::Op::PopClip) {
+                if (!clips.empty()) clips.pop_back();
+                continue;
+            }
+            const ui::IRect reach =
+                clips.empty() ? target : occlusion::intersect(target, clipPixels(clips.back()));
+            const ui::Rect dst = toPixels(c.dst);
+            occlusion::Draw& d = draws[i];
+            d.touches = occlusion::intersect(reach, outward(dst));
+            if (c.op == Command::Op::Fill) {
+                d.cutsExactly = true;
+                const float alpha = float(c.argb >> 24) / 255 * std::clamp(c.alpha, 0.0f, 1.0f);
+                if (toByte(alpha) == 255) d.covers = occlusion::intersect(reach, inward(dst));
+                continue;
+            }
+            const ui::Bitmap& bitmap = *c.bitmap;
+            const int sx = std::clamp(int(std::floor(c.src.x)), 0, bitmap.width());
+            const int sy = std::clamp(int(std::floor(c.src.y)), 0, bitmap.height());
+            const int sw = std::clamp(int(std::lround(c.src.x + c.src.w)), sx, bitmap.width()) - sx;
+            const int sh =
+                std::clamp(int(std::lround(c.src.y + c.src.h)), sy, bitmap.height()) - sy;
+            if (sw <= 0 || sh <= 0) continue;
+            const bool onePixel = sw == 1 && sh == 1;
+            const bool unscaled = dst.w == float(sw) && dst.h == float(sh);
+            d.cutsExactly = onePixel || unscaled;
+            // Only a draw whose pixels do not depend on what is under it hides it: no matrix
+            // or colour pass that may change alpha, no alpha of its own.
             ui::ColorMatrix matrix;
             matrix.m = c.matrix;
-            ui::DrawStyle style;
-            style.alpha = c.alpha;
-            style.colorTransform = c.transform;
-            style.matrix = c.hasMatrix ? &matrix : nullptr;
-            style.smooth = c.smooth;
-            drawBitmap(*c.bitmap, c.src, c.dst, style);
+            const ui::ColorTransform& t = c.transform;
+            const bool keepsAlpha =
+                (!c.hasMatrix || matrix.isIdentity()) &&
+                (t.isIdentity() || (modulationOnly(t) && t.alphaMultiplier == 1));
+            if (!keepsAlpha || toByte(std::clamp(c.alpha, 0.0f, 1.0f)) != 255) continue;
+            if (onePixel) {
+                if ((bitmap.getPixel32(sx, sy) >> 24) == 0xff)
+                    d.covers = occlusion::intersect(reach, inward(dst));
+                continue;
+            }
+            const ui::IRect inside =
+                occlusion::intersect(opaqueInterior(bitmap), ui::IRect{sx, sy, sw, sh});
+            if (occlusion::area(inside) == 0) continue;
+            // The opaque inside where it lands; a part of the picture a pixel in from each edge
+            // for the rounding of a destination between pixels, and the reach of the filter
+            // more when scaled.
+            const float scaleX = dst.w / float(sw), scaleY = dst.h / float(sh);
+            const ui::Rect lands{dst.x + float(inside.x - sx) * scaleX,
+                                 dst.y + float(inside.y - sy) * scaleY, float(inside.w) * scaleX,
+                                 float(inside.h) * scaleY};
+            const bool whole = inside == ui::IRect{sx, sy, sw, sh};
+            const bool onPixels = dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
+            const int margin = whole || (unscaled && onPixels) ? 0
+                               : unscaled                      ? 1
+                                          : 2 + int(std::ceil(std::max(scaleX, scaleY)));
+            ui::IRect in = inward(lands);
+            in = {in.x + margin, in.y + margin, in.w - 2 * margin, in.h - 2 * margin};
+            if (in.w > 0 && in.h > 0) d.covers = occlusion::intersect(reach, in);
+        }
+        plans = occlusion::plan(draws);
+    }
+
+    auto drawOne = [this](const Command& c) {
+        if (c.op == Command::Op::Fill) {
+            fillRect(c.dst, c.argb, c.alpha);
+            return;
+        }
+        ui::ColorMatrix matrix;
+        matrix.m = c.matrix;
+        ui::DrawStyle style;
+        style.alpha = c.alpha;
+        style.colorTransform = c.transform;
+        style.matrix = c.hasMatrix ? &matrix : nullptr;
+        style.smooth = c.smooth;
+        drawBitmap(*c.bitmap, c.src, c.dst, style);
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[i];
+        switch (c.op) {
+        case Command::Op::Bitmap:
+        case Command::Op::Fill: {
+            const occlusion::Plan::Kind kind =
+                plans.empty() ? occlusion::Plan::Kind::Whole : plans[i].kind;
+            if (kind == occlusion::Plan::Kind::LeftOut) {
+                ++leftOut_;
+                break;
+            }
+            if (kind == occlusion::Plan::Kind::Whole) {
+                drawOne(c);
+                break;
+            }
+            // Drawn in pieces, each behind a clip of its own. Where the uncut draw would
+            // have covered the whole target with opaque pixels, the frame's fill is needless
+            // still: what the pieces leave out, a later opaque draw covers.
+            if (pendingFill_ && draws[i].covers == target) pendingFill_.reset();
+            for (const ui::IRect& part : occlusion::around(draws[i].touches, plans[i].hole)) {
+                const ui::Rect clip{float(part.x), float(part.y), float(part.w), float(part.h)};
+                clips_.push_back(clips_.empty() ? clip : clips_.back().intersect(clip));
+                applyClip();
+                drawOne(c);
+                clips_.pop_back();
+                applyClip();
+            }
+            ++drawnAround_;
             break;
         }
-        case Command::Op::Fill:
-            fillRect(c.dst, c.argb, c.alpha);
-            break;
         case Command::Op::PushClip:
             pushClip(c.dst);
             break;
@@ -757,6 +914,34 @@ void SdlRenderer::replay(const std::vector<Command>& commands) {
             break;
         }
     }
+}
+
+void SdlRenderer::drawFrame(const std::function<void(ui::Renderer&)>& draw) {
+    if (occlusion_ == Occlusion::DrawAll) {
+        draw(*this);
+        return;
+    }
+    std::vector<Command> commands;
+    {
+        // Pictures made during the draw (a snapshot) are drawn on their own targets at once;
+        // the frame's held-back fill waits for the frame's own draws.
+        struct HoldFill {
+            std::optional<uint32_t>& fill;
+            std::optional<uint32_t> held;
+            ~HoldFill() { fill = held; }
+        } hold{pendingFill_, std::exchange(pendingFill_, std::nullopt)};
+        Recorder recorder(*this, commands);
+        draw(recorder);
+    }
+    // A picture made and dropped during the draw cannot be drawn from its call: the frame is
+    // then drawn straight, as it comes.
+    const bool gone = std::any_of(commands.begin(), commands.end(), [](const Command& c) {
+        return c.op == Command::Op::Bitmap && c.alive.expired();
+    });
+    if (gone)
+        draw(*this);
+    else
+        replay(commands);
 }
 
 ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
@@ -906,6 +1091,7 @@ void SdlRenderer::endFrame() {
         it = next;
     }
     std::erase_if(scaledPixels_, [](const auto& kept) { return kept.second.picture.expired(); });
+    std::erase_if(interiors_, [](const auto& kept) { return kept.second.alive.expired(); });
     std::erase_if(candidates_, [this](const auto& c) { return c.second.lastFrame < frame_; });
     ++frame_;
     trim();
@@ -951,6 +1137,8 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.stripFills = stripFills_;
     s.pictures = pictures_;
     s.redrawn = redrawn_;
+    s.leftOut = leftOut_;
+    s.drawnAround = drawnAround_;
     return s;
 }
 

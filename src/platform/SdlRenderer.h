@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,12 +44,14 @@ class SdlRenderer : public ui::Renderer {
         uint64_t uploads = 0;      // pixel uploads since construction (new or changed bitmaps)
         uint64_t filterPasses = 0; // CPU colour passes since construction
         uint64_t evictions = 0;
-        size_t scaledPixels = 0; // unfiltered pictures kept at their drawn size on the CPU
-        size_t targets = 0;      // offscreen render targets kept for the next picture
-        uint64_t fills = 0;      // whole-target fills made at the start of a frame
-        uint64_t stripFills = 0; // half-transparent fills blended as copies of a strip
-        uint64_t pictures = 0;   // offscreen pictures asked for since construction
-        uint64_t redrawn = 0;    // of which drawn anew, not taken from a kept target
+        size_t scaledPixels = 0;  // unfiltered pictures kept at their drawn size on the CPU
+        size_t targets = 0;       // offscreen render targets kept for the next picture
+        uint64_t fills = 0;       // whole-target fills made at the start of a frame
+        uint64_t stripFills = 0;  // half-transparent fills blended as copies of a strip
+        uint64_t pictures = 0;    // offscreen pictures asked for since construction
+        uint64_t redrawn = 0;     // of which drawn anew, not taken from a kept target
+        uint64_t leftOut = 0;     // draws left out, all hidden under later opaque draws
+        uint64_t drawnAround = 0; // draws drawn in pieces around what later draws hide
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -75,6 +78,11 @@ class SdlRenderer : public ui::Renderer {
     // target with opaque pixels (the screen's background) makes it needless, and on the
     // software renderer every full-screen pass counts.
     void beginFrame(int width, int height, uint32_t argb);
+    // Draws a frame begun with beginFrame: its calls are taken down first and then drawn,
+    // leaving out what later opaque draws hide (the scene under a panel that covers the
+    // screen), so that hidden pixels cost nothing. The result is the same, pixel for pixel,
+    // as drawing the calls one by one.
+    void drawFrame(const std::function<void(ui::Renderer&)>& draw);
     // Marks the end of a frame: textures of bitmaps that no longer exist and textures unused
     // for a while are released, and the cache is trimmed to its byte budget, least recently
     // used first.
@@ -88,6 +96,9 @@ class SdlRenderer : public ui::Renderer {
     // Drawing every time is for measuring or testing what a draw does.
     enum class OffscreenReuse { SameDrawsKept, DrawEveryTime };
     void setOffscreenReuse(OffscreenReuse reuse);
+    // Leaving out hidden draws can be turned off, to compare or to test the two.
+    enum class Occlusion { LeaveOutHidden, DrawAll };
+    void setOcclusion(Occlusion occlusion) { occlusion_ = occlusion; }
     CacheStats cacheStats() const;
     void clearCache();
 
@@ -166,7 +177,20 @@ class SdlRenderer : public ui::Renderer {
     // An idle target of the size that holds what commands draw, taken out of the pool.
     std::optional<Target> takeTargetHolding(int width, int height, float density, bool opaque,
                                             const std::vector<Command>& commands);
+    // Draws the calls as they were made, leaving out or cutting around what later opaque
+    // draws hide.
     void replay(const std::vector<Command>& commands);
+    // A large rectangle of the bitmap's pixels that are all opaque, kept per bitmap version.
+    ui::IRect opaqueInterior(const ui::Bitmap& bitmap);
+    struct Interior {
+        uint64_t version = 0;
+        ui::IRect rect;
+        std::weak_ptr<const void> alive;
+    };
+    std::map<uint64_t, Interior> interiors_;
+    Occlusion occlusion_ = Occlusion::LeaveOutHidden;
+    uint64_t leftOut_ = 0;
+    uint64_t drawnAround_ = 0;
     struct Candidate {
         uint64_t version = 0;
         uint64_t lastFrame = 0;

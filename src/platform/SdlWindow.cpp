@@ -194,6 +194,12 @@ void SdlWindow::beginFrame() {
     renderer2d_->beginFrame(pixelWidth_, pixelHeight_, 0xff000000u);
 }
 
+void SdlWindow::drawFrame(const std::function<void(ui::Renderer&)>& draw) {
+    beginFrame();
+    renderer2d_->drawFrame(draw);
+    present();
+}
+
 void SdlWindow::present() {
     renderer2d_->endFrame();
     // Headless, nobody looks at the window: the canvas is the screen.

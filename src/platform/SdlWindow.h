@@ -34,6 +34,7 @@ class SdlWindow : public Window {
     ui::TextEngine& text() override { return text_; }
     void beginFrame() override;
     void present() override;
+    void drawFrame(const std::function<void(ui::Renderer&)>& draw) override;
     bool pollEvent(InputEvent& event) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     ui::BitmapPtr readScreen() override;

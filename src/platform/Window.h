@@ -4,6 +4,7 @@
 #include "ui/Renderer.h"
 #include "ui/TextEngine.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,13 @@ class Window {
     // Starts a frame: clears to the application background (black).
     virtual void beginFrame() = 0;
     virtual void present() = 0;
+    // A whole frame: begun, drawn by draw on the window's renderer, and presented. A window
+    // may draw the calls its own way (leaving out what is hidden), with the same result.
+    virtual void drawFrame(const std::function<void(ui::Renderer&)>& draw) {
+        beginFrame();
+        draw(renderer());
+        present();
+    }
     // Next event without waiting; false when there is none.
     virtual bool pollEvent(InputEvent& event) = 0;
     // Waits up to timeoutMs for an event; false on timeout. The idle loop rests here.

@@ -1073,3 +1073,283 @@ TEST_F(SdlRendererTest, AnOffscreenPictureCoveredByItsFirstDrawIsNotFilledFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A frame drawn with what later opaque draws hide left out, or cut around, must be the very
+// frame drawn call by call: every byte of the screen or picture. Pictures of noise show any
+// piece placed a pixel off; the screen starts from a white frame, so a piece left out that
+// should not have been shows as the frame before.
+struct CoveredScene {
+    BitmapPtr backdrop = noise(200, 120, Bitmap::Kind::Opaque, 1);
+    BitmapPtr sprite = noise(40, 36, Bitmap::Kind::Transparent, 2);
+    BitmapPtr photo = noise(120, 70, Bitmap::Kind::Opaque, 3);
+    BitmapPtr dot = std::make_shared<Bitmap>(1, 1, Bitmap::Kind::Opaque, 0xff336699);
+    // A panel as a frame pictures are: opaque inside, rounded clear corners, a border of
+    // half-transparent pixels.
+    BitmapPtr panel = roundedPanel(180, 100, 12);
+
+    static BitmapPtr noise(int w, int h, Bitmap::Kind kind, uint32_t seed) {
+        auto b = std::make_shared<Bitmap>(w, h, kind);
+        uint32_t x = seed * 2654435761u + 1;
+        for (int y = 0; y < h; ++y)
+            for (int i = 0; i < w; ++i) {
+                x = x * 1664525u + 1013904223u;
+                uint32_t argb = x >> 8 | 0xff000000u;
+                // Clear, opaque and half-transparent pixels in patches.
+                if (kind == Bitmap::Kind::Transparent)
+                    argb = (argb & 0xffffff) | (((i / 7 + y / 5) % 3 == 0)   ? 0u
+                                                : ((i / 7 + y / 5) % 3 == 1) ? 0xff000000u
+                                                                             : (x & 0xff000000u));
+                b->setPixel32(i, y, argb);
+            }
+        return b;
+    }
+    static BitmapPtr roundedPanel(int w, int h, int radius) {
+        auto b = noise(w, h, Bitmap::Kind::Transparent, 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int dx = std::max({radius - x, x - (w - 1 - radius), 0});
+                const int dy = std::max({radius - y, y - (h - 1 - radius), 0});
+                uint32_t argb = b->getPixel32(x, y) | 0xff000000u;
+                if (dx * dx + dy * dy > radius * radius)
+                    argb = 0;
+                else if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
+                    argb = (argb & 0xffffff) | 0x90000000u;
+                b->setPixel32(x, y, argb);
+            }
+        return b;
+    }
+};
+
+struct OcclusionCase {
+    const char* name;
+    std::function<void(ui::Renderer&, const CoveredScene&)> draw;
+    bool hides; // whether some draw is left out or cut around
+};
+
+void PrintTo(const OcclusionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The scene under a panel: the backdrop, sprites (one scaled), the dimmed screen.
+void sceneUnderAPanel(ui::Renderer& r, const CoveredScene& s) {
+    r.drawBitmap(*s.backdrop, whole(*s.backdrop), {0, 0, 200, 120}, {});
+    r.drawBitmap(*s.sprite, whole(*s.sprite), {30, 20, 40, 36}, {});
+    r.drawBitmap(*s.sprite, whole(*s.sprite), {150, 70, 40, 36}, {});
+    r.drawBitmap(*s.sprite, whole(*s.sprite), {60.5f, 40.25f, 40, 36}, {});
+    DrawStyle smooth;
+    smooth.smooth = true;
+    r.drawBitmap(*s.sprite, whole(*s.sprite), {90, 30, 57, 45}, smooth);
+    r.fillRect({0, 0, 200, 120}, 0xb0000000);
+}
+
+void panelWithPhoto(ui::Renderer& r, const CoveredScene& s, const DrawStyle& panelStyle = {}) {
+    r.drawBitmap(*s.panel, whole(*s.panel), {10, 10, 180, 100}, panelStyle);
+    r.drawBitmap(*s.photo, whole(*s.photo), {40, 25, 120, 70}, {});
+    r.drawBitmap(*s.sprite, {0, 0, 20, 20}, {170, 5, 20, 20}, {}); // a close button
+}
+
+const OcclusionCase kOcclusionCases[] = {
+    {"PanelOverTheScene",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         panelWithPhoto(r, s);
+     },
+     true},
+    {"PanelBetweenPixels",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         r.drawBitmap(*s.panel, whole(*s.panel), {10.5f, 9.25f, 180, 100}, {});
+         r.drawBitmap(*s.photo, whole(*s.photo), {40.75f, 25.5f, 120, 70}, {});
+     },
+     true},
+    {"ScaledPanel",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         DrawStyle smooth;
+         smooth.smooth = true;
+         r.drawBitmap(*s.panel, whole(*s.panel), {4, 6, 193, 107}, smooth);
+         r.drawBitmap(*s.photo, whole(*s.photo), {30, 20, 130, 77}, smooth);
+     },
+     true},
+    {"PanelCutByAClip",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         r.pushClip({20, 0, 100, 120});
+         panelWithPhoto(r, s);
+         r.popClip();
+     },
+     true},
+    {"SceneInNestedClips",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         r.pushClip({5, 5, 190, 110});
+         r.pushClip({0, 0, 120, 200});
+         sceneUnderAPanel(r, s);
+         r.popClip();
+         r.drawBitmap(*s.sprite, whole(*s.sprite), {130, 10, 40, 36}, {});
+         r.popClip();
+         panelWithPhoto(r, s);
+     },
+     true},
+    {"HalfTransparentPanelHidesNothing",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         DrawStyle half;
+         half.alpha = 0.5f;
+         r.drawBitmap(*s.photo, whole(*s.photo), {10, 10, 180, 100}, half);
+     },
+     false},
+    {"PanelWhoseAlphaAMatrixChangesHidesNothing",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         ColorMatrix m;
+         m.m[18] = 0.5f;
+         DrawStyle filtered;
+         filtered.matrix = &m;
+         r.drawBitmap(*s.photo, whole(*s.photo), {10, 10, 180, 100}, filtered);
+     },
+     false},
+    {"PanelWithAnAlphaOffsetHidesNothing",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         DrawStyle offset;
+         offset.colorTransform.alphaOffset = -0.3f;
+         r.drawBitmap(*s.photo, whole(*s.photo), {10, 10, 180, 100}, offset);
+     },
+     false},
+    {"ColourModulatedPanelHides",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         DrawStyle dark;
+         dark.colorTransform.redMultiplier = 0.7f;
+         dark.colorTransform.blueMultiplier = 0.4f;
+         panelWithPhoto(r, s, dark);
+     },
+     true},
+    {"OnePixelStretchedAndOpaqueFillsHide",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         sceneUnderAPanel(r, s);
+         r.drawBitmap(*s.dot, whole(*s.dot), {0, 0, 200, 60.5f}, {});
+         r.fillRect({0, 55.5f, 200, 64.7f}, 0xff995533);
+     },
+     true},
+    {"ABackdropCoveringAllUnderAPanel",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         r.drawBitmap(*s.backdrop, whole(*s.backdrop), {0, 0, 200, 120}, {});
+         r.drawBitmap(*s.photo, whole(*s.photo), {0, 10, 200, 100}, {});
+         r.drawBitmap(*s.sprite, whole(*s.sprite), {80, 40, 40, 36}, {});
+     },
+     true},
+    {"PartOfAPictureUnderAPanel",
+     [](ui::Renderer& r, const CoveredScene& s) {
+         r.drawBitmap(*s.backdrop, {20, 10, 150, 90}, {5, 5, 150, 90}, {});
+         r.drawBitmap(*s.sprite, {3, 4, 30, 25}, {70, 40, 30, 25}, {});
+         r.drawBitmap(*s.photo, {10, 5, 100, 60}, {20, 20, 100, 60}, {});
+     },
+     true},
+};
+
+class SdlRendererOcclusionTest : public SdlRendererTest,
+                                 public ::testing::WithParamInterface<OcclusionCase> {
+  protected:
+    CoveredScene scene;
+
+    BitmapPtr screenDrawn(SdlRenderer::Occlusion occlusion, SdlRenderer::CacheStats& stats) {
+        renderer.setOcclusion(occlusion);
+        auto white = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque, 0xffffffff);
+        // Twice: the second frame draws with the pre-scaled copies a repeated size earns.
+        // Each after a white frame, so that whatever is left out wrongly shows.
+        for (int i = 0; i < 2; ++i) {
+            window.drawFrame(
+                [&](ui::Renderer& r) { r.drawBitmap(*white, whole(*white), whole(*white), {}); });
+            const auto before = renderer.cacheStats();
+            window.drawFrame([&](ui::Renderer& r) { GetParam().draw(r, scene); });
+            stats = renderer.cacheStats();
+            stats.leftOut -= before.leftOut;
+            stats.drawnAround -= before.drawnAround;
+            stats.fills -= before.fills;
+        }
+        return window.readScreen();
+    }
+
+    BitmapPtr pictureDrawn(SdlRenderer::Occlusion occlusion, Bitmap::Kind kind) {
+        renderer.setOcclusion(occlusion);
+        drawEveryTime();
+        return renderer.renderToBitmap(200, 120, kind,
+                                       [&](ui::Renderer& r) { GetParam().draw(r, scene); });
+    }
+};
+
+void expectSameBytes(const Bitmap& a, const Bitmap& b) {
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.getPixel32(x, y) != b.getPixel32(x, y)) {
+                ADD_FAILURE() << std::hex << "0x" << a.getPixel32(x, y) << " against 0x"
+                              << b.getPixel32(x, y) << std::dec << " at " << x << "," << y;
+                return;
+            }
+}
+
+TEST_P(SdlRendererOcclusionTest, LeavingOutWhatIsHiddenChangesNoPixel) {
+    SdlRenderer::CacheStats every, hidden;
+    const BitmapPtr drawnAll = screenDrawn(SdlRenderer::Occlusion::DrawAll, every);
+    const BitmapPtr leftOut = screenDrawn(SdlRenderer::Occlusion::LeaveOutHidden, hidden);
+    expectSameBytes(*leftOut, *drawnAll);
+    EXPECT_EQ(hidden.leftOut + hidden.drawnAround > 0, GetParam().hides)
+        << hidden.leftOut << " left out, " << hidden.drawnAround << " cut around";
+    // What a cut leaves out is hidden by opaque pixels, so a frame the backdrop covers
+    // needs no fill either way.
+    EXPECT_EQ(hidden.fills, every.fills);
+
+    for (const auto kind : {Bitmap::Kind::Opaque, Bitmap::Kind::Transparent}) {
+        SCOPED_TRACE(kind == Bitmap::Kind::Opaque ? "opaque picture" : "transparent picture");
+        expectSameBytes(*pictureDrawn(SdlRenderer::Occlusion::LeaveOutHidden, kind),
+                        *pictureDrawn(SdlRenderer::Occlusion::DrawAll, kind));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SdlRendererOcclusionTest, ::testing::ValuesIn(kOcclusionCases),
+                         [](const ::testing::TestParamInfo<OcclusionCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+// A picture drawn on the screen and then dropped before the frame ends cannot be drawn from
+// its call afterwards: the frame is then drawn straight, and still shows it.
+TEST_F(SdlRendererTest, AFrameWithAPictureDroppedDuringItsDrawStillShowsIt) {
+    window.drawFrame([&](ui::Renderer& r) {
+        auto brief = std::make_shared<Bitmap>(200, 120, Bitmap::Kind::Opaque, 0xff123456);
+        r.drawBitmap(*brief, whole(*brief), whole(*brief), {});
+    });
+    expectPixels(*window.readScreen(), {{0, 0, 0xff123456}, {199, 119, 0xff123456}});
+}
+
+} // namespace
+
+namespace {
+
+// SDL runs its queued draws later, with the scaling a texture has then: a picture drawn smooth
+// and then sharp in the same frame must still show each draw with its own.
+TEST_F(SdlRendererTest, APictureDrawnSmoothThenSharpInOneFrameKeepsEachDrawsScaling) {
+    const BitmapPtr picture = CoveredScene::noise(30, 20, Bitmap::Kind::Opaque, 5);
+    DrawStyle smooth;
+    smooth.smooth = true;
+    const Rect smoothly{5, 5, 83, 61}, sharply{100, 5, 83, 61};
+    // Both drawn from the one texture of the picture, not from pre-scaled copies.
+    renderer.setPrescaling(false);
+    auto frame = [&](bool both) {
+        window.beginFrame();
+        renderer.drawBitmap(*picture, whole(*picture), smoothly, smooth);
+        if (both) renderer.drawBitmap(*picture, whole(*picture), sharply, {});
+        window.present();
+        return window.readScreen();
+    };
+    const BitmapPtr alone = frame(false), together = frame(true);
+    for (int y = 5; y < 66; ++y)
+        for (int x = 5; x < 88; ++x)
+            ASSERT_EQ(together->getPixel32(x, y), alone->getPixel32(x, y)) << x << "," << y;
+}
+
+} // namespace
