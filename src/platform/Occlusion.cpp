@@ -84,7 +84,9 @@ std::vector<Plan> plan(const std::vector<Draw>& draws) {
 ui::IRect opaqueInterior(const uint8_t* rgba, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const int cx = width / 2, cy = height / 2;
-    auto opaque = [&](int x, int y) { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] == 255; };
+    auto opaque = [&](int x, int y) {
+        return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] == 255;
+    };
     // The run of opaque pixels of row y through the centre column, as [left, right).
     auto run = [&](int y) -> std::pair<int, int> {
         if (!opaque(cx, y)) return {cx, cx};

@@ -785,80 +785,82 @@ ui::IRect SdlRenderer::opaqueInterior(const ui::Bitmap& bitmap) {
     return kept.rect;
 }
 
+std::vector<occlusion::Draw> SdlRenderer::reachAndCover(const std::vector<Command>& commands) {
+    const ui::IRect target{0, 0, frameWidth_, frameHeight_};
+    std::vector<occlusion::Draw> draws(commands.size());
+    std::vector<ui::Rect> clips = clips_;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const Command& c = commands[i];
+        if (c.op == Command::Op::PushClip) {
+            const ui::Rect clip = toPixels(c.dst);
+            clips.push_back(clips.empty() ? clip : clips.back().intersect(clip));
+            continue;
+        }
+        if (c.op == Command::Op::PopClip) {
+            if (!clips.empty()) clips.pop_back();
+            continue;
+        }
+        const ui::IRect reach =
+            clips.empty() ? target : occlusion::intersect(target, clipPixels(clips.back()));
+        const ui::Rect dst = toPixels(c.dst);
+        occlusion::Draw& d = draws[i];
+        d.touches = occlusion::intersect(reach, outward(dst));
+        if (c.op == Command::Op::Fill) {
+            d.cutsExactly = true;
+            const float alpha = float(c.argb >> 24) / 255 * std::clamp(c.alpha, 0.0f, 1.0f);
+            if (toByte(alpha) == 255) d.covers = occlusion::intersect(reach, inward(dst));
+            continue;
+        }
+        const ui::Bitmap& bitmap = *c.bitmap;
+        const int sx = std::clamp(int(std::floor(c.src.x)), 0, bitmap.width());
+        const int sy = std::clamp(int(std::floor(c.src.y)), 0, bitmap.height());
+        const int sw = std::clamp(int(std::lround(c.src.x + c.src.w)), sx, bitmap.width()) - sx;
+        const int sh = std::clamp(int(std::lround(c.src.y + c.src.h)), sy, bitmap.height()) - sy;
+        if (sw <= 0 || sh <= 0) continue;
+        const bool onePixel = sw == 1 && sh == 1;
+        const bool unscaled = dst.w == float(sw) && dst.h == float(sh);
+        d.cutsExactly = onePixel || unscaled;
+        // Only a draw whose pixels do not depend on what is under it hides it: no matrix
+        // or colour pass that may change alpha, no alpha of its own.
+        ui::ColorMatrix matrix;
+        matrix.m = c.matrix;
+        const ui::ColorTransform& t = c.transform;
+        const bool keepsAlpha = (!c.hasMatrix || matrix.isIdentity()) &&
+                                (t.isIdentity() || (modulationOnly(t) && t.alphaMultiplier == 1));
+        if (!keepsAlpha || toByte(std::clamp(c.alpha, 0.0f, 1.0f)) != 255) continue;
+        if (onePixel) {
+            if ((bitmap.getPixel32(sx, sy) >> 24) == 0xff)
+                d.covers = occlusion::intersect(reach, inward(dst));
+            continue;
+        }
+        const ui::IRect inside =
+            occlusion::intersect(opaqueInterior(bitmap), ui::IRect{sx, sy, sw, sh});
+        if (occlusion::area(inside) == 0) continue;
+        // The opaque inside where it lands; a part of the picture a pixel in from each edge
+        // for the rounding of a destination between pixels, and the reach of the filter
+        // more when scaled.
+        const float scaleX = dst.w / float(sw), scaleY = dst.h / float(sh);
+        const ui::Rect lands{dst.x + float(inside.x - sx) * scaleX,
+                             dst.y + float(inside.y - sy) * scaleY, float(inside.w) * scaleX,
+                             float(inside.h) * scaleY};
+        const bool whole = inside == ui::IRect{sx, sy, sw, sh};
+        const bool onPixels = dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
+        const int margin = whole || (unscaled && onPixels) ? 0
+                           : unscaled                      ? 1
+                                      : 2 + int(std::ceil(std::max(scaleX, scaleY)));
+        ui::IRect in = inward(lands);
+        in = {in.x + margin, in.y + margin, in.w - 2 * margin, in.h - 2 * margin};
+        if (in.w > 0 && in.h > 0) d.covers = occlusion::intersect(reach, in);
+    }
+    return draws;
+}
+
 void SdlRenderer::replay(const std::vector<Command>& commands) {
-    // First what each draw reaches and what it hides, in whole pixels of the target, with
-    // the clips as they will be when it is drawn.
     const ui::IRect target{0, 0, frameWidth_, frameHeight_};
     std::vector<occlusion::Draw> draws;
     std::vector<occlusion::Plan> plans;
     if (occlusion_ == Occlusion::LeaveOutHidden) {
-        draws.resize(commands.size());
-        std::vector<ui::Rect> clips = clips_;
-        for (size_t i = 0; i < commands.size(); ++i) {
-            const Command& c = commands[i];
-            if (c.op == Command::Op::PushClip) {
-                const ui::Rect clip = toPixels(c.dst);
-                clips.push_back(clips.empty() ? clip : clips.back().intersect(clip));
-                continue;
-            }
-            if (c.op == Command::Op::PopClip) {
-                if (!clips.empty()) clips.pop_back();
-                continue;
-            }
-            const ui::IRect reach =
-                clips.empty() ? target : occlusion::intersect(target, clipPixels(clips.back()));
-            const ui::Rect dst = toPixels(c.dst);
-            occlusion::Draw& d = draws[i];
-            d.touches = occlusion::intersect(reach, outward(dst));
-            if (c.op == Command::Op::Fill) {
-                d.cutsExactly = true;
-                const float alpha = float(c.argb >> 24) / 255 * std::clamp(c.alpha, 0.0f, 1.0f);
-                if (toByte(alpha) == 255) d.covers = occlusion::intersect(reach, inward(dst));
-                continue;
-            }
-            const ui::Bitmap& bitmap = *c.bitmap;
-            const int sx = std::clamp(int(std::floor(c.src.x)), 0, bitmap.width());
-            const int sy = std::clamp(int(std::floor(c.src.y)), 0, bitmap.height());
-            const int sw = std::clamp(int(std::lround(c.src.x + c.src.w)), sx, bitmap.width()) - sx;
-            const int sh =
-                std::clamp(int(std::lround(c.src.y + c.src.h)), sy, bitmap.height()) - sy;
-            if (sw <= 0 || sh <= 0) continue;
-            const bool onePixel = sw == 1 && sh == 1;
-            const bool unscaled = dst.w == float(sw) && dst.h == float(sh);
-            d.cutsExactly = onePixel || unscaled;
-            // Only a draw whose pixels do not depend on what is under it hides it: no matrix
-            // or colour pass that may change alpha, no alpha of its own.
-            ui::ColorMatrix matrix;
-            matrix.m = c.matrix;
-            const ui::ColorTransform& t = c.transform;
-            const bool keepsAlpha =
-                (!c.hasMatrix || matrix.isIdentity()) &&
-                (t.isIdentity() || (modulationOnly(t) && t.alphaMultiplier == 1));
-            if (!keepsAlpha || toByte(std::clamp(c.alpha, 0.0f, 1.0f)) != 255) continue;
-            if (onePixel) {
-                if ((bitmap.getPixel32(sx, sy) >> 24) == 0xff)
-                    d.covers = occlusion::intersect(reach, inward(dst));
-                continue;
-            }
-            const ui::IRect inside =
-                occlusion::intersect(opaqueInterior(bitmap), ui::IRect{sx, sy, sw, sh});
-            if (occlusion::area(inside) == 0) continue;
-            // The opaque inside where it lands; a part of the picture a pixel in from each edge
-            // for the rounding of a destination between pixels, and the reach of the filter
-            // more when scaled.
-            const float scaleX = dst.w / float(sw), scaleY = dst.h / float(sh);
-            const ui::Rect lands{dst.x + float(inside.x - sx) * scaleX,
-                                 dst.y + float(inside.y - sy) * scaleY, float(inside.w) * scaleX,
-                                 float(inside.h) * scaleY};
-            const bool whole = inside == ui::IRect{sx, sy, sw, sh};
-            const bool onPixels = dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
-            const int margin = whole || (unscaled && onPixels) ? 0
-                               : unscaled                      ? 1
-                                          : 2 + int(std::ceil(std::max(scaleX, scaleY)));
-            ui::IRect in = inward(lands);
-            in = {in.x + margin, in.y + margin, in.w - 2 * margin, in.h - 2 * margin};
-            if (in.w > 0 && in.h > 0) d.covers = occlusion::intersect(reach, in);
-        }
+        draws = reachAndCover(commands);
         plans = occlusion::plan(draws);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Occlusion.h"
 #include "ui/Renderer.h"
 
 #include <array>
@@ -180,6 +181,9 @@ class SdlRenderer : public ui::Renderer {
     // Draws the calls as they were made, leaving out or cutting around what later opaque
     // draws hide.
     void replay(const std::vector<Command>& commands);
+    // What each call reaches and what it hides, in whole pixels of the target, with the
+    // clips as they will be when it is drawn.
+    std::vector<occlusion::Draw> reachAndCover(const std::vector<Command>& commands);
     // A large rectangle of the bitmap's pixels that are all opaque, kept per bitmap version.
     ui::IRect opaqueInterior(const ui::Bitmap& bitmap);
     struct Interior {

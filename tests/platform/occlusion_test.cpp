@@ -25,7 +25,8 @@ TEST(Occlusion, PiecesAroundAHoleCoverTheRestExactlyOnce) {
         {10, 20, 30, 1},  // the top row
     };
     for (const IRect& hole : holes) {
-        SCOPED_TRACE(::testing::Message() << hole.x << "," << hole.y << " " << hole.w << "x" << hole.h);
+        SCOPED_TRACE(::testing::Message()
+                     << hole.x << "," << hole.y << " " << hole.w << "x" << hole.h);
         std::vector<int> count(size_t(r.w * r.h), 0);
         for (const IRect& p : platform::occlusion::around(r, hole))
             for (int y = p.y; y < p.y + p.h; ++y)
@@ -37,7 +38,8 @@ TEST(Occlusion, PiecesAroundAHoleCoverTheRestExactlyOnce) {
             for (int x = r.x; x < r.x + r.w; ++x) {
                 const bool inHole =
                     x >= hole.x && x < hole.x + hole.w && y >= hole.y && y < hole.y + hole.h;
-                EXPECT_EQ(count[size_t((y - r.y) * r.w + (x - r.x))], inHole ? 0 : 1) << x << "," << y;
+                EXPECT_EQ(count[size_t((y - r.y) * r.w + (x - r.x))], inHole ? 0 : 1)
+                    << x << "," << y;
             }
     }
 }
@@ -57,7 +59,9 @@ TEST(Occlusion, OnlyLaterCoversHideAndOnlyExactDrawsAreCut) {
         {"OverAnEarlierPanel",
          {{panel, panel, true}, {{100, 100, 50, 50}, {}, true}},
          {Plan::Kind::Whole, Plan::Kind::Whole}},
-        {"MostlyUnderAPanel", {{screen, screen, true}, {panel, panel, true}}, {Plan::Kind::Around, Plan::Kind::Whole}},
+        {"MostlyUnderAPanel",
+         {{screen, screen, true}, {panel, panel, true}},
+         {Plan::Kind::Around, Plan::Kind::Whole}},
         {"MostlyUnderButScaled",
          {{screen, {}, false}, {panel, panel, true}},
          {Plan::Kind::Whole, Plan::Kind::Whole}},
@@ -82,7 +86,8 @@ TEST(Occlusion, OnlyLaterCoversHideAndOnlyExactDrawsAreCut) {
         for (size_t i = 0; i < plans.size(); ++i)
             EXPECT_EQ(int(plans[i].kind), int(c.expected[i])) << "draw " << i;
     }
-    const std::vector<Plan> cut = platform::occlusion::plan({{screen, screen, true}, {panel, panel, true}});
+    const std::vector<Plan> cut =
+        platform::occlusion::plan({{screen, screen, true}, {panel, panel, true}});
     EXPECT_EQ(cut[0].hole, panel);
 }
 
@@ -105,15 +110,18 @@ TEST(Occlusion, TheOpaqueInsideHoldsOnlyOpaquePixels) {
         {"AllOpaque", 40, 30, [](int, int) { return 255; }, 40 * 30},
         {"RoundedPanelWithASoftBorder", 200, 120,
          [](int x, int y) {
-             const int r = 16, dx = std::max({r - x, x - (199 - r), 0}), dy = std::max({r - y, y - (119 - r), 0});
+             const int r = 16, dx = std::max({r - x, x - (199 - r), 0}),
+                       dy = std::max({r - y, y - (119 - r), 0});
              if (dx * dx + dy * dy > r * r) return 0;
              return x < 3 || y < 3 || x > 196 || y > 116 ? 120 : 255;
          },
          180 * 100},
         // Grown from the row through the centre: the bar across, at least.
         {"ACross", 90, 90,
-         [](int x, int y) { return (x >= 30 && x < 60) || (y >= 40 && y < 50) ? 255 : 0; }, 90 * 10},
-        {"AHoleInTheMiddle", 60, 60, [](int x, int y) { return x == 30 && y == 30 ? 254 : 255; }, 0},
+         [](int x, int y) { return (x >= 30 && x < 60) || (y >= 40 && y < 50) ? 255 : 0; },
+         90 * 10},
+        {"AHoleInTheMiddle", 60, 60, [](int x, int y) { return x == 30 && y == 30 ? 254 : 255; },
+         0},
         {"NothingOpaque", 50, 50, [](int, int) { return 200; }, 0},
     };
     for (const Case& c : cases) {
@@ -124,7 +132,8 @@ TEST(Occlusion, TheOpaqueInsideHoldsOnlyOpaquePixels) {
         for (int y = inside.y; y < inside.y + inside.h; ++y)
             for (int x = inside.x; x < inside.x + inside.w; ++x)
                 ASSERT_EQ(c.alpha(x, y), 255) << x << "," << y;
-        EXPECT_TRUE(inside.x >= 0 && inside.y >= 0 && inside.x + inside.w <= c.w && inside.y + inside.h <= c.h);
+        EXPECT_TRUE(inside.x >= 0 && inside.y >= 0 && inside.x + inside.w <= c.w &&
+                    inside.y + inside.h <= c.h);
     }
 }
 
