@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -57,37 +56,49 @@ uint32_t wordOf(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
     return word;
 }
 
-// turn(word) applied to count pixels of four bytes from in to out (the same place is fine):
-// blocks of a fixed length, which the compiler turns into vector code, then the rest.
+// Four pixels as one value for the vector code of any machine.
+using Words = uint32_t __attribute__((vector_size(16)));
+
+// The 16-bit halves of each word exchanged: bytes 0 and 2, and 1 and 3, change places on
+// either byte order.
+inline Words halvesExchanged(Words px) {
+    return (px << 16) | (px >> 16);
+}
+
+// turn(words) applied to count pixels of four bytes from in to out (the same place is fine),
+// four pixels at a time, loaded and stored as one vector each; the last few are padded with
+// bytes of 255, which leave an AND of the pixels as it is.
 template <typename Turn> void turnPixels(const uint8_t* in, uint8_t* out, size_t count, Turn turn) {
     size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        uint32_t block[16];
-        std::memcpy(block, in + i * 4, sizeof block);
-        for (uint32_t& px : block)
-            px = turn(px);
-        std::memcpy(out + i * 4, block, sizeof block);
+    for (; i + 4 <= count; i += 4) {
+        Words block;
+        std::memcpy(&block, in + i * 4, sizeof block);
+        block = turn(block);
+        std::memcpy(out + i * 4, &block, sizeof block);
     }
-    for (; i < count; ++i) {
-        uint32_t px;
-        std::memcpy(&px, in + i * 4, 4);
-        px = turn(px);
-        std::memcpy(out + i * 4, &px, 4);
-    }
+    if (i == count) return;
+    Words block;
+    std::memset(&block, 0xff, sizeof block);
+    std::memcpy(&block, in + i * 4, (count - i) * 4);
+    block = turn(block);
+    std::memcpy(out + i * 4, &block, (count - i) * 4);
 }
 
 // Bytes B, G, R, A from bytes R, G, B, A (or back), count pixels; whether every pixel is
-// fully opaque. A rotation by 16 bits brings byte 2 to byte 0 and back, on either byte order,
-// and masks built from bytes pick which bytes to take from it.
+// fully opaque. Exchanging the halves of a word brings byte 2 to byte 0 and back, on either
+// byte order, and masks built from bytes pick which bytes to take from it.
 bool swapRedBlue(const uint8_t* in, uint8_t* out, size_t count) {
     const uint32_t redBlue = wordOf(255, 0, 255, 0), greenAlpha = wordOf(0, 255, 0, 255);
     const uint32_t alphaByte = wordOf(0, 0, 0, 255);
-    uint32_t all = alphaByte;
-    turnPixels(in, out, count, [&](uint32_t px) {
+    Words all = Words{} | alphaByte;
+    turnPixels(in, out, count, [&](Words px) {
         all &= px;
-        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha);
+        return (halvesExchanged(px) & redBlue) | (px & greenAlpha);
     });
-    return (all & alphaByte) == alphaByte;
+    uint32_t every = alphaByte;
+    for (int k = 0; k < 4; ++k)
+        every &= all[k];
+    return (every & alphaByte) == alphaByte;
 }
 
 // The pixels of a bitmap in the byte order of kTextureFormat, with the cached colour pass
@@ -1063,12 +1074,12 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
     uint8_t* pixels = bitmap->mutableData();
     if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, pixels, width * 4) != 0)
         return blank();
-    // Whole words: a rotation by 16 bits brings byte 2 to byte 0 and back, on either byte
-    // order, and masks built from bytes pick which bytes to take from it.
+    // Whole words: exchanging the halves of a word brings byte 2 to byte 0 and back, on
+    // either byte order, and masks built from bytes pick which bytes to take from it.
     const uint32_t redBlue = wordOf(255, 0, 255, 0), greenAlpha = wordOf(0, 255, 0, 255);
     const uint32_t alpha = opaque ? wordOf(0, 0, 0, 255) : 0u;
-    turnPixels(pixels, pixels, count, [&](uint32_t px) {
-        return (std::rotl(px, 16) & redBlue) | (px & greenAlpha) | alpha;
+    turnPixels(pixels, pixels, count, [&](Words px) {
+        return (halvesExchanged(px) & redBlue) | (px & greenAlpha) | alpha;
     });
     if (known)
         restore.target.drawn = {std::move(commands), density,          opaque, true, bitmap.get(),

@@ -219,15 +219,36 @@ TEST_F(SdlRendererTest, FillRectBlendsByItsAlpha) {
 // An opaque picture is copied without blending, so a single pixel that is not opaque must
 // be found wherever it is: in the pixels taken many at a time or in the few after them.
 TEST_F(SdlRendererTest, OneClearPixelAnywhereKeepsThePictureBlended) {
-    for (const int at : {0, 7, 15, 16, 33, 35}) {
-        auto picture = solid(36, 1, 0xff2080c0);
+    // 37 pixels: the last is one past the whole blocks of pixels the pass takes at a time.
+    for (const int at : {0, 7, 15, 16, 33, 35, 36}) {
+        auto picture = solid(37, 1, 0xff2080c0);
         picture->setPixel32(at, 0, 0x00000000);
         auto shot = offscreen([&](ui::Renderer& r) {
             r.fillRect({0, 0, 40, 30}, 0xffff0000);
-            r.drawBitmap(*picture, whole(*picture), {0, 0, 36, 1}, {});
+            r.drawBitmap(*picture, whole(*picture), {0, 0, 37, 1}, {});
         });
         EXPECT_EQ(shot->getPixel32(at, 0), 0xffff0000u) << "clear pixel at " << at;
         EXPECT_EQ(shot->getPixel32(at == 0 ? 1 : 0, 0), 0xff2080c0u) << "clear pixel at " << at;
+    }
+}
+
+// Read back, every pixel of a picture comes out with its own channels, the last few of a
+// size that is no multiple of the pixels the turn takes at a time too.
+TEST_F(SdlRendererTest, EveryPixelOfAPictureOfAnOddSizeIsReadBackAsDrawn) {
+    auto source = std::make_shared<Bitmap>(7, 3, Bitmap::Kind::Opaque);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            source->setPixel32(x, y,
+                               0xff000000u | uint32_t(x * 36) << 16 | uint32_t(y * 80) << 8 |
+                                   uint32_t(255 - x * 30));
+    drawEveryTime();
+    for (const auto kind : {Bitmap::Kind::Opaque, Bitmap::Kind::Transparent}) {
+        auto shot = renderer.renderToBitmap(7, 3, kind, [&](ui::Renderer& r) {
+            r.drawBitmap(*source, whole(*source), whole(*source), {});
+        });
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(shot->getPixel32(x, y), source->getPixel32(x, y)) << x << "," << y;
     }
 }
 
