@@ -181,7 +181,10 @@ class SdlRenderer::Recorder : public ui::Renderer {
     std::vector<Command>& out_;
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    tilesPay_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     clearCache();
@@ -258,10 +261,92 @@ SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
 }
 
 void SdlRenderer::store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture,
-                        size_t bytes, bool opaque) {
-    cache_[key] = Entry{texture, bitmap.version(), bytes, frame_, opaque, bitmap.lifetime()};
+                        size_t bytes, bool opaque, std::vector<Tile> tiles) {
+    cache_[key] = Entry{texture, bitmap.version(),  bytes, frame_,
+                        opaque,  bitmap.lifetime(), false, std::move(tiles)};
     bytes_ += bytes;
     trim();
+}
+
+namespace {
+
+// Measured on SDL's software renderer (ARGB onto ARGB, 420 x 480): blending costs about
+// 0.4 ns a clear pixel and 1.3 to 2.4 ns any other, a plain copy 0.1 ns, and a blit of its
+// own about 0.1 us, some 64 blended pixels. Bands of a few rows follow the outline of a
+// figure closely for a few dozen blits.
+constexpr int kTileRows = 16;
+constexpr size_t kTiledPixels = 64 * 1024;
+// An opaque run narrower than this, or a clear gap between pixels that are not clear, saves
+// less than the blit of its own it would take.
+constexpr int kOpaqueRunColumns = 8;
+constexpr int kClearGapColumns = 32;
+constexpr size_t kBlitCostPixels = 64;
+
+} // namespace
+
+std::vector<SdlRenderer::Tile> SdlRenderer::tilesOf(const uint8_t* pixels, int width, int height,
+                                                    size_t pitch) {
+    if (width <= 0 || height <= 0 || size_t(width) * size_t(height) < kTiledPixels) return {};
+    enum class Column : uint8_t { Clear, Blended, Opaque };
+    struct Run {
+        Column kind;
+        int start;
+        int end;
+    };
+    const uint32_t alpha = wordOf(0, 0, 0, 255);
+    std::vector<uint32_t> every(static_cast<size_t>(width)), any(static_cast<size_t>(width));
+    std::vector<Run> runs;
+    std::vector<Tile> tiles;
+    size_t blended = 0, opaque = 0;
+    for (int top = 0; top < height; top += kTileRows) {
+        const int rows = std::min(kTileRows, height - top);
+        // Per column of the band, the bits set in every pixel and in any: alpha set in every
+        // pixel is a column opaque throughout, alpha set in none a clear one.
+        std::fill(every.begin(), every.end(), ~0u);
+        std::fill(any.begin(), any.end(), 0u);
+        for (int y = top; y < top + rows; ++y) {
+            const uint8_t* row = pixels + size_t(y) * pitch;
+            for (size_t x = 0; x < size_t(width); ++x) {
+                uint32_t px;
+                std::memcpy(&px, row + x * 4, 4);
+                every[x] &= px;
+                any[x] |= px;
+            }
+        }
+        runs.clear();
+        for (int x = 0; x < width; ++x) {
+            const Column kind = (any[size_t(x)] & alpha) == 0         ? Column::Clear
+                                : (every[size_t(x)] & alpha) == alpha ? Column::Opaque
+                                                                      : Column::Blended;
+            if (runs.empty() || runs.back().kind != kind)
+                runs.push_back({kind, x, x + 1});
+            else
+                runs.back().end = x + 1;
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            Run& run = runs[i];
+            const int columns = run.end - run.start;
+            const bool inside = i > 0 && i + 1 < runs.size();
+            if ((run.kind == Column::Opaque && columns < kOpaqueRunColumns) ||
+                (run.kind == Column::Clear && inside && columns < kClearGapColumns))
+                run.kind = Column::Blended;
+        }
+        for (size_t i = 0; i < runs.size();) {
+            const Column kind = runs[i].kind;
+            const int start = runs[i].start;
+            while (i < runs.size() && runs[i].kind == kind)
+                ++i;
+            if (kind == Column::Clear) continue;
+            const Tile tile{start, top, runs[i - 1].end - start, rows, kind == Column::Opaque};
+            (tile.opaque ? opaque : blended) += size_t(tile.w) * size_t(tile.h);
+            tiles.push_back(tile);
+        }
+    }
+    // The tiles pay when blending what they must, copying the rest and the blits themselves
+    // come to at most half of blending the whole picture.
+    const size_t cost = blended + opaque / 8 + tiles.size() * kBlitCostPixels;
+    if (cost * 2 > size_t(width) * size_t(height)) return {};
+    return tiles;
 }
 
 void SdlRenderer::release(std::map<Key, Entry>::iterator it) {
@@ -296,7 +381,10 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(bitmap, key, texture, scratch_.size(), opaque);
+    store(bitmap, key, texture, scratch_.size(), opaque,
+          opaque || !tilesPay_ ? std::vector<Tile>{}
+                               : tilesOf(scratch_.data(), bitmap.width(), bitmap.height(),
+                                         size_t(bitmap.width()) * 4));
     return &cache_.find(key)->second;
 }
 
@@ -457,21 +545,23 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
     if (!texture) return nullptr;
     kept->second.lastFiltered = key;
     bool opaque = false;
-    if (!colourAtDrawnSize(kept->second, key, texture, opaque)) {
+    std::vector<Tile> tiles;
+    if (!colourAtDrawnSize(kept->second, key, texture, opaque, tiles)) {
         texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
         SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+        if (!opaque && tilesPay_) tiles = tilesOf(scratch_.data(), w, h, size_t(w) * 4);
     }
     ++uploads_;
     ++filterPasses_;
-    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque);
+    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 
 // The colour pass of a fur colour, written straight into the texture's own pixels: only the
 // pixels that are not clear go through the matrix, the clear ones take the one colour a clear
 // pixel becomes. Only for a matrix alone; false leaves the texture to the general path.
-bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
-                                    bool& opaque) {
+bool SdlRenderer::colourAtDrawnSize(ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                                    bool& opaque, std::vector<Tile>& tiles) {
     if (!isZero(key.transform) || isZero(key.matrix)) return false;
     void* pixels = nullptr;
     int pitch = 0;
@@ -491,9 +581,15 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SD
     }
     // A matrix that keeps alpha as it is keeps an opaque picture opaque; any other says so
     // by its result.
+    // The same goes for where the picture is clear or opaque, so its tiles are those of the
+    // kept pixels, worked out for the first colour and kept for every later one.
     const auto& m = key.matrix;
     if (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0) {
         opaque = kept.opaque;
+        if (!opaque && tilesPay_) {
+            if (!kept.tiles) kept.tiles = tilesOf(in, w, h, size_t(w) * 4);
+            tiles = *kept.tiles;
+        }
     } else {
         uint8_t all = 0xff;
         for (int y = 0; y < h; ++y) {
@@ -502,6 +598,8 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SD
                 all &= row[x * 4 + 3];
         }
         opaque = all == 0xff;
+        if (!opaque && tilesPay_)
+            tiles = tilesOf(static_cast<const uint8_t*>(pixels), w, h, size_t(pitch));
     }
     SDL_UnlockTexture(texture);
     return true;
@@ -594,18 +692,55 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
         }
     }
 
-    SDL_Texture* texture = entry->texture;
-    const bool plainCopy = entry->opaque && alphaMod == 255;
     // An opaque copy over the whole target replaces every pixel the fill would have set.
-    if (pendingFill_ && plainCopy && coversTarget(to))
+    // Tiled pictures are never opaque, so their tiles settle the fill as one blit does.
+    if (pendingFill_ && entry->opaque && alphaMod == 255 && coversTarget(to))
         pendingFill_.reset();
     else
         settleFill();
-    SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    blitEntry(*entry, from, to, red, green, blue, alphaMod, style.smooth);
+}
+
+void SdlRenderer::blitEntry(const Entry& entry, const SDL_Rect& from, const SDL_FRect& to,
+                            uint8_t red, uint8_t green, uint8_t blue, uint8_t alphaMod,
+                            bool smooth) {
+    SDL_Texture* texture = entry.texture;
+    const bool plainCopy = entry.opaque && alphaMod == 255;
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alphaMod);
-    SDL_SetTextureScaleMode(texture, style.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopyF(renderer_, texture, &from, &to);
+    SDL_SetTextureScaleMode(texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    // The software renderer cuts a destination to whole pixels toward zero, and copies
+    // without scaling when the cut size is the source's: then each tile is blitted exactly as
+    // that part of the one blit would be, pixel for pixel. A renderer scale (the window's
+    // letterboxing) would scale the tiles one by one, so they are left for the one blit.
+    float scaleX = 1, scaleY = 1;
+    if (!entry.tiles.empty() && tiling_ == Tiling::On)
+        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (entry.tiles.empty() || tiling_ == Tiling::Off || scaleX != 1 || scaleY != 1 ||
+        int(to.w) != from.w || int(to.h) != from.h) {
+        SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+        return;
+    }
+    ++tiledDraws_;
+    const int left = int(to.x), top = int(to.y);
+    // The tiles do not overlap, so their order is free: the blended ones first, then the
+    // opaque ones as plain copies, which a faded draw must blend like the rest.
+    const bool copyOpaque = alphaMod == 255;
+    for (const bool opaquePass : {false, true}) {
+        if (opaquePass && !copyOpaque) break;
+        SDL_SetTextureBlendMode(texture, opaquePass ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (const Tile& tile : entry.tiles) {
+            if (copyOpaque && tile.opaque != opaquePass) continue;
+            const int x0 = std::max(tile.x, from.x), y0 = std::max(tile.y, from.y);
+            const int x1 = std::min(tile.x + tile.w, from.x + from.w);
+            const int y1 = std::min(tile.y + tile.h, from.y + from.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+            const SDL_Rect at{left + x0 - from.x, top + y0 - from.y, part.w, part.h};
+            SDL_RenderCopy(renderer_, texture, &part, &at);
+        }
+    }
 }
 
 void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) {
@@ -917,6 +1052,12 @@ void SdlRenderer::setPrescaling(bool enabled) {
     prescale_ = enabled;
 }
 
+void SdlRenderer::setTiling(Tiling tiling) {
+    // Pictures kept from the other way of drawing would not show this one.
+    if (tiling != tiling_) forgetDrawnTargets();
+    tiling_ = tiling;
+}
+
 void SdlRenderer::setOffscreenReuse(OffscreenReuse reuse) {
     reuse_ = reuse;
     forgetDrawnTargets();
@@ -936,6 +1077,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     CacheStats s;
     s.textures = cache_.size();
     for (const auto& [key, entry] : cache_) {
+        if (!entry.tiles.empty()) ++s.tiled;
         if (key.width)
             ++s.scaled;
         else if (!isZero(key.matrix) || !isZero(key.transform))
@@ -951,6 +1093,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.stripFills = stripFills_;
     s.pictures = pictures_;
     s.redrawn = redrawn_;
+    s.tiledDraws = tiledDraws_;
     return s;
 }
 
