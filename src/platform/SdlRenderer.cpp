@@ -272,8 +272,10 @@ namespace {
 
 // Measured on SDL's software renderer (ARGB onto ARGB, 420 x 480): blending costs about
 // 0.4 ns a clear pixel and 1.3 to 2.4 ns any other, a plain copy 0.1 ns, and a blit of its
-// own about 0.1 us, some 64 blended pixels. Bands of a few rows follow the outline of a
-// figure closely for a few dozen blits.
+// own about 0.1 us, some 64 blended pixels. The cat's two body layers in a photo, each about
+// 110 us as one blit, come to about 55 and 35 us as tiles with bands of anything from 8 to
+// 48 rows; 16 rows make some 60 tiles of each. Below some 64 K pixels a picture's blit costs
+// a few microseconds, and what tiles would save is lost among the rest of a frame.
 constexpr int kTileRows = 16;
 constexpr size_t kTiledPixels = 64 * 1024;
 // An opaque run narrower than this, or a clear gap between pixels that are not clear, saves
@@ -443,12 +445,21 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_SetTextureScaleMode(picture.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Rect from{src[0], src[1], src[2], src[3]};
     SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
+    // On the software renderer the copy's pixels are a plain read away, which costs a
+    // fraction of one blended blit of them: a large copy drawn as tiles frame after frame
+    // soon saves it.
+    std::vector<Tile> tiles;
+    if (tilesPay_ && !picture.opaque && size_t(w) * size_t(h) >= kTiledPixels) {
+        scratch_.resize(bytes);
+        if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, scratch_.data(), w * 4) == 0)
+            tiles = tilesOf(scratch_.data(), w, h, size_t(w) * 4);
+    }
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
     if (auto source = cache_.find(pictureKey); source != cache_.end())
         source->second.feedsCopies = true;
     candidates_.erase(key);
-    store(bitmap, key, texture, bytes, picture.opaque);
+    store(bitmap, key, texture, bytes, picture.opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 

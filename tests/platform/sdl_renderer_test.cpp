@@ -1147,6 +1147,7 @@ BitmapPtr artOf(Art art) {
 
 enum class Filter { None, Fur, InsideOut };
 enum class Under { Pattern, Nothing };
+enum class Prescaling { On, Off };
 
 // What is drawn, by default the figure unscaled, once, on an opaque target over a pattern.
 struct TileCase {
@@ -1162,6 +1163,7 @@ struct TileCase {
     Bitmap::Kind target = Bitmap::Kind::Opaque;
     Under under = Under::Pattern;
     float density = 1;
+    Prescaling prescaling = Prescaling::On;
     bool tiled = true; // whether the draws are made as tiles
 };
 
@@ -1209,6 +1211,7 @@ TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
         return renderer.renderToBitmap(
             400, 300, c.target, [&](ui::Renderer& r) { draw(r, withArt); }, c.density);
     };
+    renderer.setPrescaling(c.prescaling == Prescaling::On);
     renderer.setTiling(SdlRenderer::Tiling::Off);
     picture(true); // the textures and copies the draws earn, made before either is compared
     const BitmapPtr oneBlit = picture(true);
@@ -1270,8 +1273,14 @@ const TileCase kTileCases[] = {
      .dst = {33, 44, 333, 211},
      .alpha = 0.5f,
      .target = kClear},
-    // Drawn as one blit: a scaled draw, and pictures whose tiles would not pay.
-    {.name = "scaled", .dst = kScaled, .tiled = false},
+    {.name = "scaled, from its copy", .dst = kScaled},
+    {.name = "scaled, from its copy, faded and clipped",
+     .dst = kScaled,
+     .clip = kThroughTiles,
+     .alpha = 0.5f},
+    // Drawn as one blit: scaled draws, and pictures whose tiles would not pay.
+    {.name = "scaled", .dst = kScaled, .prescaling = Prescaling::Off, .tiled = false},
+    {.name = "a shade narrower", .dst = {40, 20, 300.6f, 250}, .tiled = false},
     {.name = "a haze", .art = Art::Haze, .tiled = false},
     {.name = "small", .art = Art::Small, .dst = {40, 20, 200, 200}, .tiled = false},
 };
