@@ -1094,7 +1094,8 @@ uint32_t colourAt(int x, int y) {
 }
 
 // An ellipse of w x h: opaque inside, a ring of rising alpha at its edge, two clear holes,
-// and clear pixels around it that keep a colour (a clear pixel's colour must not show).
+// legs down to the last row, and clear pixels around it that keep a colour (a clear pixel's
+// colour must not show).
 BitmapPtr figure(int w, int h) {
     auto b = std::make_shared<Bitmap>(w, h);
     const float cx = float(w) / 2, cy = float(h) / 2, rx = float(w) * 0.37f, ry = float(h) * 0.4f;
@@ -1106,8 +1107,12 @@ BitmapPtr figure(int w, int h) {
                 return (float(x) - hx) * (float(x) - hx) + (float(y) - hy) * (float(y) - hy) <
                        r * r;
             };
+            // Two legs down to the last row, with half-transparent outer columns.
+            const int fromLeg = std::min(std::abs(x - w / 2 + w / 6), std::abs(x - w / 2 - w / 6));
             uint32_t alpha = 0;
-            if (d < 0.9f)
+            if (float(y) > cy && fromLeg < 12)
+                alpha = fromLeg < 10 ? 255 : 0x70;
+            else if (d < 0.9f)
                 alpha = inHole(cx - 30, cy - 25, 12) || inHole(cx + 40, cy + 25, 7) ? 0 : 255;
             else if (d < 1)
                 alpha = uint32_t(std::lround((1 - d) * 10 * 253)) + 1;
@@ -1234,7 +1239,7 @@ TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
 
 constexpr Bitmap::Kind kClear = Bitmap::Kind::Transparent;
 const ColorTransform kTint{0.8f, 0.5f, 0.3f, 1};
-const Rect kScaled{40, 20, 361, 300};
+const Rect kScaled{30, 0, 361, 300};
 const Rect kThroughTiles{97, 53, 151, 101};
 
 const TileCase kTileCases[] = {
