@@ -284,6 +284,19 @@ constexpr int kOpaqueRunColumns = 8;
 constexpr int kClearGapColumns = 32;
 constexpr size_t kBlitCostPixels = 64;
 
+// The bits of 16 pixels of a row taken into the bits set in every pixel of their columns and
+// in any. A block of a fixed length, apart from the rest, is what the compiler turns into
+// vector code.
+void gatherBits(const uint8_t* __restrict row, uint32_t* __restrict every,
+                uint32_t* __restrict any) {
+    for (size_t k = 0; k < 16; ++k) {
+        uint32_t px;
+        std::memcpy(&px, row + k * 4, 4);
+        every[k] &= px;
+        any[k] |= px;
+    }
+}
+
 } // namespace
 
 std::vector<SdlRenderer::Tile> SdlRenderer::tilesOf(const uint8_t* pixels, int width, int height,
@@ -308,7 +321,10 @@ std::vector<SdlRenderer::Tile> SdlRenderer::tilesOf(const uint8_t* pixels, int w
         std::fill(any.begin(), any.end(), 0u);
         for (int y = top; y < top + rows; ++y) {
             const uint8_t* row = pixels + size_t(y) * pitch;
-            for (size_t x = 0; x < size_t(width); ++x) {
+            size_t x = 0;
+            for (; x + 16 <= size_t(width); x += 16)
+                gatherBits(row + x * 4, every.data() + x, any.data() + x);
+            for (; x < size_t(width); ++x) {
                 uint32_t px;
                 std::memcpy(&px, row + x * 4, 4);
                 every[x] &= px;
@@ -372,6 +388,14 @@ void SdlRenderer::trim() {
     }
 }
 
+// Whether the colour pass of a texture leaves every pixel's alpha as it was.
+bool SdlRenderer::keepsAlpha(const Key& key) {
+    const auto& m = key.matrix;
+    const auto& t = key.transform;
+    return (isZero(m) || (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0)) &&
+           (isZero(t) || (t[3] == 1 && t[7] == 0));
+}
+
 const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, const Key& key) {
     if (Entry* hit = find(key, bitmap.version())) return hit;
     const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
@@ -383,10 +407,20 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(bitmap, key, texture, scratch_.size(), opaque,
-          opaque || !tilesPay_ ? std::vector<Tile>{}
-                               : tilesOf(scratch_.data(), bitmap.width(), bitmap.height(),
-                                         size_t(bitmap.width()) * 4));
+    std::vector<Tile> tiles;
+    if (!opaque && tilesPay_) {
+        // The picture under another colour pass that keeps alpha (the fur layer in the colour
+        // before) has the same tiles, so its pixels need not be looked at again.
+        const auto sameAlpha = std::find_if(cache_.begin(), cache_.end(), [&](const auto& kept) {
+            return kept.first.bitmap == key.bitmap && kept.first.width == 0 &&
+                   kept.second.version == bitmap.version() && keepsAlpha(key) &&
+                   keepsAlpha(kept.first);
+        });
+        tiles = sameAlpha != cache_.end() ? sameAlpha->second.tiles
+                                          : tilesOf(scratch_.data(), bitmap.width(),
+                                                    bitmap.height(), size_t(bitmap.width()) * 4);
+    }
+    store(bitmap, key, texture, scratch_.size(), opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 

@@ -198,6 +198,7 @@ class SdlRenderer : public ui::Renderer {
         int uses = 0;
     };
 
+    static bool keepsAlpha(const Key& key);
     const Entry* pictureTexture(const ui::Bitmap& bitmap, const Key& key);
     const Entry* prescaledTexture(const ui::Bitmap& bitmap, const Key& pictureKey,
                                   const Entry& picture, const std::array<int, 4>& src, int w, int h,

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using platform::SdlRenderer;
 using platform::SdlWindow;
@@ -1150,7 +1151,7 @@ BitmapPtr artOf(Art art) {
     return nullptr;
 }
 
-enum class Filter { None, Fur, InsideOut };
+enum class Filter { None, Fur, OtherFur, InsideOut };
 enum class Under { Pattern, Nothing };
 enum class Prescaling { On, Off };
 
@@ -1164,7 +1165,8 @@ struct TileCase {
     float alpha = 1;
     ColorTransform transform{};
     Filter filter = Filter::None;
-    int draws = 1; // a picture drawn scaled twice earns its copy at the drawn size
+    std::optional<Filter> before{}; // drawn first under another filter
+    int draws = 1;                  // a picture drawn scaled twice earns its copy at the drawn size
     Bitmap::Kind target = Bitmap::Kind::Opaque;
     Under under = Under::Pattern;
     float density = 1;
@@ -1193,6 +1195,7 @@ TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
                               : x < 200                        ? 0x90000000u | colourAt(y, x)
                                                                : 0u);
     ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    ColorMatrix otherFur = ColorMatrix::adjustColor(20, 0, 90, 10);
     // Alpha turned inside out: the clear margins become opaque and the opaque core clear, so
     // the tiles must be those of the filtered pixels.
     ColorMatrix insideOut;
@@ -1202,14 +1205,19 @@ TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
         if (c.under == Under::Pattern) r.drawBitmap(*under, whole(*under), {0, 0, 400, 300}, {});
         if (!withArt) return;
         if (!c.clip.empty()) r.pushClip(c.clip);
-        DrawStyle style;
-        style.alpha = c.alpha;
-        style.colorTransform = c.transform;
-        style.matrix = c.filter == Filter::Fur         ? &fur
-                       : c.filter == Filter::InsideOut ? &insideOut
-                                                       : nullptr;
+        auto styled = [&](Filter filter) {
+            DrawStyle style;
+            style.alpha = c.alpha;
+            style.colorTransform = c.transform;
+            style.matrix = filter == Filter::Fur         ? &fur
+                           : filter == Filter::OtherFur  ? &otherFur
+                           : filter == Filter::InsideOut ? &insideOut
+                                                         : nullptr;
+            return style;
+        };
+        if (c.before) r.drawBitmap(*art, src, c.dst, styled(*c.before));
         for (int i = 0; i < c.draws; ++i)
-            r.drawBitmap(*art, src, c.dst, style);
+            r.drawBitmap(*art, src, c.dst, styled(c.filter));
         if (!c.clip.empty()) r.popClip();
     };
     auto picture = [&](bool withArt) {
@@ -1264,7 +1272,14 @@ const TileCase kTileCases[] = {
     {.name = "brightened on the CPU", .transform = ColorTransform::brightness(0.4f)},
     {.name = "fur colour", .filter = Filter::Fur},
     {.name = "fur colour at the drawn size", .dst = kScaled, .filter = Filter::Fur, .draws = 2},
+    {.name = "fur colour after another", .filter = Filter::Fur, .before = Filter::OtherFur},
     {.name = "alpha inside out", .filter = Filter::InsideOut},
+    {.name = "fur colour after alpha inside out",
+     .filter = Filter::Fur,
+     .before = Filter::InsideOut},
+    {.name = "alpha inside out after a fur colour",
+     .filter = Filter::InsideOut,
+     .before = Filter::Fur},
     {.name = "alpha inside out at the drawn size, clipped",
      .dst = kScaled,
      .clip = kThroughTiles,
