@@ -624,10 +624,9 @@ bool SdlRenderer::colourAtDrawnSize(ScaledPixels& kept, const Key& key, SDL_Text
                  reinterpret_cast<uint8_t*>(row + first), size_t(end - first));
         std::fill(row + end, row + w, clear);
     }
-    // A matrix that keeps alpha as it is keeps an opaque picture opaque; any other says so
-    // by its result.
-    // The same goes for where the picture is clear or opaque, so its tiles are those of the
-    // kept pixels, worked out for the first colour and kept for every later one.
+    // A matrix that keeps alpha as it is keeps an opaque picture opaque, and keeps where it
+    // is clear or opaque, so its tiles are those of the kept pixels, worked out for the first
+    // colour and kept for every later one; any other matrix says so by its result.
     const auto& m = key.matrix;
     if (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0) {
         opaque = kept.opaque;
