@@ -1226,12 +1226,18 @@ TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
     };
     renderer.setPrescaling(c.prescaling == Prescaling::On);
     renderer.setTiling(SdlRenderer::Tiling::Off);
-    picture(true); // the textures and copies the draws earn, made before either is compared
+    // The textures and copies the draws earn, made before either picture compared: a copy
+    // made fills its target's start on the way.
+    for (int i = 0; i < 2; ++i)
+        picture(true);
+    const uint64_t fills = renderer.cacheStats().fills;
     const BitmapPtr oneBlit = picture(true);
-    const uint64_t tiledDraws = renderer.cacheStats().tiledDraws;
+    const auto between = renderer.cacheStats();
     renderer.setTiling(SdlRenderer::Tiling::On);
     const BitmapPtr tiled = picture(true);
-    EXPECT_EQ(renderer.cacheStats().tiledDraws > tiledDraws, c.tiled);
+    EXPECT_EQ(renderer.cacheStats().tiledDraws > between.tiledDraws, c.tiled);
+    // The target's start is filled, or left out, for the tiles as for the one blit.
+    EXPECT_EQ(renderer.cacheStats().fills - between.fills, between.fills - fills);
     ASSERT_GT(worstDifference(*oneBlit, *picture(false)), 8) << "the picture must show";
 
     ASSERT_EQ(tiled->width(), oneBlit->width());
