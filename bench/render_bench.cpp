@@ -67,7 +67,8 @@ void screens(benchmark::internal::Benchmark* b) {
 
 // A frame of the screen as it stands: the first frames (textures made, pre-scaled copies
 // earned) are drawn before the measure.
-void featuresFrame(benchmark::State& state, bool prescale) {
+void featuresFrame(benchmark::State& state, bool prescale,
+                   platform::SdlRenderer::Tiling tiling = platform::SdlRenderer::Tiling::On) {
     FeaturesScreen screen(int(state.range(0)), int(state.range(1)), float(state.range(2)));
     if (screen.fonts == 0) {
         state.SkipWithError("no fonts in the build tree");
@@ -75,14 +76,19 @@ void featuresFrame(benchmark::State& state, bool prescale) {
     }
     platform::SdlRenderer& renderer = screen.rig.window.sdlRenderer();
     renderer.setPrescaling(prescale);
+    renderer.setTiling(tiling);
     for (int i = 0; i < 3; ++i)
         screen.frame();
+    const uint64_t tiledBefore = renderer.cacheStats().tiledDraws;
     for (auto _ : state)
         screen.frame();
     const auto stats = renderer.cacheStats();
+    state.counters["tiled_draws"] =
+        double(stats.tiledDraws - tiledBefore) / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["textures"] = double(stats.textures);
     state.counters["prescaled"] = double(stats.scaled);
     state.counters["cache_MB"] = double(stats.bytes) / 1e6;
+    state.counters["tiled"] = double(stats.tiled);
     state.counters["budget_ms"] = 16.7;
 }
 
@@ -97,6 +103,13 @@ void BM_FeaturesScreenFrameScaledEveryFrame(benchmark::State& state) {
     featuresFrame(state, false);
 }
 BENCHMARK(BM_FeaturesScreenFrameScaledEveryFrame)->Apply(screens);
+
+// The same frame with every picture drawn as one blit: what drawing the large mostly clear or
+// opaque pictures (the cat's body layers) as tiles saves.
+void BM_FeaturesScreenFrameWithoutTiles(benchmark::State& state) {
+    featuresFrame(state, true, platform::SdlRenderer::Tiling::Off);
+}
+BENCHMARK(BM_FeaturesScreenFrameWithoutTiles)->Apply(screens);
 
 // The slide between screens takes two snapshots of the whole game; each is an offscreen
 // draw of the screen plus a read back to the CPU.

@@ -193,7 +193,10 @@ class SdlRenderer::Recorder : public ui::Renderer {
     std::vector<Command>& out_;
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    tilesPay_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     clearCache();
@@ -270,10 +273,110 @@ SdlRenderer::Entry* SdlRenderer::find(const Key& key, uint64_t version) {
 }
 
 void SdlRenderer::store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture,
-                        size_t bytes, bool opaque) {
-    cache_[key] = Entry{texture, bitmap.version(), bytes, frame_, opaque, bitmap.lifetime()};
+                        size_t bytes, bool opaque, std::vector<Tile> tiles) {
+    cache_[key] = Entry{texture, bitmap.version(),  bytes, frame_,
+                        opaque,  bitmap.lifetime(), false, std::move(tiles)};
     bytes_ += bytes;
     trim();
+}
+
+namespace {
+
+// Measured on SDL's software renderer (ARGB onto ARGB, 420 x 480): blending costs about
+// 0.4 ns a clear pixel and 1.3 to 2.4 ns any other, a plain copy 0.1 ns, and a blit of its
+// own about 0.1 us, some 64 blended pixels. The cat's two body layers in a photo, each about
+// 110 us as one blit, come to about 55 and 35 us as tiles with bands of anything from 8 to
+// 48 rows; 16 rows make some 60 tiles of each. Below some 64 K pixels a picture's blit costs
+// a few microseconds, and what tiles would save is lost among the rest of a frame.
+constexpr int kTileRows = 16;
+constexpr size_t kTiledPixels = 64 * 1024;
+// An opaque run narrower than this, or a clear gap between pixels that are not clear, saves
+// less than the blit of its own it would take.
+constexpr int kOpaqueRunColumns = 8;
+constexpr int kClearGapColumns = 32;
+constexpr size_t kBlitCostPixels = 64;
+
+// The bits of 16 pixels of a row taken into the bits set in every pixel of their columns and
+// in any. A block of a fixed length, apart from the rest, is what the compiler turns into
+// vector code.
+void gatherBits(const uint8_t* __restrict row, uint32_t* __restrict every,
+                uint32_t* __restrict any) {
+    for (size_t k = 0; k < 16; ++k) {
+        uint32_t px;
+        std::memcpy(&px, row + k * 4, 4);
+        every[k] &= px;
+        any[k] |= px;
+    }
+}
+
+} // namespace
+
+std::vector<SdlRenderer::Tile> SdlRenderer::tilesOf(const uint8_t* pixels, int width, int height,
+                                                    size_t pitch) {
+    if (width <= 0 || height <= 0 || size_t(width) * size_t(height) < kTiledPixels) return {};
+    enum class Column : uint8_t { Clear, Blended, Opaque };
+    struct Run {
+        Column kind;
+        int start;
+        int end;
+    };
+    const uint32_t alpha = wordOf(0, 0, 0, 255);
+    std::vector<uint32_t> every(static_cast<size_t>(width)), any(static_cast<size_t>(width));
+    std::vector<Run> runs;
+    std::vector<Tile> tiles;
+    size_t blended = 0, opaque = 0;
+    for (int top = 0; top < height; top += kTileRows) {
+        const int rows = std::min(kTileRows, height - top);
+        // Per column of the band, the bits set in every pixel and in any: alpha set in every
+        // pixel is a column opaque throughout, alpha set in none a clear one.
+        std::fill(every.begin(), every.end(), ~0u);
+        std::fill(any.begin(), any.end(), 0u);
+        for (int y = top; y < top + rows; ++y) {
+            const uint8_t* row = pixels + size_t(y) * pitch;
+            size_t x = 0;
+            for (; x + 16 <= size_t(width); x += 16)
+                gatherBits(row + x * 4, every.data() + x, any.data() + x);
+            for (; x < size_t(width); ++x) {
+                uint32_t px;
+                std::memcpy(&px, row + x * 4, 4);
+                every[x] &= px;
+                any[x] |= px;
+            }
+        }
+        runs.clear();
+        for (int x = 0; x < width; ++x) {
+            const Column kind = (any[size_t(x)] & alpha) == 0         ? Column::Clear
+                                : (every[size_t(x)] & alpha) == alpha ? Column::Opaque
+                                                                      : Column::Blended;
+            if (runs.empty() || runs.back().kind != kind)
+                runs.push_back({kind, x, x + 1});
+            else
+                runs.back().end = x + 1;
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            Run& run = runs[i];
+            const int columns = run.end - run.start;
+            const bool inside = i > 0 && i + 1 < runs.size();
+            if ((run.kind == Column::Opaque && columns < kOpaqueRunColumns) ||
+                (run.kind == Column::Clear && inside && columns < kClearGapColumns))
+                run.kind = Column::Blended;
+        }
+        for (size_t i = 0; i < runs.size();) {
+            const Column kind = runs[i].kind;
+            const int start = runs[i].start;
+            while (i < runs.size() && runs[i].kind == kind)
+                ++i;
+            if (kind == Column::Clear) continue;
+            const Tile tile{start, top, runs[i - 1].end - start, rows, kind == Column::Opaque};
+            (tile.opaque ? opaque : blended) += size_t(tile.w) * size_t(tile.h);
+            tiles.push_back(tile);
+        }
+    }
+    // The tiles pay when blending what they must, copying the rest and the blits themselves
+    // come to at most half of blending the whole picture.
+    const size_t cost = blended + opaque / 8 + tiles.size() * kBlitCostPixels;
+    if (cost * 2 > size_t(width) * size_t(height)) return {};
+    return tiles;
 }
 
 void SdlRenderer::release(std::map<Key, Entry>::iterator it) {
@@ -297,6 +400,14 @@ void SdlRenderer::trim() {
     }
 }
 
+// Whether the colour pass of a texture leaves every pixel's alpha as it was.
+bool SdlRenderer::keepsAlpha(const Key& key) {
+    const auto& m = key.matrix;
+    const auto& t = key.transform;
+    return (isZero(m) || (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0)) &&
+           (isZero(t) || (t[3] == 1 && t[7] == 0));
+}
+
 const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, const Key& key) {
     if (Entry* hit = find(key, bitmap.version())) return hit;
     const bool filtered = !isZero(key.matrix) || !isZero(key.transform);
@@ -308,7 +419,20 @@ const SdlRenderer::Entry* SdlRenderer::pictureTexture(const ui::Bitmap& bitmap, 
     SDL_UpdateTexture(texture, nullptr, scratch_.data(), bitmap.width() * 4);
     ++uploads_;
     if (filtered) ++filterPasses_;
-    store(bitmap, key, texture, scratch_.size(), opaque);
+    std::vector<Tile> tiles;
+    if (!opaque && tilesPay_) {
+        // The picture under another colour pass that keeps alpha (the fur layer in the colour
+        // before) has the same tiles, so its pixels need not be looked at again.
+        const auto sameAlpha = std::find_if(cache_.begin(), cache_.end(), [&](const auto& kept) {
+            return kept.first.bitmap == key.bitmap && kept.first.width == 0 &&
+                   kept.second.version == bitmap.version() && keepsAlpha(key) &&
+                   keepsAlpha(kept.first);
+        });
+        tiles = sameAlpha != cache_.end() ? sameAlpha->second.tiles
+                                          : tilesOf(scratch_.data(), bitmap.width(),
+                                                    bitmap.height(), size_t(bitmap.width()) * 4);
+    }
+    store(bitmap, key, texture, scratch_.size(), opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 
@@ -367,12 +491,21 @@ const SdlRenderer::Entry* SdlRenderer::prescaledTexture(const ui::Bitmap& bitmap
     SDL_SetTextureScaleMode(picture.texture, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     const SDL_Rect from{src[0], src[1], src[2], src[3]};
     SDL_RenderCopy(renderer_, picture.texture, &from, nullptr);
+    // On the software renderer the copy's pixels are a plain read away, which costs a
+    // fraction of one blended blit of them: a large copy drawn as tiles frame after frame
+    // soon saves it.
+    std::vector<Tile> tiles;
+    if (tilesPay_ && !picture.opaque && size_t(w) * size_t(h) >= kTiledPixels) {
+        scratch_.resize(bytes);
+        if (SDL_RenderReadPixels(renderer_, nullptr, kTextureFormat, scratch_.data(), w * 4) == 0)
+            tiles = tilesOf(scratch_.data(), w, h, size_t(w) * 4);
+    }
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
     if (auto source = cache_.find(pictureKey); source != cache_.end())
         source->second.feedsCopies = true;
     candidates_.erase(key);
-    store(bitmap, key, texture, bytes, picture.opaque);
+    store(bitmap, key, texture, bytes, picture.opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 
@@ -469,21 +602,23 @@ const SdlRenderer::Entry* SdlRenderer::filteredAtDrawnSize(const ui::Bitmap& bit
     if (!texture) return nullptr;
     kept->second.lastFiltered = key;
     bool opaque = false;
-    if (!colourAtDrawnSize(kept->second, key, texture, opaque)) {
+    std::vector<Tile> tiles;
+    if (!colourAtDrawnSize(kept->second, key, texture, opaque, tiles)) {
         texturePixels(kept->second.pixels, key.matrix, key.transform, scratch_, opaque);
         SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
+        if (!opaque && tilesPay_) tiles = tilesOf(scratch_.data(), w, h, size_t(w) * 4);
     }
     ++uploads_;
     ++filterPasses_;
-    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque);
+    store(bitmap, key, texture, size_t(w) * size_t(h) * 4, opaque, std::move(tiles));
     return &cache_.find(key)->second;
 }
 
 // The colour pass of a fur colour, written straight into the texture's own pixels: only the
 // pixels that are not clear go through the matrix, the clear ones take the one colour a clear
 // pixel becomes. Only for a matrix alone; false leaves the texture to the general path.
-bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
-                                    bool& opaque) {
+bool SdlRenderer::colourAtDrawnSize(ScaledPixels& kept, const Key& key, SDL_Texture* texture,
+                                    bool& opaque, std::vector<Tile>& tiles) {
     if (!isZero(key.transform) || isZero(key.matrix)) return false;
     void* pixels = nullptr;
     int pitch = 0;
@@ -501,11 +636,16 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SD
                  reinterpret_cast<uint8_t*>(row + first), size_t(end - first));
         std::fill(row + end, row + w, clear);
     }
-    // A matrix that keeps alpha as it is keeps an opaque picture opaque; any other says so
-    // by its result.
+    // A matrix that keeps alpha as it is keeps an opaque picture opaque, and keeps where it
+    // is clear or opaque, so its tiles are those of the kept pixels, worked out for the first
+    // colour and kept for every later one; any other matrix says so by its result.
     const auto& m = key.matrix;
     if (m[15] == 0 && m[16] == 0 && m[17] == 0 && m[18] == 1 && m[19] == 0) {
         opaque = kept.opaque;
+        if (!opaque && tilesPay_) {
+            if (!kept.tiles) kept.tiles = tilesOf(in, w, h, size_t(w) * 4);
+            tiles = *kept.tiles;
+        }
     } else {
         uint8_t all = 0xff;
         for (int y = 0; y < h; ++y) {
@@ -514,6 +654,8 @@ bool SdlRenderer::colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SD
                 all &= row[x * 4 + 3];
         }
         opaque = all == 0xff;
+        if (!opaque && tilesPay_)
+            tiles = tilesOf(static_cast<const uint8_t*>(pixels), w, h, size_t(pitch));
     }
     SDL_UnlockTexture(texture);
     return true;
@@ -606,25 +748,62 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
         }
     }
 
-    SDL_Texture* texture = entry->texture;
-    const bool plainCopy = entry->opaque && alphaMod == 255;
     // An opaque copy over the whole target replaces every pixel the fill would have set.
-    if (pendingFill_ && plainCopy && coversTarget(to))
+    // Tiled pictures are never opaque, so their tiles settle the fill as one blit does.
+    if (pendingFill_ && entry->opaque && alphaMod == 255 && coversTarget(to))
         pendingFill_.reset();
     else
         settleFill();
-    SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    blitEntry(*entry, from, to, red, green, blue, alphaMod, style.smooth);
+}
+
+void SdlRenderer::blitEntry(const Entry& entry, const SDL_Rect& from, const SDL_FRect& to,
+                            uint8_t red, uint8_t green, uint8_t blue, uint8_t alphaMod,
+                            bool smooth) {
+    SDL_Texture* texture = entry.texture;
+    const bool plainCopy = entry.opaque && alphaMod == 255;
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alphaMod);
     // SDL reads a texture's scaling when it runs its queue of draws, not when a draw is
     // queued: draws queued before a change of it are run first, or they would take the new one.
-    const SDL_ScaleMode scaling = style.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    const SDL_ScaleMode scaling = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_ScaleMode queued = scaling;
     if (SDL_GetTextureScaleMode(texture, &queued) == 0 && queued != scaling) {
         SDL_RenderFlush(renderer_);
         SDL_SetTextureScaleMode(texture, scaling);
     }
-    SDL_RenderCopyF(renderer_, texture, &from, &to);
+    // The software renderer cuts a destination to whole pixels toward zero, and copies
+    // without scaling when the cut size is the source's: then each tile is blitted exactly as
+    // that part of the one blit would be, pixel for pixel. A renderer scale (the window's
+    // letterboxing) would scale the tiles one by one, so they are left for the one blit.
+    float scaleX = 1, scaleY = 1;
+    if (!entry.tiles.empty() && tiling_ == Tiling::On)
+        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (entry.tiles.empty() || tiling_ == Tiling::Off || scaleX != 1 || scaleY != 1 ||
+        int(to.w) != from.w || int(to.h) != from.h) {
+        SDL_SetTextureBlendMode(texture, plainCopy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+        return;
+    }
+    ++tiledDraws_;
+    const int left = int(to.x), top = int(to.y);
+    // The tiles do not overlap, so their order is free: the blended ones first, then the
+    // opaque ones as plain copies, which a faded draw must blend like the rest.
+    const bool copyOpaque = alphaMod == 255;
+    for (const bool opaquePass : {false, true}) {
+        if (opaquePass && !copyOpaque) break;
+        SDL_SetTextureBlendMode(texture, opaquePass ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (const Tile& tile : entry.tiles) {
+            if (copyOpaque && tile.opaque != opaquePass) continue;
+            const int x0 = std::max(tile.x, from.x), y0 = std::max(tile.y, from.y);
+            const int x1 = std::min(tile.x + tile.w, from.x + from.w);
+            const int y1 = std::min(tile.y + tile.h, from.y + from.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+            const SDL_Rect at{left + x0 - from.x, top + y0 - from.y, part.w, part.h};
+            SDL_RenderCopy(renderer_, texture, &part, &at);
+        }
+    }
 }
 
 void SdlRenderer::fillRect(const ui::Rect& logical, uint32_t argb, float alpha) {
@@ -1116,6 +1295,12 @@ void SdlRenderer::setPrescaling(bool enabled) {
     prescale_ = enabled;
 }
 
+void SdlRenderer::setTiling(Tiling tiling) {
+    // Pictures kept from the other way of drawing would not show this one.
+    if (tiling != tiling_) forgetDrawnTargets();
+    tiling_ = tiling;
+}
+
 void SdlRenderer::setOffscreenReuse(OffscreenReuse reuse) {
     reuse_ = reuse;
     forgetDrawnTargets();
@@ -1135,6 +1320,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     CacheStats s;
     s.textures = cache_.size();
     for (const auto& [key, entry] : cache_) {
+        if (!entry.tiles.empty()) ++s.tiled;
         if (key.width)
             ++s.scaled;
         else if (!isZero(key.matrix) || !isZero(key.transform))
@@ -1152,6 +1338,7 @@ SdlRenderer::CacheStats SdlRenderer::cacheStats() const {
     s.redrawn = redrawn_;
     s.leftOut = leftOut_;
     s.drawnAround = drawnAround_;
+    s.tiledDraws = tiledDraws_;
     return s;
 }
 

@@ -17,6 +17,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -26,6 +27,11 @@ namespace platform {
 // colour and alpha modulation) are computed on the CPU once and cached the same way. A
 // picture drawn at the same scaled size frame after frame gets a pre-scaled texture, because
 // on the software renderer a scaled blit costs several times a plain one.
+//
+// A large picture that is mostly clear or mostly opaque (the cat's body layers) keeps a few
+// tiles that cover its pixels which are not clear, found when its texture is made; drawn
+// unscaled on the software renderer it is drawn as those tiles, the clear parts left out and
+// the opaque ones copied without blending, the same pixels for a fraction of the blending.
 //
 // An offscreen picture (the photo) records its draw calls before it draws them: the same
 // calls on the same bitmaps at the same versions as the picture a kept target holds make
@@ -53,6 +59,8 @@ class SdlRenderer : public ui::Renderer {
         uint64_t redrawn = 0;     // of which drawn anew, not taken from a kept target
         uint64_t leftOut = 0;     // draws left out, all hidden under later opaque draws
         uint64_t drawnAround = 0; // draws drawn in pieces around what later draws hide
+        size_t tiled = 0;         // cached textures that keep tiles
+        uint64_t tiledDraws = 0;  // draws made as tiles since construction
     };
 
     // Does not take ownership of the SDL renderer, which must outlive this object.
@@ -100,6 +108,9 @@ class SdlRenderer : public ui::Renderer {
     // Leaving out hidden draws can be turned off, to compare or to test the two.
     enum class Occlusion { LeaveOutHidden, DrawAll };
     void setOcclusion(Occlusion occlusion) { occlusion_ = occlusion; }
+    // Drawing tiled pictures as one blit each is for measuring or testing what the tiles do.
+    enum class Tiling { On, Off };
+    void setTiling(Tiling tiling);
     CacheStats cacheStats() const;
     void clearCache();
 
@@ -126,6 +137,19 @@ class SdlRenderer : public ui::Renderer {
                    std::tie(o.bitmap, o.matrix, o.transform, o.src, o.width, o.height, o.smooth);
         }
     };
+    // A rectangle of a texture, in its pixels, holding pixels that are not clear; opaque when
+    // every pixel in it is fully opaque, so it can be copied without blending.
+    struct Tile {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        bool opaque = false;
+    };
+    // The tiles of a picture of width x height pixels of four bytes, alpha last, rows pitch
+    // bytes apart; none when the picture is too small or too little of it is clear or opaque
+    // for tiles to pay.
+    static std::vector<Tile> tilesOf(const uint8_t* pixels, int width, int height, size_t pitch);
     struct Entry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
@@ -134,6 +158,7 @@ class SdlRenderer : public ui::Renderer {
         bool opaque = false;               // every pixel opaque: drawn as a plain copy, no blending
         std::weak_ptr<const void> picture; // expires with the bitmap it was made from
         bool feedsCopies = false;          // a pre-scaled copy was made from it
+        std::vector<Tile> tiles;           // none: drawn as one blit
     };
     // One call an offscreen picture is drawn with, recorded before it is drawn. The bitmap
     // is named by its id and version, so the same call made later for a changed picture is
@@ -201,6 +226,7 @@ class SdlRenderer : public ui::Renderer {
         int uses = 0;
     };
 
+    static bool keepsAlpha(const Key& key);
     const Entry* pictureTexture(const ui::Bitmap& bitmap, const Key& key);
     const Entry* prescaledTexture(const ui::Bitmap& bitmap, const Key& pictureKey,
                                   const Entry& picture, const std::array<int, 4>& src, int w, int h,
@@ -210,7 +236,11 @@ class SdlRenderer : public ui::Renderer {
     void keepScaledPixels(const ui::Bitmap& bitmap, const Key& scaledKey, SDL_Texture* unfiltered);
     Entry* find(const Key& key, uint64_t version);
     void store(const ui::Bitmap& bitmap, const Key& key, SDL_Texture* texture, size_t bytes,
-               bool opaque);
+               bool opaque, std::vector<Tile> tiles = {});
+    // The last step of a draw: the entry's texture from one rectangle to the other, modulated,
+    // as one blit or as its tiles.
+    void blitEntry(const Entry& entry, const SDL_Rect& from, const SDL_FRect& to, uint8_t red,
+                   uint8_t green, uint8_t blue, uint8_t alphaMod, bool smooth);
     void release(std::map<Key, Entry>::iterator it);
     void trim();
     void applyClip();
@@ -242,9 +272,11 @@ class SdlRenderer : public ui::Renderer {
         // the same under a filter everywhere.
         std::vector<std::pair<int, int>> spans;
         bool opaque = false; // every pixel fully opaque
+        // Their tiles, worked out once: a filter that keeps alpha keeps them too.
+        std::optional<std::vector<Tile>> tiles;
     };
-    bool colourAtDrawnSize(const ScaledPixels& kept, const Key& key, SDL_Texture* texture,
-                           bool& opaque);
+    bool colourAtDrawnSize(ScaledPixels& kept, const Key& key, SDL_Texture* texture, bool& opaque,
+                           std::vector<Tile>& tiles);
     std::map<Key, ScaledPixels> scaledPixels_;
     static constexpr size_t kScaledPixelsKept = 8;
     std::vector<ui::Rect> clips_;
@@ -255,6 +287,9 @@ class SdlRenderer : public ui::Renderer {
     size_t budget_ = kDefaultByteBudget;
     bool prescale_ = true;
     OffscreenReuse reuse_ = OffscreenReuse::SameDrawsKept;
+    Tiling tiling_ = Tiling::On;
+    // Tiles pay only where each blit is a CPU pass over its pixels: on the software renderer.
+    bool tilesPay_ = false;
     void forgetDrawnTargets();
     float density_ = 1;
     uint64_t uploads_ = 0;
@@ -276,6 +311,7 @@ class SdlRenderer : public ui::Renderer {
     uint64_t stripFills_ = 0;
     uint64_t pictures_ = 0;
     uint64_t redrawn_ = 0;
+    uint64_t tiledDraws_ = 0;
     // Whether the target drawn on is opaque (the screen, an opaque picture): only there may a
     // fill be blended by the blitter for pictures without alpha, which leaves alpha opaque.
     bool targetOpaque_ = true;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using platform::SdlRenderer;
 using platform::SdlWindow;
@@ -1372,5 +1374,250 @@ TEST_F(SdlRendererTest, APictureDrawnSmoothThenSharpInOneFrameKeepsEachDrawsScal
         for (int x = 5; x < 88; ++x)
             ASSERT_EQ(together->getPixel32(x, y), alone->getPixel32(x, y)) << x << "," << y;
 }
+
+} // namespace
+
+namespace {
+
+// Large pictures that are mostly clear or opaque are drawn unscaled as tiles: every byte of
+// the picture drawn must be what one blit of the whole picture makes, wherever it goes, as
+// much of it as is drawn, however it is clipped, faded or tinted, on either kind of target.
+enum class Art {
+    Figure, // clear margins, an opaque core with holes, half-transparent edges: a body layer
+    Detail, // mostly clear, with thin half-transparent strokes and opaque dots
+    Haze,   // every pixel half-transparent: tiles would not pay
+    Small,  // a figure too small for tiles to pay
+};
+
+// A colour from a pixel's place, so a tile put one pixel off shows.
+uint32_t colourAt(int x, int y) {
+    const uint32_t h = uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u;
+    return (h ^ (h >> 13)) & 0xffffff;
+}
+
+// An ellipse of w x h: opaque inside, a ring of rising alpha at its edge, two clear holes,
+// legs down to the last row, and clear pixels around it that keep a colour (a clear pixel's
+// colour must not show).
+BitmapPtr figure(int w, int h) {
+    auto b = std::make_shared<Bitmap>(w, h);
+    const float cx = float(w) / 2, cy = float(h) / 2, rx = float(w) * 0.37f, ry = float(h) * 0.4f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (float(x) - cx) / rx, dy = (float(y) - cy) / ry;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const auto inHole = [&](float hx, float hy, float r) {
+                return (float(x) - hx) * (float(x) - hx) + (float(y) - hy) * (float(y) - hy) <
+                       r * r;
+            };
+            // Two legs down to the last row, with half-transparent outer columns.
+            const int fromLeg = std::min(std::abs(x - w / 2 + w / 6), std::abs(x - w / 2 - w / 6));
+            uint32_t alpha = 0;
+            if (float(y) > cy && fromLeg < 12)
+                alpha = fromLeg < 10 ? 255 : 0x70;
+            else if (d < 0.9f)
+                alpha = inHole(cx - 30, cy - 25, 12) || inHole(cx + 40, cy + 25, 7) ? 0 : 255;
+            else if (d < 1)
+                alpha = uint32_t(std::lround((1 - d) * 10 * 253)) + 1;
+            b->setPixel32(x, y, alpha << 24 | colourAt(x, y));
+        }
+    return b;
+}
+
+BitmapPtr artOf(Art art) {
+    switch (art) {
+    case Art::Figure:
+        return figure(301, 250); // neither side a multiple of a band's rows
+    case Art::Small:
+        return figure(200, 200);
+    case Art::Detail: {
+        auto b = std::make_shared<Bitmap>(333, 211, Bitmap::Kind::Transparent, 0x00ff00ff);
+        for (int x = 20; x < 300; ++x) {
+            const int y = 40 + (x * 7) % 23;
+            b->setPixel32(x, y, 0xc0000000u | colourAt(x, y));
+            b->setPixel32(x, y + 90, 0x60000000u | colourAt(x, y + 90));
+        }
+        for (int y = 150; y < 190; ++y)
+            for (int x = 100; x < 180; ++x)
+                b->setPixel32(x, y, 0xff000000u | colourAt(x, y));
+        return b;
+    }
+    case Art::Haze: {
+        auto b = std::make_shared<Bitmap>(301, 250);
+        for (int y = 0; y < 250; ++y)
+            for (int x = 0; x < 301; ++x)
+                b->setPixel32(x, y, 0x80000000u | colourAt(x, y));
+        return b;
+    }
+    }
+    return nullptr;
+}
+
+enum class Filter { None, Fur, OtherFur, InsideOut };
+enum class Under { Pattern, Nothing };
+enum class Prescaling { On, Off };
+
+// What is drawn, by default the figure unscaled, once, on an opaque target over a pattern.
+struct TileCase {
+    const char* name;
+    Art art = Art::Figure;
+    Rect src{}; // empty for the whole picture
+    Rect dst{40, 20, 301, 250};
+    Rect clip{}; // empty for none
+    float alpha = 1;
+    ColorTransform transform{};
+    Filter filter = Filter::None;
+    std::optional<Filter> before{}; // drawn first under another filter
+    int draws = 1;                  // a picture drawn scaled twice earns its copy at the drawn size
+    Bitmap::Kind target = Bitmap::Kind::Opaque;
+    Under under = Under::Pattern;
+    float density = 1;
+    Prescaling prescaling = Prescaling::On;
+    bool tiled = true; // whether the draws are made as tiles
+};
+
+void PrintTo(const TileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlRendererTileTest : public SdlRendererTest,
+                            public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(SdlRendererTileTest, TilesDrawTheSameBytesAsOneBlit) {
+    drawEveryTime();
+    const TileCase& c = GetParam();
+    const BitmapPtr art = artOf(c.art);
+    // Under the picture: opaque stripes on an opaque target; on a transparent one, stripes
+    // of half-transparent colour over half of it, the rest left clear.
+    auto under = std::make_shared<Bitmap>(400, 300, c.target);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            under->setPixel32(x, y,
+                              c.target == Bitmap::Kind::Opaque ? 0xff000000u | colourAt(y, x)
+                              : x < 200                        ? 0x90000000u | colourAt(y, x)
+                                                               : 0u);
+    ColorMatrix fur = ColorMatrix::adjustColor(-1, 14, 29, 23);
+    ColorMatrix otherFur = ColorMatrix::adjustColor(20, 0, 90, 10);
+    // Alpha turned inside out: the clear margins become opaque and the opaque core clear, so
+    // the tiles must be those of the filtered pixels.
+    ColorMatrix insideOut;
+    insideOut.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, -1, 255};
+    const Rect src = c.src.empty() ? whole(*art) : c.src;
+    auto draw = [&](ui::Renderer& r, bool withArt) {
+        if (c.under == Under::Pattern) r.drawBitmap(*under, whole(*under), {0, 0, 400, 300}, {});
+        if (!withArt) return;
+        if (!c.clip.empty()) r.pushClip(c.clip);
+        auto styled = [&](Filter filter) {
+            DrawStyle style;
+            style.alpha = c.alpha;
+            style.colorTransform = c.transform;
+            style.matrix = filter == Filter::Fur         ? &fur
+                           : filter == Filter::OtherFur  ? &otherFur
+                           : filter == Filter::InsideOut ? &insideOut
+                                                         : nullptr;
+            return style;
+        };
+        if (c.before) r.drawBitmap(*art, src, c.dst, styled(*c.before));
+        for (int i = 0; i < c.draws; ++i)
+            r.drawBitmap(*art, src, c.dst, styled(c.filter));
+        if (!c.clip.empty()) r.popClip();
+    };
+    auto picture = [&](bool withArt) {
+        return renderer.renderToBitmap(
+            400, 300, c.target, [&](ui::Renderer& r) { draw(r, withArt); }, c.density);
+    };
+    renderer.setPrescaling(c.prescaling == Prescaling::On);
+    renderer.setTiling(SdlRenderer::Tiling::Off);
+    // The textures and copies the draws earn, made before either picture compared: a copy
+    // made fills its target's start on the way.
+    for (int i = 0; i < 2; ++i)
+        picture(true);
+    const uint64_t fills = renderer.cacheStats().fills;
+    const BitmapPtr oneBlit = picture(true);
+    const auto between = renderer.cacheStats();
+    renderer.setTiling(SdlRenderer::Tiling::On);
+    const BitmapPtr tiled = picture(true);
+    EXPECT_EQ(renderer.cacheStats().tiledDraws > between.tiledDraws, c.tiled);
+    // The target's start is filled, or left out, for the tiles as for the one blit.
+    EXPECT_EQ(renderer.cacheStats().fills - between.fills, between.fills - fills);
+    ASSERT_GT(worstDifference(*oneBlit, *picture(false)), 8) << "the picture must show";
+
+    ASSERT_EQ(tiled->width(), oneBlit->width());
+    ASSERT_EQ(tiled->height(), oneBlit->height());
+    int differing = 0;
+    for (int y = 0; y < tiled->height(); ++y)
+        for (int x = 0; x < tiled->width(); ++x)
+            if (tiled->getPixel32(x, y) != oneBlit->getPixel32(x, y) && differing++ < 5)
+                ADD_FAILURE() << std::hex << "0x" << tiled->getPixel32(x, y) << " for 0x"
+                              << oneBlit->getPixel32(x, y) << std::dec << " at " << x << "," << y;
+    EXPECT_EQ(differing, 0);
+}
+
+constexpr Bitmap::Kind kClear = Bitmap::Kind::Transparent;
+const ColorTransform kTint{0.8f, 0.5f, 0.3f, 1};
+const Rect kScaled{30, 0, 361, 300};
+const Rect kThroughTiles{97, 53, 151, 101};
+
+const TileCase kTileCases[] = {
+    {.name = "figure"},
+    {.name = "figure on a transparent target", .target = kClear},
+    {.name = "figure first on a fresh target", .under = Under::Nothing},
+    {.name = "figure first on a fresh transparent target",
+     .target = kClear,
+     .under = Under::Nothing},
+    {.name = "between pixels", .dst = {40.5f, 20.75f, 301, 250}},
+    {.name = "partly outside, between pixels", .dst = {-30.5f, -12.25f, 301, 250}},
+    {.name = "over the far edges", .dst = {250, 170, 301, 250}},
+    {.name = "part of the picture", .src = {37, 41, 180, 151}, .dst = {10, 10, 180, 151}},
+    {.name = "clip through the tiles", .clip = kThroughTiles},
+    {.name = "faded", .alpha = 0.5f},
+    {.name = "faded on a transparent target", .alpha = 0.5f, .target = kClear},
+    {.name = "tinted", .transform = kTint},
+    {.name = "tinted and faded on a transparent target",
+     .alpha = 0.5f,
+     .transform = kTint,
+     .target = kClear},
+    {.name = "brightened on the CPU", .transform = ColorTransform::brightness(0.4f)},
+    {.name = "fur colour", .filter = Filter::Fur},
+    {.name = "fur colour at the drawn size", .dst = kScaled, .filter = Filter::Fur, .draws = 2},
+    {.name = "fur colour after another", .filter = Filter::Fur, .before = Filter::OtherFur},
+    {.name = "alpha inside out", .filter = Filter::InsideOut},
+    {.name = "fur colour after alpha inside out",
+     .filter = Filter::Fur,
+     .before = Filter::InsideOut},
+    {.name = "alpha inside out after a fur colour",
+     .filter = Filter::InsideOut,
+     .before = Filter::Fur},
+    {.name = "alpha inside out at the drawn size, clipped",
+     .dst = kScaled,
+     .clip = kThroughTiles,
+     .filter = Filter::InsideOut,
+     .draws = 2,
+     .target = kClear},
+    {.name = "at density 2", .dst = {20, 10, 150.5f, 125}, .density = 2},
+    {.name = "detail", .art = Art::Detail, .dst = {33, 44, 333, 211}},
+    {.name = "detail faded on a transparent target",
+     .art = Art::Detail,
+     .dst = {33, 44, 333, 211},
+     .alpha = 0.5f,
+     .target = kClear},
+    {.name = "scaled, from its copy", .dst = kScaled},
+    {.name = "scaled, from its copy, faded and clipped",
+     .dst = kScaled,
+     .clip = kThroughTiles,
+     .alpha = 0.5f},
+    // Drawn as one blit: scaled draws, and pictures whose tiles would not pay.
+    {.name = "scaled", .dst = kScaled, .prescaling = Prescaling::Off, .tiled = false},
+    {.name = "a shade narrower", .dst = {40, 20, 300.6f, 250}, .tiled = false},
+    {.name = "a haze", .art = Art::Haze, .tiled = false},
+    {.name = "small", .art = Art::Small, .dst = {40, 20, 200, 200}, .tiled = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Draws, SdlRendererTileTest, ::testing::ValuesIn(kTileCases),
+                         [](const ::testing::TestParamInfo<TileCase>& c) {
+                             std::string n = c.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 } // namespace
