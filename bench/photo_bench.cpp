@@ -158,16 +158,18 @@ void BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo(benchmark::State& state) {
     ui::Group& bubble = *s.game->app().main->cat->displayText;
     const float x = bubble.x();
     int step = 0;
-    double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0;
+    double ours = 0, plain = 0, oursCpu = 0, plainCpu = 0, taking = 0, encoding = 0;
     for (auto _ : state) {
         bubble.setPosition(x - float(++step % 2), bubble.y());
         // The screen is drawn in between, untimed, as frames are before a player's photo.
         if (state.range(0) == 1) s.frame();
         oursCpu += cpuSecondsOf([&] {
             ours += secondsOf([&] {
-                s.takePhoto();
-                benchmark::DoNotOptimize(
-                    s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+                taking += secondsOf([&] { s.takePhoto(); });
+                encoding += secondsOf([&] {
+                    benchmark::DoNotOptimize(
+                        s.codec.encodeJpeg(*Globals::BMPDATAPHOTO.get(), 80).size());
+                });
             });
         });
         const ui::BitmapPtr photo = Globals::BMPDATAPHOTO;
@@ -181,6 +183,9 @@ void BM_PhotoAfterAChangeAndEncode_vs_PlainTurbo(benchmark::State& state) {
     state.counters["ratio"] = ours / plain;
     state.counters["cpu_ratio"] = oursCpu / plainCpu;
     state.counters["goal_ratio"] = 1.5;
+    // Where the photo and encode goes: the two add up to it.
+    state.counters["ms_take"] = taking * 1000 / double(state.iterations());
+    state.counters["ms_encode"] = encoding * 1000 / double(state.iterations());
 }
 
 // The same figure drawn by the CPU renderer, the game's fallback.
