@@ -11,6 +11,14 @@ FrameStep::FrameStep(Game& game, platform::Window& window)
 
 FrameStep::Next FrameStep::step() {
     Next next;
+    // The clock moves on to now before the events are handled: the loop may have rested up
+    // to a second before an event woke it, and a delay or animation the event starts must
+    // begin at the event, not at the turn before the rest (a second's wait that an event
+    // starts after a long rest would otherwise be over almost at once).
+    const auto now = Clock::now();
+    game_.scheduler().advance(std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+
     platform::InputEvent event;
     while (next.open && window_.pollEvent(event))
         next.open = game_.handle(event);
@@ -20,10 +28,6 @@ FrameStep::Next FrameStep::step() {
     }
 
     game_.pollWork();
-
-    auto now = Clock::now();
-    game_.scheduler().advance(std::chrono::duration<double, std::milli>(now - last_).count());
-    last_ = now;
 
     const bool animating = game_.scheduler().animating();
     if (game_.stage().needsRedraw() || animating) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -24,6 +25,7 @@ class QueueWindow : public platform::Window {
         if (events.empty()) return false;
         event = events.front();
         events.pop_front();
+        if (onEvent) onEvent();
         return true;
     }
     bool waitEvent(platform::InputEvent& event, int timeoutMs) override {
@@ -43,7 +45,8 @@ class QueueWindow : public platform::Window {
 
     std::deque<platform::InputEvent> events;
     std::vector<int> waits;
-    int closeAtWait = -1; // the wait at which the window is closed, counted from 1
+    int closeAtWait = -1;          // the wait at which the window is closed, counted from 1
+    std::function<void()> onEvent; // called as each event is handed to the game
     int begun = 0, presented = 0;
 
   private:
@@ -101,6 +104,20 @@ TEST_F(RunLoopTest, DrawsWhenSomethingChangesAndRestsWhenNothingMoves) {
     window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
     EXPECT_TRUE(frames.step().open);
     EXPECT_TRUE(window_->events.empty());
+}
+
+// An event that wakes the loop after a rest is handled at its own time: a delay or animation
+// it starts counts from then, not from the turn before the rest.
+TEST_F(RunLoopTest, AnEventAfterARestIsHandledWithTheClockAtItsTime) {
+    FrameStep frames(*game_, *window_);
+    ASSERT_TRUE(stepUntilAtRest(frames).open);
+    const double restedAt = game_->scheduler().now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double handledAt = -1;
+    window_->onEvent = [&] { handledAt = game_->scheduler().now(); };
+    window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
+    ASSERT_TRUE(frames.step().open);
+    EXPECT_GE(handledAt - restedAt, 300);
 }
 
 TEST_F(RunLoopTest, AClosedWindowEndsTheTurnAndTheLoop) {
