@@ -129,6 +129,8 @@ void turn() {
 // window.mimblet.driver(text) calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mimblet_driver(const char* lines) {
     if (!page || !page->liveDriver) return "error: the game has not started\n";
+    // The loop may be resting: the clock moves on to now before the lines act.
+    page->frames->catchUp();
     page->driverReply = page->liveDriver->run(lines ? lines : "");
     // What the lines did (a tap, a key) may have set things moving.
     wake();
@@ -139,7 +141,8 @@ namespace {
 
 // Hands an event from the page's keyboard input to the game, as the window would.
 void fromPageKeyboard(platform::InputEvent event) {
-    if (!page || !page->game) return;
+    if (!page || !page->game || !page->frames) return;
+    page->frames->catchUp();
     page->game->handle(event);
     wake();
 }

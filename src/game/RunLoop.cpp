@@ -9,15 +9,19 @@
 FrameStep::FrameStep(Game& game, platform::Window& window)
     : game_(game), window_(window), last_(Clock::now()) {}
 
+void FrameStep::catchUp() {
+    const auto now = Clock::now();
+    game_.scheduler().advance(std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+}
+
 FrameStep::Next FrameStep::step() {
     Next next;
     // The clock moves on to now before the events are handled: the loop may have rested up
     // to a second before an event woke it, and a delay or animation the event starts must
     // begin at the event, not at the turn before the rest (a second's wait that an event
     // starts after a long rest would otherwise be over almost at once).
-    const auto now = Clock::now();
-    game_.scheduler().advance(std::chrono::duration<double, std::milli>(now - last_).count());
-    last_ = now;
+    catchUp();
 
     platform::InputEvent event;
     while (next.open && window_.pollEvent(event))

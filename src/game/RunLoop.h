@@ -30,6 +30,10 @@ class FrameStep {
 
     FrameStep(Game& game, platform::Window& window);
     Next step();
+    // Moves the game's clock on to now. A turn does it before it hands the game its events;
+    // whoever hands the game input outside a turn (the browser page's driver and keyboard)
+    // does it first, so that what the input starts counts from the input.
+    void catchUp();
 
   private:
     using Clock = std::chrono::steady_clock;

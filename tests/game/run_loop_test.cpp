@@ -118,6 +118,17 @@ TEST_F(RunLoopTest, AnEventAfterARestIsHandledWithTheClockAtItsTime) {
     window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
     ASSERT_TRUE(frames.step().open);
     EXPECT_GE(handledAt - restedAt, 300);
+
+    // Input handed to the game outside a turn (the browser page's driver and keyboard) is
+    // preceded by the same catching up, and the next turn does not count the time twice.
+    ASSERT_TRUE(stepUntilAtRest(frames).open);
+    const double restedAgain = game_->scheduler().now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frames.catchUp();
+    const double caughtUp = game_->scheduler().now();
+    EXPECT_GE(caughtUp - restedAgain, 300);
+    frames.step();
+    EXPECT_LT(game_->scheduler().now() - caughtUp, 200);
 }
 
 TEST_F(RunLoopTest, AClosedWindowEndsTheTurnAndTheLoop) {
