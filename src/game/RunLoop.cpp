@@ -55,6 +55,9 @@ void runLoop(Game& game, platform::Window& window) {
     for (;;) {
         const FrameStep::Next next = frames.step();
         if (!next.open) return;
-        if (window.waitEvent(event, next.restMs) && !game.handle(event)) return;
+        if (!window.waitEvent(event, next.restMs)) continue;
+        // The event ends a rest of up to a second: the clock catches up with it first.
+        frames.catchUp();
+        if (!game.handle(event)) return;
     }
 }

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "RunLoop.h"
 #include "platform/Window.h"
+#include "ui/Group.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,18 @@ class QueueWindow : public platform::Window {
         if (events.empty()) return false;
         event = events.front();
         events.pop_front();
-        if (onEvent) onEvent();
         return true;
     }
     bool waitEvent(platform::InputEvent& event, int timeoutMs) override {
         waits.push_back(timeoutMs);
         if (pollEvent(event)) return true;
+        if (!afterRest.empty()) {
+            // The loop rests until the event comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(restBeforeEventMs));
+            event = afterRest.front();
+            afterRest.pop_front();
+            return true;
+        }
         if (int(waits.size()) == closeAtWait || waits.size() > 2000) {
             // A loop that never ends would hang the test: end it as a closed window would.
             event.type = platform::InputEvent::Type::Quit;
@@ -45,8 +52,10 @@ class QueueWindow : public platform::Window {
 
     std::deque<platform::InputEvent> events;
     std::vector<int> waits;
-    int closeAtWait = -1;          // the wait at which the window is closed, counted from 1
-    std::function<void()> onEvent; // called as each event is handed to the game
+    int closeAtWait = -1; // the wait at which the window is closed, counted from 1
+    // Events only a wait hands over, each after resting restBeforeEventMs.
+    std::deque<platform::InputEvent> afterRest;
+    int restBeforeEventMs = 0;
     int begun = 0, presented = 0;
 
   private:
@@ -107,28 +116,46 @@ TEST_F(RunLoopTest, DrawsWhenSomethingChangesAndRestsWhenNothingMoves) {
 }
 
 // An event that wakes the loop after a rest is handled at its own time: a delay or animation
-// it starts counts from then, not from the turn before the rest.
+// it starts counts from then, not from the turn before the rest. Whether the event comes to
+// a turn or wakes the desktop loop's wait, and for input handed over outside a turn.
 TEST_F(RunLoopTest, AnEventAfterARestIsHandledWithTheClockAtItsTime) {
+    // A view over the whole screen notes the clock when a press reaches it.
+    double pressedAt = -1;
+    auto& probe = *game_->stage().root().add<ui::Group>("clockProbe");
+    probe.setSize(800, 480);
+    probe.setHitWhereEmpty(true);
+    probe.on_pointer_down = [&](ui::PointerEvent&) { pressedAt = game_->scheduler().now(); };
+    platform::InputEvent press = eventOf(platform::InputEvent::Type::PointerDown);
+    press.x = 10;
+    press.y = 10;
+
     FrameStep frames(*game_, *window_);
     ASSERT_TRUE(stepUntilAtRest(frames).open);
-    const double restedAt = game_->scheduler().now();
+    double restedAt = game_->scheduler().now();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double handledAt = -1;
-    window_->onEvent = [&] { handledAt = game_->scheduler().now(); };
-    window_->events.push_back(eventOf(platform::InputEvent::Type::Activate));
+    window_->events.push_back(press);
     ASSERT_TRUE(frames.step().open);
-    EXPECT_GE(handledAt - restedAt, 300);
+    EXPECT_GE(pressedAt - restedAt, 300) << "an event polled by a turn";
 
-    // Input handed to the game outside a turn (the browser page's driver and keyboard) is
-    // preceded by the same catching up, and the next turn does not count the time twice.
+    // Handed over outside a turn, after catching up, and the next turn counts no time twice.
     ASSERT_TRUE(stepUntilAtRest(frames).open);
-    const double restedAgain = game_->scheduler().now();
+    restedAt = game_->scheduler().now();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     frames.catchUp();
     const double caughtUp = game_->scheduler().now();
-    EXPECT_GE(caughtUp - restedAgain, 300);
+    EXPECT_GE(caughtUp - restedAt, 300);
     frames.step();
     EXPECT_LT(game_->scheduler().now() - caughtUp, 200);
+
+    // The desktop loop: the event wakes its wait after a rest of 300 ms.
+    pressedAt = -1;
+    const double before = game_->scheduler().now();
+    window_->restBeforeEventMs = 300;
+    window_->afterRest.push_back(press);
+    window_->closeAtWait = int(window_->waits.size()) + 3;
+    runLoop(*game_, *window_);
+    ASSERT_GE(pressedAt, 0);
+    EXPECT_GE(pressedAt - before, 300) << "an event that woke the desktop loop";
 }
 
 TEST_F(RunLoopTest, AClosedWindowEndsTheTurnAndTheLoop) {
