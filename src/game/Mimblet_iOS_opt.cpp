@@ -72,6 +72,9 @@ Mimblet_iOS_opt::Mimblet_iOS_opt(GameContext& context) : context_(context) {
 
 Mimblet_iOS_opt::~Mimblet_iOS_opt() {
     if (keyHandler_ && stage()) stage()->removeKeyHandler(keyHandler_);
+    // The text engine lent to the toolkit goes with the game: a label made later, without a
+    // game, measures nothing rather than read an engine that is gone.
+    if (ui::TextStyles::engine() == &context_.text) ui::TextStyles::setEngine(nullptr);
 }
 
 void Mimblet_iOS_opt::showMoreGames() {

@@ -3,7 +3,9 @@
 
 #include "GameFixture.h"
 #include "Mimblet_iOS_opt.h"
+#include "ui/Label.h"
 #include "ui/PressFeedback.h"
+#include "ui/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,17 @@ TEST_F(AppShell, StartUpFixesTheSizeFeedbackAndFurColour) {
     EXPECT_EQ(ui::PressFeedback::down(), Globals::MOUSE_DOWN_BRIGHTNESS.get());
     EXPECT_EQ(Globals::COLOR_FILTERS.get(), ui::ColorMatrix::adjustColor(-1, 14, 29, 23));
     EXPECT_EQ(Globals::API_KEY.get(), game_->context().settings.apiKey);
+}
+
+// The game lends its text engine to the toolkit's labels; once the game is gone, labels made
+// later (a screen built without a game, the next game's first views) must not reach for it.
+TEST_F(AppShell, AGameGoneTakesItsTextEngineFromTheToolkit) {
+    startGame();
+    EXPECT_EQ(ui::TextStyles::engine(), &text_);
+    game_.reset();
+    EXPECT_EQ(ui::TextStyles::engine(), nullptr);
+    ui::Label label("afterTheGame", "no engine here");
+    EXPECT_EQ(label.width(), 0);
 }
 
 TEST_F(AppShell, BackLeavesOnlyFromTheHomeScreen) {
