@@ -141,6 +141,16 @@ void texturePixels(const ui::Bitmap& bitmap, const std::array<float, 20>& matrix
     opaque = all == 0xff;
 }
 
+// The source rectangle of a draw in whole pixels, inside the bitmap; empty when nothing of
+// the bitmap is drawn.
+SDL_Rect sourcePixels(const ui::Bitmap& bitmap, const ui::Rect& src) {
+    const int sx = std::clamp(int(std::floor(src.x)), 0, bitmap.width());
+    const int sy = std::clamp(int(std::floor(src.y)), 0, bitmap.height());
+    const int sw = std::clamp(int(std::lround(src.x + src.w)), sx, bitmap.width()) - sx;
+    const int sh = std::clamp(int(std::lround(src.y + src.h)), sy, bitmap.height()) - sy;
+    return {sx, sy, sw, sh};
+}
+
 } // namespace
 
 // Takes down the calls of an offscreen picture's draw without drawing them, so the renderer
@@ -693,13 +703,9 @@ void SdlRenderer::drawBitmap(const ui::Bitmap& bitmap, const ui::Rect& src, cons
     const Uint8 alphaMod = toByte(alpha);
     if (alphaMod == 0) return;
 
-    // The source rectangle in whole pixels, inside the bitmap.
-    const int sx = std::clamp(int(std::floor(src.x)), 0, bitmap.width());
-    const int sy = std::clamp(int(std::floor(src.y)), 0, bitmap.height());
-    const int sw = std::clamp(int(std::lround(src.x + src.w)), sx, bitmap.width()) - sx;
-    const int sh = std::clamp(int(std::lround(src.y + src.h)), sy, bitmap.height()) - sy;
+    SDL_Rect from = sourcePixels(bitmap, src);
+    const int sx = from.x, sy = from.y, sw = from.w, sh = from.h;
     if (sw <= 0 || sh <= 0) return;
-    SDL_Rect from{sx, sy, sw, sh};
     SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
 
     if (sw == 1 && sh == 1) {
@@ -1002,10 +1008,8 @@ std::vector<occlusion::Draw> SdlRenderer::reachAndCover(const std::vector<Comman
             continue;
         }
         const ui::Bitmap& bitmap = *c.bitmap;
-        const int sx = std::clamp(int(std::floor(c.src.x)), 0, bitmap.width());
-        const int sy = std::clamp(int(std::floor(c.src.y)), 0, bitmap.height());
-        const int sw = std::clamp(int(std::lround(c.src.x + c.src.w)), sx, bitmap.width()) - sx;
-        const int sh = std::clamp(int(std::lround(c.src.y + c.src.h)), sy, bitmap.height()) - sy;
+        const SDL_Rect from = sourcePixels(bitmap, c.src);
+        const int sx = from.x, sy = from.y, sw = from.w, sh = from.h;
         if (sw <= 0 || sh <= 0) continue;
         const bool onePixel = sw == 1 && sh == 1;
         const bool unscaled = dst.w == float(sw) && dst.h == float(sh);
@@ -1108,6 +1112,12 @@ void SdlRenderer::replay(const std::vector<Command>& commands) {
     }
 }
 
+bool SdlRenderer::namesAGonePicture(const std::vector<Command>& commands) {
+    return std::any_of(commands.begin(), commands.end(), [](const Command& c) {
+        return c.op == Command::Op::Bitmap && c.alive.expired();
+    });
+}
+
 void SdlRenderer::drawFrame(const std::function<void(ui::Renderer&)>& draw) {
     if (occlusion_ == Occlusion::DrawAll) {
         draw(*this);
@@ -1127,10 +1137,7 @@ void SdlRenderer::drawFrame(const std::function<void(ui::Renderer&)>& draw) {
     }
     // A picture made and dropped during the draw cannot be drawn from its call: the frame is
     // then drawn straight, as it comes.
-    const bool gone = std::any_of(commands.begin(), commands.end(), [](const Command& c) {
-        return c.op == Command::Op::Bitmap && c.alive.expired();
-    });
-    if (gone)
+    if (namesAGonePicture(commands))
         draw(*this);
     else
         replay(commands);
@@ -1236,9 +1243,7 @@ ui::BitmapPtr SdlRenderer::renderToBitmap(int logicalWidth, int logicalHeight,
         // A bitmap gone since its call was taken down (one made and dropped during the draw)
         // cannot be replayed; the draw then runs once more, straight onto the target, and
         // what the target holds is not kept for reuse.
-        known = reusing && std::none_of(commands.begin(), commands.end(), [](const Command& c) {
-                    return c.op == Command::Op::Bitmap && c.alive.expired();
-                });
+        known = reusing && !namesAGonePicture(commands);
         if (known)
             replay(commands);
         else

@@ -206,6 +206,9 @@ class SdlRenderer : public ui::Renderer {
     // Draws the calls as they were made, leaving out or cutting around what later opaque
     // draws hide.
     void replay(const std::vector<Command>& commands);
+    // Whether a call names a picture that no longer exists (one made and dropped during the
+    // draw it was taken down in), so that it cannot be drawn from its call.
+    static bool namesAGonePicture(const std::vector<Command>& commands);
     // What each call reaches and what it hides, in whole pixels of the target, with the
     // clips as they will be when it is drawn.
     std::vector<occlusion::Draw> reachAndCover(const std::vector<Command>& commands);
